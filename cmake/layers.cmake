@@ -1,0 +1,49 @@
+# One static library per layer, each holding every source file under its folder of src/.
+# Layers call each other in both directions in a few places (the interface kit reads the game
+# state, the entry calls the game shell), so the layer libraries form one link group that CMake
+# repeats on the link line; the linker then resolves calls across layers in any direction.
+
+set(TC_LAYERS platform data network interface avatar world render game)
+
+function(tc_layer name)
+  set(dir ${CMAKE_SOURCE_DIR}/src/${name})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  # The shell's entry points and the program entry are their own libraries (below), so test
+  # programs can stand in for them.
+  list(FILTER srcs EXCLUDE REGEX "/src/game/shell/|/src/platform/entry/")
+  if(NOT srcs)
+    # A layer not written yet still exists, so the link group stays the same.
+    set(srcs ${CMAKE_BINARY_DIR}/generated/empty_${name}.cpp)
+    file(WRITE ${srcs} "// The ${name} layer has no sources yet.\n")
+  endif()
+  add_library(tc_${name} STATIC ${srcs})
+  target_include_directories(tc_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(tc_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_definitions(tc_${name} PUBLIC
+    TC_DEFAULT_SERVER="${TC_DEFAULT_SERVER}" TC_DEV_HOST="${TC_DEV_HOST}")
+endfunction()
+
+function(tc_layers_link)
+  foreach(layer ${TC_LAYERS})
+    set(others ${TC_LAYERS})
+    list(REMOVE_ITEM others ${layer})
+    list(TRANSFORM others PREPEND tc_)
+    target_link_libraries(tc_${layer} PUBLIC ${others})
+  endforeach()
+  set_target_properties(tc_platform PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+endfunction()
+
+# Adds a GoogleTest program from every *.cpp below a tests/ folder.
+function(tc_unit_tests name dir)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE tc_game GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_definitions(${name} PRIVATE
+    TC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TC_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endfunction()

@@ -1,0 +1,135 @@
+// The platform seam: every service of the operating system, window and GPU that the rest of the
+// client calls. The Linux files of this folder implement it on SDL2, OpenGL 3.3, libcurl,
+// GStreamer, WebKitGTK and the XDG folders; no caller sees which.
+//
+//   [SECTION] Program          quit, interface scale, screenshots
+//   [SECTION] Textures         RGBA8 textures, blend modes, sampler switches
+//   [SECTION] Files            assets, data folder, downloads, opening addresses
+//   [SECTION] HTTP             blocking requests
+//   [SECTION] Text input       the edited text of the focused field
+//   [SECTION] Web views        embedded pages over the window
+//   [SECTION] Media            one audio stream
+//   [SECTION] Crash report     crash.txt on a fatal signal
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "imgui.h"
+
+namespace plat {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Program
+// ---------------------------------------------------------------------------------------------
+
+void quit();                          // ends the loop after the frame in progress
+bool quitting();                      // the quit flag
+float uiScale();                      // display DPI / 96, fixed for the run (TC_UI_SCALE overrides)
+void requestScreenshot(std::string path);  // saved at the end of this frame
+void wakeLoop();                      // any thread: ends the loop's idle wait at once
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Textures
+// ---------------------------------------------------------------------------------------------
+
+// A GPU texture the GUI library can draw; empty (id 0) when creation failed. A plain value:
+// copies share the texture, and exactly one owner frees it.
+struct Tex {
+    ImTextureID id = 0;
+    int w = 0;
+    int h = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
+Tex makeTex(const uint8_t* rgba, int w, int h);       // immutable, rows from the top
+Tex makeDynamicTex(int w, int h);                     // starts transparent black
+void updateTex(const Tex& t, const uint8_t* rgba);    // whole content, w x h RGBA
+void freeTex(Tex& t);  // empties t; the texture is deleted at the start of the next frame
+
+enum Blend { BlendNormal = 0, BlendMultiply = 1, BlendAdditive = 2 };
+void setBlend(ImDrawList* dl, int mode);              // from this point of the list on
+void setSampler(ImDrawList* dl, bool nearest);        // point or linear sampling from here on
+
+// Saves the frame just rendered as a PNG (rows from the top, alpha 255). Silent on failure.
+void screenshot(const std::string& path);
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Files
+// ---------------------------------------------------------------------------------------------
+
+std::vector<uint8_t> readAsset(std::string_view path);  // embedded, else an "assets" folder
+std::string resourceName(std::string_view assetPath);   // "fonts/a-b.ttf" -> "FONTS_A_B_TTF"
+
+void setDataOverride(std::string folder);  // "--data"; before the first dataDir call
+const std::string& dataDir();              // absolute, ends with "/", created owner-only
+std::string exeDir();                      // folder of the running executable, no trailing "/"
+std::string downloadsDir();                // XDG download folder, else ~/Downloads, else dataDir
+std::string joinPath(const std::string& folder, const std::string& name);
+
+std::string toUtf8(const std::wstring& wide);
+std::wstring toWide(const std::string& utf8);
+
+// Opens an http or https address in the desktop's browser; anything else is refused (false).
+bool openUrl(const std::string& address);
+// Writes bytes to a file of that name in the Downloads folder; the full path, or "" on failure.
+std::string saveDownload(const std::string& name, const std::vector<uint8_t>& bytes);
+float inset();  // screen-edge inset that layouts keep free; 0 on this platform
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] HTTP
+// ---------------------------------------------------------------------------------------------
+
+struct Response {
+    int32_t status = 0;          // 0 when no answer came
+    std::vector<uint8_t> body;
+};
+
+// Blocking request on the calling thread. Header lines are "Name: value" without line ends.
+Response request(const std::string& method, const std::string& address,
+                 const std::vector<std::string>& headers, const std::string& body,
+                 int receiveTimeoutMs);
+void httpInit();       // once, before any thread that makes requests starts
+void httpShutdown();   // requests in progress end within a second
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Text input
+// ---------------------------------------------------------------------------------------------
+
+void textBegin(const std::string& text, int kind);  // kind 2 = password
+void textEnd();
+bool textPoll(std::string& text, bool& submitted);
+void pumpText();  // once per frame, after the GUI library's new frame
+void textEvent(const void* sdlEvent);  // the loop hands each SDL event here first
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Web views
+// ---------------------------------------------------------------------------------------------
+
+void webOpen(int id, const std::string& address);
+void webPlace(int id, float x, float y, float w, float h, bool visible);
+void webShape(int id, const std::vector<float>& polygon);
+void webScript(int id, const std::string& script);
+bool webPoll(int& id, std::string& text);
+void webClose(int id);
+void webCloseAll();
+void webPump();  // once per frame: runs the browser's pending work while views exist
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Media
+// ---------------------------------------------------------------------------------------------
+
+void mediaPlay(const std::string& address, float volume);
+void mediaVolume(float volume);
+void mediaStop();
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Crash report
+// ---------------------------------------------------------------------------------------------
+
+void installCrashHandler();        // process-wide, first thing at start
+void crashHandlerForThread();      // every thread the program starts calls this first
+
+}  // namespace plat

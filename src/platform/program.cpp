@@ -1,0 +1,44 @@
+// Process-wide flags the entry owns: the quit flag, the interface scale, the pending screenshot
+// and the wake-up event that ends the loop's idle wait from any thread.
+#include <SDL.h>
+
+#include <atomic>
+
+#include "platform/platform.h"
+#include "platform/system.h"
+
+namespace plat {
+namespace {
+
+bool gQuit = false;
+float gScale = 1.0f;
+std::string gShot;
+std::atomic<Uint32> gWakeType{0};
+
+}  // namespace
+
+void quit() { gQuit = true; }
+bool quitting() { return gQuit; }
+float uiScale() { return gScale; }
+void requestScreenshot(std::string path) { gShot = std::move(path); }
+
+void wakeLoop() {
+    const Uint32 type = gWakeType.load();
+    if (type == 0) return;
+    SDL_Event e{};
+    e.type = type;
+    SDL_PushEvent(&e);
+}
+
+namespace sys {
+
+void setUiScale(float scale) { gScale = scale > 0 ? scale : 1.0f; }
+void setWakeEvent(unsigned int type) { gWakeType = type; }
+std::string takeScreenshotRequest() {
+    std::string path;
+    path.swap(gShot);
+    return path;
+}
+
+}  // namespace sys
+}  // namespace plat
