@@ -1,0 +1,581 @@
+#!/usr/bin/env python3
+"""The local town server: a stand-in for the game's server in every end-to-end and integration
+test. Python 3 standard library only; listens on 127.0.0.1.
+
+    python3 tests/server/town_server.py --port-file <path> [--port N] [--work <dir>]
+                                        [--poll-hold SECONDS]
+
+At start it builds its fixture tree into the work folder (default: a new temporary folder) by
+running every tests/server/fixtures/make_*.py with that folder as its only argument, then serves
+it, and writes its port number to the port file once it accepts connections.
+
+Static trees (GET; any "?v=" query is ignored):
+    /shared/*.json          looks, game and the named shared documents
+    /assets/...             maps index, maps with their pictures, cars, sprite sheets
+    /icons/...              small pictures
+    any other file under the work folder is served the same way.
+
+API (JSON bodies; "Authorization: Bearer <token>" where a citizen is needed):
+    POST /api/register      {name, password, age13, agree, client} -> {token, restored, user}
+    POST /api/login         {name, password, client}               -> {token, restored, user}
+    GET  /api/me                                                    -> {user} or 401
+    POST /api/logout        {}                                      -> {}
+    GET  /api/privacy/policy                                        -> {version, notice}
+    POST /api/me/ack        {version}                               -> {ok}
+    POST /api/me/password   {old, new}                              -> {ok} or 400/403
+    GET  /api/me/privacy                                            -> {requests}
+    POST /api/me/export     {password}                              -> {account, ...} or 403
+    POST /api/me/delete     {password, confirm, immediate}          -> {erased} or {graceDays, ref}
+    GET  /api/traffic                                               -> {at, cars}
+    GET  /api/radio?genre=..|country=..                             -> {stations}
+  A user record is {id, name, owned, stage, needsPolicy, mustChange}. Errors are {"error": text}.
+
+Real-time channel:
+    POST /rt/open           (bearer) -> {sid}; queues "welcome", then the configured start
+                            messages ("map" of the start map by default). 401 without a citizen.
+    GET  /rt/poll?sid=      held until a message is queued or --poll-hold seconds (default 25)
+                            pass; answers a JSON array of messages. 410 for an unknown sid.
+    POST /rt/send?sid=      a JSON array of messages. "ping" {c} is answered with "pong"
+                            {c, s}; every message is then matched against the reactions.
+
+Control interface for tests (JSON over HTTP, all under /_control/; not logged as requests):
+    GET  /_control/requests             every request received: [{method, path, query,
+                                        headers: [[name, value], ...], body, time}]
+    GET  /_control/messages             every real-time message received: [{sid, user, msg}]
+    GET  /_control/sessions             [{sid, user, queued}]
+    POST /_control/clear                forgets the request and message logs
+    POST /_control/queue                {messages: [...], sid?: s, user?: name} queues messages
+                                        to one session, a citizen's sessions, or all sessions
+    POST /_control/fault                {path, method?, delay?, status?, body?, drop?,
+                                        truncate?, slow?, times?} injects a fault on requests
+                                        whose path (without query) equals `path`, or starts
+                                        with it when it ends in "*":
+                                          delay     seconds to wait before answering
+                                          status    answer this status (with `body`, default
+                                                    {"error":"injected"}) instead
+                                          drop      close the connection without an answer
+                                          truncate  announce the full body, send only this many
+                                                    bytes, then close
+                                          slow      seconds to wait between 1 KiB pieces of
+                                                    the body
+                                          times     how many requests it applies to (default:
+                                                    all); used-up faults are removed
+    POST /_control/faults/clear         removes every fault
+    POST /_control/react                {t, match?: {...}, reply: [...], to?: "self"|"all"}:
+                                        when a sent message has this "t" and every member of
+                                        `match`, each reply is queued to the sender (or to
+                                        every session). In a reply, a string "{{key}}" is
+                                        replaced by the sent message's member `key` (any JSON
+                                        value); "{{$id}}" and "{{$name}}" by the sender's.
+                                        Later rules for the same "t" are tried first; the first
+                                        match wins.
+    POST /_control/reactions/clear      removes every reaction
+    POST /_control/account              {name, password, ...user members} creates or replaces
+                                        a citizen; answers {token, user}
+    POST /_control/config               {pollHold?, startMap?, openMessages?: [...]}:
+                                        openMessages replaces what follows "welcome" on open
+    POST /_control/reset                all of the above back to the start state
+
+The server keeps everything in memory; nothing survives a restart.
+"""
+import argparse
+import copy
+import glob
+import hashlib
+import json
+import os
+import re
+import secrets
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+NAME_RE = re.compile(r"^[A-Za-z0-9_]{3,16}$")
+POLICY_VERSION = "2024-06"
+
+
+def now_ms():
+    return int(time.time() * 1000)
+
+
+def hash_password(salt, password):
+    return hashlib.sha256((salt + password).encode("utf-8", "surrogateescape")).hexdigest()
+
+
+# ---------------------------------------------------------------------------------------------
+# Town state: accounts, tokens, real-time sessions, logs, faults and reactions
+# ---------------------------------------------------------------------------------------------
+
+class Session:
+    def __init__(self, sid, name):
+        self.sid, self.name = sid, name
+        self.queue = []
+
+
+class Town:
+    def __init__(self, root, poll_hold):
+        self.root = root
+        self.lock = threading.Condition()
+        self.default_poll_hold = poll_hold
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.accounts = {}      # lower-case name -> account dict
+            self.tokens = {}        # token -> lower-case name
+            self.sessions = {}      # sid -> Session
+            self.requests = []
+            self.messages = []
+            self.faults = []
+            self.reactions = []
+            self.next_id = 1
+            self.poll_hold = self.default_poll_hold
+            self.start_map = "central"
+            self.open_messages = None
+            self.lock.notify_all()
+
+    # -- accounts --------------------------------------------------------------------------
+
+    def create_account(self, name, password, **extra):
+        salt = secrets.token_hex(8)
+        account = {
+            "id": self.next_id, "name": name, "salt": salt,
+            "hash": hash_password(salt, password), "owned": [], "stage": "create",
+            "needsPolicy": False, "mustChange": False, "coins": 100, "tb": 0,
+            "deleted": False,
+        }
+        account.update(extra)
+        self.next_id += 1
+        self.accounts[name.lower()] = account
+        return account
+
+    def new_token(self, account):
+        token = secrets.token_urlsafe(24)
+        self.tokens[token] = account["name"].lower()
+        return token
+
+    def account_for(self, headers):
+        auth = headers.get("Authorization", "")
+        if not auth.startswith("Bearer "):
+            return None
+        name = self.tokens.get(auth[len("Bearer "):])
+        return self.accounts.get(name) if name else None
+
+    @staticmethod
+    def user_record(a):
+        return {"id": a["id"], "name": a["name"], "owned": list(a["owned"]), "stage": a["stage"],
+                "needsPolicy": a["needsPolicy"], "mustChange": a["mustChange"]}
+
+    # -- real-time queues ------------------------------------------------------------------
+
+    def queue_to(self, session, messages):
+        """Appends messages to a session's queue; the caller holds the lock."""
+        session.queue.extend(copy.deepcopy(messages))
+        self.lock.notify_all()
+
+    def welcome(self, a):
+        return {"t": "welcome", "time": now_ms(), "stage": a["stage"],
+                "you": {"id": a["id"], "name": a["name"], "look": a.get("look"),
+                        "coins": a["coins"], "tb": a["tb"], "box": 1000 + a["id"],
+                        "owned": list(a["owned"]), "tickets": 0, "mail": 0, "reports": 0,
+                        "staff": bool(a.get("staff")), "admin": bool(a.get("admin")),
+                        "pmod": bool(a.get("pmod")), "guise": ""}}
+
+    def open_queue(self, a):
+        if self.open_messages is not None:
+            return [self.welcome(a)] + copy.deepcopy(self.open_messages)
+        return [self.welcome(a),
+                {"t": "map", "map": self.start_map, "instance": self.start_map,
+                 "players": [], "you": {"cell": [0, 0], "dir": "dr"}}]
+
+    def react(self, session, msg):
+        """Queues the replies of the first reaction rule that matches msg; lock held."""
+        t = msg.get("t") if isinstance(msg, dict) else None
+        if t == "ping" and isinstance(msg.get("c"), (int, float)):
+            self.queue_to(session, [{"t": "pong", "c": msg["c"], "s": now_ms()}])
+            return
+        account = self.accounts.get(session.name.lower(), {})
+        for rule in reversed(self.reactions):
+            if rule.get("t") != t:
+                continue
+            if any(msg.get(k) != v for k, v in (rule.get("match") or {}).items()):
+                continue
+            replies = [fill_template(r, msg, account) for r in rule.get("reply", [])]
+            targets = self.sessions.values() if rule.get("to") == "all" else [session]
+            for s in list(targets):
+                self.queue_to(s, replies)
+            return
+
+    # -- faults ----------------------------------------------------------------------------
+
+    def take_fault(self, method, path):
+        with self.lock:
+            for f in self.faults:
+                p = f.get("path", "")
+                hit = path.startswith(p[:-1]) if p.endswith("*") else path == p
+                if not hit or (f.get("method") and f["method"] != method):
+                    continue
+                if "times" in f:
+                    f["times"] -= 1
+                    if f["times"] <= 0:
+                        self.faults.remove(f)
+                return dict(f)
+        return None
+
+
+def fill_template(value, msg, account):
+    if isinstance(value, str):
+        m = re.fullmatch(r"\{\{(\$?\w+)\}\}", value)
+        if not m:
+            return value
+        key = m.group(1)
+        if key == "$id":
+            return account.get("id")
+        if key == "$name":
+            return account.get("name")
+        return msg.get(key)
+    if isinstance(value, list):
+        return [fill_template(v, msg, account) for v in value]
+    if isinstance(value, dict):
+        return {k: fill_template(v, msg, account) for k, v in value.items()}
+    return value
+
+
+# ---------------------------------------------------------------------------------------------
+# HTTP handler
+# ---------------------------------------------------------------------------------------------
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "TownServer/1.0"
+    town = None  # set by main
+
+    def log_message(self, fmt, *args):
+        pass  # the request log of the control interface replaces access logging
+
+    # -- plumbing --------------------------------------------------------------------------
+
+    def do_GET(self):
+        self.dispatch("GET")
+
+    def do_POST(self):
+        self.dispatch("POST")
+
+    def do_PUT(self):
+        self.dispatch("PUT")
+
+    def do_DELETE(self):
+        self.dispatch("DELETE")
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def dispatch(self, method):
+        url = urllib.parse.urlsplit(self.path)
+        path, query = url.path, urllib.parse.parse_qs(url.query)
+        body = self.read_body()
+        if path.startswith("/_control/"):
+            return self.control(path[len("/_control/"):], body)
+        town = self.town
+        with town.lock:
+            town.requests.append({
+                "method": method, "path": path, "query": url.query,
+                "headers": [[k, v] for k, v in self.headers.items()],
+                "body": body.decode("utf-8", "replace"), "time": time.time()})
+        fault = town.take_fault(method, path)
+        if fault:
+            if fault.get("delay"):
+                time.sleep(float(fault["delay"]))
+            if fault.get("drop"):
+                self.close_connection = True
+                return
+            if "status" in fault:
+                return self.answer(int(fault["status"]),
+                                   fault.get("body", {"error": "injected"}), fault)
+        self.fault = fault
+        try:
+            self.route(method, path, query, body)
+        except (BrokenPipeError, ConnectionResetError):
+            self.close_connection = True
+
+    def answer(self, status, payload, fault=None, content_type="application/json"):
+        if fault is None:
+            fault = getattr(self, "fault", None)
+        data = payload if isinstance(payload, bytes) else json.dumps(payload).encode()
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        if fault and "truncate" in fault:
+            self.wfile.write(data[:int(fault["truncate"])])
+            self.wfile.flush()
+            self.close_connection = True
+            return
+        if fault and fault.get("slow"):
+            for i in range(0, len(data), 1024):
+                self.wfile.write(data[i:i + 1024])
+                self.wfile.flush()
+                time.sleep(float(fault["slow"]))
+            return
+        self.wfile.write(data)
+
+    def json_body(self, body):
+        try:
+            value = json.loads(body.decode("utf-8")) if body else {}
+        except (ValueError, UnicodeDecodeError):
+            return None
+        return value
+
+    # -- routes ----------------------------------------------------------------------------
+
+    def route(self, method, path, query, body):
+        if path.startswith("/api/"):
+            return self.api(method, path, query, self.json_body(body))
+        if path.startswith("/rt/"):
+            return self.realtime(method, path, query, body)
+        if method == "GET":
+            return self.static(path)
+        self.answer(404, {"error": "not found"})
+
+    def static(self, path):
+        rel = urllib.parse.unquote(path).lstrip("/")
+        full = os.path.realpath(os.path.join(self.town.root, rel))
+        root = os.path.realpath(self.town.root)
+        if not full.startswith(root + os.sep) or not os.path.isfile(full):
+            return self.answer(404, {"error": "not found"})
+        with open(full, "rb") as f:
+            data = f.read()
+        kind = {".json": "application/json", ".png": "image/png",
+                ".html": "text/html"}.get(os.path.splitext(full)[1], "application/octet-stream")
+        self.answer(200, data, content_type=kind)
+
+    def api(self, method, path, query, req):
+        town = self.town
+        if req is None:
+            return self.answer(400, {"error": "That didn't work."})
+        with town.lock:
+            account = town.account_for(self.headers)
+            key = (method, path)
+            if key == ("POST", "/api/register"):
+                return self.register(req)
+            if key == ("POST", "/api/login"):
+                return self.login(req)
+            if key == ("GET", "/api/privacy/policy"):
+                return self.answer(200, {"version": POLICY_VERSION,
+                                         "notice": "We keep your name and your town."})
+            if key == ("GET", "/api/traffic"):
+                return self.answer(200, {"at": now_ms(), "cars": []})
+            if key == ("GET", "/api/radio"):
+                genre = (query.get("genre") or query.get("country") or ["pop"])[0]
+                return self.answer(200, {"stations": [
+                    {"name": "Town " + genre, "url": "http://127.0.0.1:1/radio.mp3",
+                     "genre": genre}]})
+            if account is None or account["deleted"]:
+                return self.answer(401, {"error": "Sign in again."})
+            if key == ("GET", "/api/me"):
+                return self.answer(200, {"user": town.user_record(account)})
+            if key == ("POST", "/api/logout"):
+                auth = self.headers.get("Authorization", "")
+                town.tokens.pop(auth[len("Bearer "):], None)
+                return self.answer(200, {})
+            if key == ("POST", "/api/me/ack"):
+                account["needsPolicy"] = False
+                return self.answer(200, {"ok": True})
+            if key == ("GET", "/api/me/privacy"):
+                return self.answer(200, {"requests": account.get("requests", [])})
+            if key == ("POST", "/api/me/password"):
+                if hash_password(account["salt"], str(req.get("old", ""))) != account["hash"]:
+                    return self.answer(403, {"error": "That's not your current password."})
+                new = str(req.get("new", ""))
+                if len(new) < 8:
+                    return self.answer(400, {"error": "Pick 8 characters or more."})
+                account["hash"] = hash_password(account["salt"], new)
+                account["mustChange"] = False
+                return self.answer(200, {"ok": True})
+            if key in (("POST", "/api/me/export"), ("POST", "/api/me/delete")):
+                if hash_password(account["salt"], str(req.get("password", ""))) != account["hash"]:
+                    return self.answer(403, {"error": "That's not your password."})
+                if path.endswith("export"):
+                    return self.answer(200, {"account": town.user_record(account),
+                                             "exported": now_ms()})
+                if not req.get("confirm"):
+                    return self.answer(400, {"error": "Please confirm."})
+                account.setdefault("requests", []).append({"kind": "delete", "at": now_ms()})
+                if req.get("immediate"):
+                    account["deleted"] = True
+                    return self.answer(200, {"erased": True})
+                return self.answer(200, {"graceDays": 30, "ref": "DEL-%d" % account["id"]})
+        self.answer(404, {"error": "not found"})
+
+    def register(self, req):
+        town = self.town
+        name, password = str(req.get("name", "")), str(req.get("password", ""))
+        if req.get("age13") is not True or req.get("agree") is not True:
+            return self.answer(400, {"error": "You need to be 13 or older to join."})
+        if not NAME_RE.match(name):
+            return self.answer(400, {"error": "Names are 3 to 16 letters, numbers or "
+                                              "underscores."})
+        if len(password) < 8:
+            return self.answer(400, {"error": "Pick a password of 8 characters or more."})
+        if name.lower() in town.accounts:
+            return self.answer(409, {"error": "That name is taken."})
+        account = town.create_account(name, password)
+        self.answer(200, {"token": town.new_token(account), "restored": False,
+                          "user": town.user_record(account)})
+
+    def login(self, req):
+        town = self.town
+        name, password = str(req.get("name", "")), str(req.get("password", ""))
+        account = town.accounts.get(name.lower())
+        if account is None or hash_password(account["salt"], password) != account["hash"]:
+            return self.answer(401, {"error": "That name and password don't match."})
+        restored = account["deleted"]
+        account["deleted"] = False
+        self.answer(200, {"token": town.new_token(account), "restored": restored,
+                          "user": town.user_record(account)})
+
+    def realtime(self, method, path, query, body):
+        town = self.town
+        sid = (query.get("sid") or [""])[0]
+        if (method, path) == ("POST", "/rt/open"):
+            with town.lock:
+                account = town.account_for(self.headers)
+                if account is None or account["deleted"]:
+                    return self.answer(401, {"error": "Sign in again."})
+                session = Session(secrets.token_hex(8), account["name"])
+                town.sessions[session.sid] = session
+                town.queue_to(session, town.open_queue(account))
+            return self.answer(200, {"sid": session.sid})
+        if (method, path) == ("GET", "/rt/poll"):
+            deadline = time.time() + town.poll_hold
+            with town.lock:
+                while True:
+                    session = town.sessions.get(sid)
+                    if session is None:
+                        return self.answer(410, {"error": "gone"})
+                    if session.queue or time.time() >= deadline:
+                        out, session.queue = session.queue, []
+                        break
+                    town.lock.wait(max(0.0, deadline - time.time()))
+            return self.answer(200, out)
+        if (method, path) == ("POST", "/rt/send"):
+            try:
+                batch = json.loads(body.decode("utf-8"))
+            except (ValueError, UnicodeDecodeError):
+                return self.answer(400, {"error": "bad batch"})
+            with town.lock:
+                session = town.sessions.get(sid)
+                if session is None:
+                    return self.answer(410, {"error": "gone"})
+                for msg in batch if isinstance(batch, list) else []:
+                    town.messages.append({"sid": sid, "user": session.name, "msg": msg})
+                    town.react(session, msg)
+            return self.answer(200, {"ok": True})
+        self.answer(404, {"error": "not found"})
+
+    # -- control interface -----------------------------------------------------------------
+
+    def control(self, what, body):
+        town = self.town
+        req = self.json_body(body) or {}
+        with town.lock:
+            if what == "requests":
+                return self.answer(200, town.requests)
+            if what == "messages":
+                return self.answer(200, town.messages)
+            if what == "sessions":
+                return self.answer(200, [{"sid": s.sid, "user": s.name, "queued": len(s.queue)}
+                                         for s in town.sessions.values()])
+            if what == "clear":
+                town.requests, town.messages = [], []
+                return self.answer(200, {})
+            if what == "queue":
+                targets = [s for s in town.sessions.values()
+                           if (not req.get("sid") or s.sid == req["sid"]) and
+                           (not req.get("user") or s.name.lower() == req["user"].lower())]
+                for s in targets:
+                    town.queue_to(s, req.get("messages", []))
+                return self.answer(200, {"queued": len(targets)})
+            if what == "fault":
+                town.faults.append(req)
+                return self.answer(200, {})
+            if what == "faults/clear":
+                town.faults = []
+                return self.answer(200, {})
+            if what == "react":
+                town.reactions.append(req)
+                return self.answer(200, {})
+            if what == "reactions/clear":
+                town.reactions = []
+                return self.answer(200, {})
+            if what == "account":
+                extra = {k: v for k, v in req.items() if k not in ("name", "password")}
+                account = town.create_account(str(req.get("name", "")),
+                                              str(req.get("password", "")), **extra)
+                return self.answer(200, {"token": town.new_token(account),
+                                         "user": town.user_record(account)})
+            if what == "config":
+                if "pollHold" in req:
+                    town.poll_hold = float(req["pollHold"])
+                if "startMap" in req:
+                    town.start_map = str(req["startMap"])
+                if "openMessages" in req:
+                    town.open_messages = req["openMessages"]
+                return self.answer(200, {})
+        if what == "reset":
+            town.reset()
+            return self.answer(200, {})
+        self.answer(404, {"error": "no such control"})
+
+
+# ---------------------------------------------------------------------------------------------
+# Fixtures and start-up
+# ---------------------------------------------------------------------------------------------
+
+def build_fixtures(root):
+    os.makedirs(root, exist_ok=True)
+    for script in sorted(glob.glob(os.path.join(HERE, "fixtures", "make_*.py"))):
+        subprocess.run([sys.executable, script, root], check=True)
+    index = os.path.join(root, "assets", "maps", "index.json")
+    if not os.path.exists(index):
+        # A town without maps still answers the index, so loaders see "no maps" and not an error.
+        os.makedirs(os.path.dirname(index), exist_ok=True)
+        with open(index, "w") as f:
+            f.write("{}")
+
+
+class TownHTTPServer(ThreadingHTTPServer):
+    daemon_threads = True
+    request_queue_size = 128  # a pool of clients opening connections at once is not refused
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--port-file", required=True)
+    ap.add_argument("--port", type=int, default=0)
+    ap.add_argument("--work")
+    ap.add_argument("--poll-hold", type=float, default=25.0)
+    args = ap.parse_args()
+    root = args.work or tempfile.mkdtemp(prefix="town-")
+    build_fixtures(root)
+    Handler.town = Town(root, args.poll_hold)
+    server = TownHTTPServer(("127.0.0.1", args.port), Handler)
+    port_tmp = args.port_file + ".tmp"
+    with open(port_tmp, "w") as f:
+        f.write(str(server.server_address[1]))
+    os.replace(port_tmp, args.port_file)
+    print("town server on 127.0.0.1:%d serving %s" % (server.server_address[1], root), flush=True)
+    try:
+        server.serve_forever(poll_interval=0.2)
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    main()
