@@ -1,0 +1,100 @@
+// Looks: defaults, the JSON forms in both directions and the picture-cache key.
+#include "data/look.h"
+
+#include "data/json_write.h"
+
+namespace data {
+
+namespace {
+
+// A number member replaces the default (truncated, saturated); any other kind keeps it.
+void readInt(const json::Value& v, const char* key, int& field) {
+    field = v.get(key).asInt(field);
+}
+
+void readText(const json::Value& v, const char* key, std::string& field) {
+    const json::Value& m = v.get(key);
+    if (m.kind == json::KindString) field = m.text;
+}
+
+void appendField(std::string& key, const std::string& text, bool dashWhenEmpty) {
+    key += '|';
+    key += text.empty() && dashWhenEmpty ? std::string("-") : text;
+}
+
+}  // namespace
+
+Look defaultHair(const std::string& sex) {
+    Look look;
+    look.sex = sex;
+    look.hair = sex == "female" ? "long" : "short";
+    return look;
+}
+
+Look lookFromJson(const json::Value& v) {
+    const json::Value& sex = v.get("sex");
+    Look look = defaultHair(sex.kind == json::KindString && sex.text == "female" ? "female"
+                                                                                 : "male");
+    if (v.kind == json::KindNull) return look;
+    readInt(v, "height", look.height);
+    readInt(v, "weight", look.weight);
+    readInt(v, "skin", look.skin);
+    readInt(v, "vitiligo", look.vitiligo);
+    readInt(v, "hairColour", look.hairColour);
+    readInt(v, "eyes", look.eyes);
+    readText(v, "hair", look.hair);
+    readText(v, "facial", look.facial);
+    look.tights = v.get("tights").str();
+    look.streaks = v.get("streaks").str();
+    const json::Value& outfit = v.get("outfit");
+    for (int i = 0; i < slotCount; ++i) readText(outfit, slotIds[size_t(i)], look.outfit[size_t(i)]);
+    return look;
+}
+
+std::string outfitToJson(const Look& look) {
+    std::string m;
+    for (int i = 0; i < slotCount; ++i) {
+        const std::string& id = look.outfit[size_t(i)];
+        if (id.empty()) json::addRaw(m, slotIds[size_t(i)], "null");
+        else json::addString(m, slotIds[size_t(i)], id);
+    }
+    return json::wrapObject(m);
+}
+
+std::string lookToJson(const Look& look) {
+    std::string m;
+    json::addString(m, "sex", look.sex);
+    json::addNumber(m, "height", look.height);
+    json::addNumber(m, "weight", look.weight);
+    json::addNumber(m, "skin", look.skin);
+    json::addNumber(m, "vitiligo", look.vitiligo);
+    json::addString(m, "hair", look.hair);
+    json::addNumber(m, "hairColour", look.hairColour);
+    json::addNumber(m, "eyes", look.eyes);
+    json::addString(m, "facial", look.facial);
+    json::addRaw(m, "outfit", outfitToJson(look));
+    return json::wrapObject(m);
+}
+
+std::string lookKey(const Look& look) {
+    std::string key = look.sex;
+    key.reserve(96);
+    for (int n : {look.height, look.weight, look.skin, look.vitiligo}) appendField(key, json::intText(n), false);
+    appendField(key, look.hair, false);
+    appendField(key, json::intText(look.hairColour), false);
+    appendField(key, json::intText(look.eyes), false);
+    appendField(key, look.facial, false);
+    appendField(key, look.tights, true);
+    appendField(key, look.streaks, true);
+    for (const std::string& id : look.outfit) appendField(key, id, true);
+    return key;
+}
+
+int slotIndex(const std::string& name) {
+    for (int i = 0; i < slotCount; ++i) {
+        if (name == slotIds[size_t(i)]) return i;
+    }
+    return -1;
+}
+
+}  // namespace data
