@@ -6,8 +6,11 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <mutex>
 
+#include "platform/folders.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -46,24 +49,10 @@ bool isFolder(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// XDG_DOWNLOAD_DIR from the environment or from user-dirs.dirs ("$HOME/Downloads" form).
-std::string xdgDownloadDir() {
-    std::string dir = envOr("XDG_DOWNLOAD_DIR", "");
-    if (dir.empty()) {
-        const std::string config = envOr("XDG_CONFIG_HOME", home() + "/.config");
-        std::ifstream in(config + "/user-dirs.dirs");
-        std::string line;
-        const std::string key = "XDG_DOWNLOAD_DIR=";
-        while (std::getline(in, line)) {
-            if (line.rfind(key, 0) != 0) continue;
-            dir = line.substr(key.size());
-            if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') {
-                dir = dir.substr(1, dir.size() - 2);
-            }
-            if (dir.rfind("$HOME", 0) == 0) dir = home() + dir.substr(5);
-        }
-    }
-    return dir;
+std::string userDirsText() {
+    const std::string config = envOr("XDG_CONFIG_HOME", home() + "/.config");
+    std::ifstream in(config + "/user-dirs.dirs");
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 }  // namespace
@@ -77,19 +66,26 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 
 void setDataOverride(std::string folder) { gOverride = std::move(folder); }
 
+std::string dataFolderFor(const std::string& override, const std::string& xdgDataHome,
+                          const std::string& homeDir, const std::string& exe) {
+    std::string dir;
+    if (!override.empty()) {
+        dir = absolute(override);
+    } else if (!xdgDataHome.empty() && xdgDataHome[0] == '/') {
+        dir = joinPath(xdgDataHome, "TamberCity");
+    } else if (!homeDir.empty()) {
+        dir = joinPath(homeDir, ".local/share/TamberCity");
+    } else {
+        dir = joinPath(exe, "TamberCity-data");
+    }
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir + "/";
+}
+
 const std::string& dataDir() {
     std::call_once(gDataOnce, [] {
-        std::string dir;
-        if (!gOverride.empty()) {
-            dir = absolute(gOverride);
-        } else if (!home().empty() || std::getenv("XDG_DATA_HOME")) {
-            dir = joinPath(envOr("XDG_DATA_HOME", home() + "/.local/share"), "TamberCity");
-        } else {
-            dir = joinPath(exeDir(), "TamberCity-data");
-        }
-        while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-        makeFolders(dir);
-        gDataDir = dir + "/";
+        gDataDir = dataFolderFor(gOverride, envOr("XDG_DATA_HOME", ""), home(), exeDir());
+        makeFolders(gDataDir.substr(0, gDataDir.size() - 1));
     });
     return gDataDir;
 }
@@ -103,13 +99,37 @@ std::string exeDir() {
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
+std::string downloadFolderFor(const std::string& xdgEnv, const std::string& userDirs,
+                              const std::string& homeDir, const std::string& data,
+                              const std::function<bool(const std::string&)>& isFolder) {
+    std::string xdg = xdgEnv;
+    if (xdg.empty()) {
+        // user-dirs.dirs lines read XDG_DOWNLOAD_DIR="$HOME/Downloads".
+        const std::string key = "XDG_DOWNLOAD_DIR=";
+        size_t at = 0;
+        while (at < userDirs.size()) {
+            size_t end = userDirs.find('\n', at);
+            if (end == std::string::npos) end = userDirs.size();
+            std::string line = userDirs.substr(at, end - at);
+            at = end + 1;
+            if (line.rfind(key, 0) != 0) continue;
+            xdg = line.substr(key.size());
+            if (xdg.size() >= 2 && xdg.front() == '"' && xdg.back() == '"') {
+                xdg = xdg.substr(1, xdg.size() - 2);
+            }
+            if (xdg.rfind("$HOME", 0) == 0) xdg = homeDir + xdg.substr(5);
+        }
+    }
+    if (!xdg.empty() && xdg[0] == '/' && isFolder(xdg)) return xdg;
+    if (!homeDir.empty() && isFolder(homeDir + "/Downloads")) return homeDir + "/Downloads";
+    std::string folder = data;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
 std::string downloadsDir() {
-    const std::string xdg = xdgDownloadDir();
-    if (!xdg.empty() && isFolder(xdg)) return xdg;
-    if (!home().empty() && isFolder(home() + "/Downloads")) return home() + "/Downloads";
-    std::string data = dataDir();
-    data.pop_back();
-    return data;
+    return downloadFolderFor(envOr("XDG_DOWNLOAD_DIR", ""), userDirsText(), home(), dataDir(),
+                             isFolder);
 }
 
 std::string saveDownload(const std::string& name, const std::vector<uint8_t>& bytes) {

@@ -16,6 +16,25 @@
 #include "platform/platform.h"
 #include "platform/system.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+// Screenshots deflate with zlib at its fastest level: stb's own deflate takes a large share of
+// a second for one full frame.
+namespace {
+unsigned char* deflateFast(unsigned char* data, int len, int* outLen, int) {
+    uLongf size = compressBound(static_cast<uLong>(len));
+    auto* out = static_cast<unsigned char*>(std::malloc(size));
+    if (!out || compress2(out, &size, data, static_cast<uLong>(len), 1) != Z_OK) {
+        std::free(out);
+        return nullptr;
+    }
+    *outLen = static_cast<int>(size);
+    return out;
+}
+}  // namespace
+#define STBIW_ZLIB_COMPRESS deflateFast
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>

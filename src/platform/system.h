@@ -2,7 +2,10 @@
 // frame target, the program flags it owns and the deferred texture deletion.
 #pragma once
 
+#include <cstdint>
 #include <string>
+
+struct ImDrawData;
 
 namespace plat::sys {
 
@@ -14,6 +17,11 @@ void resizeTarget(int w, int h);       // drawable size in pixels
 void beginTarget(float r, float g, float b);  // bind and clear
 void presentTarget();                  // copy to the window's framebuffer
 void deleteFreedTextures();            // start of every frame
+
+// Fingerprint of a frame's draw data, and whether the GUI library's textures need no upload:
+// together they tell an idle frame that would draw exactly what is on screen.
+uint64_t drawSignature(const ImDrawData* dd);
+bool texturesSettled(const ImDrawData* dd);
 
 void setUiScale(float scale);
 void setWakeEvent(unsigned int sdlEventType);

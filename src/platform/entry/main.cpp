@@ -20,7 +20,7 @@
 #include "interface/fonts.h"
 #include "interface/input.h"
 #include "network/net.h"
-#include "platform/entry/script.h"
+#include "platform/script_runner.h"
 #include "platform/options.h"
 #include "platform/platform.h"
 #include "platform/system.h"
@@ -82,6 +82,8 @@ struct Loop {
     plat::Options options;
     bool scripted = false;
     bool resizePending = false;
+    bool exposed = true;           // the window needs its picture again
+    uint64_t shownSignature = 0;   // draw data of the frame on screen
 };
 
 void handleEvent(Loop& loop, const SDL_Event& e) {
@@ -92,6 +94,7 @@ void handleEvent(Loop& loop, const SDL_Event& e) {
     if (e.type == SDL_WINDOWEVENT && e.window.windowID == loop.windowId) {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) plat::quit();
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) loop.resizePending = true;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) loop.exposed = true;
     }
 }
 
@@ -104,9 +107,8 @@ void runLoop(Loop& loop) {
         const auto frameStart = Clock::now();
         // Idle wait: nothing animates, no request is outstanding, nothing scripted.
         SDL_Event e;
-        if (!game::wantsFrame() && loop.options.shot.empty() && !loop.scripted) {
-            if (SDL_WaitEventTimeout(&e, kIdleWaitMs)) handleEvent(loop, e);
-        }
+        const bool idle = !game::wantsFrame() && loop.options.shot.empty() && !loop.scripted;
+        if (idle && SDL_WaitEventTimeout(&e, kIdleWaitMs)) handleEvent(loop, e);
         while (SDL_PollEvent(&e)) handleEvent(loop, e);
         if (plat::quitting()) break;
 
@@ -133,11 +135,20 @@ void runLoop(Loop& loop) {
         game::frame(io.DisplaySize.x, io.DisplaySize.y, dt);
         ImGui::Render();
 
-        plat::sys::beginTarget(kClear[0], kClear[1], kClear[2]);
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (std::string path = plat::sys::takeScreenshotRequest(); !path.empty()) {
-            plat::screenshot(path);
+        // An idle frame that would draw exactly what is on screen is not drawn again.
+        ImDrawData* drawData = ImGui::GetDrawData();
+        const uint64_t signature = plat::sys::drawSignature(drawData);
+        std::string shotPath = plat::sys::takeScreenshotRequest();
+        if (idle && !loop.exposed && signature == loop.shownSignature && shotPath.empty() &&
+            plat::sys::texturesSettled(drawData)) {
+            continue;
         }
+        loop.shownSignature = signature;
+        loop.exposed = false;
+
+        plat::sys::beginTarget(kClear[0], kClear[1], kClear[2]);
+        ImGui_ImplOpenGL3_RenderDrawData(drawData);
+        if (!shotPath.empty()) plat::screenshot(shotPath);
         if (!loop.options.shot.empty() && !shotTaken && elapsed > loop.options.after) {
             plat::screenshot(loop.options.shot);
             plat::quit();
