@@ -33,6 +33,14 @@ struct Value {
     std::vector<Value> elements;  // array elements in document order
     std::vector<Entry> entries;   // object members in document order, duplicate keys kept
 
+    // Declared here, defaulted below the class, where Entry is a complete type.
+    Value();
+    Value(const Value&);
+    Value(Value&&) noexcept;
+    Value& operator=(const Value&);
+    Value& operator=(Value&&) noexcept;
+    ~Value();
+
     const Value& get(const char* key) const;         // first member with that key, else null
     const Value& get(const std::string& key) const;  // the same, key up to its first NUL byte
     const Value& at(int index) const;                // array element, else null
@@ -54,6 +62,13 @@ struct Value {
 
     static const Value& null();  // the shared immutable null
 };
+
+inline Value::Value() = default;
+inline Value::Value(const Value&) = default;
+inline Value::Value(Value&&) noexcept = default;
+inline Value& Value::operator=(const Value&) = default;
+inline Value& Value::operator=(Value&&) noexcept = default;
+inline Value::~Value() = default;
 
 // One string per array element: its text when a string, empty otherwise; not an array: empty.
 std::vector<std::string> stringList(const Value& v);

@@ -1,0 +1,91 @@
+// Feeds arbitrary bytes to the parser, then writes what it read back as JSON text with the
+// writer, parses that again and checks that the same value comes back. Also exercises every
+// accessor on every value, the way the readers of server messages do.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "data/json.h"
+#include "data/json_write.h"
+
+namespace {
+
+// Writes v with the writer's functions; non-finite numbers come out as null.
+std::string write(const json::Value& v) {
+    switch (v.kind) {
+        case json::KindBool: return v.boolean ? "true" : "false";
+        case json::KindNumber: return json::numberText(v.number);
+        case json::KindString: return json::quote(v.text);
+        case json::KindArray: {
+            std::string out = "[";
+            for (size_t i = 0; i < v.elements.size(); ++i) {
+                if (i) out += ',';
+                out += write(v.elements[i]);
+            }
+            return out + "]";
+        }
+        case json::KindObject: {
+            std::string members;
+            for (const json::Entry& e : v.entries) {
+                // Keys are C strings to the writer: a key with a NUL byte is cut there.
+                json::addRaw(members, e.first.c_str(), write(e.second));
+            }
+            return json::wrapObject(members);
+        }
+        default: return "null";
+    }
+}
+
+bool same(const json::Value& a, const json::Value& b) {
+    if (a.kind == json::KindNumber && !std::isfinite(a.number)) return b.kind == json::KindNull;
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+        case json::KindBool: return a.boolean == b.boolean;
+        case json::KindNumber: return a.number == b.number;
+        case json::KindString: return a.text == b.text;
+        case json::KindArray:
+            if (a.elements.size() != b.elements.size()) return false;
+            for (size_t i = 0; i < a.elements.size(); ++i)
+                if (!same(a.elements[i], b.elements[i])) return false;
+            return true;
+        case json::KindObject:
+            if (a.entries.size() != b.entries.size()) return false;
+            for (size_t i = 0; i < a.entries.size(); ++i) {
+                if (std::string(a.entries[i].first.c_str()) != b.entries[i].first) return false;
+                if (!same(a.entries[i].second, b.entries[i].second)) return false;
+            }
+            return true;
+        default: return true;
+    }
+}
+
+void touch(const json::Value& v, int depth) {
+    volatile double sink = v.num(1.5) + v.asInt(7) + v.flag(true) + double(v.size()) +
+                           double(v.str().size() + v.str("x").size()) + v.at(-1).num(0) +
+                           v.at(0u).num(0) + v.get("t").num(0);
+    (void)sink;
+    if (depth > 64) return;
+    for (const json::Value& e : v.items()) touch(e, depth + 1);
+    for (const json::Entry& e : v.members()) touch(e.second, depth + 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const char* first = reinterpret_cast<const char*>(data);
+    json::Cursor c{first, first + size};
+    json::Value v = json::parseValue(c);
+    if (c.pos < first || c.pos > c.end) std::abort();  // the cursor stays in range
+    touch(v, 0);
+
+    const std::string text = write(v);
+    json::Value back = json::parse(text);
+    if (!same(v, back)) std::abort();
+    if (json::numberText(back.num(0)).empty()) std::abort();
+
+    json::Value copy = v;  // deep copy and set on whatever kind came out
+    copy.set("k", json::stringValue(std::string(text.substr(0, 8))));
+    if (copy.kind != json::KindObject || copy.get("k").kind != json::KindString) std::abort();
+    return 0;
+}
