@@ -1,10 +1,102 @@
-// The HTTP layer: worker pool, completions, API calls and downloads.
+// The network layer: the worker pool and its completions, JSON API calls, cached file and picture
+// downloads, the real-time long-poll channel and the server clock. Callbacks always run on the UI
+// thread, inside net::pump, at the start of a later frame.
+//
+//   [SECTION] Worker pool       init, shutdown, busy, enqueue, postCompletion, pump
+//   [SECTION] API calls         api, headers, setToken, token, carriesSecrets
+//   [SECTION] Downloads         Pixels, fetch, picture, fetchBlocking, cachePath, lastError
+//   [SECTION] Real-time         rtStart, rtStop, rtSend, rtPoll, rtStatus and the thread bodies
+//   [SECTION] Server clock      now, serverNow
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
 
 namespace net {
 
-void init();      // starts the workers; once, after the window exists
-void shutdown();  // stops the real-time session and the pool
-bool busy();      // a request is outstanding
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Worker pool
+// ---------------------------------------------------------------------------------------------
+
+void init();      // starts the 4 workers; once, after the window exists
+void shutdown();  // stops the real-time session, ends requests in flight, joins the workers
+bool busy();      // a queued or running job exists: the frame loop must not idle
+
+void enqueue(std::function<void()> job);              // UI thread: run job on a worker
+void postCompletion(std::function<void()> done);      // worker: run done on the UI thread
+void pump();  // UI thread, start of every frame: runs finished completions, then the ping timer
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] API calls
+// ---------------------------------------------------------------------------------------------
+
+using ApiCallback = std::function<void(int status, const json::Value& answer)>;
+
+// Base address + path with the JSON and bearer headers as they are now; the callback gets the
+// HTTP status (0: no answer) and the parsed body (null when empty or not JSON).
+void api(const std::string& method, const std::string& path, const std::string& body,
+         ApiCallback callback);
+std::vector<std::string> headers(bool withBody);  // Content-Type?, Accept, Authorization?
+void setToken(const std::string& token);          // the bearer token; "" signs out
+std::string token();                              // the current bearer token ("" when none)
+
+// Whether a request to this address may carry the token or a password: https, or plain http to
+// a loopback host (127.0.0.0/8, ::1, localhost). Requests that may not fail with status 0.
+bool secretsAllowed(const std::string& address);
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Downloads
+// ---------------------------------------------------------------------------------------------
+
+// A decoded picture: RGBA bytes, rows from the top; empty (0 x 0) when decoding failed.
+struct Pixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+using FetchCallback = std::function<void(bool ok, std::vector<uint8_t>& bytes)>;
+using PictureCallback = std::function<void(bool ok, Pixels& pixels)>;
+
+// Downloads base address + path (+ "?v=" version). A non-empty version uses the disk cache of the
+// data folder; ok only for status 200 with a non-empty body (or a usable cache file).
+void fetch(const std::string& path, const std::string& version, FetchCallback callback);
+// As fetch, then decodes the PNG to RGBA on the worker; ok when both steps succeed.
+void picture(const std::string& path, const std::string& version, PictureCallback callback);
+
+bool fetchBlocking(const std::string& path, const std::string& version,
+                   std::vector<uint8_t>& out);              // the download both jobs share
+std::string cachePath(const std::string& path, const std::string& version);  // full file name
+void writeCacheFile(const std::string& cacheName, const std::vector<uint8_t>& bytes);
+std::string lastError();  // the last failed download: path + ": no answer" / "empty" / "HTTP n"
+
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Real-time
+// ---------------------------------------------------------------------------------------------
+
+void rtStart();                        // new session: generation + 1, queues cleared, 2 threads
+void rtStop();                         // ends the session; its threads end on their own
+void rtSend(const std::string& text);  // queues one JSON object text for the send thread
+bool rtPoll(json::Value& out);         // takes the oldest received message, if any
+int rtStatus();                        // 0 stopped, 1 connecting, 2 connected, 3 retrying
+
+void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
+void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20
+void rtIntake(json::Value message, uint64_t generation);  // one received message
+void rtKicked(const std::string& reason, uint64_t generation);  // injects the local "kicked"
+
+inline constexpr size_t kMaxOutbound = 1000;  // beyond this the oldest unsent message is dropped
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Server clock
+// ---------------------------------------------------------------------------------------------
+
+double now();        // local wall clock, ms since 1970-01-01 UTC
+double serverNow();  // now() + the offset learned from "welcome" and "pong"
 
 }  // namespace net

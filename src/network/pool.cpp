@@ -1,9 +1,95 @@
+// The worker pool: four threads run queued network jobs in arrival order; each job hands its
+// result back as a completion that the UI thread runs at the start of its next frame.
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include "network/net.h"
+#include "network/session.h"
+#include "platform/platform.h"
 
 namespace net {
+namespace {
 
-void init() {}
-void shutdown() {}
-bool busy() { return false; }
+constexpr int kWorkers = 4;
+
+std::mutex gJobLock;  // guards the job queue and the completion list
+std::condition_variable gJobSignal;
+std::deque<std::function<void()>> gJobs;
+std::vector<std::function<void()>> gCompletions;
+std::atomic<bool> gQuit{false};
+std::atomic<int32_t> gOutstanding{0};
+std::vector<std::thread> gWorkers;
+
+void workerLoop() {
+    plat::crashHandlerForThread();
+    std::unique_lock<std::mutex> lock(gJobLock);
+    for (;;) {
+        gJobSignal.wait(lock, [] { return gQuit.load() || !gJobs.empty(); });
+        if (gQuit.load()) return;
+        std::function<void()> job = std::move(gJobs.front());
+        gJobs.pop_front();
+        lock.unlock();
+        job();
+        // Lowered only after the job posted its completion: when busy() turns false, every
+        // finished request's completion is already waiting for the pump.
+        gOutstanding.fetch_sub(1);
+        job = nullptr;
+        lock.lock();
+    }
+}
+
+}  // namespace
+
+void init() {
+    if (!gWorkers.empty()) return;
+    gQuit = false;
+    for (int i = 0; i < kWorkers; ++i) gWorkers.emplace_back(workerLoop);
+}
+
+void enqueue(std::function<void()> job) {
+    gOutstanding.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(gJobLock);
+        gJobs.push_back(std::move(job));
+    }
+    gJobSignal.notify_one();
+}
+
+void postCompletion(std::function<void()> done) {
+    {
+        std::lock_guard<std::mutex> lock(gJobLock);
+        gCompletions.push_back(std::move(done));
+    }
+    plat::wakeLoop();  // the frame loop runs the completion now instead of after its idle wait
+}
+
+bool busy() { return gOutstanding.load() > 0; }
+
+void pump() {
+    std::vector<std::function<void()>> ready;
+    {
+        std::lock_guard<std::mutex> lock(gJobLock);
+        ready.swap(gCompletions);
+    }
+    for (auto& done : ready) done();
+    pingTimer();
+}
+
+void shutdown() {
+    rtStop();
+    // Requests in flight end within a second instead of running to their time-outs.
+    plat::httpShutdown();
+    gQuit = true;
+    gJobSignal.notify_all();
+    for (std::thread& w : gWorkers) w.join();
+    gWorkers.clear();
+    std::lock_guard<std::mutex> lock(gJobLock);
+    gJobs.clear();
+    gCompletions.clear();
+    gOutstanding = 0;
+}
 
 }  // namespace net

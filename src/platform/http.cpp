@@ -1,13 +1,224 @@
-// Blocking HTTPS requests (libcurl).
+// Blocking HTTP(S) requests on libcurl.
+//
+// Each request runs its own easy handle inside a multi handle kept per thread (so a thread's
+// connections to the server are reused) and drives it in a loop that wakes at least every
+// 100 ms. That loop enforces the time-outs phase by phase, as idle limits rather than one total:
+// resolving and connecting (curl's connect time-out), sending (no upload progress for 15 s) and
+// receiving (no byte for the caller's time-out), so a held long poll or a slow large download is
+// never cut at an arbitrary total. It also ends every request within a second of httpShutdown.
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
 #include "platform/platform.h"
 
 namespace plat {
+namespace {
 
-Response request(const std::string&, const std::string&, const std::vector<std::string>&,
-                 const std::string&, int) {
-    return {};
+using Clock = std::chrono::steady_clock;
+
+constexpr long kResolveMs = 8000;
+constexpr long kConnectMs = 8000;
+constexpr long kSendMs = 15000;
+constexpr int kWakeMs = 100;
+constexpr const char* kUserAgent = "TamberCity-Windows/1.0";
+
+std::once_flag gInitOnce;
+std::atomic<bool> gAborting{false};
+
+void globalInit() {
+    std::call_once(gInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
-void httpInit() {}
-void httpShutdown() {}
+
+// The calling thread's multi handle; it keeps the thread's open connections between requests.
+CURLM* threadMulti() {
+    struct Holder {
+        CURLM* multi = curl_multi_init();
+        ~Holder() { curl_multi_cleanup(multi); }
+    };
+    thread_local Holder holder;
+    return holder.multi;
+}
+
+struct Transfer {
+    Response* out = nullptr;
+    size_t uploadSize = 0;
+    bool connected = false;
+    bool uploaded = false;
+    bool tooLarge = false;
+    Clock::time_point lastActivity = Clock::now();
+};
+
+size_t onBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (t->out->body.size() + n > kMaxResponseBody) {
+        t->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    t->out->body.insert(t->out->body.end(), data, data + n);
+    t->uploaded = true;  // the server is answering, so the request has gone out
+    t->lastActivity = Clock::now();
+    return n;
+}
+
+size_t onHeader(char*, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    t->uploaded = true;
+    t->lastActivity = Clock::now();
+    return size * count;
+}
+
+// Called once the connection is made (or reused), right before the request goes out.
+int onConnected(void* user, char*, char*, int, int) {
+    auto* t = static_cast<Transfer*>(user);
+    t->connected = true;
+    t->lastActivity = Clock::now();
+    return CURL_PREREQFUNC_OK;
+}
+
+int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulNow) {
+    auto* t = static_cast<Transfer*>(user);
+    if (!t->uploaded && t->connected && static_cast<size_t>(ulNow) >= t->uploadSize) {
+        t->uploaded = true;
+        t->lastActivity = Clock::now();
+    }
+    return gAborting.load() ? 1 : 0;
+}
+
+bool hasHeader(const std::vector<std::string>& headers, const char* name) {
+    const size_t len = std::char_traits<char>::length(name);
+    return std::any_of(headers.begin(), headers.end(), [&](const std::string& h) {
+        if (h.size() <= len || h[len] != ':') return false;
+        for (size_t i = 0; i < len; ++i) {
+            if (std::tolower(static_cast<unsigned char>(h[i])) !=
+                std::tolower(static_cast<unsigned char>(name[i]))) {
+                return false;
+            }
+        }
+        return true;
+    });
+}
+
+// The caller's lines exactly, and none of curl's own defaults: an empty "Name:" line removes the
+// header curl would otherwise add (Accept, Content-Type of a form post, Expect: 100-continue).
+curl_slist* headerList(const std::vector<std::string>& headers) {
+    curl_slist* list = nullptr;
+    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+    if (!hasHeader(headers, "accept")) list = curl_slist_append(list, "Accept:");
+    if (!hasHeader(headers, "content-type")) list = curl_slist_append(list, "Content-Type:");
+    if (!hasHeader(headers, "expect")) list = curl_slist_append(list, "Expect:");
+    return list;
+}
+
+void setMethod(CURL* easy, const std::string& method, const std::string& body) {
+    if (method == "GET" && body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        return;
+    }
+    if (method == "HEAD") {
+        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (method == "POST" || !body.empty()) {
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, body.data());
+    }
+    if (method != "POST") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, method.c_str());
+}
+
+// The idle limit of the phase the transfer is in; 0 while connecting (curl times that itself).
+long idleLimitMs(const Transfer& t, long receiveMs) {
+    if (!t.connected) return 0;
+    return t.uploaded ? receiveMs : kSendMs;
+}
+
+}  // namespace
+
+void httpInit() {
+    globalInit();
+    gAborting = false;
+}
+
+void httpShutdown() { gAborting = true; }
+
+Response request(const std::string& method, const std::string& address,
+                 const std::vector<std::string>& headers, const std::string& body,
+                 int receiveTimeoutMs) {
+    Response out;
+    globalInit();
+    if (gAborting.load()) return out;
+    CURL* easy = curl_easy_init();
+    if (!easy) return out;
+
+    Transfer t;
+    t.out = &out;
+    t.uploadSize = body.size();
+    curl_slist* lines = headerList(headers);
+    const bool secure = address.size() >= 8 && curl_strnequal(address.c_str(), "https://", 8);
+
+    curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects as usual, but never from https down to http; curl already keeps a custom
+    // Authorization line from going to another host.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kResolveMs + kConnectMs);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_PREREQFUNCTION, onConnected);
+    curl_easy_setopt(easy, CURLOPT_PREREQDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
+    setMethod(easy, method, body);
+
+    CURLM* multi = threadMulti();
+    if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
+        for (;;) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            bool done = false;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+                if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
+                    done = true;
+                }
+            }
+            if (done) break;
+            const long limit = idleLimitMs(t, receiveTimeoutMs);
+            const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  Clock::now() - t.lastActivity).count();
+            if (gAborting.load() || (limit > 0 && idle >= limit)) break;
+            curl_multi_poll(multi, nullptr, 0, kWakeMs, nullptr);
+        }
+        curl_multi_remove_handle(multi, easy);
+    }
+
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(lines);
+
+    if (t.tooLarge) {
+        std::fprintf(stderr, "http: an answer over %zu MB was refused\n", kMaxResponseBody >> 20);
+        return {};
+    }
+    // No status line came: no answer at all. A failure after the status line keeps the status and
+    // the bytes read so far.
+    out.status = static_cast<int32_t>(status);
+    if (out.status == 0) out.body.clear();
+    return out;
+}
 
 }  // namespace plat

@@ -92,7 +92,8 @@ Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs);
 void httpInit();       // once, before any thread that makes requests starts
-void httpShutdown();   // requests in progress end within a second
+void httpShutdown();   // requests in progress end within a second; later ones fail at once
+inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers: status 0
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Text input
@@ -103,6 +104,7 @@ void textEnd();
 bool textPoll(std::string& text, bool& submitted);
 void pumpText();  // once per frame, after the GUI library's new frame
 void textEvent(const void* sdlEvent);  // the loop hands each SDL event here first
+void textCaret(float x, float y, float height);  // where the IME's candidate window opens
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Web views
@@ -121,9 +123,17 @@ void webPump();  // once per frame: runs the browser's pending work while views 
 // [SECTION] Media
 // ---------------------------------------------------------------------------------------------
 
-void mediaPlay(const std::string& address, float volume);
-void mediaVolume(float volume);
+void mediaPlay(const std::string& address, float volume);  // http(s) only; volume 0..1
+void mediaVolume(float volume);                            // the stream that plays now
 void mediaStop();
+
+struct MediaState {
+    bool open = false;     // a player exists
+    bool playing = false;  // its pipeline has reached the playing state
+    float volume = 0;
+    std::string address;
+};
+MediaState mediaState();  // what the player does now (tests, diagnostics)
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Crash report

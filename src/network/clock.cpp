@@ -1,0 +1,77 @@
+// The server clock: the offset between the local wall clock and the server's, learned from
+// "welcome" and refined by ping and pong over the real-time channel.
+#include <atomic>
+#include <chrono>
+
+#include "data/json_write.h"
+#include "network/net.h"
+#include "network/session.h"
+
+namespace net {
+namespace {
+
+constexpr double kNoRoundTrip = 1e9;
+constexpr double kFirstPingsGapMs = 1500;
+constexpr double kPingGapMs = 10000;
+
+std::atomic<double> gOffset{0};  // server time minus local time; kept across sessions
+std::atomic<double> gBestRoundTrip{kNoRoundTrip};
+int gPingsSent = 0;       // UI thread only
+double gLastPing = 0;     // UI thread only
+
+void onPong(double c, double s) {
+    const double rtt = now() - c;
+    const double best = gBestRoundTrip.load();
+    // A pong much slower than the best seen says more about a busy network than about the clock.
+    if (!(rtt < 1.5 * best || rtt < 120)) return;
+    if (rtt < best) gBestRoundTrip = rtt;
+    gOffset = s + rtt / 2 - now();
+}
+
+}  // namespace
+
+double now() {
+    using namespace std::chrono;
+    return static_cast<double>(
+        duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+}
+
+double serverNow() { return now() + gOffset.load(); }
+
+void resetPings() {
+    gBestRoundTrip = kNoRoundTrip;
+    gPingsSent = 0;
+    gLastPing = 0;
+}
+
+bool clockIntake(const json::Value& message) {
+    const std::string& t = message.get("t").str();
+    if (t == "welcome") {
+        if (const json::Value& time = message.get("time"); time.kind == json::KindNumber) {
+            gOffset = time.number - now();
+        }
+        setConnected();
+        return false;  // the game shell reads the rest of it
+    }
+    if (t == "pong" && message.get("c").kind == json::KindNumber) {
+        onPong(message.get("c").number, message.get("s").num(0));
+        return true;
+    }
+    return false;
+}
+
+void pingTimer() {
+    if (rtStatus() != 2) return;
+    const double t = now();
+    const bool due = (gPingsSent < 2 && t - gLastPing > kFirstPingsGapMs) ||
+                     t - gLastPing > kPingGapMs;
+    if (!due) return;
+    gLastPing = t;
+    ++gPingsSent;
+    std::string m;
+    json::addString(m, "t", "ping");
+    json::addNumber(m, "c", t);
+    queueOutbound(json::wrapObject(m));
+}
+
+}  // namespace net

@@ -1,0 +1,215 @@
+// The real-time channel: a receive thread that opens a session and long-polls for the server's
+// messages, and a send thread that posts the client's messages in batches of up to 20. Every
+// start and stop raises the generation; threads and messages of an older one are dropped.
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "data/json_write.h"
+#include "network/base_address.h"
+#include "network/net.h"
+#include "network/session.h"
+#include "platform/platform.h"
+
+namespace net {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+constexpr int kOpenReceiveMs = 15000;
+constexpr int kSendReceiveMs = 15000;
+constexpr int kPollReceiveMs = 40000;
+constexpr size_t kBatch = 20;
+constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
+
+std::mutex gLock;  // guards the session id and both queues
+std::condition_variable gSignal;
+std::string gSid;
+std::deque<json::Value> gInbound;
+std::deque<std::string> gOutbound;
+std::atomic<uint64_t> gGeneration{0};
+std::atomic<int32_t> gStatus{0};
+
+bool current(uint64_t generation) { return gGeneration.load() == generation; }
+
+// Waits without holding the lock for the caller; ends early when the generation moves on, so
+// a stop never waits out a back-off.
+void pause(uint64_t generation, int ms) {
+    std::unique_lock<std::mutex> lock(gLock);
+    gSignal.wait_for(lock, milliseconds(ms), [&] { return !current(generation); });
+}
+
+// Drops the oldest unsent messages beyond the bound; the lock is held.
+void boundOutbound() {
+    if (gOutbound.size() <= kMaxOutbound) return;
+    const size_t dropped = gOutbound.size() - kMaxOutbound;
+    gOutbound.erase(gOutbound.begin(), gOutbound.begin() + static_cast<long>(dropped));
+    std::fprintf(stderr, "net: send queue full, dropped the %zu oldest message(s)\n", dropped);
+}
+
+void clearSession() {
+    std::lock_guard<std::mutex> lock(gLock);
+    gSid.clear();
+    gInbound.clear();
+    gOutbound.clear();
+}
+
+plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
+                         const std::string& body, int receiveMs) {
+    return guardedRequest(method, baseUrl() + pathAndQuery, headers(!body.empty()), body,
+                          receiveMs);
+}
+
+}  // namespace
+
+void setConnected() { gStatus = 2; }
+
+void queueOutbound(std::string text) {
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        gOutbound.push_back(std::move(text));
+        boundOutbound();
+    }
+    gSignal.notify_all();
+}
+
+void rtStart() {
+    const uint64_t generation = gGeneration.fetch_add(1) + 1;
+    clearSession();
+    gSignal.notify_all();  // threads of the old session see the new generation at once
+    resetPings();
+    gStatus = 1;
+    std::thread(rtPollThread, generation).detach();
+    std::thread(rtSendThread, generation).detach();
+}
+
+void rtStop() {
+    gGeneration.fetch_add(1);
+    gStatus = 0;
+    gSignal.notify_all();
+    clearSession();
+}
+
+void rtSend(const std::string& text) { queueOutbound(text); }
+
+bool rtPoll(json::Value& out) {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (gInbound.empty()) return false;
+    out = std::move(gInbound.front());
+    gInbound.pop_front();
+    return true;
+}
+
+int rtStatus() { return gStatus.load(); }
+
+void rtIntake(json::Value message, uint64_t generation) {
+    if (!current(generation)) return;
+    if (clockIntake(message)) return;
+    std::lock_guard<std::mutex> lock(gLock);
+    // Checked again under the lock: a stop between the two checks has cleared the queue, and a
+    // message of the old session must not land in the new one.
+    if (current(generation)) gInbound.push_back(std::move(message));
+}
+
+void rtKicked(const std::string& reason, uint64_t generation) {
+    if (!current(generation)) return;
+    std::string m;
+    json::addString(m, "t", "kicked");
+    json::addString(m, "reason", reason);
+    json::Value message = json::parse(json::wrapObject(m));
+    std::lock_guard<std::mutex> lock(gLock);
+    if (current(generation)) gInbound.push_back(std::move(message));
+}
+
+void rtPollThread(uint64_t generation) {
+    plat::crashHandlerForThread();
+    std::string sid;
+    while (current(generation)) {
+        if (sid.empty()) {
+            plat::Response r = rtRequest("POST", "/rt/open", "{}", kOpenReceiveMs);
+            if (!current(generation)) return;
+            if (r.status == 401) {
+                rtKicked(kSessionEnded, generation);
+                return;
+            }
+            const json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
+            const json::Value& granted = answer.get("sid");
+            if (r.status == 200 && answer.kind == json::KindObject &&
+                granted.kind == json::KindString && !granted.text.empty()) {
+                sid = granted.text;
+                {
+                    std::lock_guard<std::mutex> lock(gLock);
+                    gSid = sid;
+                }
+                gSignal.notify_all();
+                continue;
+            }
+            gStatus = 3;
+            pause(generation, 3000);
+            continue;
+        }
+        plat::Response r = rtRequest("GET", "/rt/poll?sid=" + sid, "", kPollReceiveMs);
+        if (!current(generation)) return;
+        if (r.status == 200) {
+            json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
+            if (answer.kind == json::KindArray) {
+                for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
+            }
+            continue;
+        }
+        gStatus = 3;
+        if (r.status == 401 || r.status == 410) {
+            sid.clear();  // the next pass opens a new session
+            pause(generation, 1000);
+        } else {
+            pause(generation, 1500);
+        }
+    }
+}
+
+void rtSendThread(uint64_t generation) {
+    plat::crashHandlerForThread();
+    while (current(generation)) {
+        std::vector<std::string> batch;
+        std::string sid;
+        {
+            std::unique_lock<std::mutex> lock(gLock);
+            gSignal.wait_until(lock, Clock::now() + milliseconds(500), [&] {
+                return !current(generation) || (!gOutbound.empty() && !gSid.empty());
+            });
+            if (!current(generation)) return;
+            if (gOutbound.empty() || gSid.empty()) continue;
+            const size_t n = std::min(kBatch, gOutbound.size());
+            batch.assign(std::make_move_iterator(gOutbound.begin()),
+                         std::make_move_iterator(gOutbound.begin() + static_cast<long>(n)));
+            gOutbound.erase(gOutbound.begin(), gOutbound.begin() + static_cast<long>(n));
+            sid = gSid;
+        }
+        std::string body = "[";
+        for (size_t i = 0; i < batch.size(); ++i) {
+            if (i) body += ',';
+            body += batch[i];
+        }
+        body += ']';
+        plat::Response r = rtRequest("POST", "/rt/send?sid=" + sid, body, kSendReceiveMs);
+        if (!current(generation)) return;
+        if (r.status == 0) {
+            // No answer: the batch goes back to the front, ahead of anything queued meanwhile.
+            {
+                std::lock_guard<std::mutex> lock(gLock);
+                gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
+                                 std::make_move_iterator(batch.end()));
+                boundOutbound();
+            }
+            pause(generation, 1000);
+        }
+        // Any answer, errors included, settles the batch: it is not sent again.
+    }
+}
+
+}  // namespace net

@@ -1,0 +1,31 @@
+// Private to the network layer: the pieces its files share with each other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
+#include "platform/platform.h"
+
+namespace net {
+
+// plat::request, unless the request would carry the bearer token or a password over plain http
+// to a host other than loopback: then nothing is sent, the answer is status 0 and *refused is set.
+plat::Response guardedRequest(const std::string& method, const std::string& address,
+                              const std::vector<std::string>& headerLines,
+                              const std::string& body, int receiveTimeoutMs,
+                              bool* refused = nullptr);
+extern const char* const kRefusedText;  // why such a request was not sent
+
+void queueOutbound(std::string text);  // appends to the send queue and wakes the send thread
+
+// Server clock (clock.cpp).
+void resetPings();  // a new session: best round trip 1e9 ms, no pings sent yet
+void pingTimer();   // last step of pump: a ping when due while connected
+// "welcome" and "pong" of the current generation; true when the message is used up here and is
+// not queued for the game shell.
+bool clockIntake(const json::Value& message);
+void setConnected();  // status 2, from the clock's handling of "welcome"
+
+}  // namespace net
