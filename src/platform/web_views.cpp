@@ -1,15 +1,32 @@
-// Embedded web views.
+// Embedded web views: the plat:: services over one set of view records and the WebKitGTK
+// browser, made on first use. The browser's profile is the data folder's "webview" folder.
 #include "platform/platform.h"
+#include "platform/web_view_records.h"
+#include "platform/webkit_browser.h"
 
 namespace plat {
+namespace {
 
-void webOpen(int, const std::string&) {}
-void webPlace(int, float, float, float, float, bool) {}
-void webShape(int, const std::vector<float>&) {}
-void webScript(int, const std::string&) {}
-bool webPoll(int&, std::string&) { return false; }
-void webClose(int) {}
-void webCloseAll() {}
-void webPump() {}
+// Never destroyed: the browser's windows and GLib objects must not be torn down by static
+// destructors after the window is gone.
+WebViews& views() {
+    static WebViews* records = new WebViews(makeWebkitBrowser(joinPath(dataDir(), "webview")));
+    return *records;
+}
+
+}  // namespace
+
+void webOpen(int id, const std::string& address) { views().open(id, address); }
+
+void webPlace(int id, float x, float y, float w, float h, bool visible) {
+    views().place(id, x, y, w, h, visible);
+}
+
+void webShape(int id, const std::vector<float>& polygon) { views().shape(id, polygon); }
+void webScript(int id, const std::string& script) { views().script(id, script); }
+bool webPoll(int& id, std::string& text) { return views().poll(id, text); }
+void webClose(int id) { views().close(id); }
+void webCloseAll() { views().closeAll(); }
+void webPump() { views().pump(); }
 
 }  // namespace plat

@@ -1,0 +1,190 @@
+// The web views' state machine over the WebBrowser interface.
+//
+//   [SECTION] Helpers
+//   [SECTION] Opening and creation
+//   [SECTION] Placement and shape
+//   [SECTION] Scripts, messages and closing
+#include "platform/web_view_records.h"
+
+#include <cmath>
+
+namespace plat {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Helpers
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// Nearest integer, halves away from zero; values that are not numbers or lie far outside any
+// screen are held to a range where the arithmetic on them cannot overflow.
+int roundPixel(float v) {
+    if (std::isnan(v)) return 0;
+    const float held = std::fmax(-1.0e6f, std::fmin(1.0e6f, v));
+    return static_cast<int>(std::lround(held));
+}
+
+}  // namespace
+
+WebViews::WebViews(std::shared_ptr<WebBrowser> browser)
+    : browser_(std::move(browser)), self_(std::make_shared<WebViews*>(this)) {}
+
+const WebViewRecord* WebViews::find(int id) const {
+    const auto it = views_.find(id);
+    return it == views_.end() ? nullptr : &it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Opening and creation
+// ---------------------------------------------------------------------------------------------
+
+void WebViews::open(int id, const std::string& address) {
+    WebViewRecord& view = views_[id];
+    view.address = address;
+    if (view.page) {
+        browser_->navigate(view.page, address);
+        return;
+    }
+    startEnvironment();
+    make(id);
+}
+
+void WebViews::startEnvironment() {
+    if (started_) return;
+    started_ = true;
+    outstanding_ += 1;
+    std::weak_ptr<WebViews*> token = self_;
+    browser_->startEnvironment([token](bool ok) {
+        if (auto self = token.lock()) (*self)->environmentArrived(ok);
+    });
+}
+
+// Every view opened while the engine was on its way is made now, in id order.
+void WebViews::environmentArrived(bool ok) {
+    outstanding_ -= 1;
+    if (!ok) return;
+    environment_ = true;
+    std::vector<int> ids;
+    for (const auto& [id, view] : views_) ids.push_back(id);
+    for (int id : ids) make(id);
+}
+
+void WebViews::make(int id) {
+    const auto it = views_.find(id);
+    if (it == views_.end() || !environment_) return;
+    WebViewRecord& view = it->second;
+    if (view.creating || view.page) return;
+    if (!view.host) view.host = browser_->makeHost();
+    if (!view.host) return;  // no surface for it: the next open tries again
+    view.creating = true;
+    // Generations come from one sequence for all records: a view closed and opened again
+    // under the same id must not take the page made for its predecessor.
+    view.generation = ++lastGeneration_;
+    const uint32_t generation = view.generation;
+    std::weak_ptr<WebViews*> token = self_;
+    browser_->makePage(
+        view.host,
+        [token, id](const std::string& text) {
+            if (auto self = token.lock()) (*self)->messages_.emplace_back(id, text);
+        },
+        [token, id, generation](WebBrowser::Handle page) {
+            if (auto self = token.lock()) (*self)->pageArrived(id, generation, page);
+        });
+    outstanding_ += 1;
+}
+
+void WebViews::pageArrived(int id, uint32_t generation, WebBrowser::Handle page) {
+    outstanding_ -= 1;
+    const auto it = views_.find(id);
+    if (it == views_.end() || it->second.generation != generation) {
+        // Closed, or superseded by a newer request, while the page was being made.
+        if (page) browser_->closePage(page);
+        return;
+    }
+    WebViewRecord& view = it->second;
+    view.creating = false;
+    if (!page) return;  // stays without a page; the next open of the id tries again
+    if (view.page && view.page != page) browser_->closePage(view.page);
+    view.page = page;
+    // Placements made while the page was on its way were stored but never reached the host.
+    browser_->placeHost(view.host, view.rect, view.visible);
+    browser_->navigate(page, view.address);
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Placement and shape
+// ---------------------------------------------------------------------------------------------
+
+void WebViews::place(int id, float x, float y, float w, float h, bool visible) {
+    const auto it = views_.find(id);
+    if (it == views_.end()) return;
+    WebViewRecord& view = it->second;
+    const WebRect rect{roundPixel(x), roundPixel(y), roundPixel(x + w), roundPixel(y + h)};
+    const bool moved = rect != view.rect;
+    const bool shown = visible != view.visible;
+    view.rect = rect;
+    view.visible = visible;
+    if (view.host && (moved || shown)) browser_->placeHost(view.host, view.rect, view.visible);
+}
+
+void WebViews::shape(int id, const std::vector<float>& polygon) {
+    const auto it = views_.find(id);
+    if (it == views_.end()) return;
+    WebViewRecord& view = it->second;
+    std::vector<int> local;
+    local.reserve(polygon.size());
+    for (size_t i = 0; i + 1 < polygon.size(); i += 2) {
+        local.push_back(roundPixel(polygon[i] - static_cast<float>(view.rect.left)));
+        local.push_back(roundPixel(polygon[i + 1] - static_cast<float>(view.rect.top)));
+    }
+    if (local == view.shape || !view.host) return;
+    view.shape = local;
+    browser_->shapeHost(view.host, local.size() >= 6 ? local : std::vector<int>{});
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Scripts, messages and closing
+// ---------------------------------------------------------------------------------------------
+
+void WebViews::script(int id, const std::string& script) {
+    const auto it = views_.find(id);
+    if (it != views_.end() && it->second.page) browser_->runScript(it->second.page, script);
+}
+
+bool WebViews::poll(int& id, std::string& text) {
+    if (messages_.empty()) return false;
+    id = messages_.front().first;
+    text = std::move(messages_.front().second);
+    messages_.pop_front();
+    return true;
+}
+
+// Messages of the view still queued stay in the queue.
+void WebViews::destroy(WebViewRecord& view) {
+    if (view.page) browser_->closePage(view.page);
+    if (view.host) browser_->destroyHost(view.host);
+    view.page = 0;
+    view.host = 0;
+}
+
+void WebViews::close(int id) {
+    const auto it = views_.find(id);
+    if (it == views_.end()) return;
+    destroy(it->second);
+    views_.erase(it);
+}
+
+void WebViews::closeAll() {
+    for (auto& [id, view] : views_) destroy(view);
+    views_.clear();
+    if (environment_) browser_->releaseEnvironment();
+    environment_ = false;
+}
+
+// Also while a completion is on its way, so a page made for a view closed meanwhile still
+// arrives and is closed.
+void WebViews::pump() {
+    if (!views_.empty() || outstanding_ > 0) browser_->pump();
+}
+
+}  // namespace plat

@@ -1,0 +1,98 @@
+// The embedded web views' records: which views exist, where they sit, their clip shapes, their
+// asynchronous creation and the queue of messages their pages post. The browser itself is
+// reached through the small WebBrowser interface, so the whole state machine runs (and is
+// tested) without one. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+struct WebRect {
+    int left = 0, top = 0, right = 1, bottom = 1;  // client pixels of the main window
+    bool operator==(const WebRect&) const = default;
+};
+
+// What the records need of a browser engine. Hosts are child surfaces of the main window;
+// pages are browser views inside a host. Handles are small integers, 0 meaning none.
+class WebBrowser {
+public:
+    using Handle = uint64_t;
+    virtual ~WebBrowser() = default;
+
+    // Starts the engine; `done(ok)` runs once, now or from a later pump.
+    virtual void startEnvironment(std::function<void(bool ok)> done) = 0;
+    virtual void releaseEnvironment() = 0;
+
+    virtual Handle makeHost() = 0;  // hidden, 1 x 1 at (0, 0); 0 when it cannot be made
+    virtual void placeHost(Handle host, const WebRect& rect, bool visible) = 0;
+    // Polygon as x, y pairs in host pixels; fewer than three points remove the clip.
+    virtual void shapeHost(Handle host, const std::vector<int>& polygon) = 0;
+    virtual void destroyHost(Handle host) = 0;
+
+    // Starts a page in the host; `done(page)` runs later (0 on failure). `message` receives
+    // every string the page posts until the page is closed.
+    virtual void makePage(Handle host, std::function<void(const std::string&)> message,
+                          std::function<void(Handle page)> done) = 0;
+    virtual void navigate(Handle page, const std::string& address) = 0;
+    virtual void runScript(Handle page, const std::string& script) = 0;
+    virtual void closePage(Handle page) = 0;
+
+    // Runs the engine's pending work (completions, page events).
+    virtual void pump() = 0;
+};
+
+// One view as the records keep it.
+struct WebViewRecord {
+    WebBrowser::Handle host = 0;
+    WebBrowser::Handle page = 0;
+    std::vector<int> shape;  // last polygon applied, host pixels
+    std::string address;     // last address opened
+    WebRect rect;            // (0, 0, 1, 1) until placed
+    bool visible = false;
+    bool creating = false;   // a page creation is outstanding
+    uint32_t generation = 0; // of the latest page creation request, unique in the run
+};
+
+class WebViews {
+public:
+    explicit WebViews(std::shared_ptr<WebBrowser> browser);
+
+    void open(int id, const std::string& address);  // creates the view, or navigates it
+    void place(int id, float x, float y, float w, float h, bool visible);
+    void shape(int id, const std::vector<float>& polygon);  // client pixels
+    void script(int id, const std::string& script);         // dropped without a page
+    bool poll(int& id, std::string& text);                  // oldest page message
+    void close(int id);
+    void closeAll();  // every view, and the environment
+    void pump();      // the browser's pending work, while views or completions exist
+
+    const WebViewRecord* find(int id) const;  // for tests and diagnostics
+    bool empty() const { return views_.empty(); }
+
+private:
+    void startEnvironment();
+    void environmentArrived(bool ok);
+    void make(int id);
+    void pageArrived(int id, uint32_t generation, WebBrowser::Handle page);
+    void destroy(WebViewRecord& view);
+
+    std::shared_ptr<WebBrowser> browser_;
+    std::map<int, WebViewRecord> views_;
+    std::deque<std::pair<int, std::string>> messages_;
+    bool started_ = false;
+    bool environment_ = false;
+    int outstanding_ = 0;  // completions asked for and not yet arrived
+    uint32_t lastGeneration_ = 0;
+    // Completions carry this token; a closeAll or the records' end invalidates older ones.
+    std::shared_ptr<WebViews*> self_;
+};
+
+}  // namespace plat
