@@ -14,6 +14,7 @@ Static trees (GET; any "?v=" query is ignored):
     /assets/...             maps index, maps with their pictures, cars, sprite sheets
     /icons/...              small pictures
     any other file under the work folder is served the same way.
+    /bytes?n=N              an answer of N bytes "x" (large and slow body tests)
 
 API (JSON bodies; "Authorization: Bearer <token>" where a citizen is needed):
     POST /api/register      {name, password, age13, agree, client} -> {token, restored, user}
@@ -76,10 +77,12 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                         openMessages replaces what follows "welcome" on open
     POST /_control/reset                all of the above back to the start state
 
+
 The server keeps everything in memory; nothing survives a restart.
 """
 import argparse
 import copy
+import fcntl
 import glob
 import hashlib
 import json
@@ -281,7 +284,7 @@ class Handler(BaseHTTPRequestHandler):
         path, query = url.path, urllib.parse.parse_qs(url.query)
         body = self.read_body()
         if path.startswith("/_control/"):
-            return self.control(path[len("/_control/"):], body)
+            return self.control(path[len("/_control/"):], body, query)
         town = self.town
         with town.lock:
             town.requests.append({
@@ -307,7 +310,8 @@ class Handler(BaseHTTPRequestHandler):
     def answer(self, status, payload, fault=None, content_type="application/json"):
         if fault is None:
             fault = getattr(self, "fault", None)
-        data = payload if isinstance(payload, bytes) else json.dumps(payload).encode()
+        data = payload if isinstance(payload, bytes) else \
+            json.dumps(payload, separators=(",", ":")).encode()
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
@@ -339,6 +343,9 @@ class Handler(BaseHTTPRequestHandler):
             return self.api(method, path, query, self.json_body(body))
         if path.startswith("/rt/"):
             return self.realtime(method, path, query, body)
+        if (method, path) == ("GET", "/bytes"):
+            return self.answer(200, b"x" * int((query.get("n") or ["0"])[0]),
+                               content_type="application/octet-stream")
         if method == "GET":
             return self.static(path)
         self.answer(404, {"error": "not found"})
@@ -481,7 +488,7 @@ class Handler(BaseHTTPRequestHandler):
 
     # -- control interface -----------------------------------------------------------------
 
-    def control(self, what, body):
+    def control(self, what, body, query):
         town = self.town
         req = self.json_body(body) or {}
         with town.lock:
@@ -539,15 +546,29 @@ class Handler(BaseHTTPRequestHandler):
 # ---------------------------------------------------------------------------------------------
 
 def build_fixtures(root):
+    """Runs the fixture scripts into root, unless root already holds what these very scripts
+    made (a stamp of their text): servers that share a work folder build it once."""
     os.makedirs(root, exist_ok=True)
-    for script in sorted(glob.glob(os.path.join(HERE, "fixtures", "make_*.py"))):
-        subprocess.run([sys.executable, script, root], check=True)
+    scripts = sorted(glob.glob(os.path.join(HERE, "fixtures", "make_*.py")))
+    digest = hashlib.sha256()
+    for script in scripts:
+        with open(script, "rb") as f:
+            digest.update(script.encode() + b"\0" + f.read())
+    stamp = os.path.join(root, ".fixtures")
+    with open(os.path.join(root, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if os.path.exists(stamp) and open(stamp).read() == digest.hexdigest():
+            return
+        for script in scripts:
+            subprocess.run([sys.executable, script, root], check=True)
     index = os.path.join(root, "assets", "maps", "index.json")
     if not os.path.exists(index):
         # A town without maps still answers the index, so loaders see "no maps" and not an error.
         os.makedirs(os.path.dirname(index), exist_ok=True)
         with open(index, "w") as f:
             f.write("{}")
+        with open(stamp, "w") as f:
+            f.write(digest.hexdigest())
 
 
 class TownHTTPServer(ThreadingHTTPServer):

@@ -1,0 +1,116 @@
+// plat::request against the local town server: what goes out, what comes back, and when it
+// gives up.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "network/town.h"
+#include "platform/platform.h"
+
+using namespace testing_town;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class Http : public ::testing::Test {
+protected:
+    void SetUp() override { plat::httpInit(); }
+    void TearDown() override { plat::httpInit(); }  // undoes a test's httpShutdown
+    Town town;
+};
+
+TEST_F(Http, SendsExactlyTheGivenLinesAndBody) {
+    const plat::Response r = plat::request("POST", town.url() + "/nothing",
+                                           {"X-One: 1", "Content-Type: text/plain"}, "a\"b\n", 5000);
+    EXPECT_EQ(r.status, 404);
+    const json::Value got = town.requests("/nothing").at(0);
+    EXPECT_EQ(got.get("body").str(), "a\"b\n");
+    EXPECT_EQ(header(got, "X-One"), "1");
+    EXPECT_EQ(header(got, "Content-Type"), "text/plain");
+    EXPECT_EQ(header(got, "User-Agent"), "TamberCity-Windows/1.0");
+    EXPECT_FALSE(hasHeader(got, "Accept"));  // nothing of the HTTP library's own
+    EXPECT_FALSE(hasHeader(got, "Expect"));
+
+    // A POST without a body: no body, length 0, and no form content type added.
+    plat::request("POST", town.url() + "/empty", {}, "", 5000);
+    const json::Value empty = town.requests("/empty").at(0);
+    EXPECT_EQ(header(empty, "Content-Length"), "0");
+    EXPECT_FALSE(hasHeader(empty, "Content-Type"));
+}
+
+TEST_F(Http, NoAnswerIsStatusZeroWithAnEmptyBody) {
+    const auto start = Clock::now();
+    for (const char* address : {"http:///no-host", "not an address", "http://127.0.0.1:1/x"}) {
+        const plat::Response r = plat::request("GET", address, {}, "", 5000);
+        EXPECT_EQ(r.status, 0) << address;
+        EXPECT_TRUE(r.body.empty()) << address;
+    }
+    EXPECT_LT(secondsSince(start), 1.0);
+}
+
+TEST_F(Http, ACutBodyKeepsItsStatusAndTheBytesRead) {
+    town.control("fault", R"({"path":"/shared/looks.json","truncate":10})");
+    const plat::Response r = plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000);
+    EXPECT_EQ(r.status, 200);
+    EXPECT_EQ(r.body.size(), 10u);
+
+    town.control("fault", R"({"path":"/shared/game.json","drop":true})");
+    const plat::Response dropped = plat::request("GET", town.url() + "/shared/game.json", {}, "", 5000);
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_TRUE(dropped.body.empty());
+}
+
+// The receive time-out counts while no byte arrives, not over the whole answer.
+TEST_F(Http, ReceiveTimeOutIsAnIdleLimit) {
+    town.control("fault", R"({"path":"/shared/pets.json","delay":3})");
+    auto start = Clock::now();
+    const plat::Response silent = plat::request("GET", town.url() + "/shared/pets.json", {}, "", 500);
+    EXPECT_EQ(silent.status, 0);
+    EXPECT_LT(secondsSince(start), 1.5);
+
+    // 8 pieces 0.25 s apart: 2 s in all, far over the 700 ms limit, but never 700 ms silent.
+    town.control("fault", R"({"path":"/bytes","slow":0.25})");
+    start = Clock::now();
+    const plat::Response slow = plat::request("GET", town.url() + "/bytes?n=8192", {}, "", 700);
+    EXPECT_EQ(slow.status, 200);
+    EXPECT_EQ(slow.body.size(), 8192u);
+    EXPECT_GT(secondsSince(start), 1.5);
+}
+
+TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {
+    const size_t limit = plat::kMaxResponseBody;
+    const plat::Response fits = plat::request(
+        "GET", town.url() + "/bytes?n=" + std::to_string(limit), {}, "", 20000);
+    EXPECT_EQ(fits.status, 200);
+    EXPECT_EQ(fits.body.size(), limit);
+    const plat::Response over = plat::request(
+        "GET", town.url() + "/bytes?n=" + std::to_string(limit + 1), {}, "", 20000);
+    EXPECT_EQ(over.status, 0);
+    EXPECT_TRUE(over.body.empty());
+}
+
+TEST_F(Http, ShutdownEndsARequestInFlightWithinASecond) {
+    town.control("fault", R"({"path":"/shared/park.json","delay":20})");
+    plat::Response r;
+    Clock::time_point ended;
+    std::thread worker([&] {
+        r = plat::request("GET", town.url() + "/shared/park.json", {}, "", 40000);
+        ended = Clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto stop = Clock::now();
+    plat::httpShutdown();
+    worker.join();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_LT(std::chrono::duration<double>(ended - stop).count(), 1.0);
+    // After shutdown nothing goes out at all.
+    EXPECT_EQ(plat::request("GET", town.url() + "/shared/park.json", {}, "", 1000).status, 0);
+}
+
+}  // namespace

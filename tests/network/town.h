@@ -1,0 +1,47 @@
+// The local town server for the network tests: started as a subprocess on a free loopback port,
+// with helpers for its control interface and for waiting on the pump.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
+
+namespace testing_town {
+
+class Town {
+public:
+    explicit Town(double pollHoldSeconds = 25);
+    ~Town();
+    Town(const Town&) = delete;
+    Town& operator=(const Town&) = delete;
+
+    const std::string& url() const { return url_; }
+    void stop();  // the server goes away; url() then refuses connections
+
+    // POST /_control/<what> with a JSON body, or GET without one; the parsed answer.
+    json::Value control(const std::string& what, const std::string& body = "");
+    json::Value requests(const std::string& path);  // logged requests of that path, in order
+    std::string signIn(const std::string& name);    // a new citizen; its bearer token
+
+private:
+    pid_t pid_ = -1;
+    std::string url_;
+};
+
+// Runs net::pump every few milliseconds until done() or the time-out; the final done().
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// The value of one header of a logged request ("" when absent), and whether it is present.
+std::string header(const json::Value& request, const std::string& name);
+bool hasHeader(const json::Value& request, const std::string& name);
+
+void startNet();  // a private data folder (once), the HTTP layer and the worker pool
+void stopNet();   // the pool and channel stopped, token and base address back to the start
+
+std::string uniqueName(const std::string& stem);  // differs per call and per process
+
+}  // namespace testing_town
