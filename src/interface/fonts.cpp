@@ -1,17 +1,127 @@
 #include "interface/fonts.h"
 
+#include <cmath>
+#include <cstring>
+
 #include "imgui.h"
 #include "platform/platform.h"
 
 namespace ui {
+namespace {
+
+constexpr float kBaseSize = 16;
+constexpr float kShear = 0.16f;  // italic lean: x moves by this share of the height above the line's bottom
+constexpr const char* kEllipsis = "\xE2\x80\xA6";
+
+ImFont* gSlots[3] = {nullptr, nullptr, nullptr};
+
+ImVec2 floored(ImVec2 p) { return ImVec2(std::floor(p.x), std::floor(p.y)); }
+
+// Leans every vertex added since `firstVertex` to the right; each line's bottom stays put.
+void shear(ImDrawList* dl, int firstVertex, ImVec2 p, float size) {
+    if (size <= 0) return;
+    for (int i = firstVertex; i < dl->VtxBuffer.Size; ++i) {
+        ImDrawVert& v = dl->VtxBuffer[i];
+        const float line = std::fmax(std::floor((v.pos.y - p.y) / size - 0.001f), 0.0f);
+        const float bottom = p.y + (line + 1) * size;
+        v.pos.x += (bottom - v.pos.y) * kShear;
+    }
+}
+
+// Start of the last UTF-8 character of s (its lead byte), or 0.
+size_t lastCharStart(std::string_view s) {
+    size_t i = s.size();
+    while (i > 0) {
+        --i;
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) break;
+    }
+    return i;
+}
+
+}  // namespace
+
+ImFont* addFont(std::string_view asset) {
+    const std::vector<uint8_t> bytes = plat::readAsset(asset);
+    if (bytes.empty()) return nullptr;
+    // The atlas frees the buffer with the library's allocator, so it must come from it.
+    void* copy = ImGui::MemAlloc(bytes.size());
+    std::memcpy(copy, bytes.data(), bytes.size());
+    return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()),
+                                                      kBaseSize);
+}
 
 ImFont* loadFonts() {
-    static std::vector<uint8_t> regular = plat::readAsset("fonts/NotoSans-Regular.ttf");
     ImGuiIO& io = ImGui::GetIO();
-    if (regular.empty()) return io.Fonts->AddFontDefault();
-    ImFontConfig cfg;
-    cfg.FontDataOwnedByAtlas = false;
-    return io.Fonts->AddFontFromMemoryTTF(regular.data(), static_cast<int>(regular.size()), 16.0f, &cfg);
+    gSlots[0] = addFont("fonts/NotoSans-Regular.ttf");
+    gSlots[1] = addFont("fonts/Roboto-Medium.ttf");
+    if (!gSlots[0]) gSlots[0] = io.Fonts->AddFontDefault();
+    gSlots[2] = gSlots[0];
+    io.FontDefault = gSlots[0];
+    if (!gSlots[1]) gSlots[1] = gSlots[0];
+    return gSlots[0];
+}
+
+void resetFonts() { gSlots[0] = gSlots[1] = gSlots[2] = nullptr; }
+
+ImFont* font(int slot) {
+    if (slot >= 0 && slot < 3 && gSlots[slot]) return gSlots[slot];
+    return ImGui::GetFont();
+}
+
+void text(ImDrawList* dl, int slot, float size, ImVec2 pos, Colour col, std::string_view s) {
+    if (s.empty()) return;
+    const ImVec2 p = floored(pos);
+    const int first = dl->VtxBuffer.Size;
+    dl->AddText(font(slot), size, p, col, s.data(), s.data() + s.size());
+    if (slot == Italic) shear(dl, first, p, size);
+}
+
+void label(ImDrawList* dl, int slot, float size, ImVec2 centre, Colour col, std::string_view s) {
+    const float w = textWidth(slot, size, s);
+    text(dl, slot, size, ImVec2(centre.x - w / 2, centre.y - 0.55f * size), col, s);
+}
+
+float textWidth(int slot, float size, std::string_view s) {
+    if (s.empty()) return 0;
+    return font(slot)->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
+}
+
+float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth, Colour col,
+              std::string_view s) {
+    if (s.empty()) return 0;
+    const ImVec2 p = floored(pos);
+    const int first = dl->VtxBuffer.Size;
+    dl->AddText(font(slot), size, p, col, s.data(), s.data() + s.size(), wrapWidth);
+    if (slot == Italic) shear(dl, first, p, size);
+    return wrappedHeight(slot, size, wrapWidth, s);
+}
+
+float wrappedHeight(int slot, float size, float wrapWidth, std::string_view s) {
+    if (s.empty()) return 0;
+    return font(slot)->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size()).y;
+}
+
+std::string fit(int slot, float size, float maxWidth, std::string_view s) {
+    if (textWidth(slot, size, s) <= maxWidth) return std::string(s);
+    // Widths grow with the prefix, so the answer is the longest prefix whose candidate fits.
+    // Start just beyond where the measure stops (two more characters for rounding) instead of
+    // shortening a long text one character at a time.
+    const char* stop = s.data() + s.size();
+    const float room = std::fmax(maxWidth - textWidth(slot, size, kEllipsis), 0.0f);
+    font(slot)->CalcTextSizeA(size, room, 0, s.data(), s.data() + s.size(), &stop);
+    size_t keep = static_cast<size_t>(stop - s.data());
+    for (int extra = 0; extra < 2 && keep < s.size(); ++extra) {
+        ++keep;
+        while (keep < s.size() && (static_cast<unsigned char>(s[keep]) & 0xC0) == 0x80) ++keep;
+    }
+    std::string head(s.substr(0, keep));
+    if (keep == s.size()) head.resize(lastCharStart(head));
+    for (;;) {
+        std::string candidate = head + kEllipsis;
+        if (textWidth(slot, size, candidate) <= maxWidth) return candidate;
+        if (head.empty()) return {};
+        head.resize(lastCharStart(head));
+    }
 }
 
 }  // namespace ui

@@ -1,8 +1,38 @@
-// The interface fonts.
+// Fonts and text: the three font slots (0 regular, 1 medium for titles and buttons, 2 italic:
+// the regular face sheared after drawing) and the text operations every panel uses. Text is
+// UTF-8; sizes are pixels (callers pass units times the interface scale).
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include "interface/colours.h"
+
 struct ImFont;
+struct ImDrawList;
+struct ImVec2;
 
 namespace ui {
-ImFont* loadFonts();  // once, after the GUI library has started
-}
+
+enum FontSlot { Regular = 0, Medium = 1, Italic = 2 };
+
+ImFont* loadFonts();                       // once, after the GUI library started; slot 0's font
+ImFont* addFont(std::string_view asset);   // an asset added at 16 px; null when missing or empty
+ImFont* font(int slot);                    // the slot's font, else the library's current font
+
+// Top-left at pos, floored to whole pixels; nothing for an empty text.
+void text(ImDrawList* dl, int slot, float size, ImVec2 pos, Colour col, std::string_view s);
+// Centred on the point: x = centre - width / 2, top = centre y - 0.55 size.
+void label(ImDrawList* dl, int slot, float size, ImVec2 centre, Colour col, std::string_view s);
+float textWidth(int slot, float size, std::string_view s);  // one line, no wrapping
+// Word-wrapped at the width; returns the height drawn (0 for an empty text).
+float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth, Colour col,
+              std::string_view s);
+float wrappedHeight(int slot, float size, float wrapWidth, std::string_view s);
+// The text when it fits the width, else its longest prefix (whole characters) plus "…" that
+// fits, else "".
+std::string fit(int slot, float size, float maxWidth, std::string_view s);
+
+void resetFonts();  // empties the slots (tests that rebuild the GUI library's context)
+
+}  // namespace ui

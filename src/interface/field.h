@@ -1,0 +1,28 @@
+// The text field: a white box that takes keyboard focus when tapped, shows its text (stars for
+// a password, a grey placeholder when empty), blinks a caret and keeps the end of its text in
+// view. The characters come from the platform's native text input; the caller owns the state.
+#pragma once
+
+#include <string>
+
+#include "interface/layers.h"
+
+struct ImDrawList;
+
+namespace ui {
+
+struct Field {
+    std::string text;      // UTF-8
+    bool focused = false;
+    int kind = 0;          // handed to the platform input; 2 = password, shown as stars
+    int maxChars = 0;      // UTF-8 characters; 0 or less: no limit
+};
+
+// Draws the field; lines 1 is a single-line field (true in the frame Enter submitted it), more
+// is a box of that many lines that never submits.
+bool field(ImDrawList* dl, const Rect& r, Field& f, const char* placeholder, int lines = 1);
+void unfocus(Field& f);  // drops focus and ends the platform input when focused
+
+std::string cutChars(const std::string& s, int maxChars);  // first maxChars whole characters
+
+}  // namespace ui

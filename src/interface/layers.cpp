@@ -1,0 +1,81 @@
+#include "interface/layers.h"
+
+#include <vector>
+
+#include "imgui.h"
+#include "interface/input.h"
+
+namespace ui {
+namespace {
+
+std::vector<Rect> gCommitted;
+std::vector<Rect> gPending;
+
+void commit() {
+    gCommitted.insert(gCommitted.end(), gPending.begin(), gPending.end());
+    gPending.clear();
+}
+
+bool hits(const std::vector<Rect>& rects) {
+    for (const Rect& r : rects) {
+        if (r.contains(input.pointer[0], input.pointer[1]) ||
+            r.contains(input.press[0], input.press[1])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool pointerAndPressIn(const Rect& r) {
+    return r.contains(input.pointer[0], input.pointer[1]) &&
+           r.contains(input.press[0], input.press[1]);
+}
+
+}  // namespace
+
+void splitLayers(ImDrawList* dl) { dl->_Splitter.Split(dl, 3); }
+
+void layer(ImDrawList* dl, int channel) {
+    commit();
+    dl->_Splitter.SetCurrentChannel(dl, channel);
+}
+
+void mergeLayers(ImDrawList* dl) { dl->_Splitter.Merge(dl); }
+
+void block(const Rect& r) {
+    commit();
+    gPending.push_back(r);
+}
+
+bool blocked() { return hits(gCommitted); }
+bool blockedAny() { return hits(gCommitted) || hits(gPending); }
+
+bool tapped(const Rect& r) {
+    if (!input.released || input.dragged || input.consumed || blocked() || !pointerAndPressIn(r)) {
+        return false;
+    }
+    input.consumed = true;
+    return true;
+}
+
+bool tappedAnywhere() {
+    commit();
+    if (!input.released || input.dragged || input.consumed || blocked()) return false;
+    input.consumed = true;
+    return true;
+}
+
+bool pressedIn(const Rect& r) {
+    return input.down && !input.dragged && pointerAndPressIn(r) && !blocked();
+}
+
+bool hovered(const Rect& r) {
+    return !input.down && r.contains(input.pointer[0], input.pointer[1]) && !blocked();
+}
+
+void clearBlocks() {
+    gCommitted.clear();
+    gPending.clear();
+}
+
+}  // namespace ui

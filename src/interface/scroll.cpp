@@ -1,0 +1,78 @@
+#include "interface/scroll.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "interface/input.h"
+#include "interface/widgets.h"
+
+namespace ui {
+namespace {
+
+constexpr float kRubber = 0.45f;         // share of the drag past an end that moves the content
+constexpr float kFlingLimit = 9000;      // units per second
+constexpr float kFriction = 0.08f;       // velocity kept after one second
+constexpr float kStopSpeed = 8;          // units per second
+constexpr float kWheelStep = 60;         // units per notch
+constexpr float kSpringRate = 12;        // per second
+constexpr float kOutBrake = 0.0001f;     // velocity kept after one second when moving further out
+constexpr float kSnap = 0.5f;            // pixels
+
+}  // namespace
+
+void scroll(Scroll& s, const Rect& r, float dt) {
+    s.view = r.y1 - r.y0;
+    const float maxOffset = s.content > s.view ? s.content - s.view : 0;
+    const bool inside = r.contains(input.pointer[0], input.pointer[1]);
+
+    if (input.pressed && inside) {
+        s.grabOffset = s.offset;
+        s.grabbed = true;
+        s.velocity = 0;  // a touch stops a fling
+    }
+    if (!input.down && !input.released) s.grabbed = false;
+
+    if (s.grabbed && input.down && input.dragged && input.axis == 2) {
+        s.dragging = true;
+        float o = s.grabOffset - (input.pointer[1] - input.press[1]);
+        if (o < 0) {
+            o *= kRubber;
+        } else if (o > maxOffset) {
+            o = maxOffset + (o - maxOffset) * kRubber;
+        }
+        s.offset = o;
+    }
+    if (input.released && s.dragging) {
+        s.dragging = false;
+        s.grabbed = false;
+        const float limit = u(kFlingLimit);
+        s.velocity = std::clamp(-input.velocity[1], -limit, limit);
+    }
+    if (input.wheel != 0 && inside) {
+        s.velocity = 0;
+        s.offset = std::clamp(s.offset - u(kWheelStep) * input.wheel, 0.0f, maxOffset);
+    }
+
+    if (!s.dragging) {
+        if (s.velocity != 0) {
+            s.offset += s.velocity * dt;
+            s.velocity *= std::pow(kFriction, dt);
+            if (std::fabs(s.velocity) < u(kStopSpeed)) s.velocity = 0;
+        }
+        if (s.offset < 0 || s.offset > maxOffset) {
+            const float target = s.offset < 0 ? 0 : maxOffset;
+            if ((s.offset < 0 && s.velocity < 0) || (s.offset > maxOffset && s.velocity > 0)) {
+                s.velocity *= std::pow(kOutBrake, dt);
+            }
+            s.offset += (target - s.offset) * std::min(kSpringRate * dt, 1.0f);
+            if (std::fabs(target - s.offset) < kSnap) {
+                s.offset = target;
+                s.velocity = 0;
+            }
+        }
+    }
+
+    if (s.dragging || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset) wake();
+}
+
+}  // namespace ui

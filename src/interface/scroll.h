@@ -1,0 +1,22 @@
+// Kinetic scrolling: vertical scrolling of one viewport by dragging, flinging and the wheel,
+// with a rubber band past either end that springs back.
+#pragma once
+
+#include "interface/layers.h"
+
+namespace ui {
+
+struct Scroll {
+    float offset = 0;      // pixels scrolled up; 0 shows the top; briefly out of range when stretched
+    float velocity = 0;    // pixels per second, positive toward the end
+    float content = 0;     // content height, set by the owner before each step
+    float view = 0;        // viewport height, set by ui::scroll
+    bool dragging = false; // a vertical drag is scrolling this viewport
+    bool grabbed = false;  // the current press began inside the viewport
+    float grabOffset = 0;  // offset when that press began
+};
+
+// Advances the state for this frame (dt in seconds); content top = viewport top - offset.
+void scroll(Scroll& s, const Rect& viewport, float dt);
+
+}  // namespace ui

@@ -1,0 +1,65 @@
+// A headless GUI-library context for the interface kit's tests: no window and no back end, a
+// built font atlas, a test clock, and frames driven with a scripted pointer.
+#pragma once
+
+#include "imgui.h"
+#include "interface/fonts.h"
+#include "interface/input.h"
+
+namespace kit {
+
+inline double gTime = 0;
+inline double testClock() { return gTime; }
+
+struct Kit {
+    ImDrawList* dl = nullptr;
+    bool inFrame = false;
+
+    Kit() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 600);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        // Every event queued for a frame applies in that frame (no spreading over frames).
+        io.ConfigInputTrickleEventQueue = false;
+        ui::resetFonts();
+        ui::loadFonts();
+        gTime = 0;
+        ui::setClock(testClock);
+        ui::input = ui::Input{};
+        // Two empty frames settle the redraw, typing and button state of earlier tests.
+        frame(-1e9f, -1e9f, false);
+        frame(-1e9f, -1e9f, false);
+    }
+    ~Kit() {
+        if (inFrame) ImGui::EndFrame();
+        ui::setClock(nullptr);
+        ImGui::DestroyContext();
+    }
+
+    // One frame: the pointer at (x, y) with the button down or up, then the game's frame start.
+    // Time moves on by dt seconds.
+    ImDrawList* frame(float x, float y, bool down, float wheel = 0, float dt = 1.0f / 60) {
+        if (inFrame) ImGui::EndFrame();
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = dt;
+        gTime += dt;
+        io.AddMousePosEvent(x, y);
+        io.AddMouseButtonEvent(0, down);
+        if (wheel != 0) io.AddMouseWheelEvent(0, wheel);
+        ImGui::NewFrame();
+        inFrame = true;
+        ui::beginFrame();
+        ui::beginInput();
+        dl = ImGui::GetForegroundDrawList();
+        return dl;
+    }
+    // A press at (x, y) and its release on the next frame.
+    void tap(float x, float y) {
+        frame(x, y, true);
+        frame(x, y, false);
+    }
+};
+
+}  // namespace kit

@@ -1,0 +1,159 @@
+#include "interface/scroll.h"
+
+#include <gtest/gtest.h>
+
+#include "kit.h"
+
+namespace {
+
+const ui::Rect kView = ui::rect(0, 100, 300, 400);  // 400 px tall
+
+// Runs frames at 60 a second with no input until the state rests or the frames run out.
+void settle(kit::Kit& k, ui::Scroll& s, int frames = 600) {
+    for (int i = 0; i < frames; ++i) {
+        k.frame(10, 300, false);
+        ui::scroll(s, kView, 1.0f / 60);
+    }
+}
+
+// A vertical drag from (x, y0) to (x, y1) in `steps` frames of 10 ms, then the release.
+void drag(kit::Kit& k, ui::Scroll& s, float x, float y0, float y1, int steps = 5) {
+    k.frame(x, y0, true, 0, 0.01f);
+    ui::scroll(s, kView, 0.01f);
+    for (int i = 1; i <= steps; ++i) {
+        k.frame(x, y0 + (y1 - y0) * static_cast<float>(i) / static_cast<float>(steps), true, 0,
+                0.01f);
+        ui::scroll(s, kView, 0.01f);
+    }
+    k.frame(x, y1, false, 0, 0.01f);
+    ui::scroll(s, kView, 0.01f);
+}
+
+TEST(Scroll, ShortContentStretchesAndSpringsBack) {
+    for (float dy : {-100.0f, 100.0f}) {
+        kit::Kit k;
+        ui::Scroll s;
+        s.content = 200;
+        k.frame(10, 300, true);
+        ui::scroll(s, kView, 1.0f / 60);
+        k.frame(10, 300 + dy, true);
+        ui::scroll(s, kView, 1.0f / 60);
+        EXPECT_TRUE(s.dragging);
+        EXPECT_FLOAT_EQ(s.offset, -dy * 0.45f);  // rubber band on either side
+        k.frame(10, 300 + dy, false, 0, 1.0f / 60);
+        ui::scroll(s, kView, 1.0f / 60);
+        settle(k, s);
+        EXPECT_EQ(s.offset, 0);
+        EXPECT_EQ(s.velocity, 0);
+    }
+}
+
+TEST(Scroll, FlickFlingsDecaysAndStops) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 100000;
+    drag(k, s, 10, 450, 150);  // 300 px up in 50 ms
+    EXPECT_FALSE(s.dragging);
+    EXPECT_GT(s.velocity, 0);
+    EXPECT_LE(s.velocity, 9000);
+    const float released = s.offset;
+    settle(k, s, 1200);
+    EXPECT_EQ(s.velocity, 0);
+    EXPECT_GT(s.offset, released);
+}
+
+TEST(Scroll, FlingLimitIsNineThousandUnits) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 100000;
+    k.frame(10, 490, true, 0, 0.01f);
+    ui::scroll(s, kView, 0.01f);
+    k.frame(10, 110, true, 0, 0.005f);  // 76000 px/s
+    ui::scroll(s, kView, 0.005f);
+    k.frame(10, 110, false, 0, 0.0001f);
+    ui::scroll(s, kView, 0);
+    EXPECT_FLOAT_EQ(s.velocity, 9000);
+}
+
+TEST(Scroll, FlingPastTheEndIsBrakedAndLandsExactlyOnIt) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 600;  // maxOffset 200
+    s.offset = 190;
+    s.velocity = 3000;
+    k.frame(10, 300, false);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_GT(s.offset, 200);
+    settle(k, s);
+    EXPECT_EQ(s.offset, 200);
+    EXPECT_EQ(s.velocity, 0);
+}
+
+TEST(Scroll, PressInsideStopsAFlingPressOutsideDoesNotScroll) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 5000;
+    s.velocity = 2000;
+    k.frame(10, 300, true);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.velocity, 0);
+    k.frame(10, 300, false);
+    ui::scroll(s, kView, 1.0f / 60);
+
+    ui::Scroll t;
+    t.content = 5000;
+    k.frame(10, 50, true);  // above the viewport
+    ui::scroll(t, kView, 1.0f / 60);
+    k.frame(10, 300, true);
+    ui::scroll(t, kView, 1.0f / 60);
+    EXPECT_FALSE(t.dragging);
+    EXPECT_EQ(t.offset, 0);
+}
+
+TEST(Scroll, HorizontalDragLeavesTheOffset) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 5000;
+    k.frame(10, 300, true);
+    ui::scroll(s, kView, 1.0f / 60);
+    k.frame(200, 320, true);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.offset, 0);
+    EXPECT_FALSE(s.dragging);
+}
+
+TEST(Scroll, WheelStepsSixtyUnitsWithinTheRange) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 500;  // maxOffset 100
+    k.frame(10, 300, false, -1);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.offset, 60);
+    k.frame(10, 300, false, -1);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.offset, 100);
+    k.frame(10, 300, false, 5);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.offset, 0);
+    k.frame(10, 50, false);
+    ui::scroll(s, kView, 1.0f / 60);
+    k.frame(10, 50, false, -1);  // outside the viewport
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_EQ(s.offset, 0);
+}
+
+TEST(Scroll, AViewportAtRestAsksForNoFrames) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 5000;
+    k.frame(10, 300, false);
+    ui::scroll(s, kView, 1.0f / 60);
+    k.frame(10, 300, false);
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_FALSE(game::wantsFrame());
+    s.offset = -5;
+    ui::scroll(s, kView, 1.0f / 60);
+    EXPECT_TRUE(game::wantsFrame());
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "interface/colours.h"
+#include "interface/fonts.h"
+#include "kit.h"
+
+namespace {
+
+const std::string kEllipsis = "\xE2\x80\xA6";
+
+TEST(Fonts, WithoutTheFontAssetsEverySlotHoldsTheBuiltInFont) {
+    kit::Kit k;  // unit tests embed no assets
+    ImFont* f = ui::font(0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(ui::font(1), f);
+    EXPECT_EQ(ui::font(2), f);
+    EXPECT_EQ(ImGui::GetIO().FontDefault, f);
+    EXPECT_EQ(ui::addFont("fonts/no-such-face.ttf"), nullptr);
+}
+
+TEST(Text, MeasuresAndDrawsNothingForEmptyText) {
+    kit::Kit k;
+    EXPECT_EQ(ui::textWidth(0, 16, ""), 0);
+    EXPECT_GT(ui::textWidth(0, 16, "abc"), 0);
+    EXPECT_GT(ui::textWidth(0, 32, "abc"), ui::textWidth(0, 16, "abc"));
+    EXPECT_EQ(ui::wrappedHeight(0, 16, 100, ""), 0);
+    ui::text(k.dl, 0, 16, ImVec2(0, 0), ui::ink, "");
+    EXPECT_EQ(ui::wrapped(k.dl, 0, 16, ImVec2(0, 0), 100, ui::ink, ""), 0);
+    EXPECT_EQ(k.dl->VtxBuffer.Size, 0);
+}
+
+TEST(Text, WrapsAtTheWidth) {
+    kit::Kit k;
+    const std::string word = "word ";
+    std::string s;
+    for (int i = 0; i < 20; ++i) s += word;
+    const float one = ui::wrappedHeight(0, 16, 1e6f, s);
+    EXPECT_FLOAT_EQ(one, 16);
+    const float w = ui::textWidth(0, 16, "word word word");
+    const float h = ui::wrappedHeight(0, 16, w + 1, s);
+    EXPECT_FLOAT_EQ(h, 16 * 7);  // three words a line, twenty words
+    EXPECT_FLOAT_EQ(ui::wrapped(k.dl, 0, 16, ImVec2(3.7f, 5.2f), w + 1, ui::ink, s), h);
+    float top = 1e9f, bottom = -1e9f;
+    for (const ImDrawVert& v : k.dl->VtxBuffer) {
+        top = std::min(top, v.pos.y);
+        bottom = std::max(bottom, v.pos.y);
+    }
+    EXPECT_GE(top, 5);                  // drawn from the floored position
+    EXPECT_LE(bottom, 5 + h);
+}
+
+TEST(Text, LabelCentresOnThePointWithTheTopAtPointFiveFiveOfTheSize) {
+    kit::Kit k;
+    ui::label(k.dl, 1, 20, ImVec2(100, 100), ui::ink, "Hi");
+    float x0 = 1e9f, x1 = -1e9f;
+    for (const ImDrawVert& v : k.dl->VtxBuffer) x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+    EXPECT_NEAR((x0 + x1) / 2, 100, 2.5f);
+    // Same text drawn by ui::text at the computed corner gives the same vertices.
+    const int n = k.dl->VtxBuffer.Size;
+    const float w = ui::textWidth(1, 20, "Hi");
+    ui::text(k.dl, 1, 20, ImVec2(100 - w / 2, 100 - 11), ui::ink, "Hi");
+    ASSERT_EQ(k.dl->VtxBuffer.Size, 2 * n);
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(k.dl->VtxBuffer[i].pos.x, k.dl->VtxBuffer[n + i].pos.x);
+        EXPECT_EQ(k.dl->VtxBuffer[i].pos.y, k.dl->VtxBuffer[n + i].pos.y);
+    }
+}
+
+TEST(Text, ItalicLeansEachLineAboveItsOwnBottom) {
+    kit::Kit k;
+    const float size = 16;
+    const ImVec2 at(10.6f, 20.4f);  // sheared around the floored (10, 20)
+    ui::wrapped(k.dl, 0, size, at, 1e6f, ui::ink, "AB\nAB");
+    const int n = k.dl->VtxBuffer.Size;
+    ui::wrapped(k.dl, 2, size, at, 1e6f, ui::ink, "AB\nAB");
+    ASSERT_EQ(k.dl->VtxBuffer.Size, 2 * n);
+    for (int i = 0; i < n; ++i) {
+        const ImDrawVert& plain = k.dl->VtxBuffer[i];
+        const ImDrawVert& lean = k.dl->VtxBuffer[n + i];
+        const float line = std::max(std::floor((plain.pos.y - 20) / size - 0.001f), 0.0f);
+        const float bottom = 20 + (line + 1) * size;
+        EXPECT_FLOAT_EQ(lean.pos.y, plain.pos.y);
+        EXPECT_NEAR(lean.pos.x - plain.pos.x, (bottom - plain.pos.y) * 0.16f, 1e-3);
+    }
+}
+
+TEST(Text, FitShortensByWholeCharactersAndAddsTheEllipsis) {
+    kit::Kit k;
+    const float ell = ui::textWidth(0, 16, kEllipsis);
+    const float a = ui::textWidth(0, 16, "a" + kEllipsis);
+    const std::string aeb = "a\xC3\xA9" "b";
+    struct Case {
+        std::string text;
+        float width;
+        std::string want;
+    } cases[] = {
+        {"abc", 1000, "abc"},
+        {"", -5, ""},
+        {aeb, a, "a" + kEllipsis},          // never splits the two-byte e-acute
+        {aeb, ell, kEllipsis},
+        {aeb, ell - 0.5f, ""},
+        {"abc", ui::textWidth(0, 16, "abc"), "abc"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::fit(0, 16, c.width, c.text), c.want) << c.text << " in " << c.width;
+    }
+}
+
+TEST(Text, FitOfALongTextMatchesShorteningOneCharacterAtATime) {
+    kit::Kit k;
+    std::string s;
+    for (int i = 0; i < 300; ++i) s += (i % 7 == 0) ? "\xC3\xA9 " : "mi";
+    for (float width : {5.0f, 40.0f, 123.5f, 400.0f}) {
+        std::string slow = s;
+        std::string want;
+        for (;;) {
+            size_t n = slow.size();
+            while (n > 0 && (static_cast<unsigned char>(slow[--n]) & 0xC0) == 0x80) {
+            }
+            slow.resize(n);
+            if (ui::textWidth(0, 16, slow + kEllipsis) <= width) {
+                want = slow + kEllipsis;
+                break;
+            }
+            if (slow.empty()) break;
+        }
+        EXPECT_EQ(ui::fit(0, 16, width, s), want) << width;
+    }
+}
+
+TEST(Colours, PackedOrderAndArithmetic) {
+    EXPECT_EQ(ui::rgb(0x17B566, 255), ui::green);
+    EXPECT_EQ(ui::hexColour("#17B566", 1), 0xFF66B517u);
+    EXPECT_EQ(ui::hexColour("17b566", 1), 0xFF66B517u);
+    EXPECT_EQ(ui::hexColour("#17B566", 1.5f), 0xFF66B517u);
+    EXPECT_EQ(ui::hexColour("#17B566", -1), 0x0066B517u);
+    EXPECT_EQ(ui::hexColour("#zz", 1), 0xFF000000u);
+    EXPECT_EQ(ui::hexColour("#12x", 1), ui::rgb(0x12, 255));  // stops at the first non-digit
+    EXPECT_EQ(ui::fade(0xFF1C1516, 0.5f), 0x7F1C1516u);
+    EXPECT_EQ(ui::fade(0x80FFFFFF, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(ui::mix(0x00000000, 0xFFFFFFFF, 0.5f), 0x7F7F7F7Fu);
+    EXPECT_EQ(ui::mix(ui::green, ui::ink, 0), ui::green);
+    EXPECT_EQ(ui::mix(ui::green, ui::ink, 1), ui::ink);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+#include "platform/script_runner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "imgui.h"
+#include "platform/system.h"
+
+// The game shell's automation console as the runner sees it in these tests.
+namespace game {
+std::string console(const std::string& command) { return "echo " + command; }
+}  // namespace game
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the GUI library saw in one frame after the runner's step.
+struct Seen {
+    bool running;
+    float x, y;
+    bool down;
+    std::string typed;
+    ImGuiKey keyDown = ImGuiKey_None;
+};
+
+class Runner : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        plat::resetScript();
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(800, 600);
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        io.Fonts->AddFontDefault();
+        folder = fs::temp_directory_path() / ("tc-script-" + std::to_string(getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        ImGui::DestroyContext();
+        plat::resetScript();
+        plat::sys::takeScreenshotRequest();
+        fs::remove_all(folder);
+    }
+
+    bool load(const std::string& text) {
+        const fs::path p = folder / "script.txt";
+        std::ofstream(p) << text;
+        return plat::loadScript(p.string());
+    }
+
+    Seen step(double elapsed) {
+        Seen s{};
+        s.running = plat::stepScript(elapsed);
+        ImGuiIO& io = ImGui::GetIO();
+        io.DeltaTime = 1.0f / 60;
+        ImGui::NewFrame();
+        s.x = io.MousePos.x;
+        s.y = io.MousePos.y;
+        s.down = io.MouseDown[0];
+        for (ImWchar c : io.InputQueueCharacters) s.typed += static_cast<char>(c);
+        for (ImGuiKey k : {ImGuiKey_Escape, ImGuiKey_Backspace, ImGuiKey_Enter}) {
+            if (ImGui::IsKeyDown(k)) s.keyDown = k;
+        }
+        ImGui::EndFrame();
+        return s;
+    }
+
+    std::vector<std::string> gameLog() {
+        std::vector<std::string> lines;
+        std::ifstream in(folder / "game.log");
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(Runner, TapWaitsForItsTimeAndReleasesOnTheNextFrame) {
+    ASSERT_TRUE(load("wait 1.5\ntap 100 200\n"));
+    EXPECT_TRUE(plat::scriptActive());
+    EXPECT_FALSE(step(1.4).down);
+    const Seen pressed = step(1.5);
+    EXPECT_TRUE(pressed.down);
+    EXPECT_EQ(pressed.x, 100);
+    EXPECT_EQ(pressed.y, 200);
+    const Seen released = step(1.52);
+    EXPECT_FALSE(released.down);
+    EXPECT_EQ(released.x, 100);
+}
+
+TEST_F(Runner, DragMovesInEighthsOverNineFramesAndReleasesOnTheNinth) {
+    ASSERT_TRUE(load("drag 10 10 90 10\n"));
+    const Seen pressed = step(0);
+    EXPECT_TRUE(pressed.down);
+    EXPECT_EQ(pressed.x, 10);
+    const float want[9] = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+    for (int i = 0; i < 9; ++i) {
+        const Seen s = step(0.1 * (i + 1));
+        EXPECT_EQ(s.x, want[i]) << "frame " << i + 1;
+        EXPECT_EQ(s.down, i < 8) << "frame " << i + 1;
+    }
+}
+
+TEST_F(Runner, CommandsThatDoNotEndTheStepRunTogether) {
+    ASSERT_TRUE(load("wait 1\ntype hé\ngame state\ntap 5 5\ntap 7 7\n"));
+    const Seen first = step(1);
+    EXPECT_EQ(first.typed, "h\xE9");  // UTF-16 units: é is one
+    EXPECT_TRUE(first.down);
+    EXPECT_EQ(gameLog(), std::vector<std::string>{"state -> echo state"});
+    EXPECT_FALSE(step(1.1).down);     // the first tap's release frame
+    const Seen second = step(1.2);
+    EXPECT_TRUE(second.down);
+    EXPECT_EQ(second.x, 7);
+}
+
+TEST_F(Runner, KeysGoDownForOneStep) {
+    struct Case {
+        const char* text;
+        ImGuiKey key;
+    } cases[] = {{"esc", ImGuiKey_Escape}, {"back", ImGuiKey_Backspace}, {"enter", ImGuiKey_Enter},
+                 {"", ImGuiKey_Enter}, {"ESC", ImGuiKey_Enter}};
+    for (const Case& c : cases) {
+        plat::resetScript();
+        ASSERT_TRUE(load(std::string("key ") + c.text + "\n"));
+        EXPECT_EQ(step(0).keyDown, c.key) << c.text;
+        EXPECT_EQ(step(0).keyDown, ImGuiKey_None) << c.text;
+    }
+    plat::resetScript();
+    ASSERT_TRUE(load("key\n"));  // no blank: the text is empty
+    EXPECT_EQ(step(0).keyDown, ImGuiKey_Enter);
+}
+
+TEST_F(Runner, ShotIsRelativeToTheScriptFolder) {
+    ASSERT_TRUE(load("shot a.png\nshot /tmp/abs.png\n"));
+    step(0);
+    EXPECT_EQ(plat::sys::takeScreenshotRequest(), (folder / "a.png").string());
+    step(0);
+    EXPECT_EQ(plat::sys::takeScreenshotRequest(), "/tmp/abs.png");
+}
+
+TEST_F(Runner, OddLinesAreSkippedAndTheScriptGoesOn) {
+    ASSERT_TRUE(load("   \t \n  \t# a note\r\nbogus 1 2\nTAP 3 3\ntap\r\n"
+                     "wait -0.5\ngame  two  spaces \nwait x\ntap 1e40 nan\nquit\ngame never\n"));
+    const Seen s = step(0);  // the unknown words run nothing; the bare tap presses at (0, 0)
+    EXPECT_TRUE(s.down);
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.y, 0);
+    step(0);
+    const Seen next = step(0);
+    EXPECT_EQ(gameLog(), std::vector<std::string>{" two  spaces  -> echo  two  spaces "});
+    EXPECT_TRUE(next.running);
+    step(0);
+    EXPECT_FALSE(step(0).running);  // quit
+    EXPECT_EQ(gameLog().size(), 1u);
+}
+
+TEST_F(Runner, UnreadableFileAndEmptyScript) {
+    EXPECT_FALSE(plat::loadScript((folder / "missing.txt").string()));
+    EXPECT_FALSE(plat::scriptActive());
+    ASSERT_TRUE(load("# only a note\nwait 3\n"));
+    EXPECT_FALSE(plat::scriptActive());
+    EXPECT_TRUE(step(10).running);
+}
+
+}  // namespace
