@@ -52,8 +52,9 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                         whose path (without query) equals `path`, or starts
                                         with it when it ends in "*":
                                           delay     seconds to wait before answering
-                                          status    answer this status (with `body`, default
-                                                    {"error":"injected"}) instead
+                                          status    answer this status instead, with `body`
+                                                    (JSON, or a string sent as it stands;
+                                                    default {"error":"injected"})
                                           drop      close the connection without an answer
                                           truncate  announce the full body, send only this many
                                                     bytes, then close
@@ -299,8 +300,9 @@ class Handler(BaseHTTPRequestHandler):
                 self.close_connection = True
                 return
             if "status" in fault:
+                body = fault.get("body", {"error": "injected"})
                 return self.answer(int(fault["status"]),
-                                   fault.get("body", {"error": "injected"}), fault)
+                                   body.encode() if isinstance(body, str) else body, fault)
         self.fault = fault
         try:
             self.route(method, path, query, body)

@@ -1,0 +1,173 @@
+// Downloads and the disk cache, against the town server's static files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "network/base_address.h"
+#include "network/net.h"
+#include "network/town.h"
+#include "platform/platform.h"
+
+using namespace testing_town;
+
+namespace {
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startNet();
+        net::setBase(town.url());
+    }
+    void TearDown() override { stopNet(); }
+
+    std::pair<bool, std::vector<uint8_t>> fetch(const std::string& path, const std::string& v) {
+        bool done = false;
+        std::pair<bool, std::vector<uint8_t>> got;
+        net::fetch(path, v, [&](bool ok, std::vector<uint8_t>& bytes) {
+            got = {ok, bytes};
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return got;
+    }
+    std::pair<bool, net::Pixels> picture(const std::string& path, const std::string& v) {
+        bool done = false;
+        std::pair<bool, net::Pixels> got;
+        net::picture(path, v, [&](bool ok, net::Pixels& p) {
+            got = {ok, p};
+            done = true;
+        });
+        EXPECT_TRUE(pumpUntil([&] { return done; }));
+        return got;
+    }
+    static void writeFile(const std::string& name, const std::string& bytes) {
+        std::ofstream(name, std::ios::binary) << bytes;
+    }
+    Town town;
+};
+
+TEST_F(Download, VersionQueryAndNoHeaders) {
+    struct Case {
+        const char* path;
+        const char* version;
+        const char* query;
+    };
+    const Case cases[] = {{"/bytes", "", ""}, {"/bytes", "7", "v=7"}, {"/bytes?n=3", "7", "n=3&v=7"}};
+    net::setToken("tok");  // even signed in, downloads carry no header lines
+    for (const Case& c : cases) {
+        const std::string v = *c.version ? uniqueName(c.version) : "";
+        fetch(c.path, v);
+        const json::Value req = town.requests("/bytes").at(town.requests("/bytes").size() - 1);
+        std::string want = c.query;
+        if (!v.empty()) want.replace(want.find('7'), 1, v);
+        EXPECT_EQ(req.get("query").str(), want) << c.path;
+        EXPECT_FALSE(hasHeader(req, "Authorization"));
+        EXPECT_FALSE(hasHeader(req, "Accept"));
+    }
+}
+
+TEST_F(Download, FailuresAndTheLastError) {
+    struct Case {
+        const char* fault;  // on /shared/pets.json, or nullptr for the 404 path
+        const char* path;
+        const char* error;
+    };
+    const Case cases[] = {
+        {nullptr, "/shared/nothing.json", "/shared/nothing.json: HTTP 404"},
+        {R"({"path":"/shared/pets.json","status":200,"body":"","times":1})", "/shared/pets.json",
+         "/shared/pets.json: empty"},
+        {R"({"path":"/shared/pets.json","drop":true,"times":2})", "/shared/pets.json",
+         "/shared/pets.json: no answer"},
+    };
+    for (const Case& c : cases) {
+        if (c.fault) town.control("fault", c.fault);
+        auto [ok, bytes] = fetch(c.path, "");
+        EXPECT_FALSE(ok) << c.path;
+        EXPECT_TRUE(bytes.empty());
+        EXPECT_EQ(net::lastError(), c.error);
+    }
+}
+
+TEST_F(Download, CacheIsUsedWithTheServerStopped) {
+    const std::string v = uniqueName("v");
+    auto [ok, bytes] = fetch("/shared/pets.json", v);
+    ASSERT_TRUE(ok);
+    town.stop();
+    auto [again, cached] = fetch("/shared/pets.json", v);
+    EXPECT_TRUE(again);
+    EXPECT_EQ(cached, bytes);
+    EXPECT_FALSE(fetch("/shared/pets.json", "").first);  // no version: never from the cache
+}
+
+TEST_F(Download, AnEmptyCacheFileIsFetchedAgain) {
+    const std::string v = uniqueName("v");
+    writeFile(net::cachePath("/shared/park.json", v), "");
+    auto [ok, bytes] = fetch("/shared/park.json", v);
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(bytes.empty());
+    EXPECT_EQ(town.requests("/shared/park.json").size(), 1u);
+}
+
+TEST_F(Download, CacheNames) {
+    const std::string dir = plat::dataDir();
+    EXPECT_EQ(net::cachePath("/assets/cars.json", "7"), dir + "cache-_assets_cars.json-7");
+    EXPECT_EQ(net::cachePath("/a?b=\xC3\xA9", "x/y"), dir + "cache-_a_b___-x_y");
+    // Names too long for the file system are shortened but stay apart, and still cache.
+    const std::string longA = "/" + std::string(400, 'a') + "?n=1";
+    const std::string longB = "/" + std::string(400, 'a') + "?n=2";
+    const std::string a = net::cachePath(longA, "1");
+    EXPECT_LE(a.size() - dir.size(), 200u);
+    EXPECT_NE(a, net::cachePath(longB, "1"));
+    const std::string path = "/bytes?n=5&pad=" + std::string(300, 'p');
+    ASSERT_TRUE(fetch(path, "1").first);
+    town.stop();
+    EXPECT_TRUE(fetch(path, "1").first);
+}
+
+TEST_F(Download, ConcurrentWritesOfOneCacheFileNeverMix) {
+    const std::string name = net::cachePath("/mix", uniqueName("v"));
+    std::vector<std::thread> writers;
+    for (int i = 0; i < 8; ++i) {
+        writers.emplace_back([&, i] {
+            for (int k = 0; k < 20; ++k) {
+                net::writeCacheFile(name, std::vector<uint8_t>(100000, static_cast<uint8_t>('a' + i)));
+            }
+        });
+    }
+    for (auto& w : writers) w.join();
+    std::ifstream in(name, std::ios::binary);
+    const std::string got((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(got.size(), 100000u);
+    EXPECT_EQ(got, std::string(100000, got[0]));  // one writer's whole file
+}
+
+TEST_F(Download, Pictures) {
+    auto [ok, pixels] = picture("/icons/test-2x3.png", "");
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(pixels.width, 2);
+    EXPECT_EQ(pixels.height, 3);
+    ASSERT_EQ(pixels.rgba.size(), 24u);
+    const size_t last = (2 * 2 + 1) * 4;  // x 1, y 2: (100, 100, 7, 255)
+    EXPECT_EQ(std::vector<uint8_t>(pixels.rgba.begin() + last, pixels.rgba.end()),
+              (std::vector<uint8_t>{100, 100, 7, 255}));
+
+    // Not a picture: the bytes download fine, the picture fails and stays empty.
+    EXPECT_TRUE(fetch("/shared/pets.json", "").first);
+    auto [bad, none] = picture("/shared/pets.json", "");
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_TRUE(none.rgba.empty());
+}
+
+TEST_F(Download, ADamagedCachedPictureIsFetchedAgain) {
+    const std::string v = uniqueName("v");
+    writeFile(net::cachePath("/icons/test-2x3.png", v), "not a png");
+    auto [ok, pixels] = picture("/icons/test-2x3.png", v);
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(pixels.width, 2);
+    town.stop();
+    EXPECT_TRUE(picture("/icons/test-2x3.png", v).first);  // the good copy replaced it
+}
+
+}  // namespace
