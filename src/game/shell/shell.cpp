@@ -12,6 +12,7 @@ void start(const std::string&) {}
 
 void frame(float, float, float) {
     ui::beginFrame();
+    ui::beginInput();
     if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) plat::quit();
 }
 
