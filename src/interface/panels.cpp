@@ -1,0 +1,169 @@
+#include "interface/panels.h"
+
+#include <algorithm>
+#include <map>
+#include <utility>
+
+#include "imgui.h"
+#include "interface/input.h"
+#include "interface/pages.h"
+#include "interface/popup_menu.h"
+#include "interface/scroll.h"
+#include "interface/widgets.h"
+#include "platform/platform.h"
+
+namespace game {
+namespace {
+
+constexpr ui::Colour kDim = 0x401C1516;  // ui::ink at alpha 64
+
+// The named sheet: kept after closing until the next named sheet replaces it.
+struct NamedSheet {
+    std::string name;
+    SheetDraw draw;
+    SheetOptions options;  // its onClose lives in the panel slot, not here
+};
+
+NamedSheet gSheet;
+bool gClosableNow = false;  // closable flag of the sheet framed this frame
+std::string gFrameKey;      // key of the sheet framed this frame
+
+// Per sheet key, for the run: scroll state and the content height measured last frame.
+std::map<std::string, ui::Scroll> gScrolls;
+std::map<std::string, float> gHeights;
+
+// Runs and drops the open panel's callback, then makes the slot hold the new one.
+void takeSlot(PanelKind kind, std::function<void()> onClose) {
+    if (state.panel != panelNone && state.panelClose) {
+        std::function<void()> old = std::move(state.panelClose);
+        state.panelClose = nullptr;
+        old();
+    }
+    state.panel = kind;
+    state.panelClose = std::move(onClose);
+    closePopups();
+}
+
+}  // namespace
+
+void openSheet(const std::string& name, SheetDraw draw, SheetOptions options) {
+    std::function<void()> onClose = std::move(options.onClose);
+    options.onClose = nullptr;
+    takeSlot(panelNamedSheet, std::move(onClose));
+    if (name != gSheet.name) gScrolls["c:" + name] = ui::Scroll{};  // another sheet starts at the top
+    gSheet = NamedSheet{name, std::move(draw), std::move(options)};
+}
+
+void openPanel(PanelKind kind, std::function<void()> onClose) {
+    takeSlot(kind, std::move(onClose));
+}
+
+void closeSheet() {
+    if (state.panel == panelNone) return;
+    state.panel = panelNone;
+    std::function<void()> onClose = std::move(state.panelClose);
+    state.panelClose = nullptr;
+    if (onClose) onClose();  // may open another panel
+}
+
+bool panelOpen() { return state.panel != panelNone; }
+
+bool isSheetOpen(const std::string& name) {
+    return state.panel == panelNamedSheet && gSheet.name == name;
+}
+
+bool sheetEscapable() { return state.panel != panelNamedSheet || gSheet.options.closable; }
+
+std::string sheetKey() {
+    if (state.panel == panelNamedSheet) return "c:" + gSheet.name;
+    return "p:" + std::to_string(state.panel);
+}
+
+void resetSheetScroll() { gScrolls[sheetKey()] = ui::Scroll{}; }
+
+void drawSheet(ImDrawList* dl, float dt) {
+    if (state.panel != panelNamedSheet || !gSheet.draw) return;
+    const SheetDraw draw = gSheet.draw;  // the content may open or close panels while it runs
+    const SheetOptions options = gSheet.options;
+    Sheet sheet = sheetFrame(dl, dt, options.side, options.closable, options.width, options.dim);
+    draw(dl, sheet);
+    endSheet(dl, sheet);
+}
+
+Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float widthUnits, bool dim) {
+    using ui::u;
+    gFrameKey = sheetKey();
+    ui::Scroll& scroll = gScrolls[gFrameKey];
+    const auto measured = gHeights.find(gFrameKey);
+    const float h = measured != gHeights.end() ? measured->second : u(400);
+    const float W = state.screenW, H = state.screenH, i = plat::inset();
+    const bool wide = W >= u(760);
+
+    if (!side && dim) ui::fill(dl, {0, 0, W, H}, kDim, 0);
+
+    ui::Rect panel;
+    if (wide && !side) {
+        const float width = std::min(0.94f * W, u(widthUnits));
+        const float height = std::min(h + u(36), 0.86f * H);
+        panel = ui::rect((W - width) / 2, (H - height) / 2, width, height);
+    } else if (wide) {
+        const float width = std::min(0.5f * W, u(540));
+        const float height = std::min(h + u(36), 0.9f * H);
+        panel = ui::rect(W - width - u(16), std::max((H - height) / 2, u(62) + i), width, height);
+    } else {
+        const float height = std::min(i + u(36) + h, 0.88f * H);
+        panel = ui::rect(0, H - height, W, height);
+    }
+
+    ui::shadow(dl, panel, u(18), 10);
+    ui::fill(dl, panel, ui::panel, u(18));
+    if (!wide) ui::fill(dl, {panel.x0, panel.y1 - u(20), panel.x1, panel.y1}, ui::panel, 0);
+
+    const ui::Rect body{panel.x0, panel.y0 + u(4), panel.x1, panel.y1 - u(4) - (wide ? 0 : i)};
+    ui::block(panel);
+    scroll.content = h;
+    ui::scroll(scroll, body, dt);
+
+    gClosableNow = closable;
+    if (closable) {
+        const ui::Rect close = ui::rect(panel.x1 - u(54), panel.y0 + u(10), u(44), u(44));
+        if (ui::tapped(close)) {
+            closeSheet();
+        } else {
+            const ui::Input& in = ui::input;
+            if (!side && dim && in.released && !in.dragged && !in.consumed && !ui::blockedAny()) {
+                ui::input.consumed = true;
+                closeSheet();
+            }
+        }
+    }
+
+    dl->PushClipRect(ImVec2(body.x0, body.y0), ImVec2(body.x1, body.y1), true);
+    return Sheet{panel, body, body.y0 + u(14) - scroll.offset, body.x0 + u(16), body.x1 - u(16)};
+}
+
+void endSheet(ImDrawList* dl, const Sheet& sheet) {
+    using ui::u;
+    const float offset = gScrolls[gFrameKey].offset;
+    gHeights[gFrameKey] = offset + (sheet.y - sheet.body.y0) + u(16);
+    dl->PopClipRect();
+    if (gClosableNow && panelOpen()) {
+        const ui::Rect close = ui::rect(sheet.panel.x1 - u(54), sheet.panel.y0 + u(10), u(44), u(44));
+        ui::fill(dl, close, ui::cream, u(22));
+        ui::icon(dl, 0, ImVec2((close.x0 + close.x1) / 2, (close.y0 + close.y1) / 2), u(14), ui::ink);
+    }
+}
+
+void closeOnEscape(bool inTown) {
+    if (popupOpen()) {
+        closePopups();
+    } else if (panelOpen() && sheetEscapable()) {
+        closeSheet();
+    } else if (isPageOpen()) {
+        closePage();
+    } else if (!inTown) {
+        plat::quit();
+    }
+}
+
+}  // namespace game
