@@ -26,6 +26,7 @@
 #include <ucontext.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -143,13 +144,14 @@ struct Line {
     }
 };
 
-void writeHeader(int fd, int sig, uintptr_t at) {
+// "exception %08lx at %p" with the signal and the faulting instruction.
+Line header(int sig, uintptr_t at) {
     Line l;
     l.add("exception ");
     l.hex(static_cast<unsigned long>(sig), 8);
     l.add(" at ");
     l.pointer(at);
-    l.write(fd);
+    return l;
 }
 
 int openReport(const char* path) {
@@ -318,7 +320,7 @@ void onSignal(int sig, siginfo_t* info, void* context) {
 
     const int fd = openReport(gReport);
     if (fd >= 0) {
-        writeHeader(fd, sig, at);
+        header(sig, at).write(fd);
         for (int i = 0; i < count; ++i) {
             Line l;
             l.add("  ");
@@ -331,13 +333,8 @@ void onSignal(int sig, siginfo_t* info, void* context) {
     // Best effort from here on.
     const std::vector<FrameName> names = nameFrames(report, count);
     if (FILE* f = std::fopen(gPart, "w")) {
-        Line l;
-        l.add("exception ");
-        l.hex(static_cast<unsigned long>(sig), 8);
-        l.add(" at ");
-        l.pointer(at);
-        l.text[l.n] = '\0';
-        std::fprintf(f, "%s\n", l.text);
+        Line l = header(sig, at);
+        std::fprintf(f, "%.*s\n", static_cast<int>(l.n), l.text);
         for (const FrameName& name : names) {
             if (name.file.empty()) {
                 std::fprintf(f, "  %s\n", name.symbol.c_str());
