@@ -79,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c.pos < first || c.pos > c.end) std::abort();  // the cursor stays in range
     touch(v, 0);
 
+    // A number agrees with the C library's conversion of the same scanned text (this process
+    // runs in the "C" locale).
+    if (v.kind == json::KindNumber && size > 0 && first[0] != ' ' && first[0] != '\t' &&
+        first[0] != '\n' && first[0] != '\r') {
+        const std::string scanned(first, c.pos);
+        const double expected = std::strtod(scanned.c_str(), nullptr);
+        if (!(v.number == expected && std::signbit(v.number) == std::signbit(expected))) std::abort();
+    }
+
     const std::string text = write(v);
     json::Value back = json::parse(text);
     if (!same(v, back)) std::abort();

@@ -155,7 +155,7 @@ Scratch& scratch() {
 
 // Gives memory back after an unusually large document; both stacks are empty between parses.
 void trimScratch(Scratch& s) {
-    constexpr size_t keep = 1 << 14;
+    constexpr size_t keep = 1 << 16;
     if (s.values.capacity() > keep) std::vector<Value>().swap(s.values);
     if (s.entries.capacity() > keep) std::vector<Entry>().swap(s.entries);
 }
@@ -207,15 +207,34 @@ double outOfRange(const char* p, const char* e, bool negative) {
 // "C" locale: the longest valid prefix counts, no valid prefix gives 0, overflow gives an
 // infinity. Independent of the process locale, which the desktop toolkit may change.
 double toNumber(const char* p, const char* e) {
-    // Fast path: an optional minus and up to 15 digits, exact in a double.
+    // Fast path: an optional minus, digits and an optional fraction, 15 digits at most. The
+    // digits are exact in a double, and so is a power of ten up to 1e22, so one division gives
+    // the correctly rounded value, as the general conversion would.
+    static const double pow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
     const char* q = p;
-    bool negative = q < e && *q == '-';
+    const bool negative = q < e && *q == '-';
     if (negative) ++q;
-    if (q < e && e - q <= 15) {
+    if (q < e && e - q <= 16) {
         uint64_t n = 0;
+        int digits = 0, fraction = -1;
         const char* d = q;
-        while (d < e && *d >= '0' && *d <= '9') n = n * 10 + uint64_t(*d++ - '0');
-        if (d == e) return negative ? -double(n) : double(n);
+        for (; d < e; ++d) {
+            if (*d >= '0' && *d <= '9') {
+                n = n * 10 + uint64_t(*d - '0');
+                ++digits;
+                if (fraction >= 0) ++fraction;
+            } else if (*d == '.' && fraction < 0 && digits > 0) {
+                fraction = 0;
+            } else {
+                break;
+            }
+        }
+        if (d == e && digits > 0 && digits <= 15 && fraction != 0) {
+            double v = double(n);
+            if (fraction > 0) v /= pow10[fraction];
+            return negative ? -v : v;
+        }
     }
     // The C conversion takes one leading plus sign; from_chars takes none.
     if (*p == '+' && p + 1 < e && p[1] != '+' && p[1] != '-') ++p;
@@ -235,21 +254,78 @@ double toNumber(const char* p, const char* e) {
 
 namespace {
 
-Value readValue(Cursor& c, Scratch& s);
+Value readArray(Cursor& c, Scratch& s);
+Value readObject(Cursor& c, Scratch& s);
+void readString(Cursor& c, std::string& out);
 
-Value readNumber(Cursor& c) {
+// Reads a number into out, or leaves out null and ends the input when no number byte is there.
+void readNumber(Cursor& c, Value& out) {
     const char* start = c.pos;
     const char* limit = c.end - c.pos > 63 ? c.pos + 63 : c.end;
     const char* p = start;
     while (p < limit && isNumberByte(*p)) ++p;
     if (p == start) {  // a stray bracket, comma, colon or letter
         c.pos = c.end;
-        return Value{};
+        return;
     }
     c.pos = p;
+    out.kind = KindNumber;
+    out.number = toNumber(start, p);
+}
+
+// Reads a value that is not an array or object into out, which is null on entry. Scalars are
+// written in place, so array elements and member values need no extra move.
+void readScalar(Cursor& c, Value& out) {
+    const size_t left = size_t(c.end - c.pos);
+    switch (*c.pos) {
+        case '"':
+            out.kind = KindString;
+            readString(c, out.text);
+            return;
+        case 't':
+        case 'f': {
+            const bool t = *c.pos == 't';
+            const size_t n = t ? 4 : 5;
+            if (left >= n && std::memcmp(c.pos, t ? "true" : "false", n) == 0) {
+                c.pos += n;
+                out.kind = KindBool;
+                out.boolean = t;
+            } else {
+                c.pos = c.end;
+            }
+            return;
+        }
+        case 'n':  // the bytes are not compared
+            c.pos += left < 4 ? left : 4;
+            return;
+        default: readNumber(c, out);
+    }
+}
+
+inline bool opensContainer(char b) { return b == '[' || b == '{'; }
+
+// Reads a value at c into slot, a null value at the top of one of the scratch stacks. A
+// container is built first and moved in, since building it may move the stack.
+template <class Stack, class Slot>
+void readInto(Cursor& c, Scratch& s, Stack& stack, Slot slot) {
+    skipSpace(c);
+    if (c.pos >= c.end) return;
+    if (opensContainer(*c.pos)) {
+        const size_t at = stack.size() - 1;
+        Value v = *c.pos == '[' ? readArray(c, s) : readObject(c, s);
+        slot(stack[at]) = std::move(v);
+    } else {
+        readScalar(c, slot(stack.back()));
+    }
+}
+
+Value readValue(Cursor& c, Scratch& s) {
+    skipSpace(c);
     Value v;
-    v.kind = KindNumber;
-    v.number = toNumber(start, p);
+    if (c.pos >= c.end) return v;
+    if (*c.pos == '[') return readArray(c, s);
+    if (*c.pos == '{') return readObject(c, s);
+    readScalar(c, v);
     return v;
 }
 
@@ -308,7 +384,8 @@ Value readArray(Cursor& c, Scratch& s) {
         ++c.pos;
     } else {
         while (c.pos < c.end) {
-            s.values.push_back(readValue(c, s));
+            s.values.emplace_back();
+            readInto(c, s, s.values, [](Value& v) -> Value& { return v; });
             skipSpace(c);
             if (c.pos >= c.end) break;
             char b = *c.pos;
@@ -348,11 +425,11 @@ Value readObject(Cursor& c, Scratch& s) {
                 c.pos = c.end;
                 break;
             }
-            std::string key = parseString(c);
+            Entry& e = s.entries.emplace_back();
+            readString(c, e.first);
             skipSpace(c);
             if (c.pos < c.end && *c.pos == ':') ++c.pos;  // a missing colon is tolerated
-            Value value = readValue(c, s);
-            s.entries.emplace_back(std::move(key), std::move(value));
+            readInto(c, s, s.entries, [](Entry& e) -> Value& { return e.second; });
             skipSpace(c);
             if (c.pos >= c.end) break;
             char b = *c.pos;
@@ -374,45 +451,11 @@ Value readObject(Cursor& c, Scratch& s) {
     return v;
 }
 
-Value readValue(Cursor& c, Scratch& s) {
-    skipSpace(c);
-    if (c.pos >= c.end) return Value{};
-    const size_t left = size_t(c.end - c.pos);
-    switch (*c.pos) {
-        case '"': {
-            Value v;
-            v.kind = KindString;
-            v.text = parseString(c);
-            return v;
-        }
-        case '[': return readArray(c, s);
-        case '{': return readObject(c, s);
-        case 't':
-        case 'f': {
-            const bool t = *c.pos == 't';
-            const char* word = t ? "true" : "false";
-            const size_t n = t ? 4 : 5;
-            if (left >= n && std::memcmp(c.pos, word, n) == 0) {
-                c.pos += n;
-                Value v;
-                v.kind = KindBool;
-                v.boolean = t;
-                return v;
-            }
-            c.pos = c.end;
-            return Value{};
-        }
-        case 'n':  // the bytes are not compared
-            c.pos += left < 4 ? left : 4;
-            return Value{};
-        default: return readNumber(c);
-    }
-}
-
 }  // namespace
 
-std::string parseString(Cursor& c) {
-    std::string out;
+namespace {
+
+void readString(Cursor& c, std::string& out) {
     if (c.pos < c.end) ++c.pos;  // the opening quote
     // Plain runs are copied in one piece; most strings have no escape at all.
     const char* run = c.pos;
@@ -421,14 +464,14 @@ std::string parseString(Cursor& c) {
         if (b == '"') {
             out.append(run, c.pos);
             ++c.pos;
-            return out;
+            return;
         }
         if (b == '\\') {
             out.append(run, c.pos);
             ++c.pos;
             if (c.pos >= c.end) {  // a backslash as the last byte stands for itself
                 out += '\\';
-                return out;
+                return;
             }
             readEscape(c, out);
             run = c.pos;
@@ -437,6 +480,13 @@ std::string parseString(Cursor& c) {
         ++c.pos;
     }
     out.append(run, c.pos);  // no closing quote: what was read so far
+}
+
+}  // namespace
+
+std::string parseString(Cursor& c) {
+    std::string out;
+    readString(c, out);
     return out;
 }
 

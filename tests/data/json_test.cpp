@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -95,6 +96,13 @@ TEST(JsonParse, NumbersKeepSignAndRange) {
     EXPECT_EQ(json::parse("1.7976931348623157e308").number, 1.7976931348623157e308);
     EXPECT_EQ(json::parse("4.9e-324").number, 4.9e-324);
     EXPECT_EQ(json::parse("-").kind, json::KindNumber);
+    EXPECT_TRUE(std::signbit(json::parse("-0.0").number));
+    // Every conversion path agrees with the C library's, bit for bit.
+    for (const char* text : {"0.3", "123.456", "-352.125", "999999999999999", "1234567890.12345",
+                             "0.000000000000001", "12345678901234567", "9007199254740993",
+                             "2.2250738585072011e-308", "1e23", "8.5e-5", "+0.1"}) {
+        EXPECT_EQ(json::parse(text).number, std::strtod(text, nullptr)) << text;
+    }
 }
 
 TEST(JsonParse, Strings) {
