@@ -1,0 +1,166 @@
+// Map, car and sprite-sheet loading through the cached downloads (the document step of a map
+// is in map_document.cpp).
+//
+//   [SECTION] Map pictures    the shared load state and the picture callbacks
+//   [SECTION] Cars and sheets
+#include "world/loader.h"
+
+#include "network/net.h"
+#include "world/textures.h"
+
+namespace world {
+namespace {
+
+const std::string kMapFolder = "/assets/maps/";
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Map pictures
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// One map load's state, shared by all of its picture callbacks.
+struct Pending {
+    std::shared_ptr<Map> map;
+    int32_t remaining = 0;  // pictures still to answer, plus one for the atlas step
+    bool failed = false;
+    MapDone done;
+
+    void arrive() {
+        if (--remaining > 0) return;
+        if (failed) {
+            map->releaseTextures();
+            map.reset();  // nothing keeps a failed map
+            done(nullptr);
+        } else {
+            done(std::move(map));
+        }
+    }
+};
+
+void loadDocument(const std::string& name, const std::string& version, MapDone done) {
+    net::fetch(kMapFolder + name + ".json", version,
+               [name, version, done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) {
+        if (!ok) return done(nullptr);
+        std::vector<std::string> files;
+        std::shared_ptr<Map> map = mapFromDocument(name, version, bytes, files);
+        if (!map) return done(nullptr);
+
+        auto pending = std::make_shared<Pending>();
+        pending->map = map;
+        pending->remaining = static_cast<int32_t>(files.size()) + 1;
+        pending->done = done;
+        const bool town = map->kind == "town";
+        for (size_t i = 0; i < files.size(); ++i) {
+            net::picture(kMapFolder + files[i], version, [pending, i, town](bool ok, net::Pixels& pic) {
+                if (ok) {
+                    Chunk& chunk = pending->map->chunks[i];
+                    chunk.tex = makeTexture(pic.rgba.data(), pic.width, pic.height);
+                    if (town) {
+                        chunk.width = pic.width;
+                        chunk.height = pic.height;
+                        chunk.pixels = std::move(pic.rgba);
+                    }
+                } else {
+                    pending->failed = true;
+                }
+                pending->arrive();
+            });
+        }
+        const std::string& atlas = map->doc.get("atlas").str();
+        if (atlas.empty()) return pending->arrive();
+        net::picture(kMapFolder + atlas, version, [pending](bool ok, net::Pixels& pic) {
+            if (ok) {
+                Map& m = *pending->map;
+                m.atlas = makeTexture(pic.rgba.data(), pic.width, pic.height);
+                m.atlasWidth = pic.width;
+                m.atlasHeight = pic.height;
+                m.atlasPixels = std::move(pic.rgba);
+            } else {
+                pending->failed = true;
+            }
+            pending->arrive();
+        });
+    });
+}
+
+}  // namespace
+
+void loadMap(const std::string& name, MapDone done) {
+    net::fetch(kMapFolder + "index.json", "",
+               [name, done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) mutable {
+        // A missing or broken index only costs the cache: the document comes without a version.
+        json::Value index;
+        if (ok) index = json::parseRange(bytes.data(), bytes.data() + bytes.size());
+        std::string version;
+        for (const json::Entry& e : index.members()) {
+            if (e.first == name) {
+                version = e.second.get("version").str();
+                break;
+            }
+        }
+        loadDocument(name, version, std::move(done));
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Cars and sheets
+// ---------------------------------------------------------------------------------------------
+
+Cars::~Cars() { freeTexture(image); }
+SheetFile::~SheetFile() { freeTexture(image); }
+
+std::shared_ptr<Cars> carsFromDocument(const json::Value& doc) {
+    auto cars = std::make_shared<Cars>();
+    for (const json::Entry& kind : doc.get("frames").members()) {
+        for (const json::Entry& facing : kind.second.members()) {
+            const json::Value& f = facing.second;
+            cars->frames[kind.first][facing.first] = {f.at(0).asInt(0), f.at(1).asInt(0), f.at(2).asInt(0),
+                                                      f.at(3).asInt(0), f.at(4).asInt(0), f.at(5).asInt(0)};
+        }
+    }
+    for (const json::Entry& size : doc.get("emergency").members()) {
+        cars->sizes[size.first] = {static_cast<float>(size.second.get("length").num(28)),
+                                   static_cast<float>(size.second.get("width").num(12))};
+    }
+    return cars;
+}
+
+void loadCars(std::function<void(std::shared_ptr<Cars>)> done) {
+    net::fetch("/assets/cars.json", "", [done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) {
+        if (!ok) return done(nullptr);
+        const json::Value doc = json::parseRange(bytes.data(), bytes.data() + bytes.size());
+        std::shared_ptr<Cars> cars = carsFromDocument(doc);
+        net::picture("/assets/" + doc.get("image").str(), doc.get("version").str(),
+                     [cars, done](bool ok, net::Pixels& pic) {
+            if (!ok) return done(nullptr);
+            cars->image = makeTexture(pic.rgba.data(), pic.width, pic.height);
+            cars->imageWidth = pic.width;
+            cars->imageHeight = pic.height;
+            cars->imagePixels = std::move(pic.rgba);
+            cars->ready = true;
+            done(cars);
+        });
+    });
+}
+
+void loadSheetFile(const std::string& name, std::function<void(std::shared_ptr<SheetFile>)> done) {
+    net::fetch("/assets/" + name + ".json", "", [done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) {
+        if (!ok) return done(nullptr);
+        auto sheet = std::make_shared<SheetFile>();
+        sheet->doc = json::parseRange(bytes.data(), bytes.data() + bytes.size());
+        net::picture("/assets/" + sheet->doc.get("image").str(), sheet->doc.get("version").str(),
+                     [sheet, done](bool ok, net::Pixels& pic) {
+            if (!ok) return done(nullptr);
+            sheet->image = makeTexture(pic.rgba.data(), pic.width, pic.height);
+            sheet->imageWidth = pic.width;
+            sheet->imageHeight = pic.height;
+            sheet->imagePixels = std::move(pic.rgba);
+            done(sheet);
+        });
+    });
+}
+
+}  // namespace world

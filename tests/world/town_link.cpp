@@ -1,0 +1,2 @@
+// The network tests' town-server helpers, shared by the loader tests.
+#include "network/town.cpp"
