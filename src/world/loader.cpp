@@ -13,6 +13,15 @@ namespace {
 
 const std::string kMapFolder = "/assets/maps/";
 
+// A downloaded picture as a texture, keeping its size and pixels beside it.
+void takePicture(net::Pixels& pic, plat::Tex& tex, int32_t& width, int32_t& height,
+                 std::vector<uint8_t>& pixels) {
+    tex = makeTexture(pic.rgba.data(), pic.width, pic.height);
+    width = pic.width;
+    height = pic.height;
+    pixels = std::move(pic.rgba);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -57,12 +66,8 @@ void loadDocument(const std::string& name, const std::string& version, MapDone d
             net::picture(kMapFolder + files[i], version, [pending, i, town](bool ok, net::Pixels& pic) {
                 if (ok) {
                     Chunk& chunk = pending->map->chunks[i];
-                    chunk.tex = makeTexture(pic.rgba.data(), pic.width, pic.height);
-                    if (town) {
-                        chunk.width = pic.width;
-                        chunk.height = pic.height;
-                        chunk.pixels = std::move(pic.rgba);
-                    }
+                    if (town) takePicture(pic, chunk.tex, chunk.width, chunk.height, chunk.pixels);
+                    else chunk.tex = makeTexture(pic.rgba.data(), pic.width, pic.height);
                 } else {
                     pending->failed = true;
                 }
@@ -74,10 +79,7 @@ void loadDocument(const std::string& name, const std::string& version, MapDone d
         net::picture(kMapFolder + atlas, version, [pending](bool ok, net::Pixels& pic) {
             if (ok) {
                 Map& m = *pending->map;
-                m.atlas = makeTexture(pic.rgba.data(), pic.width, pic.height);
-                m.atlasWidth = pic.width;
-                m.atlasHeight = pic.height;
-                m.atlasPixels = std::move(pic.rgba);
+                takePicture(pic, m.atlas, m.atlasWidth, m.atlasHeight, m.atlasPixels);
             } else {
                 pending->failed = true;
             }
@@ -136,10 +138,7 @@ void loadCars(std::function<void(std::shared_ptr<Cars>)> done) {
         net::picture("/assets/" + doc.get("image").str(), doc.get("version").str(),
                      [cars, done](bool ok, net::Pixels& pic) {
             if (!ok) return done(nullptr);
-            cars->image = makeTexture(pic.rgba.data(), pic.width, pic.height);
-            cars->imageWidth = pic.width;
-            cars->imageHeight = pic.height;
-            cars->imagePixels = std::move(pic.rgba);
+            takePicture(pic, cars->image, cars->imageWidth, cars->imageHeight, cars->imagePixels);
             cars->ready = true;
             done(cars);
         });
@@ -154,10 +153,7 @@ void loadSheetFile(const std::string& name, std::function<void(std::shared_ptr<S
         net::picture("/assets/" + sheet->doc.get("image").str(), sheet->doc.get("version").str(),
                      [sheet, done](bool ok, net::Pixels& pic) {
             if (!ok) return done(nullptr);
-            sheet->image = makeTexture(pic.rgba.data(), pic.width, pic.height);
-            sheet->imageWidth = pic.width;
-            sheet->imageHeight = pic.height;
-            sheet->imagePixels = std::move(pic.rgba);
+            takePicture(pic, sheet->image, sheet->imageWidth, sheet->imageHeight, sheet->imagePixels);
             done(sheet);
         });
     });
