@@ -1,0 +1,84 @@
+// Sheet widgets: the building blocks of sheet content. Each draws at the sheet's layout cursor
+// y between its left and right edges and moves y down by what it used plus a fixed gap; rows of
+// buttons, chips and tabs wrap by themselves. Sizes in units ("u") times the interface scale.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/look.h"
+#include "interface/colours.h"
+#include "interface/field.h"
+#include "interface/panels.h"
+
+struct ImDrawList;
+
+namespace json {
+struct Value;
+}
+namespace world {
+struct SheetFile;
+}
+
+namespace game {
+
+struct Choice {
+    std::string label;
+    int kind = 0;  // a ui::button kind
+    bool enabled = true;
+};
+
+struct NpcMenuEntry {
+    std::string label;
+    std::function<void()> action;
+};
+
+// Text; each returns the new y (sheetHeader: the height used).
+void sheetGap(Sheet& s, float units);
+float sheetTitle(ImDrawList* dl, Sheet& s, std::string_view text);    // 20u, clear of the close button
+float sheetHeader(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view body);
+float sheetHeading(ImDrawList* dl, Sheet& s, std::string_view text);  // 16u medium
+float sheetBody(ImDrawList* dl, Sheet& s, std::string_view text);     // 15u grey
+float sheetNote(ImDrawList* dl, Sheet& s, std::string_view text);     // 13u grey
+float sheetText(ImDrawList* dl, Sheet& s, std::string_view text, ui::Colour col, float units);
+float sheetBullet(ImDrawList* dl, Sheet& s, std::string_view text);   // a dot, then the text
+float infoBox(ImDrawList* dl, Sheet& s, std::string_view text);       // cream box, left stripe
+
+// Input.
+bool checkLine(ImDrawList* dl, Sheet& s, bool* value, std::string_view label);  // changed
+bool textField(ImDrawList* dl, Sheet& s, std::string_view label, ui::Field& f,
+               const std::string& placeholder, int lines = 1);  // submitted
+// Right-aligned, first choice at the far right; the tapped index or -1.
+int choiceRow(ImDrawList* dl, Sheet& s, const std::vector<Choice>& choices);
+// Left-aligned pills between x0 and x1; the tapped index or -1.
+int chipRow(ImDrawList* dl, Sheet& s, float x0, float x1, const std::vector<std::string>& labels,
+            const std::function<bool(int)>& selected);
+int chips(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, int selected);
+int pillTabs(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, int selected);
+bool optionCard(ImDrawList* dl, Sheet& s, std::string_view title, bool enabled,
+                std::string_view subtitle = {});  // tapped
+// A tapped button's index, -2 for a tap on the row itself (when tappable), else -1.
+int listRow(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view subtitle,
+            const std::vector<Choice>& buttons,
+            const std::function<void(ImDrawList*, const ui::Rect&)>& icon = {},
+            bool tappable = false, bool highlighted = false);
+
+// People and shared pieces.
+float personRow(ImDrawList* dl, Sheet& s, const data::Look& look, std::string_view name,
+                std::string_view subtitle);
+void personRowByName(ImDrawList* dl, Sheet& s, const std::string& npcId);  // nothing when unknown
+void npcMenu(const std::string& npcId, std::string text, std::vector<NpcMenuEntry> entries);
+// Coin, coins, premium badge, premium amount at (x, y); the width drawn.
+float moneyTag(ImDrawList* dl, float x, float y, int64_t coins, int64_t premium, float units,
+               ui::Colour col);
+// Frame [x, y, w, h] of a sprite-sheet file's picture, point-sampled into dst.
+void drawFrame(ImDrawList* dl, const std::shared_ptr<world::SheetFile>& sheet,
+               const json::Value& frame, const ui::Rect& dst, ui::Colour tint);
+
+std::string thousands(int64_t n);  // "1,234,567"; "-" in front of a negative number
+
+}  // namespace game

@@ -1,0 +1,317 @@
+// Sheet widgets: how far each moves the layout cursor, where rows of buttons, chips and tabs
+// put their items and which taps they report, people rows, the NPC menu, the money tag and
+// sprite frames.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/catalogue.h"
+#include "data/json.h"
+#include "game/state.h"
+#include "interface/fonts.h"
+#include "interface/look_textures.h"
+#include "interface/sheet_widgets.h"
+#include "interface/widgets.h"
+#include "kit.h"
+#include "world/loader.h"
+
+namespace {
+
+// A sheet whose content runs from x 100 to 500 (W = 400), cursor at y 100.
+game::Sheet sheetAt(float y = 100) {
+    game::Sheet s;
+    s.panel = {84, 50, 516, 900};
+    s.body = {84, 54, 516, 896};
+    s.left = 100;
+    s.right = 500;
+    s.y = y;
+    return s;
+}
+
+// Portraits without a GPU: uploads hand out made-up ids.
+struct FakeUploads {
+    FakeUploads() {
+        game::headTextures().upload = [](const avatar::Image& img) {
+            return plat::Tex{ImTextureID(72), img.width, img.height};
+        };
+    }
+    ~FakeUploads() {
+        game::headTextures().upload = nullptr;
+        game::headTextures().textures.clear();
+    }
+};
+
+TEST(SheetWidgets, TextWidgetsAdvanceByHeightAndGap) {
+    kit::Kit k;
+    const std::string text = "A line of body text long enough to wrap onto a second line or a "
+                             "third one within the sheet's four hundred pixels.";
+    struct Case {
+        const char* name;
+        std::function<float(game::Sheet&)> draw;
+        int slot;
+        float size, wrap, before, after;  // before: moved before the text
+    } cases[] = {
+        {"title", [&](game::Sheet& s) { return game::sheetTitle(k.dl, s, text); }, 1, 20, 350, 0, 8},
+        {"heading", [&](game::Sheet& s) { return game::sheetHeading(k.dl, s, text); }, 1, 16, 400, 4, 6},
+        {"body", [&](game::Sheet& s) { return game::sheetBody(k.dl, s, text); }, 0, 15, 400, 0, 12},
+        {"note", [&](game::Sheet& s) { return game::sheetNote(k.dl, s, text); }, 0, 13, 400, 0, 10},
+        {"text", [&](game::Sheet& s) { return game::sheetText(k.dl, s, text, ui::gold, 18); }, 0, 18, 400, 0, 10},
+        {"bullet", [&](game::Sheet& s) { return game::sheetBullet(k.dl, s, text); }, 0, 15, 378, 0, 8},
+        {"info box", [&](game::Sheet& s) { return game::infoBox(k.dl, s, text); }, 0, 15, 372, 0, 28},
+    };
+    for (const Case& c : cases) {
+        game::Sheet s = sheetAt();
+        const float y = c.draw(s);
+        const float h = ui::wrappedHeight(c.slot, c.size, c.wrap, text);
+        EXPECT_GT(h, c.size * 1.5f) << c.name << ": the text wraps";
+        EXPECT_FLOAT_EQ(s.y, 100 + c.before + h + c.after) << c.name;
+        EXPECT_EQ(y, s.y) << c.name;
+    }
+
+    game::Sheet s = sheetAt();
+    game::sheetGap(s, 12);
+    EXPECT_EQ(s.y, 112);
+    const float used = game::sheetHeader(k.dl, s, "Title", "");
+    EXPECT_FLOAT_EQ(used, ui::wrappedHeight(1, 20, 350, "Title") + 8);
+}
+
+TEST(SheetWidgets, CheckLineAndTextField) {
+    kit::Kit k;
+    bool value = false;
+    k.tap(480, 120);  // the far right of the row, away from the box
+    game::Sheet s = sheetAt();
+    EXPECT_TRUE(game::checkLine(k.dl, s, &value, "Show my card"));
+    EXPECT_TRUE(value);
+    EXPECT_EQ(s.y, 100 + 32 + 8) << "a one-line label makes a 32u row";
+
+    ui::Field f;
+    struct Case {
+        const char* label;
+        int lines;
+        float moved;
+    } cases[] = {{"", 1, 58}, {"Name", 1, 22 + 58}, {"Message", 4, 22 + 108 + 12}};
+    for (const Case& c : cases) {
+        game::Sheet t = sheetAt();
+        game::textField(k.dl, t, c.label, f, "Type here", c.lines);
+        EXPECT_EQ(t.y, 100 + c.moved) << c.label;
+    }
+}
+
+// Choice buttons start at the far right and flow leftward; one that no longer fits starts a new
+// line 54u lower, again at the far right.
+TEST(SheetWidgets, ChoiceRowFlowsRightToLeftAndWraps) {
+    kit::Kit k;
+    const std::vector<game::Choice> choices = {
+        {"Accept the offer", 0, true}, {"Decline this one", 1, true}, {"Ask me later please", 1, true}};
+    const float w0 = ui::buttonWidth(choices[0].label, 15), w1 = ui::buttonWidth(choices[1].label, 15),
+                w2 = ui::buttonWidth(choices[2].label, 15);
+    ASSERT_GT(w0 + w1 + w2 + 16, 400) << "the third must wrap";
+    ASSERT_LE(w0 + w1 + 8, 400);
+    struct Case {
+        float x, y;
+        int index;
+    } cases[] = {
+        {500 - 4, 120, 0},
+        {500 - w0 - 8 - 4, 120, 1},
+        {500 - w0 - 8 - w1 + 4, 120, 1},
+        {500 - 4, 120 + 54, 2},
+        {500 - w2 - 4, 120 + 54, -1},
+        {500 - 4, 150, -1},  // the gap between the lines (146 to 154)
+    };
+    for (const Case& c : cases) {
+        k.tap(c.x, c.y);
+        game::Sheet s = sheetAt();
+        EXPECT_EQ(game::choiceRow(k.dl, s, choices), c.index) << c.x << "," << c.y;
+        EXPECT_EQ(s.y, 100 + 54 + 58);
+    }
+    game::Sheet s = sheetAt();
+    EXPECT_EQ(game::choiceRow(k.dl, s, {}), -1);
+    EXPECT_EQ(s.y, 158);
+}
+
+TEST(SheetWidgets, ChipsWrapAndAChipWiderThanTheSheetIsShrunk) {
+    kit::Kit k;
+    const std::string wide(200, 'w');
+    const std::vector<std::string> labels = {"Hats", wide, "Shoes"};
+    // The wide chip starts a new line and is cut to the sheet's width; "Shoes" wraps again.
+    struct Case {
+        float x, y;
+        int index;
+    } cases[] = {{102, 110, 0}, {498, 110 + 44, 1}, {102, 110 + 88, 2}, {502, 110 + 44, -1}};
+    for (const Case& c : cases) {
+        k.tap(c.x, c.y);
+        game::Sheet s = sheetAt();
+        EXPECT_EQ(game::chips(k.dl, s, labels, 0), c.index) << c.x << "," << c.y;
+        EXPECT_EQ(s.y, 100 + 88 + 52);
+    }
+}
+
+TEST(SheetWidgets, PillTabsKeepTheSelectionUnlessTapped) {
+    kit::Kit k;
+    const std::vector<std::string> tabs = {"All", "Unread", "Gifts"};
+    const float w0 = ui::textWidth(ui::Medium, 14, "All") + 24;
+    struct Case {
+        float x;
+        int selected, want;
+    } cases[] = {{50, 1, 1}, {102, 1, 0}, {102 + w0 + 6 + 2, 1, 1}, {102, 0, 0}};
+    for (const Case& c : cases) {
+        k.tap(c.x, 110);
+        game::Sheet s = sheetAt();
+        EXPECT_EQ(game::pillTabs(k.dl, s, tabs, c.selected), c.want) << c.x;
+        EXPECT_EQ(s.y, 150);
+    }
+}
+
+TEST(SheetWidgets, OptionCardTapsOnlyWhenEnabled) {
+    kit::Kit k;
+    for (auto [enabled, subtitle, height] :
+         {std::tuple{true, "", 50.0f}, {true, "Costs 20 coins", 64.0f}, {false, "", 50.0f}}) {
+        k.tap(300, 120);
+        game::Sheet s = sheetAt();
+        EXPECT_EQ(game::optionCard(k.dl, s, "Buy a ticket", enabled, subtitle), enabled);
+        EXPECT_EQ(s.y, 100 + height + 6);
+    }
+}
+
+// A row with two buttons beside its text (they need less than 55 % of the width) and a stacked
+// row whose buttons go under the text.
+TEST(SheetWidgets, ListRowTaps) {
+    kit::Kit k;
+    const std::vector<game::Choice> two = {{"Visit", 0, true}, {"Remove", 1, true}};
+    const float v = ui::buttonWidth("Visit", 14);
+    struct Case {
+        const char* name;
+        float x, y;
+        bool tappable;
+        int want;
+    } cases[] = {
+        {"the row's text", 130, 115, true, -2},
+        {"the row's text, not tappable", 130, 115, false, -1},
+        {"first button, far right", 500 - 8 - 4, 126, true, 0},
+        {"second button", 500 - 8 - v - 6 - 4, 126, true, 1},
+    };
+    for (const Case& c : cases) {
+        k.tap(c.x, c.y);
+        game::Sheet s = sheetAt();
+        EXPECT_EQ(game::listRow(k.dl, s, "Mia", "", two, {}, c.tappable), c.want) << c.name;
+        EXPECT_EQ(s.y, 100 + 52 + 6) << c.name;
+    }
+
+    const std::vector<game::Choice> many = {
+        {"Accept", 0, true}, {"Decline", 1, true}, {"Block", 1, true}, {"Report", 1, true}};
+    bool iconDrawn = false;
+    auto icon = [&](ImDrawList*, const ui::Rect& r) { iconDrawn = r.w() == 52 && r.x0 == 108; };
+    k.tap(500 - 8 - 4, 100 + 64 + 46 - 44 + 18);
+    game::Sheet s = sheetAt();
+    EXPECT_EQ(game::listRow(k.dl, s, "Ben", "", many, icon, true), 0) << "stacked button";
+    EXPECT_TRUE(iconDrawn);
+    EXPECT_EQ(s.y, 100 + 64 + 46 + 6);
+}
+
+TEST(SheetWidgets, PersonRows) {
+    kit::Kit k;
+    FakeUploads fake;
+    game::Sheet s = sheetAt();
+    int before = k.dl->VtxBuffer.Size;
+    game::personRowByName(k.dl, s, "nobody-by-that-id");
+    EXPECT_EQ(s.y, 100);
+    EXPECT_EQ(k.dl->VtxBuffer.Size, before);
+
+    data::npcs["tess"] = data::Npc{"Tess", "Baker", data::Look{}, ""};
+    game::personRowByName(k.dl, s, "tess");
+    EXPECT_EQ(s.y, 176);
+    // The portrait is drawn whole into the 64u square.
+    bool portrait = false;
+    for (const ImDrawCmd& cmd : k.dl->CmdBuffer)
+        portrait |= cmd.TexRef.GetTexID() == ImTextureID(72);
+    EXPECT_TRUE(portrait);
+    data::npcs.erase("tess");
+}
+
+TEST(SheetWidgets, NpcMenuClosesBeforeTheActionRuns) {
+    kit::Kit k;
+    FakeUploads fake;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    bool sawOpen = true;
+    game::npcMenu("tess", "What would you like?",
+                  {{"Buy bread", [&] {
+                        sawOpen = game::panelOpen();
+                        game::openSheet("bread", [](ImDrawList*, game::Sheet&) {}, {});
+                    }},
+                   {"Leave", [] {}}});
+    EXPECT_TRUE(game::isSheetOpen("npc:tess"));
+    EXPECT_EQ(game::sheetKey(), "c:npc:tess");
+    // Two frames settle the panel's height; then the frame alone tells where the content
+    // starts. The first card lies below the (missing) NPC row and the body text.
+    for (int i = 0; i < 2; ++i) {
+        k.frame(-100, -100, false);
+        game::drawSheet(k.dl, 0.016f);
+    }
+    k.frame(-100, -100, false);
+    const game::Sheet s = game::sheetFrame(k.dl, 0.016f, false, true, 520, true);
+    k.dl->PopClipRect();
+    const float cardY = s.y + ui::wrappedHeight(0, 15, s.right - s.left, "What would you like?") + 12;
+    for (bool down : {true, false}) {
+        k.frame(400, cardY + 25, down);
+        game::drawSheet(k.dl, 0.016f);
+    }
+    EXPECT_FALSE(sawOpen);
+    EXPECT_TRUE(game::isSheetOpen("bread")) << "the action's sheet stays open";
+    game::closeSheet();
+}
+
+TEST(SheetWidgets, Thousands) {
+    struct Case {
+        int64_t n;
+        const char* text;
+    } cases[] = {{0, "0"},         {999, "999"},          {1000, "1,000"},      {1234567, "1,234,567"},
+                 {-1234, "-1,234"}, {-100, "-100"},       {100000, "100,000"},
+                 {std::numeric_limits<int64_t>::min(), "-9,223,372,036,854,775,808"}};
+    for (const Case& c : cases) EXPECT_EQ(game::thousands(c.n), c.text) << c.n;
+}
+
+TEST(SheetWidgets, MoneyTagWidth) {
+    kit::Kit k;
+    // Coin 16, gap 4, "1,234,567", gap 10, badge 16, gap 4, "0".
+    const float want = 16 + 4 + ui::textWidth(ui::Medium, 16, "1,234,567") + 10 + 16 + 4 +
+                       ui::textWidth(ui::Medium, 16, "0");
+    EXPECT_FLOAT_EQ(game::moneyTag(k.dl, 10, 10, 1234567, 0, 16, ui::ink), want);
+}
+
+TEST(SheetWidgets, SpriteFrames) {
+    kit::Kit k;
+    auto sheet = std::make_shared<world::SheetFile>();
+    const json::Value frame = json::parse("[8, true, 16, \"x\"]");
+    const ui::Rect dst{0, 0, 32, 32};
+    struct Case {
+        const char* name;
+        std::shared_ptr<world::SheetFile> file;
+        const json::Value* frame;
+        bool draws;
+    } cases[] = {
+        {"no description", nullptr, &frame, false},
+        {"no texture", sheet, &frame, false},
+        {"null frame", sheet, &json::Value::null(), false},
+    };
+    for (const Case& c : cases) {
+        const int before = k.dl->VtxBuffer.Size;
+        game::drawFrame(k.dl, c.file, *c.frame, dst, ui::white);
+        EXPECT_EQ(k.dl->VtxBuffer.Size, before) << c.name;
+    }
+    // A boolean reads as 0 or 1, a text as 0: source (8, 1, 16, 0) of a 64 x 64 picture.
+    sheet->image = plat::Tex{ImTextureID(9), 64, 64};
+    const int before = k.dl->VtxBuffer.Size;
+    game::drawFrame(k.dl, sheet, frame, dst, ui::white);
+    ASSERT_EQ(k.dl->VtxBuffer.Size, before + 4);
+    EXPECT_FLOAT_EQ(k.dl->VtxBuffer[before].uv.x, 8.0f / 64);
+    EXPECT_FLOAT_EQ(k.dl->VtxBuffer[before].uv.y, 1.0f / 64);
+    EXPECT_FLOAT_EQ(k.dl->VtxBuffer[before + 2].uv.x, 24.0f / 64);
+    sheet->image = plat::Tex{};  // not ours to free
+}
+
+}  // namespace
