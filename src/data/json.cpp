@@ -371,83 +371,81 @@ void readEscape(Cursor& c, std::string& out) {
     appendUtf8(out, cp);
 }
 
-Value readArray(Cursor& c, Scratch& s) {
-    ++c.pos;  // '['
+// After a child: a comma continues (true); the closing byte is consumed and ends the
+// container; anything else ends it and the input.
+bool nextChild(Cursor& c, char close) {
+    skipSpace(c);
+    if (c.pos >= c.end) return false;
+    if (*c.pos == ',') {
+        ++c.pos;
+        return true;
+    }
+    if (*c.pos == close) ++c.pos;
+    else c.pos = c.end;
+    return false;
+}
+
+// Reads the children of the container whose bracket is at c, one readChild call each (false
+// when it ended the input), up to the closing byte. False when the container nests too deep;
+// the input then ends there.
+template <class ReadChild>
+bool readChildren(Cursor& c, char close, ReadChild readChild) {
+    ++c.pos;
     if (c.depth >= maxDepth) {
         c.pos = c.end;
-        return Value{};
+        return false;
     }
     ++c.depth;
-    const size_t base = s.values.size();
     skipSpace(c);
-    if (c.pos < c.end && *c.pos == ']') {
-        ++c.pos;
-    } else {
-        while (c.pos < c.end) {
-            s.values.emplace_back();
-            readInto(c, s, s.values, [](Value& v) -> Value& { return v; });
-            skipSpace(c);
-            if (c.pos >= c.end) break;
-            char b = *c.pos;
-            if (b == ',') {
-                ++c.pos;
-                continue;
-            }
-            if (b == ']') ++c.pos;
-            else c.pos = c.end;
-            break;
+    if (c.pos < c.end && *c.pos == close) ++c.pos;
+    else
+        while (c.pos < c.end && readChild() && nextChild(c, close)) {
         }
-    }
     --c.depth;
+    return true;
+}
+
+// Moves the children above base off a scratch stack into one exactly sized vector.
+template <class T>
+void takeChildren(std::vector<T>& stack, size_t base, std::vector<T>& out) {
+    auto first = stack.begin() + std::ptrdiff_t(base);
+    out.assign(std::make_move_iterator(first), std::make_move_iterator(stack.end()));
+    stack.erase(first, stack.end());
+}
+
+Value readArray(Cursor& c, Scratch& s) {
+    const size_t base = s.values.size();
     Value v;
+    const bool read = readChildren(c, ']', [&] {
+        s.values.emplace_back();
+        readInto(c, s, s.values, [](Value& e) -> Value& { return e; });
+        return true;
+    });
+    if (!read) return v;
     v.kind = KindArray;
-    auto first = s.values.begin() + std::ptrdiff_t(base);
-    v.elements.assign(std::make_move_iterator(first), std::make_move_iterator(s.values.end()));
-    s.values.erase(first, s.values.end());
+    takeChildren(s.values, base, v.elements);
     return v;
 }
 
 Value readObject(Cursor& c, Scratch& s) {
-    ++c.pos;  // '{'
-    if (c.depth >= maxDepth) {
-        c.pos = c.end;
-        return Value{};
-    }
-    ++c.depth;
     const size_t base = s.entries.size();
-    skipSpace(c);
-    if (c.pos < c.end && *c.pos == '}') {
-        ++c.pos;
-    } else {
-        while (c.pos < c.end) {
-            skipSpace(c);
-            if (c.pos >= c.end || *c.pos != '"') {  // unquoted key, or '}' after a comma
-                c.pos = c.end;
-                break;
-            }
-            Entry& e = s.entries.emplace_back();
-            readString(c, e.first);
-            skipSpace(c);
-            if (c.pos < c.end && *c.pos == ':') ++c.pos;  // a missing colon is tolerated
-            readInto(c, s, s.entries, [](Entry& e) -> Value& { return e.second; });
-            skipSpace(c);
-            if (c.pos >= c.end) break;
-            char b = *c.pos;
-            if (b == ',') {
-                ++c.pos;
-                continue;
-            }
-            if (b == '}') ++c.pos;
-            else c.pos = c.end;
-            break;
-        }
-    }
-    --c.depth;
     Value v;
+    const bool read = readChildren(c, '}', [&] {
+        skipSpace(c);
+        if (c.pos >= c.end || *c.pos != '"') {  // an unquoted key, or '}' after a comma
+            c.pos = c.end;
+            return false;
+        }
+        Entry& e = s.entries.emplace_back();
+        readString(c, e.first);
+        skipSpace(c);
+        if (c.pos < c.end && *c.pos == ':') ++c.pos;  // a missing colon is tolerated
+        readInto(c, s, s.entries, [](Entry& m) -> Value& { return m.second; });
+        return true;
+    });
+    if (!read) return v;
     v.kind = KindObject;
-    auto first = s.entries.begin() + std::ptrdiff_t(base);
-    v.entries.assign(std::make_move_iterator(first), std::make_move_iterator(s.entries.end()));
-    s.entries.erase(first, s.entries.end());
+    takeChildren(s.entries, base, v.entries);
     return v;
 }
 
