@@ -1,10 +1,28 @@
-// The one game-state record of the run, read and written directly on the UI thread. This is its
-// frame-and-interface share (screen size, frame clock, the panel slot and the popovers); the
-// game shell adds the citizen, the maps and the rest.
+// The one game-state record of the run, read and written directly on the UI thread: the
+// signed-in citizen, the place shown, the frame and the interface. Feature subsystems keep their
+// own state elsewhere and only read this record, apart from the members named as theirs.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
+#include "data/look.h"
+#include "world/person.h"
+
+namespace world {
+struct Map;
+struct Cars;
+struct SheetFile;
+}  // namespace world
 
 namespace game {
 
@@ -21,11 +39,64 @@ inline constexpr PanelKind panelJail = 11;
 inline constexpr PanelKind panelOfficer = 12;
 inline constexpr PanelKind panelNamedSheet = 13;
 
+// One queued toast; times on the frame clock in milliseconds.
+struct Toast {
+    std::string text;
+    int kind = 0;      // 0 dark, 1 green with larger text, 2 staff notice
+    double until = 0;  // gone at this time (start + duration)
+    double start = 0;  // raised at this time
+};
+
+// Client stages: what the frame shows.
+inline constexpr int32_t stageLoading = 0;  // boot screen
+inline constexpr int32_t stageSignIn = 1;   // the sign-in form
+inline constexpr int32_t stageGates = 2;    // password or privacy-notice gate
+inline constexpr int32_t stageConnect = 3;  // connecting or loading a map
+inline constexpr int32_t stageTown = 4;     // in a town
+
 struct State {
+    // The citizen.
+    int32_t myId = 0;                 // "you"."id" of "welcome"; 0 until then
+    int32_t coins = 0, tb = 0;        // coins and TamberBucks in hand
+    int32_t box = 0;                  // post-office box number
+    int32_t unread = 0;               // unread letters
+    int32_t tickets = 0;              // arcade tickets (the arcade's setter writes it)
+    std::string name;
+    std::string tourStage = "create"; // the tour stage kept by the server
+    data::Look look;
+    std::set<std::string> owned;      // owned wardrobe item ids
+    bool staff = false, admin = false, pmod = false;
+    bool walletKnown = false;         // a "welcome" or "wallet" gave the balances
+    std::string guise;                // townsperson the citizen is disguised as
+    json::Value you;                  // the last "welcome"'s "you"
+    std::string token;                // the session token
+    int64_t bankCoins = 0, bankTb = 0;
+    int32_t openReports = 0;
+    std::optional<int32_t> online;    // citizens online
+    bool unseen = false;
+    int32_t watchingId = 0;
+    std::string watchingName;
+
+    // The place.
+    std::shared_ptr<world::Map> map;       // the entered place; null outside a town
+    std::shared_ptr<world::Map> backdrop;  // "central", drawn behind the screens before a town
+    std::string instance;
+    std::map<int32_t, world::Person> people;  // citizens in the place by id, the citizen included
+    std::vector<world::Person> npcs;          // the map's townsfolk: ids -100, -101, ...
+    std::optional<world::Person> guide;
+    std::list<world::Person> extras;  // tour guests, escorts; addresses stay valid
+    json::Value angels;
+    std::shared_ptr<world::Cars> cars;
+    std::shared_ptr<world::SheetFile> mailSheet, hudSheet, eventsSheet, workSheet, itemsSheet,
+        petsSheet, trainSheet, furnitureSheet, propsSheet;  // sheets loaded at boot
+
+    // The frame and the interface.
+    int32_t clientStage = stageLoading;
     float screenW = 0, screenH = 0;   // display size of this frame in pixels
     double now = 0;                   // frame clock in milliseconds, taken at the frame's start
     PanelKind panel = panelNone;      // the one open panel, 0 when none
     std::function<void()> panelClose; // run once when the open panel closes or is replaced
+    std::deque<Toast> toasts;         // at most three, oldest first
     bool menuOpen = false;            // the main-menu popover
     bool weatherOpen = false;         // the weather popover
 };

@@ -1,26 +1,31 @@
-// Until the town is built the shell draws nothing: the window shows its clear colour, and
-// Escape outside the town ends the program.
+// The game shell's entry points: start-up with the server address and boot loading, the frame
+// driver, shutdown and the automation console.
 #include "game/shell/shell.h"
 
-#include "imgui.h"
-#include "interface/input.h"
+#include "game/core/frame.h"
+#include "game/core/later.h"
+#include "game/signin/signin.h"
+#include "game/state.h"
 #include "platform/platform.h"
+#include "world/sheets.h"
 
 namespace game {
 
-void start(const std::string&) {}
-
-void frame(float, float, float) {
-    ui::beginFrame();
-    ui::beginInput();
-    if (ImGui::IsKeyPressed(ImGuiKey_Escape, false)) plat::quit();
+void start(const std::string& server) {
+    signin::setServer(server);
+    signin::boot();
 }
 
-void shutdown() {}
+void frame(float width, float height, float dt) { runFrame(width, height, dt); }
 
-std::string console(const std::string&) {
-    return "say what? state, door <id>, spot <id>, cell <i> <j>, npc <id>, say <text>, "
-           "send <json>, next, close";
+void shutdown() {
+    closeScreens();
+    plat::mediaStop();
+    world::clearSheetCache();
+    state.map.reset();
+    state.backdrop.reset();
 }
+
+std::string console(const std::string& command) { return consoleCommand(command); }
 
 }  // namespace game

@@ -1,0 +1,16 @@
+// The frame driver: the shell's work once per frame by client stage, and the console's answers
+// outside a town.
+#pragma once
+
+#include <string>
+
+#include "data/json.h"
+
+namespace game {
+
+void runFrame(float width, float height, float frameSeconds);
+std::string consoleCommand(const std::string& command);
+void handleMessage(const json::Value& message);  // one received real-time message
+void pollTraffic();  // the backdrop's traffic, every 600 ms before the town
+
+}  // namespace game

@@ -1,0 +1,204 @@
+#include "game/core/helpers.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "data/catalogue.h"
+#include "data/json_write.h"
+#include "game/state.h"
+#include "interface/sheet_widgets.h"
+#include "network/net.h"
+#include "world/person.h"
+
+namespace game {
+
+namespace {
+
+struct WalletSnapshot {
+    int64_t coins = 0, tb = 0, bankCoins = 0, bankTb = 0;
+};
+std::optional<WalletSnapshot> walletSnapshot;
+std::vector<WalletChange> changes;
+
+void appendText(std::string& out, const json::Value& v) {
+    switch (v.kind) {
+    case json::KindBool: out += v.boolean ? "true" : "false"; break;
+    case json::KindNumber: out += json::numberText(v.number); break;
+    case json::KindString: out += json::quote(v.text); break;
+    case json::KindArray:
+        out += '[';
+        for (size_t i = 0; i < v.elements.size(); ++i) {
+            if (i) out += ',';
+            appendText(out, v.elements[i]);
+        }
+        out += ']';
+        break;
+    case json::KindObject:
+        out += '{';
+        for (size_t i = 0; i < v.entries.size(); ++i) {
+            if (i) out += ',';
+            out += json::quote(v.entries[i].first);
+            out += ':';
+            appendText(out, v.entries[i].second);
+        }
+        out += '}';
+        break;
+    default: out += "null";
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Real-time messages
+// ---------------------------------------------------------------------------------------------
+
+void send(const std::string& text) { net::rtSend(text); }
+
+void sendAct(const std::string& a) {
+    std::string m;
+    json::addString(m, "t", "act");
+    json::addString(m, "a", a);
+    send(json::wrapObject(m));
+}
+
+std::string& appendBool(std::string& members, const char* key, bool value) {
+    json::addKey(members, key);
+    members += value ? "true" : "false";
+    return members;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Game text
+// ---------------------------------------------------------------------------------------------
+
+const json::Value& dataAt(const char* key) {
+    const json::Value* at = &data::gameDoc;
+    std::string piece;
+    for (const char* p = key;; ++p) {
+        if (*p == '.' || *p == '\0') {
+            at = &at->get(piece);  // not an object: null, and null stays null
+            piece.clear();
+            if (*p == '\0') break;
+        } else {
+            piece += *p;
+        }
+    }
+    return *at;
+}
+
+std::string text(const char* key) { return dataAt(key).str(); }
+
+std::vector<std::string> texts(const char* key) { return strings(dataAt(key)); }
+
+std::vector<std::string> strings(const json::Value& v) { return json::stringList(v); }
+
+std::string fill(std::string text, const TextMap& values) {
+    for (const auto& [key, value] : values) {
+        const std::string mark = "{" + key + "}";
+        for (size_t at = text.find(mark); at != std::string::npos;
+             at = text.find(mark, at + value.size())) {
+            text.replace(at, mark.size(), value);
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> fillAll(const std::vector<std::string>& list, const TextMap& values) {
+    std::vector<std::string> out;
+    out.reserve(list.size());
+    for (const auto& t : list) out.push_back(fill(t, values));
+    return out;
+}
+
+std::string toText(const json::Value& v) {
+    std::string out;
+    appendText(out, v);
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numbers, times and figures
+// ---------------------------------------------------------------------------------------------
+
+std::string minSec(double ms) {
+    double seconds = std::ceil(ms / 1000.0);
+    if (!(seconds > 0)) seconds = 0;
+    const auto s = static_cast<long long>(seconds);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
+    return buf;
+}
+
+bool inSet(const std::set<std::string>& set, const std::string& s) { return set.count(s) > 0; }
+
+world::Person* person(int32_t id) {
+    auto it = state.people.find(id);
+    return it == state.people.end() ? nullptr : &it->second;
+}
+
+world::Person* me() { return state.myId == 0 ? nullptr : person(state.myId); }
+
+world::Person* findByName(const std::string& npcKey) {
+    for (auto& p : state.npcs)
+        if (p.npcId == npcKey) return &p;
+    for (auto& p : state.extras)
+        if (p.npcId == npcKey) return &p;
+    return nullptr;
+}
+
+world::Cell myPos() {
+    world::Person* p = me();
+    return p ? p->cellAt(net::serverNow()) : world::Cell{0, 0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Tour stages
+// ---------------------------------------------------------------------------------------------
+
+const std::vector<std::string>& tourStages() {
+    static const std::vector<std::string> stages = {
+        "create", "greet", "store", "walk", "cityhall", "post", "safety", "home",
+        "chair",  "ken",   "pets",  "jobs", "bank",     "business", "done"};
+    return stages;
+}
+
+bool reached(const std::string& stage) {
+    const auto& list = tourStages();
+    auto position = [&](const std::string& id) {
+        size_t i = 0;
+        while (i < list.size() && list[i] != id) ++i;
+        return i;  // past the end when unknown
+    };
+    return position(state.tourStage) >= position(stage);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Wallet history
+// ---------------------------------------------------------------------------------------------
+
+void noteWallet() {
+    if (!state.walletKnown) return;
+    const WalletSnapshot now{state.coins, state.tb, state.bankCoins, state.bankTb};
+    if (walletSnapshot) {
+        walletChange(0, now.coins - walletSnapshot->coins);
+        walletChange(1, now.tb - walletSnapshot->tb);
+        walletChange(2, now.bankCoins - walletSnapshot->bankCoins);
+        walletChange(3, now.bankTb - walletSnapshot->bankTb);
+    }
+    walletSnapshot = now;
+}
+
+void walletChange(int32_t which, int64_t delta) {
+    if (delta == 0) return;
+    const int64_t magnitude = delta < 0 ? -delta : delta;
+    changes.push_back({(delta > 0 ? "+" : "\u2212") + thousands(magnitude), delta > 0, which,
+                       state.now});
+}
+
+std::vector<WalletChange>& walletChanges() { return changes; }
+
+void forgetWallet() { walletSnapshot.reset(); }
+
+}  // namespace game

@@ -1,0 +1,19 @@
+// Toasts: short messages near the top of the window that fade in, stay for the caller's time
+// and fade out; at most three are kept, a fourth pushes out the oldest.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct ImDrawList;
+
+namespace game {
+
+void toast(const std::string& text, uint8_t kind, double ms);  // kind 0 dark, 1 green, 2 staff
+void drawToasts(ImDrawList* dl);  // expires, then draws the queue; taps on staff notices
+float toastAlpha(double now, double start, double until);  // 150 ms in, 250 ms out
+// What a tap on a staff notice opens; set by the staff inbox, empty until then.
+void setStaffNoticeAction(std::function<void()> action);
+
+}  // namespace game

@@ -1,0 +1,145 @@
+#include "game/session/store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "data/json.h"
+#include "data/json_write.h"
+
+#if __has_include(<libsecret/secret.h>)
+#include <libsecret/secret.h>
+#define TC_KEYRING 1
+#else
+#define TC_KEYRING 0
+#endif
+
+namespace game::session {
+
+namespace {
+
+bool keyringWanted = true;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+std::string trimmed(const std::string& s) {
+    const char* ws = " \t\r\n\v\f";
+    const size_t a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+// Owner-only from the moment it exists: created 0600, written through a temporary file and a
+// rename so a reader never sees half a file.
+bool writeOwnerOnly(const std::string& path, const std::string& bytes) {
+    const std::string tmp = path + ".part";
+    ::unlink(tmp.c_str());
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    const bool ok = ::close(fd) == 0 && done == bytes.size();
+    if (!ok || ::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+#if TC_KEYRING
+const SecretSchema* schema() {
+    static const SecretSchema s = {
+        "city.tamber.Session", SECRET_SCHEMA_NONE,
+        {{"file", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
+         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    return &s;
+}
+
+// Only a session bus that is already there: asking without one would start a bus daemon.
+bool keyringReachable() {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    return keyringWanted && bus && *bus;
+}
+
+bool keyringStore(const std::string& path, const std::string& server, const std::string& token) {
+    if (!keyringReachable()) return false;
+    GError* error = nullptr;
+    const gboolean ok = secret_password_store_sync(
+        schema(), SECRET_COLLECTION_DEFAULT, "TamberCity session", token.c_str(), nullptr,
+        &error, "file", path.c_str(), "server", server.c_str(), nullptr);
+    if (error) g_error_free(error);
+    return ok;
+}
+
+std::string keyringLookup(const std::string& path, const std::string& server) {
+    if (!keyringReachable()) return {};
+    GError* error = nullptr;
+    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "file", path.c_str(),
+                                                "server", server.c_str(), nullptr);
+    if (error) g_error_free(error);
+    std::string out = secret ? secret : "";
+    if (secret) secret_password_free(secret);
+    return out;
+}
+
+void keyringClear(const std::string& path) {
+    if (!keyringReachable()) return;
+    GError* error = nullptr;
+    secret_password_clear_sync(schema(), nullptr, &error, "file", path.c_str(), nullptr);
+    if (error) g_error_free(error);
+}
+#else
+bool keyringStore(const std::string&, const std::string&, const std::string&) { return false; }
+std::string keyringLookup(const std::string&, const std::string&) { return {}; }
+void keyringClear(const std::string&) {}
+#endif
+
+}  // namespace
+
+Saved read(const std::string& path, const std::string& server) {
+    const std::string text = trimmed(readAll(path));
+    if (text.empty()) return {};
+    const json::Value v = json::parse(text);
+    if (v.kind != json::KindObject || v.get("server").kind != json::KindString) {
+        // Not our record: a bare token from an earlier client, taken as it stands.
+        return {text, true};
+    }
+    if (v.get("server").str() != server) return {};
+    if (v.get("keyring").flag()) return {keyringLookup(path, server), false};
+    return {v.get("token").str(), false};
+}
+
+void write(const std::string& path, const std::string& server, const std::string& token) {
+    std::string m;
+    json::addString(m, "server", server);
+    if (keyringStore(path, server, token)) {
+        json::addRaw(m, "keyring", "true");
+    } else {
+        json::addString(m, "token", token);
+    }
+    writeOwnerOnly(path, json::wrapObject(m));
+}
+
+void remove(const std::string& path) {
+    keyringClear(path);
+    ::unlink(path.c_str());
+}
+
+void useKeyring(bool on) { keyringWanted = on; }
+
+}  // namespace game::session

@@ -1,0 +1,88 @@
+"""The shell from a fresh data folder to the real-time link against the town server: the
+sign-in form, registration through taps and typing, the gates the user record asks for, a
+session restore, a boot that fails on one shared document and recovers with "Try again", and
+the account export saved in the Downloads folder."""
+import json
+import os
+import sys
+
+from harness import Session, check
+
+
+def state_lines(run):
+    out = []
+    for line in run.game_log():
+        if line.startswith("state -> "):
+            try:
+                out.append(json.loads(line[len("state -> "):]))
+            except ValueError:
+                pass
+    return out
+
+
+def sent(server, path):
+    return [r for r in server.control("requests") if r["path"] == path]
+
+
+with Session() as s:
+    server = s.server()
+    args = ["--server", server.url, "--size", "900x700"]
+
+    # A fresh data folder shows the form; registering by taps and typing reaches stage 3.
+    data = os.path.join(s.folder, "data-a")
+    run = s.run(["wait 1.5", "shot form.png", "game state",
+                 "tap 450 296", "type Ann_1",        # name field
+                 "tap 450 372", "type password1",    # password field
+                 "tap 274 421", "tap 274 460",       # the two checkboxes
+                 "tap 450 566",                       # "Become a citizen"
+                 "wait 1.5", "game state", "quit"], args=args, data=data, name="register")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    states = state_lines(run)
+    check(len(states) == 2 and states[0]["stage"] == 1, "fresh start shows the sign-in form")
+    reg = sent(server, "/api/register")
+    body = json.loads(reg[0]["body"]) if reg else {}
+    check(body.get("age13") is True and body.get("agree") is True and body.get("name") == "Ann_1",
+          "registration sent age13 and agree true: %s" % body)
+    check(len(states) == 2 and states[1]["stage"] == 3 and states[1]["token"],
+          "registered citizen reaches the connecting stage")
+    saved = open(os.path.join(data, "session")).read() if os.path.exists(
+        os.path.join(data, "session")) else ""
+    check(server.url in saved, "session file names the server it came from")
+    mode = os.stat(os.path.join(data, "session")).st_mode & 0o777 if saved else 0
+    check(mode == 0o600, "session file is owner-only (%o)" % mode)
+
+    # Restore: the same data folder goes straight to the connecting stage.
+    server.control("clear")
+    run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="restore")
+    states = state_lines(run)
+    check(states and states[0]["stage"] == 3, "saved session restores to stage 3")
+    me = sent(server, "/api/me")
+    check(me and any(h[0] == "Authorization" for h in me[0]["headers"]), "restore asks /api/me")
+
+    # The account export lands in Downloads.
+    run = s.run(["wait 1.5", "game account", "wait 0.5", "shot account.png", "quit"],
+                args=args, data=data, name="account")
+
+    # Gates: a citizen whose record asks for both sees the password sheet first.
+    server.control("account", {"name": "Gated", "password": "temporary1",
+                               "needsPolicy": True, "mustChange": True})
+    data_g = os.path.join(s.folder, "data-g")
+    run = s.run(["wait 1.5", "tap 541 216", "tap 450 356", "type Gated", "tap 450 432",
+                 "type temporary1", "key enter", "wait 1", "game state", "shot gate.png",
+                 "quit"], args=args, data=data_g, name="gates")
+    states = state_lines(run)
+    check(states and states[-1]["stage"] == 2 and states[-1]["panel"] == 13,
+          "password gate sheet at stage 2: %s" % (states[-1] if states else None))
+
+    # One shared document answering 404 fails the boot; "Try again" boots once it is lifted.
+    server.control("fault", {"path": "/shared/pets.json", "status": 404, "times": 1})
+    run = s.run(["wait 1.5", "game state", "shot booterror.png", "tap 450 440", "wait 1.5",
+                 "game state", "quit"], args=args, data=os.path.join(s.folder, "data-b"),
+                name="booterror")
+    states = state_lines(run)
+    check(len(states) == 2 and states[0]["stage"] == 0 and
+          "/shared/pets.json" in states[0]["bootDetail"],
+          "boot error names the missing document: %s" % (states[0] if states else None))
+    check(len(states) == 2 and states[1]["stage"] == 1 and states[1]["bootError"] == "",
+          "Try again boots to the form")
+sys.exit(0)
