@@ -1,5 +1,8 @@
 // The letter canvas: plain cell access with figure coordinates, no body transform.
 
+#include <cstdint>
+#include <cstring>
+
 #include "avatar/figure.h"
 
 namespace avatar {
@@ -36,8 +39,19 @@ void paintRows(Canvas& canvas, std::initializer_list<std::string_view> rows, int
 }
 
 void blitOver(const Canvas& source, Canvas& destination) {
-  for (size_t i = 0; i < source.cells.size(); ++i)
-    if (source.cells[i] != '.') destination.cells[i] = source.cells[i];
+  // Eight cells at a time: this runs for every figure of every sheet. A byte of `m` is 0xff
+  // where the source cell is not ".".
+  constexpr uint64_t kDots = 0x2e2e2e2e2e2e2e2eull, kLow7 = 0x7f7f7f7f7f7f7f7full;
+  for (size_t i = 0; i < source.cells.size(); i += 8) {
+    uint64_t s, d;
+    std::memcpy(&s, &source.cells[i], 8);
+    std::memcpy(&d, &destination.cells[i], 8);
+    const uint64_t x = s ^ kDots;
+    const uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+    const uint64_t m = (nonZero >> 7) * 0xff;
+    d = (s & m) | (d & ~m);
+    std::memcpy(&destination.cells[i], &d, 8);
+  }
 }
 
 void clearRow(Canvas& canvas, int y) { fillCells(canvas, -1, 13, y, y, '.'); }

@@ -284,7 +284,12 @@ Figure figure(const data::Look& look, const Items& items, int facing, int pose) 
   const Plotters p{&fig.canvas, &transform};
   if (topRecord) paintTopDetails(p, *topRecord, front, &top);
   else paintPlainTopDetails(p, top, front, fig.mirrored);
-  if (!fig.seated) {
+  // A dress, gown, jumpsuit or swimsuit has replaced the bottom on the legs: its seams and
+  // stripes would float over the garment, so they are left out.
+  const bool bottomCovered = topRecord && (topRecord->length == "dress" || topRecord->length == "maxi" ||
+                                           topRecord->length == "gown" || topRecord->length == "jump" ||
+                                           topRecord->length == "swim");
+  if (!fig.seated && !bottomCovered) {
     if (bottomRecord) bottomDetails(p, *bottomRecord, front);
     else plainBottomDetails(p, bottom.style, front);
   }

@@ -59,23 +59,35 @@ void rasterise(Image& image, int x0, int y0, const Figure& fig, const Palette& p
 // [SECTION] Scale2x
 // =============================================================================================
 
+namespace {
+
+inline uint32_t load(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+
+inline void store(uint8_t* p, uint32_t v) { std::memcpy(p, &v, 4); }
+
+}  // namespace
+
 Image scale2x(const Image& src) {
   const int w = src.width, h = src.height;
   Image out(w * 2, h * 2);
   if (w <= 0 || h <= 0) return out;
-  std::vector<uint32_t> in(size_t(w) * size_t(h));
-  std::memcpy(in.data(), src.pixels.data(), in.size() * 4);
-  std::vector<uint32_t> dst(size_t(w) * size_t(h) * 4);
-  const size_t ow = size_t(w) * 2;
+  // Straight from the source bytes into the result: no scratch buffers, since fresh large
+  // buffers cost page faults on every sheet.
+  const size_t stride = size_t(w) * 4, outStride = stride * 2;
   for (int y = 0; y < h; ++y) {
-    const uint32_t* row = &in[size_t(y) * size_t(w)];
-    const uint32_t* above = y > 0 ? row - w : row;
-    const uint32_t* below = y < h - 1 ? row + w : row;
-    uint32_t* o0 = &dst[size_t(y) * 2 * ow];
-    uint32_t* o1 = o0 + ow;
+    const uint8_t* row = &src.pixels[size_t(y) * stride];
+    const uint8_t* above = y > 0 ? row - stride : row;
+    const uint8_t* below = y < h - 1 ? row + stride : row;
+    uint8_t* o0 = &out.pixels[size_t(y) * 2 * outStride];
+    uint8_t* o1 = o0 + outStride;
+    uint32_t c = load(row), p = c;
     for (int x = 0; x < w; ++x) {
-      const uint32_t p = row[x], a = above[x], d = below[x];
-      const uint32_t c = x > 0 ? row[x - 1] : p, b = x < w - 1 ? row[x + 1] : p;
+      const uint32_t a = load(above + x * 4), d = load(below + x * 4);
+      const uint32_t b = x < w - 1 ? load(row + (x + 1) * 4) : p;
       uint32_t tl = p, tr = p, bl = p, br = p;
       if (a != d && c != b) {
         if (c == a) tl = a;
@@ -83,10 +95,11 @@ Image scale2x(const Image& src) {
         if (d == c) bl = c;
         if (b == d) br = d;
       }
-      o0[2 * x] = tl, o0[2 * x + 1] = tr, o1[2 * x] = bl, o1[2 * x + 1] = br;
+      store(o0 + x * 8, tl), store(o0 + x * 8 + 4, tr), store(o1 + x * 8, bl), store(o1 + x * 8 + 4, br);
+      c = p;
+      p = b;
     }
   }
-  std::memcpy(out.pixels.data(), dst.data(), out.pixels.size());
   return out;
 }
 
