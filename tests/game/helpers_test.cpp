@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include "data/catalogue.h"
+#include "game/core/helpers.h"
+#include "game/core/toasts.h"
+#include "game/signin/signin.h"
+#include "game/state.h"
+
+namespace {
+
+TEST(ShellHelpers, DottedKeysReadTheGameText) {
+    data::gameDoc = json::parse(R"({"a":{"b":"text","n":3,"":{"x":"empty"}},"l":["x",2]})");
+    EXPECT_EQ(game::text("a.b"), "text");
+    EXPECT_EQ(game::text("a.n"), "");           // a number is not a text
+    EXPECT_EQ(game::text("a..x"), "empty");     // two dots look up the empty name
+    EXPECT_EQ(game::text("a.b.c"), "");         // past a text stays null
+    EXPECT_EQ(game::texts("l"), (std::vector<std::string>{"x", ""}));
+    EXPECT_TRUE(game::texts("a").empty());
+}
+
+TEST(ShellHelpers, FillReplacesInKeyOrderAndNeverRescans) {
+    const game::TextMap values{{"a", "{b}"}, {"b", "B"}, {"name", "Ann"}};
+    EXPECT_EQ(game::fill("{name} and {name}", values), "Ann and Ann");
+    EXPECT_EQ(game::fill("{a}", values), "B");  // "a" first, then "b" finds the inserted text
+    EXPECT_EQ(game::fill("{b}{a}", {{"a", "{a}"}}), "{b}{a}");
+    EXPECT_EQ(game::fill("{missing}", values), "{missing}");
+}
+
+TEST(ShellHelpers, NumbersTimesAndJsonText) {
+    const std::pair<double, const char*> durations[] = {
+        {61000, "1:01"}, {1, "0:01"}, {-5, "0:00"}, {59001, "1:00"}, {0, "0:00"}};
+    for (const auto& [ms, text] : durations) EXPECT_EQ(game::minSec(ms), text) << ms;
+    EXPECT_EQ(game::toText(json::parse(R"({"a":[1,2.5,true,null],"b":"q\"\n","a":{}})")),
+              R"({"a":[1,2.5,true,null],"b":"q\"\n","a":{}})");
+    std::string m;
+    EXPECT_EQ(game::appendBool(game::appendBool(m, "x", true), "y", false), R"("x":true,"y":false)");
+}
+
+TEST(ShellHelpers, TourStagesCompareByPosition) {
+    struct Case { const char* mine; const char* asked; bool reached; };
+    const Case cases[] = {{"create", "create", true}, {"done", "create", true},
+                          {"post", "home", false},    {"home", "post", true},
+                          {"done", "typo", false},    {"typo", "done", true},
+                          {"typo", "other", true}};
+    for (const auto& c : cases) {
+        game::state.tourStage = c.mine;
+        EXPECT_EQ(game::reached(c.asked), c.reached) << c.mine << " / " << c.asked;
+    }
+    game::state.tourStage = "create";
+}
+
+TEST(ShellHelpers, WalletHistoryStartsAtTheSecondLook) {
+    auto& s = game::state;
+    game::walletChanges().clear();
+    game::forgetWallet();
+    s.walletKnown = true;
+    s.coins = 100;
+    game::noteWallet();  // opening balances: snapshot only
+    game::noteWallet();  // the same balances again: nothing
+    EXPECT_TRUE(game::walletChanges().empty());
+    s.coins = 1300;
+    s.bankTb = -2;
+    game::noteWallet();
+    ASSERT_EQ(game::walletChanges().size(), 2u);
+    EXPECT_EQ(game::walletChanges()[0].text, "+1,200");
+    EXPECT_EQ(game::walletChanges()[1].text, "\u22122");
+    EXPECT_EQ(game::walletChanges()[1].which, 3);
+    s.coins = 0;
+    s.bankTb = 0;
+    s.walletKnown = false;
+}
+
+TEST(Toasts, AtMostThreeAndEachFadesOnItsOwnClock) {
+    auto& s = game::state;
+    s.toasts.clear();
+    s.now = 1000;
+    game::toast("long", 0, 9000);
+    game::toast("a", 0, 3200);
+    game::toast("b", 1, 3200);
+    game::toast("c", 0, 3200);
+    ASSERT_EQ(s.toasts.size(), 3u);
+    EXPECT_EQ(s.toasts.front().text, "a");
+    EXPECT_EQ(s.toasts.back().until, 4200);
+    EXPECT_FLOAT_EQ(game::toastAlpha(1075, 1000, 4200), 0.5f);
+    EXPECT_FLOAT_EQ(game::toastAlpha(1150, 1000, 4200), 1.0f);
+    EXPECT_FLOAT_EQ(game::toastAlpha(3950, 1000, 4200), 1.0f);
+    EXPECT_FLOAT_EQ(game::toastAlpha(4075, 1000, 4200), 0.5f);
+    s.toasts.clear();
+}
+
+TEST(WebPage, CookieScriptKeepsTokenAndPathInTheirPlace) {
+    EXPECT_EQ(game::webpage::cookieScriptText("ab-c.d_e';x", "/staff/#/a'b\n"),
+              "document.cookie='tc_session=ab-c.d_ex; path=/; max-age=7200';"
+              "location.href='/staff/#/a\\'b\\n';");
+}
+
+}  // namespace
