@@ -1,41 +1,16 @@
 // Feeds arbitrary bytes to the parser, then writes what it read back as JSON text with the
-// writer, parses that again and checks that the same value comes back. Also exercises every
-// accessor on every value, the way the readers of server messages do.
+// writer's string and number formats, parses that again and checks that the same value comes
+// back. Also exercises every accessor on every value, the way the readers of server messages do.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "data/json.h"
+#include "data/json_text.h"
 #include "data/json_write.h"
 
 namespace {
-
-// Writes v with the writer's functions; non-finite numbers come out as null.
-std::string write(const json::Value& v) {
-    switch (v.kind) {
-        case json::KindBool: return v.boolean ? "true" : "false";
-        case json::KindNumber: return json::numberText(v.number);
-        case json::KindString: return json::quote(v.text);
-        case json::KindArray: {
-            std::string out = "[";
-            for (size_t i = 0; i < v.elements.size(); ++i) {
-                if (i) out += ',';
-                out += write(v.elements[i]);
-            }
-            return out + "]";
-        }
-        case json::KindObject: {
-            std::string members;
-            for (const json::Entry& e : v.entries) {
-                // Keys are C strings to the writer: a key with a NUL byte is cut there.
-                json::addRaw(members, e.first.c_str(), write(e.second));
-            }
-            return json::wrapObject(members);
-        }
-        default: return "null";
-    }
-}
 
 bool same(const json::Value& a, const json::Value& b) {
     if (a.kind == json::KindNumber && !std::isfinite(a.number)) return b.kind == json::KindNull;
@@ -52,7 +27,7 @@ bool same(const json::Value& a, const json::Value& b) {
         case json::KindObject:
             if (a.entries.size() != b.entries.size()) return false;
             for (size_t i = 0; i < a.entries.size(); ++i) {
-                if (std::string(a.entries[i].first.c_str()) != b.entries[i].first) return false;
+                if (a.entries[i].first != b.entries[i].first) return false;
                 if (!same(a.entries[i].second, b.entries[i].second)) return false;
             }
             return true;
@@ -88,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!(v.number == expected && std::signbit(v.number) == std::signbit(expected))) std::abort();
     }
 
-    const std::string text = write(v);
+    const std::string text = json::test::show(v);
     json::Value back = json::parse(text);
     if (!same(v, back)) std::abort();
     if (json::numberText(back.num(0)).empty()) std::abort();

@@ -9,30 +9,12 @@
 #include <limits>
 #include <string>
 
+#include "data/json_text.h"
 #include "data/json_write.h"
 
 namespace {
 
-// Compact JSON text of a value, to compare parsed trees against one line of text.
-std::string show(const json::Value& v) {
-    switch (v.kind) {
-        case json::KindBool: return v.boolean ? "true" : "false";
-        case json::KindNumber: return json::numberText(v.number);
-        case json::KindString: return json::quote(v.text);
-        case json::KindArray: {
-            std::string out = "[";
-            for (const json::Value& e : v.elements) out += (out.size() > 1 ? "," : "") + show(e);
-            return out + "]";
-        }
-        case json::KindObject: {
-            std::string out = "{";
-            for (const json::Entry& e : v.entries)
-                out += (out.size() > 1 ? "," : "") + json::quote(e.first) + ":" + show(e.second);
-            return out + "}";
-        }
-        default: return "null";
-    }
-}
+using json::test::show;
 
 struct Read {
     json::Value value;
