@@ -16,10 +16,6 @@ namespace avatar {
 // [SECTION] Style table
 // =============================================================================================
 
-bool BottomStyle::has(std::string_view feature) const {
-  return std::find(features.begin(), features.end(), feature) != features.end();
-}
-
 const std::unordered_map<std::string, BottomStyle>& bottomStyles() {
   static const std::unordered_map<std::string, BottomStyle> table = {
       // style, kind, length, fit, flare, features
@@ -56,11 +52,7 @@ const std::unordered_map<std::string, BottomStyle>& bottomStyles() {
   return table;
 }
 
-const BottomStyle* bottomStyle(std::string_view style) {
-  const auto& table = bottomStyles();
-  auto it = table.find(std::string(style));
-  return it == table.end() ? nullptr : &it->second;
-}
+const BottomStyle* bottomStyle(std::string_view style) { return findStyle(bottomStyles(), style); }
 
 // =============================================================================================
 // [SECTION] Shape

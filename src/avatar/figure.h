@@ -132,13 +132,21 @@ char legLetter(const data::Look& look);
 // [SECTION] Style tables
 // =============================================================================================
 
+// Whether a style entry lists a feature, and an entry of a style table by exact style text.
+bool listsFeature(const std::vector<std::string>& features, std::string_view feature);
+template <class Table>
+const typename Table::mapped_type* findStyle(const Table& table, std::string_view style) {
+  auto it = table.find(std::string(style));
+  return it == table.end() ? nullptr : &it->second;
+}
+
 struct TopStyle {
   std::string sleeves;   // "", "short", "none", "shirt", "poncho", "raglan"
   std::string length;    // "", "crop", "long", "coat", "dress", "maxi", "gown", "jump", "swim"
   std::string neckline;
   std::string cut;       // "", "bikini", "bra"
   std::vector<std::string> features;
-  bool has(std::string_view feature) const;
+  bool has(std::string_view feature) const { return listsFeature(features, feature); }
 };
 const std::unordered_map<std::string, TopStyle>& topStyles();
 const TopStyle* topStyle(std::string_view style);  // null when the table lacks it
@@ -149,7 +157,7 @@ struct BottomStyle {
   std::string fit;       // "", "skinny", "wide", "flare", "capri"
   int flare = 0;         // 0 counts as 1
   std::vector<std::string> features;
-  bool has(std::string_view feature) const;
+  bool has(std::string_view feature) const { return listsFeature(features, feature); }
 };
 const std::unordered_map<std::string, BottomStyle>& bottomStyles();
 const BottomStyle* bottomStyle(std::string_view style);
@@ -157,7 +165,7 @@ const BottomStyle* bottomStyle(std::string_view style);
 struct ShoeStyle {
   int shaft = 0;         // rows above the foot row
   std::vector<std::string> features;
-  bool has(std::string_view feature) const;
+  bool has(std::string_view feature) const { return listsFeature(features, feature); }
 };
 const std::unordered_map<std::string, ShoeStyle>& shoeStyles();
 const ShoeStyle* shoeStyle(std::string_view style);

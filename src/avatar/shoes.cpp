@@ -7,10 +7,6 @@
 
 namespace avatar {
 
-bool ShoeStyle::has(std::string_view feature) const {
-  return std::find(features.begin(), features.end(), feature) != features.end();
-}
-
 const std::unordered_map<std::string, ShoeStyle>& shoeStyles() {
   static const std::unordered_map<std::string, ShoeStyle> table = [] {
     const std::pair<const char*, ShoeStyle> entries[] = {
@@ -45,11 +41,7 @@ const std::unordered_map<std::string, ShoeStyle>& shoeStyles() {
   return table;
 }
 
-const ShoeStyle* shoeStyle(std::string_view style) {
-  const auto& table = shoeStyles();
-  auto it = table.find(std::string(style));
-  return it == table.end() ? nullptr : &it->second;
-}
+const ShoeStyle* shoeStyle(std::string_view style) { return findStyle(shoeStyles(), style); }
 
 namespace {
 

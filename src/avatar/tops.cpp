@@ -18,7 +18,7 @@ namespace avatar {
 // [SECTION] Style table
 // =============================================================================================
 
-bool TopStyle::has(std::string_view feature) const {
+bool listsFeature(const std::vector<std::string>& features, std::string_view feature) {
   return std::find(features.begin(), features.end(), feature) != features.end();
 }
 
@@ -113,11 +113,7 @@ const std::unordered_map<std::string, TopStyle>& topStyles() {
   return table;
 }
 
-const TopStyle* topStyle(std::string_view style) {
-  const auto& table = topStyles();
-  auto it = table.find(std::string(style));
-  return it == table.end() ? nullptr : &it->second;
-}
+const TopStyle* topStyle(std::string_view style) { return findStyle(topStyles(), style); }
 
 // =============================================================================================
 // [SECTION] Shape

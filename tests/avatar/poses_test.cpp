@@ -51,6 +51,21 @@ TEST_F(Poses, FaceEditsNeedAFrontAndUncoveredEyes) {
   EXPECT_NE(test::rows(test::paint(clear, 0, kBlink), 6, 7), test::rows(test::paint(clear), 6, 7));
 }
 
+TEST_F(Poses, BlinkingNextToAPatchTakesThePatchLetter) {
+  data::Look look;
+  look.vitiligo = 1;  // patches beside both eyes in front
+  const Figure f = test::paint(look, 0, kBlink);
+  EXPECT_EQ(cellAt(f.canvas, 6, 6), 'v');
+  for (auto [x, y] : {std::pair{7, 6}, {7, 7}, {10, 6}, {10, 7}}) EXPECT_EQ(cellAt(f.canvas, x, y), 'v') << x << "," << y;
+}
+
+TEST_F(Poses, BackFacingHandsOnRowsSeventeenAndEighteen) {
+  // "hold" from behind drops the left hand and keeps the right one in column 12; "steer" drops both.
+  EXPECT_EQ(test::rows(test::paint(data::Look{}, 2, kHold), 17, 18), (Strings{"...TtttttttTs", "...TtttttttTs"}));
+  EXPECT_EQ(test::rows(test::paint(data::Look{}, 2, kSteer), 16, 18),
+            (Strings{"...tttttttt..", "...TtttttttT.", "...TtttttttT."}));
+}
+
 TEST_F(Poses, HandsAreRecordedOnlyByTheirPoses) {
   struct Case {
     int pose;
