@@ -108,6 +108,9 @@ Image scale2x(const Image& src) {
 // =============================================================================================
 
 Image frameImage(const data::Look& look, int facing, int pose) {
+  // Callers pass indices from facingIndex and poseIndex; anything else is painted as index 0.
+  if (facing < 0 || facing >= kFacings) facing = 0;
+  if (pose < 0 || pose >= kPoses) pose = 0;
   const Items items = resolveItems(look);
   Image art(kWindowWidth, kWindowHeight);
   rasterise(art, 0, 0, figure(look, items, facing, pose), palette(look, items));

@@ -155,6 +155,12 @@ TEST_F(Images, DefaultFramePlacement) {
   EXPECT_EQ(firstRowWith('?'), -1);  // every pixel is a palette colour or the outline
 }
 
+TEST_F(Images, IndicesOutOfRangePaintTheFirstFacingAndPose) {
+  const Image first = frameImage(data::Look{}, 0, kStand);
+  for (auto [facing, pose] : {std::pair{-1, 0}, {4, 0}, {0, -1}, {0, 13}, {99, 99}})
+    EXPECT_EQ(frameImage(data::Look{}, facing, pose).pixels, first.pixels) << facing << " " << pose;
+}
+
 TEST_F(Images, MirroredFrameIsTheFlippedFrame) {
   for (int pose : {kStand, kWaveB, kStepL}) {
     const Image dr = frameImage(data::Look{}, 0, pose), dl = frameImage(data::Look{}, 1, pose);
