@@ -193,9 +193,12 @@ void paintBackPiece(const Plotters& p, const data::Item& extra, bool front) {
   // In front the piece is behind the body and shows only where the body leaves cells empty.
   auto draw = [&](int x, int y, char letter) { front ? p.underpaint(x, y, letter) : p.paint(x, y, letter); };
   if (s == "cape") {
-    for (int y = 12; y <= 24; ++y)
-      for (int x = 1; x <= 12; ++x)
-        if (!front || x <= 2 || x >= 11) draw(x, y, x == 1 || x == 12 ? 'X' : 'x');
+    for (int y = 12; y <= 24; ++y) {
+      for (int x : {1, 2, 11, 12}) draw(x, y, x == 1 || x == 12 ? 'X' : 'x');
+      // From behind the cape covers the whole back, also the columns a broad build repeats,
+      // which single cells would leave showing through as stripes.
+      if (!front) p.fillRect(3, 10, y, y, 'x');
+    }
     if (front) {
       p.paint(3, 12, 'x');
       p.paint(10, 12, 'x');
