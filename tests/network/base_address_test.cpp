@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace {
 
 TEST(BaseAddress, StartsAtTheBuiltInDefault) {
     EXPECT_STREQ(net::defaultBase(), TC_DEFAULT_SERVER);
-    EXPECT_EQ(net::baseUrl(), TC_DEFAULT_SERVER);
+    // Checked in a freshly started copy of this program, since other tests move the address.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(net::baseUrl() == TC_DEFAULT_SERVER ? 0 : 1),
+                testing::ExitedWithCode(0), "");
 }
 
 TEST(BaseAddress, SetBaseDropsEveryTrailingSlash) {
