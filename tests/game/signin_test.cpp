@@ -1,6 +1,7 @@
 // Answers of sign-in and registration, the gates' order and version echo, and sign-out.
 #include <gtest/gtest.h>
 
+#include "../interface/kit.h"
 #include "fake_server.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
@@ -100,6 +101,39 @@ TEST_F(SignIn, NoticeGateOpensForEveryVersionKind) {
         ASSERT_TRUE(game::isSheetOpen("notice")) << policy;
         EXPECT_EQ(server.rtStarts, 0);
         game::closeSheet();
+    }
+}
+
+// "I have read it and I agree" sends the policy's version back as it came: a number as a number,
+// a text as a text, a missing version as null. The button is the notice's rightmost choice, found
+// by tapping down the sheet's right side.
+TEST_F(SignIn, AgreeingEchoesTheVersionKind) {
+    const char* cases[][2] = {{R"({"version":7})", R"({"version":7})"},
+                              {R"({"version":"2"})", R"({"version":"2"})"},
+                              {R"({})", R"({"version":null})"}};
+    for (const auto& c : cases) {
+        SetUp();
+        server.calls.clear();
+        server.rtStarts = 0;
+        kit::Kit k;
+        game::state.screenW = 800;
+        game::state.screenH = 600;
+        game::signin::enter(json::parse(R"({"needsPolicy":true})"), "tok", false);
+        server.reply("/api/privacy/policy", 200, c[0]);
+        ASSERT_TRUE(game::isSheetOpen("notice")) << c[0];
+        for (int i = 0; i < 3; ++i) game::drawSheet(k.frame(-1e9f, -1e9f, false), 0);
+        for (float y = 0; y < 600 && !server.find("/api/me/ack"); y += 10) {
+            game::drawSheet(k.frame(640, y, true), 0);
+            game::drawSheet(k.frame(640, y, false), 0);
+        }
+        const FakeCall* ack = server.find("/api/me/ack");
+        ASSERT_NE(ack, nullptr) << c[0];
+        EXPECT_EQ(ack->body, c[1]);
+        EXPECT_EQ(server.rtStarts, 0);
+        server.reply("/api/me/ack", 200, R"({"ok":true})");
+        EXPECT_EQ(server.rtStarts, 1);
+        EXPECT_EQ(game::state.clientStage, game::stageConnect);
+        EXPECT_FALSE(game::isSheetOpen("notice"));
     }
 }
 
