@@ -118,11 +118,12 @@ void bobFront(Canvas& c) {
                       "Hhhsssssss_", "....SSS...."});
 }
 
-// A strand of hair down the left side (behind the ear), x0 to x0 + 2, to row `last`.
-void strand(Canvas& c, int x0, int first, int last) {
-  for (int y = first; y <= last; ++y)
-    for (int x = x0; x <= x0 + 2; ++x)
-      if (x >= 0 || y < last) setCell(c, x, y, x == x0 || y == last ? 'H' : 'h');
+// A long strand of hair down the left side (behind the ear), x 0 to 2 from row 8 to `last`,
+// joined to the head above it and shaded on its outer edge and tip.
+void leftStrand(Canvas& c, int last) {
+  stampRows(c, 5, 0, {"h", "h", "h"});
+  for (int y = 8; y <= last; ++y)
+    for (int x = 0; x <= 2; ++x) setCell(c, x, y, x == 0 || y == last ? 'H' : 'h');
 }
 
 // Hair hanging over the back from row 8 to `last`, x0 to x1, with a shaded tip row.
@@ -208,11 +209,7 @@ void bangs(Canvas& c, bool front) {
 }
 
 void verylong(Canvas& c, bool front) {
-  if (front) {
-    stampRows(c, 5, 0, {"h", "h", "h"});
-    strand(c, 0, 8, 17);
-    return;
-  }
+  if (front) return leftStrand(c, 17);
   backHang(c, 2, 10, 17);
 }
 
@@ -421,11 +418,7 @@ void bowlcut(Canvas& c, bool front) {
 }
 
 void mullet(Canvas& c, bool front) {
-  if (front) {
-    stampRows(c, 5, 0, {"h", "h", "h"});
-    strand(c, 0, 8, 14);
-    return;
-  }
+  if (front) return leftStrand(c, 14);
   fade(c, 1, 1, 5, 7);
   fade(c, 11, 11, 5, 7);
   backHang(c, 2, 10, 14);

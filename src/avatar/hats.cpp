@@ -190,7 +190,7 @@ void paintShape(Canvas& head, std::string_view s, bool front) {
     if (front) row(head, 9, 12, 4, 'C');
   } else if (s == "bowler") {
     crown(head, 3, 9, -2, 0);
-    hatBand(head, 1, 11, front ? 3 : 4, 'k');
+    row(head, 3, 9, front ? 3 : 4, 'k');
     brim(head, 0, 12, front);
   } else if (s == "tophat") {
     crown(head, 3, 9, -5, 0);
