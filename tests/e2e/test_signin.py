@@ -59,9 +59,34 @@ with Session() as s:
     me = sent(server, "/api/me")
     check(me and any(h[0] == "Authorization" for h in me[0]["headers"]), "restore asks /api/me")
 
-    # The account export lands in Downloads.
-    run = s.run(["wait 1.5", "game account", "wait 0.5", "shot account.png", "quit"],
-                args=args, data=data, name="account")
+    # The policy gate: a citizen whose record asks for it sees the notice at stage 2, and
+    # agreeing sends the policy's version back and goes on to the connecting stage.
+    login = ["wait 1.5", "tap 541 216", "tap 450 356", "type Noticed", "tap 450 432",
+             "type password1", "key enter", "wait 1"]
+    server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
+    run = s.run(login + ["game state", "shot notice.png", "tap 628 378", "wait 1", "game state",
+                         "quit"], args=args, data=os.path.join(s.folder, "data-n"), name="notice")
+    states = state_lines(run)
+    check(len(states) == 2 and states[0]["stage"] == 2 and states[0]["panel"] == 13,
+          "notice gate sheet at stage 2: %s" % (states[0] if states else None))
+    ack = sent(server, "/api/me/ack")
+    check(ack and json.loads(ack[-1]["body"]) == {"version": "2024-06"},
+          "agreeing sends the policy's version: %s" % (ack[-1]["body"] if ack else None))
+    check(len(states) == 2 and states[1]["stage"] == 3, "after agreeing: the connecting stage")
+
+    # The account export lands in Downloads. The sheet is opened over the gate's veil, the one
+    # stage before the town where panels draw.
+    server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
+    os.makedirs(os.path.join(s.folder, "account", "home", "Downloads"), exist_ok=True)
+    run = s.run(login + ["game account", "wait 0.3", "tap 450 238", "type password1",
+                         "tap 665 295", "wait 1", "shot account.png", "game state", "quit"],
+                args=args, data=os.path.join(s.folder, "data-e"), name="account")
+    saved = run.path(os.path.join("home", "Downloads", "my-tambercity-data.json"))
+    export = json.load(open(saved)) if os.path.exists(saved) else {}
+    check(export.get("account", {}).get("name") == "Noticed",
+          "export saved in Downloads: %s" % export)
+    states = state_lines(run)
+    check(states and saved in states[-1].get("toast", ""), "the toast names the saved file")
 
     # Gates: a citizen whose record asks for both sees the password sheet first.
     server.control("account", {"name": "Gated", "password": "temporary1",
