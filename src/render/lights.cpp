@@ -114,7 +114,20 @@ void Renderer::drawCarLights(ImDrawList* dl, Scene& scene) {
     const float strength = carLightStrength(*scene.sky, scene.now);
     if (strength <= 0) return;
     const float z = static_cast<float>(zoom);
-    bool started = false;
+    // Additive light adds up in any order: headlight glows go first and tail lights after, so
+    // the pass changes texture once instead of at every car.
+    struct Glow {
+        ImVec2 p[4];
+        float alpha;
+    };
+    static thread_local std::vector<Glow> heads, tails;
+    heads.clear();
+    tails.clear();
+    const auto square = [&](std::vector<Glow>& out, ImVec2 c, float half, float alpha) {
+        out.push_back({{ImVec2(c.x - half, c.y - half), ImVec2(c.x + half, c.y - half),
+                        ImVec2(c.x + half, c.y + half), ImVec2(c.x - half, c.y + half)},
+                       alpha});
+    };
     for (const Item& it : items_) {
         if (it.kind != ItemCar) continue;
         float u, v;
@@ -133,12 +146,6 @@ void Renderer::drawCarLights(ImDrawList* dl, Scene& scene) {
         else if (facing == "+v") dv = 1;
         else if (facing == "-v") dv = -1;
         else continue;
-        if (!started) {
-            headGlow();
-            blend(dl, plat::BlendAdditive);
-            pixelated(dl, false);
-            started = true;
-        }
         const float half = du != 0 ? it.fp[2] / 2 : it.fp[3] / 2;
         const float side = 0.31f * (du != 0 ? it.fp[3] : it.fp[2]);
         const float s = strength * it.alpha;
@@ -151,26 +158,33 @@ void Renderer::drawCarLights(ImDrawList* dl, Scene& scene) {
         const ImVec2 c = toWindow((px + qx) / 2, (py + qy) / 2);
         const ImVec2 along(std::cos(angle) * L / 2, std::sin(angle) * L / 2);
         const ImVec2 across(-std::sin(angle) * 13 * z, std::cos(angle) * 13 * z);
-        dl->AddImageQuad(ImTextureRef(headGlow_.id),
-                         ImVec2(c.x - along.x - across.x, c.y - along.y - across.y),
-                         ImVec2(c.x + along.x - across.x, c.y + along.y - across.y),
-                         ImVec2(c.x + along.x + across.x, c.y + along.y + across.y),
-                         ImVec2(c.x - along.x + across.x, c.y - along.y + across.y), ImVec2(0, 0),
-                         ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), ui::fade(ui::white, 0.7f * s));
+        heads.push_back({{ImVec2(c.x - along.x - across.x, c.y - along.y - across.y),
+                          ImVec2(c.x + along.x - across.x, c.y + along.y - across.y),
+                          ImVec2(c.x + along.x + across.x, c.y + along.y + across.y),
+                          ImVec2(c.x - along.x + across.x, c.y - along.y + across.y)},
+                         0.7f * s});
         for (float k : {-1.0f, 1.0f}) {
             if (du + dv > 0) {
                 const ImVec2 l = toScreen(fu - dv * side * k, fv + du * side * k, 5);
-                glowAt(dl, headGlow_, l.x - 7 * z, l.y - 7 * z, 14 * z, 14 * z, 0.9f * s);
-                glowAt(dl, headGlow_, l.x - 2.5f * z, l.y - 2.5f * z, 5 * z, 5 * z, s);
+                square(heads, l, 7 * z, 0.9f * s);
+                square(heads, l, 2.5f * z, s);
             } else {
                 const float bu = u - half * du, bv = v - half * dv;
                 const ImVec2 l = toScreen(bu - dv * side * k, bv + du * side * k, 6);
-                glowAt(dl, tailGlow_, l.x - 5 * z, l.y - 5 * z, 10 * z, 10 * z, 0.8f * s);
-                glowAt(dl, tailGlow_, l.x - 2 * z, l.y - 2 * z, 4 * z, 4 * z, s);
+                square(tails, l, 5 * z, 0.8f * s);
+                square(tails, l, 2 * z, s);
             }
         }
     }
-    if (started) blend(dl, plat::BlendNormal);
+    if (heads.empty()) return;
+    headGlow();
+    blend(dl, plat::BlendAdditive);
+    pixelated(dl, false);
+    for (const auto& [list, tex] : {std::pair{&heads, &headGlow_}, std::pair{&tails, &tailGlow_}})
+        for (const Glow& g : *list)
+            dl->AddImageQuad(ImTextureRef(tex->id), g.p[0], g.p[1], g.p[2], g.p[3], ImVec2(0, 0),
+                             ImVec2(1, 0), ImVec2(1, 1), ImVec2(0, 1), ui::fade(ui::white, g.alpha));
+    blend(dl, plat::BlendNormal);
 }
 
 void Renderer::headGlow() {

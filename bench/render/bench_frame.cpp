@@ -1,0 +1,213 @@
+// CPU time and draw commands of one town frame: the fixture town (its chunk pictures, atlas,
+// props, street lights and traffic loops) at night in rain with puddles, 100 figures walking
+// around the player and labels over the townsfolk, against the same frame with no figures.
+// Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
+// sent to a GPU.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <unistd.h>
+
+#include "imgui.h"
+#include "interface/fonts.h"
+#include "render/render.h"
+#include "world/path.h"
+#include "world/textures.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STB_IMAGE_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+// The platform library names the console hook; nothing here uses it.
+namespace game {
+std::string console(const std::string&) { return {}; }
+}  // namespace game
+
+namespace {
+
+ImTextureID gNextTex = 1;
+plat::Tex fakeTex(int w, int h) { return plat::Tex{gNextTex++, w, h}; }
+
+std::vector<uint8_t> readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+bool decode(const std::string& path, int& w, int& h, std::vector<uint8_t>& out) {
+    const std::vector<uint8_t> bytes = readFile(path);
+    int n = 0;
+    unsigned char* px = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
+    if (!px) return false;
+    out.assign(px, px + size_t(w) * h * 4);
+    stbi_image_free(px);
+    return true;
+}
+
+struct Town {
+    std::shared_ptr<world::Map> map;
+    std::shared_ptr<world::Cars> cars;
+    sky::Sky sky;
+    std::vector<world::Person> people;
+    render::Renderer renderer;
+
+    Town() {
+        world::setTextureOps({[](const uint8_t*, int w, int h) { return fakeTex(w, h); },
+                              [](plat::Tex& t) { t = {}; }});
+        render::setDynamicTexOps({fakeTex, [](const plat::Tex&, const uint8_t*) {}});
+        const std::string folder = "/tmp/tc-bench-render-" + std::to_string(getpid());
+        const std::string cmd =
+            "python3 " TC_SOURCE_DIR "/tests/server/fixtures/make_maps.py " + folder;
+        if (std::system(cmd.c_str()) != 0) std::abort();
+        const std::string maps = folder + "/assets/maps/";
+        std::vector<std::string> chunkFiles;
+        map = world::mapFromDocument("central", "1", readFile(maps + "central.json"), chunkFiles);
+        if (!map || chunkFiles.size() != map->chunks.size()) std::abort();
+        for (size_t i = 0; i < chunkFiles.size(); ++i) {
+            world::Chunk& c = map->chunks[i];
+            if (!decode(maps + chunkFiles[i], c.width, c.height, c.pixels)) std::abort();
+            c.tex = fakeTex(c.width, c.height);
+        }
+        if (!decode(maps + "central-atlas.png", map->atlasWidth, map->atlasHeight, map->atlasPixels))
+            std::abort();
+        map->atlas = fakeTex(map->atlasWidth, map->atlasHeight);
+        // Puddles on the pavements near the middle of the town.
+        map->doc.set("puddles", json::parse("[[300,300,10,6],[330,280,8,5],[280,340,12,7],[360,360,9,9]]"));
+
+        const std::vector<uint8_t> carsDoc = readFile(folder + "/assets/cars.json");
+        cars = world::carsFromDocument(json::parseRange(carsDoc.data(), carsDoc.data() + carsDoc.size()));
+        if (!cars || !decode(folder + "/assets/cars.png", cars->imageWidth, cars->imageHeight,
+                             cars->imagePixels))
+            std::abort();
+        cars->image = fakeTex(cars->imageWidth, cars->imageHeight);
+        cars->ready = true;
+        std::system(("rm -rf " + folder).c_str());
+
+        sky.valid = true;
+        sky.hasWeather = sky.hasGround = true;
+        sky.kind = "rain";
+        sky.strength = "heavy";
+        sky.wet = 0.8f;
+        sky.sunrise = 6 * 3600000.0;
+        sky.sunset = 18 * 3600000.0;
+
+        renderer.resize(1280, 800, 1);
+        renderer.setMap(map.get());
+    }
+
+    // n figures walking between pavement cells within 24 cells of (40, 40); the first is "me".
+    void walkers(int n, double now) {
+        people.clear();
+        people.reserve(n);
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> near(16, 64);
+        const auto open = [&] {
+            for (;;) {
+                const world::Cell c{near(rng), near(rng)};
+                if (map->walk.walkable(c.col, c.row)) return c;
+            }
+        };
+        for (int i = 0; i < n; ++i) {
+            world::Person p;
+            p.id = i + 1;
+            p.map = map.get();
+            p.name = "Walker " + std::to_string(i);
+            p.npc = i % 10 == 0;
+            data::Look look;
+            look.skin = i % 5;
+            look.hairColour = i % 4;
+            look.sex = i % 2 ? "female" : "male";
+            p.setLook(look);
+            const world::Cell from = open();
+            p.setCell(from);
+            std::vector<world::Cell> path = world::findPath(map->walk, from, open(), 20000);
+            if (path.size() > 1) p.setPath(path, now, now, world::kMsPerCell);
+            people.push_back(std::move(p));
+        }
+    }
+};
+
+Town& town() {
+    static Town t;
+    return t;
+}
+
+struct Gui {
+    Gui() {
+        ImGui::CreateContext();
+        ImGuiIO& io = ImGui::GetIO();
+        io.IniFilename = nullptr;
+        io.DisplaySize = ImVec2(1280, 800);
+        io.DeltaTime = 1.0f / 60;
+        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        ui::loadFonts();
+    }
+    ~Gui() { ImGui::DestroyContext(); }
+};
+
+void frame(benchmark::State& state, int figures) {
+    Gui gui;
+    Town& t = town();
+    const double start = 21 * 3600000.0;  // 9 PM: night
+    t.walkers(figures, start);
+    render::Scene scene;
+    scene.map = t.map.get();
+    scene.cars = t.cars.get();
+    scene.sky = &t.sky;
+    for (world::Person& p : t.people) scene.people.push_back(&p);
+    scene.me = t.people.empty() ? nullptr : &t.people[0];
+    t.renderer.setMap(t.map.get());
+    double now = start;
+    // A draw command is due where the texture changes or a blend or sampler switch comes
+    // between two draws; any other command is one the frame could have saved.
+    double commands = 0, textureChanges = 0, switches = 0, due = 0, frames = 0, shown = 0;
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        scene.now = now;
+        scene.frameClock = now - start;
+        t.renderer.draw(dl, scene, 1.0f / 60);
+        ImTextureID last = ImTextureID_Invalid;
+        bool switched = true;  // the first draw is always due
+        for (const ImDrawCmd& c : dl->CmdBuffer) {
+            if (c.UserCallback) {
+                ++switches;
+                switched = true;
+                continue;
+            }
+            if (c.ElemCount == 0) continue;
+            ++commands;
+            const bool changed = c.TexRef.GetTexID() != last;
+            textureChanges += changed;
+            due += changed || switched;
+
+            switched = false;
+            last = c.TexRef.GetTexID();
+        }
+        for (const render::Item& it : t.renderer.items())
+            shown += it.kind == render::ItemPerson && it.rect[0] * 1.0f > -t.renderer.camX &&
+                     it.rect[0] * 1.0f < -t.renderer.camX + 1280 && it.rect[1] * 1.0f > -t.renderer.camY &&
+                     it.rect[1] * 1.0f < -t.renderer.camY + 800;
+        ++frames;
+        ImGui::EndFrame();
+        now += 1000.0 / 60;
+    }
+    state.counters["draw_cmds"] = commands / frames;
+    state.counters["tex_changes"] = textureChanges / frames;
+    state.counters["cmds_per_change"] = due > 0 ? commands / due : 0;
+    state.counters["figures_in_view"] = shown / frames;
+    state.counters["state_switches"] = switches / frames;
+    state.counters["items"] = static_cast<double>(t.renderer.items().size());
+}
+
+void BM_BusyFrame(benchmark::State& state) { frame(state, 100); }
+void BM_EmptyFrame(benchmark::State& state) { frame(state, 0); }
+
+}  // namespace
+
+BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
