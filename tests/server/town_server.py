@@ -79,7 +79,8 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/reset                all of the above back to the start state
 
 
-The server keeps everything in memory; nothing survives a restart.
+The server keeps everything in memory; nothing survives a restart. It ends by itself when the
+process that started it ends.
 """
 import argparse
 import copy
@@ -573,6 +574,18 @@ def build_fixtures(root):
             f.write(digest.hexdigest())
 
 
+def watch_parent():
+    """Ends the server when the process that started it is gone (a test that crashed), so no
+    orphan keeps a port or the test runner's output pipe open."""
+    parent = os.getppid()
+
+    def watch():
+        while os.getppid() == parent:
+            time.sleep(0.5)
+        os._exit(0)
+    threading.Thread(target=watch, daemon=True).start()
+
+
 class TownHTTPServer(ThreadingHTTPServer):
     daemon_threads = True
     request_queue_size = 128  # a pool of clients opening connections at once is not refused
@@ -589,6 +602,7 @@ def main():
     build_fixtures(root)
     Handler.town = Town(root, args.poll_hold)
     server = TownHTTPServer(("127.0.0.1", args.port), Handler)
+    watch_parent()
     port_tmp = args.port_file + ".tmp"
     with open(port_tmp, "w") as f:
         f.write(str(server.server_address[1]))

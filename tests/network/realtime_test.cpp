@@ -1,0 +1,222 @@
+// The real-time channel and the server clock against the town server.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "data/json_write.h"
+#include "network/base_address.h"
+#include "network/net.h"
+#include "network/town.h"
+
+using namespace testing_town;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Realtime : public ::testing::Test {
+protected:
+    void SetUp() override {
+        startNet();
+        net::setBase(town.url());
+    }
+    void TearDown() override { stopNet(); }
+
+    void signIn() { net::setToken(town.signIn(uniqueName("rt"))); }
+
+    // Takes received messages (without pumping, so no pings go out) until one has type t;
+    // the others are kept in `seen`.
+    json::Value waitFor(const std::string& t, int timeoutMs = 5000) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Clock::now() < deadline) {
+            json::Value m;
+            while (net::rtPoll(m)) {
+                if (m.get("t").str() == t) return m;
+                seen.push_back(std::move(m));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return {};
+    }
+    void connect() {
+        signIn();
+        net::rtStart();
+        ASSERT_EQ(waitFor("welcome").get("t").str(), "welcome");
+        EXPECT_EQ(net::rtStatus(), 2);
+    }
+    // Waits until the server has logged n requests of that path.
+    bool waitRequests(const std::string& path, size_t n) {
+        return pumpUntil([&] { return town.requests(path).size() >= n; });
+    }
+    std::vector<std::string> sentTexts() {
+        std::vector<std::string> out;
+        const json::Value all = town.control("messages");
+        for (const json::Value& m : all.items()) {
+            if (m.get("msg").get("t").str() == "m") out.push_back(m.get("msg").get("x").str());
+        }
+        return out;
+    }
+    static std::string msg(const std::string& x) {
+        std::string m;
+        json::addString(m, "t", "m");
+        json::addString(m, "x", x);
+        return json::wrapObject(m);
+    }
+    void queue(const std::string& messagesJson) {
+        town.control("queue", "{\"messages\":" + messagesJson + "}");
+    }
+
+    Town town;
+    std::vector<json::Value> seen;
+};
+
+TEST_F(Realtime, OpensPollsAndSendsInBatchesOfTwenty) {
+    signIn();
+    town.control("fault", R"({"path":"/rt/open","delay":0.3,"times":1})");
+    net::rtStart();
+    EXPECT_EQ(net::rtStatus(), 1);
+    for (int i = 0; i < 25; ++i) net::rtSend(msg(std::to_string(i)));  // queued before the sid
+    ASSERT_TRUE(waitRequests("/rt/send", 2));
+    const json::Value sends = town.requests("/rt/send");
+    EXPECT_EQ(json::parse(sends.at(0).get("body").str()).size(), 20u);
+    EXPECT_EQ(json::parse(sends.at(1).get("body").str()).size(), 5u);
+    std::vector<std::string> want;
+    for (int i = 0; i < 25; ++i) want.push_back(std::to_string(i));
+    EXPECT_EQ(sentTexts(), want);
+
+    // Header rules: the POSTs carry JSON, the poll carries no Content-Type; all carry the token.
+    const json::Value open = town.requests("/rt/open").at(0);
+    const json::Value poll = town.requests("/rt/poll").at(0);
+    EXPECT_EQ(open.get("body").str(), "{}");
+    EXPECT_EQ(header(open, "Content-Type"), "application/json");
+    EXPECT_EQ(header(sends.at(0), "Content-Type"), "application/json");
+    EXPECT_FALSE(hasHeader(poll, "Content-Type"));
+    for (const json::Value* r : {&open, &poll, &sends.at(0)}) {
+        EXPECT_EQ(header(*r, "Accept"), "application/json");
+        EXPECT_EQ(header(*r, "Authorization"), "Bearer " + net::token());
+    }
+}
+
+TEST_F(Realtime, UnansweredBatchIsSentAgainFirst_ErrorAnsweredBatchIsLost) {
+    connect();
+    town.control("fault", R"({"path":"/rt/send","drop":true})");
+    net::rtSend(msg("a"));
+    net::rtSend(msg("b"));
+    ASSERT_TRUE(waitRequests("/rt/send", 1));
+    net::rtSend(msg("c"));
+    town.control("faults/clear", "{}");
+    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 3; }));
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "c"}));
+
+    town.control("fault", R"({"path":"/rt/send","status":500,"times":1})");
+    const size_t before = town.requests("/rt/send").size();
+    net::rtSend(msg("lost"));
+    ASSERT_TRUE(waitRequests("/rt/send", before + 1));
+    net::rtSend(msg("d"));
+    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 4; }));
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+TEST_F(Realtime, PollAnswered410OpensANewSession) {
+    connect();
+    town.control("fault", R"({"path":"/rt/poll","status":410,"times":1})");
+    queue(R"([{"t":"nudge"}])");  // ends the held poll; the next one meets the 410
+    EXPECT_EQ(waitFor("nudge").get("t").str(), "nudge");
+    EXPECT_EQ(waitFor("welcome").get("t").str(), "welcome");  // from the second open
+    EXPECT_EQ(town.requests("/rt/open").size(), 2u);
+    EXPECT_EQ(net::rtStatus(), 2);
+}
+
+TEST_F(Realtime, OpenAnswered401GivesOneKicked) {
+    net::setToken("not-a-session");
+    net::rtStart();
+    const json::Value kicked = waitFor("kicked");
+    EXPECT_EQ(kicked.get("reason").str(), "Your session has ended. Sign in again.");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    json::Value more;
+    EXPECT_FALSE(net::rtPoll(more));
+    EXPECT_EQ(town.requests("/rt/open").size(), 1u);  // that receive thread has ended
+}
+
+TEST_F(Realtime, StopDiscardsWhatAHeldPollBringsBack) {
+    connect();
+    ASSERT_TRUE(waitRequests("/rt/poll", 2));  // the poll after the welcome is held
+    net::rtStop();
+    EXPECT_EQ(net::rtStatus(), 0);
+    queue(R"([{"t":"late"}])");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    json::Value m;
+    EXPECT_FALSE(net::rtPoll(m));
+    EXPECT_EQ(town.requests("/rt/poll").size(), 2u);
+}
+
+TEST_F(Realtime, SendQueueKeepsTheNewestThousand) {
+    signIn();
+    town.control("fault", R"({"path":"/rt/open","delay":0.5,"times":1})");
+    net::rtStart();
+    for (int i = 0; i < 1005; ++i) net::rtSend(msg(std::to_string(i)));
+    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 1000; }, 10000));
+    const std::vector<std::string> got = sentTexts();
+    EXPECT_EQ(got.size(), 1000u);
+    EXPECT_EQ(got.front(), "5");
+    EXPECT_EQ(got.back(), "1004");
+}
+
+TEST_F(Realtime, ClockFromWelcomeAndPongs) {
+    connect();
+    const auto nowText = [](double plus) { return json::numberText(net::now() + plus); };
+    queue("[{\"t\":\"welcome\",\"time\":" + nowText(5000) + "}]");
+    waitFor("welcome");
+    EXPECT_NEAR(net::serverNow() - net::now(), 5000, 50);
+
+    // offset = s + rtt / 2 - now, for accepted pongs only. Each pong is followed by a marker
+    // message, so the pong has been handled once the marker arrives.
+    struct Case {
+        double age;    // how long ago the ping "left" (the round trip)
+        double ahead;  // s - now at queueing
+        double offset; // the offset afterwards
+    };
+    const Case cases[] = {
+        {100, 1000, 1050},  // first of the session: always accepted, best round trip 100
+        {140, 2000, 2070},  // under 1.5 x best: accepted
+        {170, 3000, 2070},  // over 1.5 x best and over 120: ignored
+    };
+    for (const Case& c : cases) {
+        queue("[{\"t\":\"pong\",\"c\":" + nowText(-c.age) + ",\"s\":" + nowText(c.ahead) +
+              "},{\"t\":\"mark\"}]");
+        ASSERT_EQ(waitFor("mark").get("t").str(), "mark");
+        EXPECT_NEAR(net::serverNow() - net::now(), c.offset, 25) << c.age;
+    }
+    for (const json::Value& m : seen) EXPECT_NE(m.get("t").str(), "pong");  // never queued
+
+    // A pong without a numeric "c" is an ordinary message.
+    queue(R"([{"t":"pong","c":"soon"}])");
+    EXPECT_EQ(waitFor("pong").get("c").str(), "soon");
+}
+
+TEST_F(Realtime, PingsGoOutWhileConnected) {
+    connect();
+    ASSERT_TRUE(pumpUntil([&] {
+        const json::Value all = town.control("messages");
+        for (const json::Value& m : all.items()) {
+            if (m.get("msg").get("t").str() == "ping") {
+                return m.get("msg").get("c").kind == json::KindNumber;
+            }
+        }
+        return false;
+    }));
+}
+
+TEST_F(Realtime, ShutdownWithAHeldPollReturnsWithinASecond) {
+    connect();
+    ASSERT_TRUE(waitRequests("/rt/poll", 2));
+    town.control("fault", R"({"path":"/api/me","delay":20})");
+    net::api("GET", "/api/me", "", [](int, const json::Value&) {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto start = Clock::now();
+    net::shutdown();
+    EXPECT_LT(std::chrono::duration<double>(Clock::now() - start).count(), 1.0);
+}
+
+}  // namespace
