@@ -12,13 +12,18 @@ def near(a, b, tol=2):
 
 
 with Session() as s:
-    # A hidden window still gives a real frame: 1280x800 of the clear colour.
+    # A hidden window still gives a real frame: 1280x800, and where nothing is drawn, every
+    # pixel is the clear colour.
     run = s.run(None, args=["--hidden", "--shot", "out.png", "--after", "0.5"])
     check(run.rc == 0, "shot run exits 0")
     check(run.seconds < 10, "shot run ends within a few seconds (%.1f s)" % run.seconds)
     img = run.image("out.png")
     check((img.width, img.height) == (1280, 800), "screenshot is 1280x800")
-    check(img.colours(step=7) == {CLEAR}, "every pixel is the clear colour")
+    run = s.run(None, args=["--hidden", "--shot", "blank.png", "--after", "0.5"],
+                program=s.program("blank_screen"))
+    img = run.image("blank.png")
+    check((img.width, img.height) == (1280, 800), "blank screenshot is 1280x800")
+    check(img.colours(step=3) == {CLEAR}, "every pixel of an empty frame is the clear colour")
 
     # A script that cannot be read ends the program with code 2 before any window.
     run = s.run(None, args=["--script", "missing.txt"])
