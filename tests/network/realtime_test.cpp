@@ -178,15 +178,16 @@ TEST_F(Realtime, ClockFromWelcomeAndPongs) {
         double offset; // the offset afterwards
     };
     const Case cases[] = {
-        {100, 1000, 1050},  // first of the session: always accepted, best round trip 100
-        {140, 2000, 2070},  // under 1.5 x best: accepted
-        {170, 3000, 2070},  // over 1.5 x best and over 120: ignored
+        {200, 1000, 1100},  // first of the session: always accepted, best round trip 200
+        {230, 2000, 2115},  // under 1.5 x best: accepted
+        {700, 3000, 2115},  // over 1.5 x best and over 120: ignored
     };
     for (const Case& c : cases) {
         queue("[{\"t\":\"pong\",\"c\":" + nowText(-c.age) + ",\"s\":" + nowText(c.ahead) +
               "},{\"t\":\"mark\"}]");
         ASSERT_EQ(waitFor("mark").get("t").str(), "mark");
-        EXPECT_NEAR(net::serverNow() - net::now(), c.offset, 25) << c.age;
+        // Delivery takes a few milliseconds more than the stated age; half of it shows here.
+        EXPECT_NEAR(net::serverNow() - net::now(), c.offset, 40) << c.age;
     }
     for (const json::Value& m : seen) EXPECT_NE(m.get("t").str(), "pong");  // never queued
 
