@@ -31,15 +31,6 @@ bool rectsOverlap(const int32_t a[4], const int32_t b[4]) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
 
-// The prop lies in front of the item (footprints first, then height).
-bool propInFront(const world::Prop& p, const Item& it) {
-    if (p.fp[0] >= it.fp[0] + it.fp[2]) return true;
-    if (it.fp[0] >= p.fp[0] + p.fp[2]) return false;
-    if (p.fp[1] >= it.fp[1] + it.fp[3]) return true;
-    if (it.fp[1] >= p.fp[1] + p.fp[3]) return false;
-    return p.z > it.z;
-}
-
 // True when a, placed after b, must move before it.
 bool goesBefore(const Item& a, const Item& b) {
     if (a.fp[0] >= b.fp[0] + b.fp[2]) return false;
@@ -68,9 +59,27 @@ void carFootprint(Item& it, float u, float v, const std::string& facing, float l
     it.fp[3] = h;
 }
 
+// The projected feet and the screen rectangle of an item, map pixels.
+void place(Item& it, float ax, float ay, int32_t x, int32_t y, int32_t w, int32_t h) {
+    it.anchor[0] = ax;
+    it.anchor[1] = ay;
+    it.rect[0] = x;
+    it.rect[1] = y;
+    it.rect[2] = w;
+    it.rect[3] = h;
+}
+
 }  // namespace
 
 void setDynamicTexOps(DynamicTexOps ops) { gDynamicOps = std::move(ops); }
+
+bool propInFront(const world::Prop& p, const Item& it) {
+    if (p.fp[0] >= it.fp[0] + it.fp[2]) return true;
+    if (it.fp[0] >= p.fp[0] + p.fp[2]) return false;
+    if (p.fp[1] >= it.fp[1] + it.fp[3]) return true;
+    if (it.fp[1] >= p.fp[1] + p.fp[3]) return false;
+    return p.z > it.z;
+}
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Draw-state switches
@@ -198,12 +207,8 @@ void Renderer::buildItems(Scene& scene) {
         const float ru = static_cast<float>(roundToInt(it.pos.u));
         const float rv = static_cast<float>(roundToInt(it.pos.v));
         const auto [ax, ay] = world::toScreen(map, ru, rv, it.pos.height);
-        it.anchor[0] = ax;
-        it.anchor[1] = ay;
-        it.rect[0] = static_cast<int32_t>(ax) - sh.anchorX;
-        it.rect[1] = static_cast<int32_t>(ay) - sh.anchorY;
-        it.rect[2] = sh.frameW;
-        it.rect[3] = sh.frameH;
+        place(it, ax, ay, static_cast<int32_t>(ax) - sh.anchorX, static_cast<int32_t>(ay) - sh.anchorY,
+              sh.frameW, sh.frameH);
         it.fp[0] = ru - 3;
         it.fp[1] = rv - 3;
         it.fp[2] = 6;
@@ -249,12 +254,7 @@ void Renderer::buildItems(Scene& scene) {
         const float ru = static_cast<float>(roundToInt(u)), rv = static_cast<float>(roundToInt(v));
         const auto [ax, ay] = world::toScreen(map, ru, rv, 0);
         it.kind = ItemCar;
-        it.anchor[0] = ax;
-        it.anchor[1] = ay;
-        it.rect[0] = static_cast<int32_t>(ax) - fr.ax;
-        it.rect[1] = static_cast<int32_t>(ay) - fr.ay;
-        it.rect[2] = fr.w;
-        it.rect[3] = fr.h;
+        place(it, ax, ay, static_cast<int32_t>(ax) - fr.ax, static_cast<int32_t>(ay) - fr.ay, fr.w, fr.h);
         it.srcX = fr.x;
         it.srcY = fr.y;
         it.z = 0;
@@ -298,12 +298,8 @@ void Renderer::buildItems(Scene& scene) {
         Item it;
         it.kind = ItemPicture;
         const auto [ax, ay] = world::toScreen(map, pic.u, pic.v, pic.height);
-        it.anchor[0] = ax;
-        it.anchor[1] = ay;
-        it.rect[0] = static_cast<int32_t>(std::floor(ax)) - pic.anchor[0];
-        it.rect[1] = static_cast<int32_t>(std::floor(ay)) - pic.anchor[1];
-        it.rect[2] = pic.src[2];
-        it.rect[3] = pic.src[3];
+        place(it, ax, ay, static_cast<int32_t>(std::floor(ax)) - pic.anchor[0],
+              static_cast<int32_t>(std::floor(ay)) - pic.anchor[1], pic.src[2], pic.src[3]);
         std::copy(pic.fp, pic.fp + 4, it.fp);
         it.z = pic.height;
         it.key = pic.u + pic.v;

@@ -115,14 +115,8 @@ void Renderer::drawProps(ImDrawList* dl, Scene& scene, float dt) {
             target = 0.12f;
         } else if (p.xray && focus && rect[0] < focus->rect[0] + focus->rect[2] &&
                    focus->rect[0] < rect[0] + rect[2] && rect[1] < focus->rect[1] + focus->rect[3] &&
-                   focus->rect[1] < rect[1] + rect[3]) {
-            bool front;
-            if (p.fp[0] >= focus->fp[0] + focus->fp[2]) front = true;
-            else if (focus->fp[0] >= p.fp[0] + p.fp[2]) front = false;
-            else if (p.fp[1] >= focus->fp[1] + focus->fp[3]) front = true;
-            else if (focus->fp[1] >= p.fp[1] + p.fp[3]) front = false;
-            else front = p.z > focus->z;
-            if (front) target = 0.42f;
+                   focus->rect[1] < rect[1] + rect[3] && propInFront(p, *focus)) {
+            target = 0.42f;
         }
         p.alpha += (target - p.alpha) * ease;
         if (std::fabs(target - p.alpha) > 0.01f) ui::wake();

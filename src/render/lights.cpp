@@ -230,8 +230,7 @@ int signalState(const json::Value& signals, double now, const std::string& axis,
     const json::Value* j = &json::Value::null();
     if (junction >= 0 && static_cast<size_t>(junction) < list.size()) j = &list.at(junction);
     if (j->kind == json::KindNull) j = &signals.get("cycle");
-    double period = j->get("period").num(1);
-    if (!(period != 0) || !std::isfinite(period)) period = 1;  // a zero period would give NaN
+    const double period = j->get("period").num(1);  // 0 gives a NaN phase: red, never a fault
     const double offset = j->get("offset").num(0);
     const double phase = std::fmod(std::fmod(offset + now, period) + period, period);
     const json::Value& a = j->get(axis);

@@ -317,6 +317,8 @@ int32_t baseZoom(bool indoor, float uiScale);           // max(1, lround(k * sca
 bool drawsBefore(const float a[4], float keyA, const float b[4], float keyB);
 // Props in drawing order: footprint edges first, key fp.x + fp.y + 0.001 z between them.
 std::vector<world::Prop> sortProps(std::vector<world::Prop> props);
+// The prop lies in front of the item: footprints first, then height.
+bool propInFront(const world::Prop& p, const Item& it);
 // Stable insertion sort of the frame's items into depth order.
 void sortItems(std::vector<Item>& items);
 // The fixed-point hash of the snow cover, as a value in [0, 1).

@@ -167,3 +167,29 @@ TEST(Frame, SpeechFadesOverItsLastMoments) {
     EXPECT_EQ(bubbleAlpha(1200), 127);  // 200 ms ahead: half
     EXPECT_EQ(bubbleAlpha(5000), 255);
 }
+
+TEST(Frame, PropsFadeForGroupsAndXrayTowardsTheirTargets) {
+    Town t;
+    auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
+    world::Person me = figure(t.map.get(), 6, 6, sheet);  // (52, 52), rect (232, 24, 52, 88)
+    t.scene.people = {&me};
+    t.scene.me = &me;
+    world::Prop tree;
+    tree.src[2] = 4, tree.src[3] = 20;
+    tree.at[0] = 240, tree.at[1] = 60;
+    tree.fp[0] = 60, tree.fp[1] = 0, tree.fp[2] = 4, tree.fp[3] = 100;  // in front of me
+    tree.xray = true;
+    tree.group = "trees";
+    t.map->props = {tree, tree};
+    t.map->props[1].group.clear();  // x-ray only
+    t.map->fades.push_back(world::Fade{world::Area{48, 48, 56, 56}, {"trees"}});
+    t.draw();
+    const float ease = 8.0f / 60;
+    EXPECT_NEAR(t.map->props[0].alpha, 1 + (0.12f - 1) * ease, 1e-5);  // faded group wins
+    EXPECT_NEAR(t.map->props[1].alpha, 1 + (0.42f - 1) * ease, 1e-5);
+    for (int i = 0; i < 120; ++i) t.draw();
+    EXPECT_NEAR(t.map->props[0].alpha, 0.12f, 0.01f);
+    EXPECT_NEAR(t.map->props[1].alpha, 0.42f, 0.01f);
+    t.r.setMap(t.map.get());  // a new binding shows every prop whole again
+    EXPECT_EQ(t.map->props[0].alpha, 1.0f);
+}

@@ -84,8 +84,8 @@ TEST(Signals, StateFromTheJunctionCycle) {
     for (const Case& c : cases)
         EXPECT_EQ(render::signalState(sig, c.now, c.axis, c.junction), c.state)
             << c.now << " " << c.axis << " " << c.junction;
-    // A period of 0 or text does not divide by zero.
-    const json::Value bad = json::parse(R"({"cycle": {"period": 0, "u": {"green": [0, 1]}}})");
-    EXPECT_EQ(render::signalState(bad, 1234.5, "u", 0), 2);
+    // A period of 0 leaves no phase: the lamp stays red.
+    const json::Value bad = json::parse(R"({"cycle": {"period": 0, "u": {"green": [0, 1e9]}}})");
+    EXPECT_EQ(render::signalState(bad, 1234.5, "u", 0), 0);
     EXPECT_EQ(render::signalState(json::Value(), 5, "u", 0), 0);
 }
