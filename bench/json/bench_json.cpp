@@ -2,6 +2,7 @@
 // a map-shaped document of a few megabytes (many small objects and numbers) and a batch of
 // small real-time messages parsed one by one.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <string>
@@ -201,4 +202,14 @@ BENCHMARK(MessagesNlohmann)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The client keeps freed memory (plat::keepFreedMemory, the same two settings); measure the
+// parser as it runs there.
+int main(int argc, char** argv) {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -30,6 +30,7 @@ bool quitting();                      // the quit flag
 float uiScale();                      // display DPI / 96, fixed for the run (TC_UI_SCALE overrides)
 void requestScreenshot(std::string path);  // saved at the end of this frame
 void wakeLoop();                      // any thread: ends the loop's idle wait at once
+void keepFreedMemory();               // freed heap stays with the process (see program.cpp)
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Textures

@@ -172,6 +172,7 @@ void runLoop(Loop& loop) {
 
 int run(int argc, char** argv) {
     plat::installCrashHandler();
+    plat::keepFreedMemory();
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     Loop loop;
     loop.options = plat::readOptions(args, plat::loadScript);
