@@ -16,7 +16,9 @@
 
 #include "data/json.h"
 #include "data/look.h"
+#include "render/render.h"
 #include "world/person.h"
+#include "world/sky.h"
 
 namespace world {
 struct Map;
@@ -45,6 +47,25 @@ struct Toast {
     int kind = 0;      // 0 dark, 1 green with larger text, 2 staff notice
     double until = 0;  // gone at this time (start + duration)
     double start = 0;  // raised at this time
+};
+
+// The citizen's jail sentence.
+struct Jail {
+    double until = 0;  // server time
+    int32_t rule = 0;
+    std::string name;
+};
+
+// The police fade before and after jail; frame times.
+struct Fade {
+    bool on = false;
+    double since = 0, wakeAt = 0, jailPanelAt = 0;
+};
+
+// The walk the client last started for the citizen, until the server's "path" for it.
+struct MyWalk {
+    std::vector<world::Cell> path;
+    double t0 = 0;  // server time
 };
 
 // Client stages: what the frame shows.
@@ -89,6 +110,18 @@ struct State {
     std::shared_ptr<world::Cars> cars;
     std::shared_ptr<world::SheetFile> mailSheet, hudSheet, eventsSheet, workSheet, itemsSheet,
         petsSheet, trainSheet, furnitureSheet, propsSheet;  // sheets loaded at boot
+    std::optional<Jail> jail;         // the running sentence, if any
+    Fade fade;
+    sky::Sky sky;                     // replaced by each "sky" message
+    render::Renderer renderer;        // the one town renderer
+
+    // The walk and the pointer. Figures are named by id, never by address, so a figure that
+    // leaves or is rebuilt leaves nothing dangling.
+    std::optional<int32_t> hovered;           // id of the figure under the pointer
+    std::optional<world::Cell> pendingSit;    // seat the citizen walks to
+    std::optional<MyWalk> myWalk;
+    std::vector<world::Cell> goalCells;       // cells the tour asks the citizen to walk to
+    std::optional<world::Cell> lastGuideCell;
 
     // The frame and the interface.
     int32_t clientStage = stageLoading;
@@ -99,6 +132,11 @@ struct State {
     std::deque<Toast> toasts;         // at most three, oldest first
     bool menuOpen = false;            // the main-menu popover
     bool weatherOpen = false;         // the weather popover
+
+    // Mail.
+    bool mailOpen = true;             // mail accepted from everyone
+    bool posting = false;             // a postcard is on its way to the server
+    double lastNewMail = 0;           // frame time of the last "newMail"
 };
 
 extern State state;

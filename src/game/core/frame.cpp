@@ -1,6 +1,7 @@
 #include "game/core/frame.h"
 
 #include <cmath>
+#include <sstream>
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
@@ -9,6 +10,7 @@
 #include "game/core/toasts.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/town/town.h"
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
@@ -17,6 +19,7 @@
 #include "interface/panels.h"
 #include "interface/widgets.h"
 #include "network/net.h"
+#include "platform/platform.h"
 #include "world/map.h"
 
 namespace game {
@@ -26,15 +29,32 @@ namespace {
 bool trafficBusy = false;
 double lastTraffic = 0;
 
-// Behind every screen before the town. The town renderer draws the backdrop map here once it
-// exists; until then the screen keeps the boot colour.
-void drawBackdrop(ImDrawList* dl) {
+// Behind every screen before the town: the backdrop town under a slowly drifting camera.
+void drawBackdrop(ImDrawList* dl, float frameSeconds) {
     if (!state.backdrop) {
         ui::fill(dl, {0, 0, state.screenW, state.screenH}, 0xffe6b66f, 0);
         return;
     }
     pollTraffic();
-    ui::fill(dl, {0, 0, state.screenW, state.screenH}, 0xffe6b66f, 0);
+    world::Map& map = *state.backdrop;
+    render::Renderer& r = state.renderer;
+    if (r.map != &map) r.setMap(&map);
+    const double t = net::now() / 40000.0;
+    const float x0 = map.bounds[0], y0 = map.bounds[1], x1 = map.bounds[2], y1 = map.bounds[3];
+    r.centreX = (x0 + x1) / 2 + static_cast<float>(std::sin(t)) * (x1 - x0) * 0.25f;
+    r.centreY = (y0 + y1) / 2 + static_cast<float>(std::cos(0.7 * t)) * (y1 - y0) * 0.15f;
+    r.cameraSet = true;  // the renderer keeps this centre
+    render::Scene s = scene(true);
+    s.map = &map;
+    r.draw(dl, s, frameSeconds);
+    ui::wake();
+}
+
+// The town of stage 4, under the HUD.
+void drawTown(ImDrawList* dl, float frameSeconds) {
+    render::Scene s = scene(false);
+    state.renderer.draw(dl, s, frameSeconds);
+    tutorial::tick();
     ui::wake();
 }
 
@@ -57,14 +77,19 @@ void pollTraffic() {
         }
         const json::Value snapshot = json::parse(text);
         world::Map& map = *state.backdrop;
-        map.setTraffic(snapshot);
+        if (map.serverDriven && map.roster.size() == snapshot.get("cars").size()) {
+            map.onTraffic(snapshot);
+        } else {
+            map.setTraffic(snapshot);
+            if (map.serverDriven) map.trafficDelay = 1000;
+        }
     });
 }
 
-void handleMessage(const json::Value& message) {
-    // The dispatcher of the real-time messages grows with the town; before it, only the end of
-    // a session matters.
-    if (message.get("t").str() == "kicked") endSession(message.get("reason").str());
+void handleMessage(const json::Value& message) { onEvent(message); }
+
+void backdropLoaded() {
+    if (!state.map && state.backdrop) state.renderer.setMap(state.backdrop.get());
 }
 
 void runFrame(float width, float height, float frameSeconds) {
@@ -83,6 +108,13 @@ void runFrame(float width, float height, float frameSeconds) {
     }
     if (handled > 0) ui::wake();
 
+    state.renderer.resize(width, height, plat::uiScale());
+    if (state.clientStage == stageTown && state.map) {
+        trenton::tick(state.now);
+        homes::musicTick();
+        business::buildLots();
+        cinema::tick();
+    }
     pocket::musicTick();
 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
@@ -105,7 +137,8 @@ void runFrame(float width, float height, float frameSeconds) {
             ui::wake();
         }
         ui::layer(dl, 0);
-        drawBackdrop(dl);  // the town itself is drawn by the scene once it exists
+        if (state.map) drawTown(dl, frameSeconds);
+        else drawBackdrop(dl, frameSeconds);
     } else {
         if (stage == stageSignIn) {
             drawToasts(dl);
@@ -122,7 +155,7 @@ void runFrame(float width, float height, float frameSeconds) {
         }
         ui::layer(dl, 1);
         ui::layer(dl, 0);
-        drawBackdrop(dl);
+        drawBackdrop(dl, frameSeconds);
     }
     ui::mergeLayers(dl);
     drawScreens();
@@ -132,9 +165,24 @@ void runFrame(float width, float height, float frameSeconds) {
 
 std::string consoleCommand(const std::string& command) {
     const std::string verb = command.substr(0, command.find(' '));
+    if (verb == "simcheck") {
+        std::istringstream in(command.substr(verb.size()));
+        std::string input, output;
+        in >> input >> output;
+        return simCheck(input, output);
+    }
     if (verb == "state") {
         std::string m;
         json::addNumber(m, "stage", state.clientStage);
+        json::addNumber(m, "screen", state.clientStage);
+        json::addString(m, "map", state.map ? state.map->name : "-");
+        appendBool(m, "talking", talking());
+        appendBool(m, "view", isPageOpen());
+        json::addNumber(m, "coins", state.coins);
+        if (world::Person* p = me(); p && state.map) {
+            const world::Cell c = p->cellAt(net::serverNow());
+            m += ",\"cell\":[" + std::to_string(c.col) + "," + std::to_string(c.row) + "]";
+        }
         json::addString(m, "bootError", bootError);
         json::addString(m, "bootDetail", bootDetail);
         json::addString(m, "authError", authError);
@@ -150,9 +198,7 @@ std::string consoleCommand(const std::string& command) {
         privacy::open();
         return "ok";
     }
-    if (state.clientStage != stageTown || !state.map) return "not in town";
-    return "say what? state, door <id>, spot <id>, cell <i> <j>, npc <id>, say <text>, "
-           "send <json>, next, close";
+    return townCommand(command);
 }
 
 }  // namespace game

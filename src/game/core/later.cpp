@@ -1,17 +1,152 @@
 #include "game/core/later.h"
 
+#include "game/core/helpers.h"
+#include "game/state.h"
+#include "world/map.h"
+
+// Placeholders take the arguments their features will use.
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+
 namespace game {
 
 namespace decor {
-bool setCatalogue(std::string_view) { return false; }
+bool setCatalogue(std::string_view homeDocument) { return false; }
 }
 void chatClear() {}
 void closeScreens() {}
 void drawScreens() {}
-void backdropLoaded() {}
 bool talking() { return false; }
+void finishTalk() {}
+void onChatlog(const std::string& place, const json::Value& lines, int32_t myId) {}
+void chatAppend(const json::Value& chat) {}
+void onMail(const json::Value& m) {}
+void whoPanel(const json::Value& m) {}
+void onStaffNotice(const json::Value& about) {}
+void onTicket(const json::Value& m) {}
+std::function<void(const std::string& item)> boughtHook;
+
+void walkTo(world::Cell target, bool sit) {
+    send("{\"t\":\"move\",\"c\":[" + std::to_string(target.col) + "," +
+         std::to_string(target.row) + "]}");
+}
+bool tapTownsperson(world::Person& figure) { return false; }
+void talkNext() {}
+ScreenState screenState(int slot) { return {}; }
+
+namespace homes {
+void onHomePets(const json::Value&) {} void onFurni(const json::Value&) {}
+void onHomeLook(const json::Value&) {} void onMusic(const json::Value& music) {}
+void onInventory(const json::Value&) {} void onCrafted(const json::Value&) {}
+void onUpstairs(const json::Value&) {} void enter(const json::Value& home) {}
+void pickLayout(std::function<void()> then) {} void musicTick() {}
+}
+namespace pets {
+void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
+void onAdopted(const json::Value&) {} void reset() {}
+void simulate(Pics& pics, double t, double now, const Figures& figures) {}
+}
+namespace jobs {
+void onBoard(const json::Value&) {} void onJob(const json::Value&) {} void onSpots(const json::Value&) {}
+void onSpot(const json::Value&) {} void onPaid(const json::Value&) {}
+void onWorking(const json::Value&) {} void onStory(const json::Value&) {}
+void onDogsOut(const json::Value& out) {} void reset() {} void pics(Pics& pics, double t, double now) {}
+}
+namespace business {
+void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
+void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}
+void pics(Pics& pics, double t, double now) {} std::string shopType() { return {}; } void chair() {}
+}
+namespace bank { void onBank(const json::Value&) {} }
+namespace gear {
+void onHand(const json::Value&) {} void onHandFx(const json::Value&) {} void enter() {}
+void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace trade {
+void onAsked(const json::Value&) {} void onTrade(const json::Value&) {}
+void onDone(const json::Value&) {} void onClosed(const json::Value&) {}
+}
 namespace pocket {
+void onPocket(const json::Value&) {} void onGoods(const json::Value& materials) {}
 void musicTick() {}
 }
+namespace places {
+void onPlace(const json::Value&) {} void onQuiz(const json::Value&) {} void onBook(const json::Value&) {}
+void enter(world::Map* map) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace library {
+void onLibrary(const json::Value&) {} void onBook(const json::Value&) {} void onResult(const json::Value&) {}
+}
+namespace fishing {
+void onFishing(const json::Value&) {} void onBite(const json::Value&) {} void onCaught(const json::Value&) {}
+void onStop(const json::Value&) {} void onSold(const json::Value&) {}
+void enter(world::Map* map, const json::Value&) {}
+void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace hoops {
+void onShot(const json::Value&) {} void enter() {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace pool {
+void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAim(const json::Value&) {}
+void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
+void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace pool { std::string simCheck(const json::Value& c) { return "no game"; } }
+namespace boards { void onBoard(const json::Value&) {} void enter(const json::Value&) {} }
+namespace arcade {
+void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
+void onPrized(const json::Value&) {}
+std::string simCheck(const json::Value& c) { return "no game"; }
+void setTickets(int32_t count) { state.tickets = count; }
+}
+namespace park {
+void onSled(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
+void scene(Pics& pics, double t) {}
+}
+namespace train {
+void onTrain(const json::Value& train) {} void onAnnounce(const json::Value&) {}
+void onTicket(const json::Value&) {} void onEscort(const json::Value&) {}
+void enter(world::Map* map, const json::Value&) {} void drawTrain(Pics& pics, double t) {}
+void drawWindows(ImDrawList*, render::Renderer&, render::Scene&) {}
+void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace cinema {
+void onTheater(const json::Value&) {} void enter(world::Map* map, const json::Value&) {} void tick() {}
+void drawScreen(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace trenton {
+void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
+void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace profile {
+void onProfile(const json::Value&) {} void onCard(const json::Value&) {} void onRibbons(const json::Value&) {}
+void onRibbonEarned(const json::Value&) {} void onRibbonRank(const json::Value&) {}
+void onClubRibbon(const json::Value&) {} void onClubMine(const json::Value&) {}
+void onClubList(const json::Value&) {} void onClubPage(const json::Value&) {}
+void openId(int32_t id) {} void openNpc(const std::string& id) {} void openBook() {} void clubs(int tab) {}
+}
+namespace friends {
+void onFriends(const json::Value&) {} void onFriend(const json::Value&) {} void onAsked(const json::Value&) {}
+}
+namespace mail {
+void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
+void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
+}
+namespace events {
+void add(const json::Value& ev, int32_t myId) {}
+void reset(world::Map* map, const json::Value& events, int32_t myId) {}
+}
+namespace placed {
+void onPlaced(const json::Value&) {} void onNpcs(const json::Value&) {}
+void onEntrances(const json::Value&) {} void onTerrain(const json::Value&) {}
+void onEnter(world::Map* map, const json::Value&) {}
+void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
+void seatProps(Pics& pics, const Figures& figures, double t) {}
+}
+namespace ambient {
+void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds) {}
+void drawBirds(Pics& pics, double t, double now) {}
+void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&) {}
+}
+namespace tutorial { void start() {} void tick() {} }
 
-}  // namespace game
+}

@@ -1,22 +1,181 @@
-// Operations the shell calls on features that are built later (homes, the chat log, the video
-// screens, the pocket player, the renderer's binding). Each does nothing until its feature
+// Operations the shell calls on features that are built later (homes, friends, jobs, the bag,
+// pets and places, table games, the arcade, outings, timed events, room layers, ambience, the
+// chat log, the tour, the mail and the video screens). Each does nothing until its feature
 // exists; the feature then replaces its line in later.cpp with the real definition.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "data/json.h"
+
+struct ImDrawList;
+namespace render {
+class Renderer;
+struct Scene;
+struct Pic;
+}  // namespace render
+namespace world {
+struct Map;
+struct Person;
+struct Cell;
+}  // namespace world
 
 namespace game {
+
+using Handler = void (*)(const json::Value&);
+using Pics = std::vector<render::Pic>;
+using Figures = std::vector<world::Person*>;
+// A feature's world-drawing hook body: draw list, renderer, scene.
+using DrawHook = void (*)(ImDrawList*, render::Renderer&, render::Scene&);
 
 namespace decor {
 bool setCatalogue(std::string_view homeDocument);  // the furniture catalogue ("home")
 }
+void backdropLoaded();   // binds the renderer to the backdrop (defined by the frame driver)
 void chatClear();        // empties the chat log
 void closeScreens();     // closes the three video screens
 void drawScreens();      // places the video screens, every frame
-void backdropLoaded();   // binds the renderer to the backdrop when no town map is shown
 bool talking();         // the talk box is open
+void finishTalk();       // closes the talk box and runs its continuation
+void onChatlog(const std::string& place, const json::Value& lines, int32_t myId);
+void chatAppend(const json::Value& chat);  // one "chat" line into the chat log
+void onMail(const json::Value& m);
+void whoPanel(const json::Value& m);
+void onStaffNotice(const json::Value& about);
+void onTicket(const json::Value& m);  // a police ticket
+// Set by the clothes shop while it waits for a purchase; "bought" calls it with the item id.
+extern std::function<void(const std::string& item)> boughtHook;
+
+// Walking and tapping townsfolk: until the walk is built, a walk asks the server to move the
+// citizen and the server's path moves the figure; a townsperson tap has nothing to do.
+void walkTo(world::Cell target, bool sit);
+bool tapTownsperson(world::Person& figure);  // true when the tap had something to do
+void talkNext();                             // the talk box's next step
+struct ScreenState {
+    double duration = 0, time = 0;  // seconds
+    int32_t state = 0;
+    bool ready = false;
+};
+ScreenState screenState(int slot);  // a video screen's report from its page
+
+namespace homes {
+void onHomePets(const json::Value&); void onFurni(const json::Value&);
+void onHomeLook(const json::Value&); void onMusic(const json::Value& music);
+void onInventory(const json::Value&); void onCrafted(const json::Value&);
+void onUpstairs(const json::Value&); void enter(const json::Value& home);
+void pickLayout(std::function<void()> then); void musicTick();
+}  // namespace homes
+namespace pets {
+void onPets(const json::Value&); void onPetAct(const json::Value&);
+void onAdopted(const json::Value&); void reset();
+void simulate(Pics& pics, double t, double now, const Figures& figures);
+}  // namespace pets
+namespace jobs {
+void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(const json::Value&);
+void onSpot(const json::Value&); void onPaid(const json::Value&);
+void onWorking(const json::Value&); void onStory(const json::Value&);
+void onDogsOut(const json::Value& out); void reset(); void pics(Pics& pics, double t, double now);
+}  // namespace jobs
+namespace business {
+void onBusiness(const json::Value&); void onShop(const json::Value&); void onLots(const json::Value&);
+void onInstance(world::Map* map, const json::Value&); void buildLots();
+void pics(Pics& pics, double t, double now); std::string shopType(); void chair();
+}  // namespace business
+namespace bank { void onBank(const json::Value&); }
+namespace gear {
+void onHand(const json::Value&); void onHandFx(const json::Value&); void enter();
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace gear
+namespace trade {
+void onAsked(const json::Value&); void onTrade(const json::Value&);
+void onDone(const json::Value&); void onClosed(const json::Value&);
+}  // namespace trade
 namespace pocket {
+void onPocket(const json::Value&); void onGoods(const json::Value& materials);
 void musicTick();        // the pocket player's tick, every frame
+}  // namespace pocket
+namespace places {
+void onPlace(const json::Value&); void onQuiz(const json::Value&); void onBook(const json::Value&);
+void enter(world::Map* map); void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace places
+namespace library {
+void onLibrary(const json::Value&); void onBook(const json::Value&); void onResult(const json::Value&);
 }
+namespace fishing {
+void onFishing(const json::Value&); void onBite(const json::Value&); void onCaught(const json::Value&);
+void onStop(const json::Value&); void onSold(const json::Value&);
+void enter(world::Map* map, const json::Value&);
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace fishing
+namespace hoops {
+void onShot(const json::Value&); void enter(); void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}
+namespace pool {
+void onTable(const json::Value&); void onShot(const json::Value&); void onAim(const json::Value&);
+void enter(world::Map* map, const json::Value&); void addBallSprites(Pics& pics, double t, double now);
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace pool
+namespace pool { std::string simCheck(const json::Value& c); }
+namespace boards { void onBoard(const json::Value&); void enter(const json::Value&); }
+namespace arcade {
+void onGo(const json::Value&); void onScore(const json::Value&); void onBoard(const json::Value&);
+void onPrized(const json::Value&);
+std::string simCheck(const json::Value& c);  // "no game" until the arcade exists
+void setTickets(int32_t count);  // stores the count in the game state
+}  // namespace arcade
+namespace park {
+void onSled(const json::Value&); void enter(world::Map* map, const json::Value&);
+void scene(Pics& pics, double t);
+}  // namespace park
+namespace train {
+void onTrain(const json::Value& train); void onAnnounce(const json::Value&);
+void onTicket(const json::Value&); void onEscort(const json::Value&);
+void enter(world::Map* map, const json::Value&); void drawTrain(Pics& pics, double t);
+void drawWindows(ImDrawList*, render::Renderer&, render::Scene&);
+void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace train
+namespace cinema {
+void onTheater(const json::Value&); void enter(world::Map* map, const json::Value&); void tick();
+void drawScreen(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace cinema
+namespace trenton {
+void onJournal(const json::Value&); void enter(world::Map* map, const json::Value&);
+void tick(double now); void draw(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace trenton
+namespace profile {
+void onProfile(const json::Value&); void onCard(const json::Value&); void onRibbons(const json::Value&);
+void onRibbonEarned(const json::Value&); void onRibbonRank(const json::Value&);
+void onClubRibbon(const json::Value&); void onClubMine(const json::Value&);
+void onClubList(const json::Value&); void onClubPage(const json::Value&);
+void openId(int32_t id); void openNpc(const std::string& id); void openBook(); void clubs(int tab);
+}  // namespace profile
+namespace friends {
+void onFriends(const json::Value&); void onFriend(const json::Value&); void onAsked(const json::Value&);
+}
+namespace mail {
+void onSent(const json::Value&); void onUnwrapped(const json::Value&);
+void onDiscarded(const json::Value&); void onNames(const json::Value&); void open();
+}  // namespace mail
+namespace events {
+void add(const json::Value& ev, int32_t myId);  // one timed event of the place
+void reset(world::Map* map, const json::Value& events, int32_t myId);
+}  // namespace events
+namespace placed {
+void onPlaced(const json::Value&); void onNpcs(const json::Value&);
+void onEntrances(const json::Value&); void onTerrain(const json::Value&);
+void onEnter(world::Map* map, const json::Value&);
+void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
+void seatProps(Pics& pics, const Figures& figures, double t);
+}  // namespace placed
+namespace ambient {
+void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds);
+void drawBirds(Pics& pics, double t, double now);
+void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&);
+}  // namespace ambient
+namespace tutorial { void start(); void tick(); }
 
 }  // namespace game

@@ -1,0 +1,480 @@
+// The real-time message dispatcher: the table of every incoming type in comparison order, the
+// messages the shell applies itself, and hold-and-replay while a map loads.
+//
+//   [SECTION] Conversions     total readers of message members
+//   [SECTION] Inline rows     the messages the shell applies itself
+//   [SECTION] Table           every type in comparison order
+//   [SECTION] Hold and replay "map", its load and the messages held behind it
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+#include "data/catalogue.h"
+#include "data/look.h"
+#include "game/core/helpers.h"
+#include "game/core/later.h"
+#include "game/core/toasts.h"
+#include "game/signin/signin.h"
+#include "game/state.h"
+#include "game/town/town.h"
+#include "network/net.h"
+#include "world/sky.h"
+
+namespace game {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Conversions
+// ---------------------------------------------------------------------------------------------
+
+int32_t i32(const json::Value& m, const char* key) { return m.get(key).asInt(0); }
+
+// Truncated toward zero and saturated at the int64 limits; 0 for NaN and non-numbers.
+int64_t i64(const json::Value& v) {
+    if (v.kind != json::KindNumber || std::isnan(v.number)) return 0;
+    const double t = std::trunc(v.number);
+    if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(t);
+}
+
+const std::string& str(const json::Value& m, const char* key) { return m.get(key).str(); }
+bool truth(const json::Value& m, const char* key) { return m.get(key).flag(false); }
+
+double serverNowOfDispatch = 0;  // the server clock, read once per dispatch
+
+world::Person* figure(const json::Value& m) { return person(i32(m, "id")); }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Inline rows
+// ---------------------------------------------------------------------------------------------
+
+void onWelcome(const json::Value& m) {
+    const json::Value& you = m.get("you");
+    state.you = you;
+    state.myId = i32(you, "id");
+    state.name = str(you, "name");
+    state.look = data::lookFromJson(you.get("look"));
+    state.tourStage = str(m, "stage");
+    state.coins = i32(you, "coins");
+    state.tb = i32(you, "tb");
+    state.walletKnown = true;
+    state.box = i32(you, "box");
+    state.staff = truth(you, "staff");
+    state.admin = truth(you, "admin");
+    state.pmod = truth(you, "pmod");
+    state.guise = str(you, "guise");
+    state.owned.clear();
+    for (const json::Value& o : you.get("owned").items()) state.owned.insert(o.str());
+    arcade::setTickets(i32(you, "tickets"));
+    state.unread = i32(you, "mail");
+    state.openReports = i32(you, "reports");
+    state.unseen = false;
+    state.watchingId = 0;
+    state.watchingName.clear();
+}
+
+void onJoin(const json::Value& m) {
+    if (!state.map) return;
+    const json::Value& p = m.get("p");
+    const int32_t id = i32(p, "id");
+    state.people.insert_or_assign(id, world::Person::fromJson(p, state.map.get()));
+}
+
+void onPet(const json::Value& m) {
+    if (world::Person* p = figure(m)) p->pet = m.get("pet");
+}
+
+void onDogs(const json::Value& m) {
+    if (world::Person* p = figure(m)) p->dogs = m.get("dogs");
+}
+
+void onBankBalances(const json::Value& m) {
+    state.bankCoins = i64(m.get("coins"));
+    state.bankTb = i64(m.get("tb"));
+    noteWallet();
+}
+
+void onBankRow(const json::Value& m) {
+    bank::onBank(m);
+    onBankBalances(m);
+}
+
+void onTraffic(const json::Value& m) {
+    if (!state.map) return;
+    if (m.get("map").str("central") != state.map->name) return;
+    state.map->onTraffic(m);
+}
+
+void onRideOn(const json::Value& m) {
+    if (world::Person* p = figure(m)) {
+        p->rideKind = m.get("ride").get("kind").str();
+        p->rideStyle = m.get("ride").get("style").str();
+    }
+}
+
+void onReports(const json::Value& m) {
+    state.openReports = i32(m, "open");
+    if (m.get("about").kind != json::KindNull) onStaffNotice(m.get("about"));
+}
+
+void onJail(const json::Value& m) {
+    if (m.get("until").num(0) > 0)
+        state.jail = Jail{m.get("until").num(0), i32(m.get("why"), "rule"),
+                          str(m.get("why"), "name")};
+    else
+        state.jail.reset();
+}
+
+void onLeave(const json::Value& m) {
+    const int32_t id = i32(m, "id");
+    if (state.hovered == id) state.hovered.reset();
+    state.people.erase(id);
+}
+
+void onPath(const json::Value& m) {
+    world::Person* p = figure(m);
+    if (!p) return;
+    const json::Value& path = m.get("path");
+    double ms = m.get("ms").num(world::kMsPerCell);
+    if (!std::isfinite(ms) || ms <= 0) ms = world::kMsPerCell;  // a speed of 0 moves nobody
+    const double t0 = m.get("t0").num(0);
+    const bool mine = p->id == state.myId && state.myId != 0;
+    if (mine && state.myWalk) {
+        if (samePath(state.myWalk->path, path) && std::abs(ms - p->msPerCell) < 1) {
+            if (std::abs(state.myWalk->t0 - t0) > 400) p->t0 = t0;
+            state.myWalk.reset();
+            return;
+        }
+    }
+    if (mine) state.myWalk.reset();
+    std::vector<world::Cell> cells;
+    cells.reserve(path.size());
+    for (const json::Value& c : path.items()) cells.push_back({c.at(0).asInt(0), c.at(1).asInt(0)});
+    p->setPath(std::move(cells), t0, serverNowOfDispatch, ms);
+}
+
+void onChat(const json::Value& m) {
+    if (world::Person* p = figure(m)) {
+        const std::string& text = str(m, "text");
+        const double bytes = static_cast<double>(text.size());
+        p->speech = text;
+        p->speechUntil = state.now + 6000 + 40 * bytes;
+        p->talkUntil = state.now + std::min(500 + 45 * bytes, 2600.0);
+    }
+    chatAppend(m);
+}
+
+void onAct(const json::Value& m) {
+    world::Person* p = figure(m);
+    if (!p) return;
+    const std::string& a = str(m, "a");
+    const double sn = serverNowOfDispatch;
+    if (a == "wave") {
+        p->waveUntil = state.now + 1800;
+    } else if (a == "spin") {
+        p->spinUntil = state.now + 1300;
+    } else if (a == "angel") {
+        p->angelUntil = state.now + std::max(0.0, m.get("until").num(sn) - sn);
+    } else if (a == "sit") {
+        p->setCell(p->cellAt(sn));
+        p->sit = true;
+        p->facing = m.get("dir").str("dr");
+        if (p->id == state.myId && business::shopType() == "barber" && state.panel == panelNone &&
+            state.map) {
+            const world::Seat* seat = state.map->cellInfo(p->cell);
+            if (seat && seat->kind == "barber") business::chair();
+        }
+    } else if (a == "stand") {
+        p->sit = false;
+    }
+}
+
+void onAngels(const json::Value& m) { state.angels = m.get("angels"); }
+
+void onLook(const json::Value& m) {
+    const data::Look look = data::lookFromJson(m.get("look"));
+    if (world::Person* p = figure(m)) p->setLook(look);
+    if (i32(m, "id") == state.myId) state.look = look;
+}
+
+void onWallet(const json::Value& m) {
+    state.coins = i32(m, "coins");
+    state.tb = i32(m, "tb");
+    state.walletKnown = true;
+    noteWallet();
+}
+
+void onOwned(const json::Value& m) {
+    state.owned.clear();
+    for (const json::Value& o : m.get("items").items())
+        if (o.kind == json::KindString) state.owned.insert(o.str());
+}
+
+void onBought(const json::Value& m) {
+    if (boughtHook) {
+        boughtHook(str(m, "item"));
+        return;
+    }
+    if (const data::Item* item = data::item(str(m, "item")))
+        toast("Bought: " + item->name, 0, 3200);
+}
+
+void onStage(const json::Value& m) {
+    state.tourStage = str(m, "stage");
+    tutorial::start();
+}
+
+void onSky(const json::Value& m) { state.sky = sky::parse(m); }
+
+void onNewMail(const json::Value& m) {
+    state.unread = i32(m, "unread");
+    state.lastNewMail = state.now;
+    if (state.map && state.map->name == "post" &&
+        (state.panel == panelMailbox || state.panel == panelLetter)) {
+        mail::open();
+    } else if (reached("post")) {
+        toast(fill(text("mail.newMail"), {{"from", str(m, "from")}}), 0, 4500);
+    }
+}
+
+void onMailCount(const json::Value& m) { state.unread = i32(m, "unread"); }
+void onOnline(const json::Value& m) { state.online = i32(m, "n"); }
+
+void onGhost(const json::Value& m) {
+    state.unseen = truth(m, "on");
+    if (world::Person* p = me()) p->setUnseen(state.unseen);
+    toast(state.unseen ? "You're unseen. Only staff can see you." : "Everyone can see you again.",
+          0, 3200);
+}
+
+void onUnseen(const json::Value& m) {
+    if (world::Person* p = figure(m)) p->setUnseen(truth(m, "on"));
+}
+
+void onWatching(const json::Value& m) {
+    state.watchingId = i32(m, "id");
+    state.watchingName = str(m, "name");
+}
+
+void onMailPrefs(const json::Value& m) { state.mailOpen = m.get("open").flag(true); }
+
+void onNotice(const json::Value& m) {
+    toast(str(m, "text"), 0, 3200);
+    state.posting = false;
+}
+
+void onKicked(const json::Value& m);
+void loadThenEnter(const json::Value& m);
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Table
+// ---------------------------------------------------------------------------------------------
+
+struct Row {
+    std::string_view type;
+    Handler apply;
+};
+
+const Row table[] = {
+    {"welcome", onWelcome},
+    {"map", loadThenEnter},
+    {"chatlog", [](const json::Value& m) { onChatlog(str(m, "place"), m.get("lines"), state.myId); }},
+    {"join", onJoin},
+    {"pets", pets::onPets},
+    {"pet", onPet},
+    {"petAct", pets::onPetAct},
+    {"homePets", homes::onHomePets},
+    {"adopted", pets::onAdopted},
+    {"jobBoard", jobs::onBoard},
+    {"job", jobs::onJob},
+    {"jobSpots", jobs::onSpots},
+    {"jobSpot", jobs::onSpot},
+    {"paid", jobs::onPaid},
+    {"working", jobs::onWorking},
+    {"story", jobs::onStory},
+    {"dogs", onDogs},
+    {"dogsOut", [](const json::Value& m) { jobs::onDogsOut(m.get("out")); }},
+    {"business", business::onBusiness},
+    {"shop", business::onShop},
+    {"bank", onBankRow},
+    {"account", onBankBalances},
+    {"traffic", onTraffic},
+    {"rideOn", onRideOn},
+    {"hand", gear::onHand},
+    {"handFx", gear::onHandFx},
+    {"place", places::onPlace},
+    {"placeQuiz", places::onQuiz},
+    {"placeBook", places::onBook},
+    {"fishing", fishing::onFishing},
+    {"fishBite", fishing::onBite},
+    {"caught", fishing::onCaught},
+    {"fishStop", fishing::onStop},
+    {"fishSold", fishing::onSold},
+    {"shot", hoops::onShot},
+    {"pool", pool::onTable},
+    {"poolShot", pool::onShot},
+    {"poolAim", pool::onAim},
+    {"board", boards::onBoard},
+    {"arcadeGo", arcade::onGo},
+    {"arcadeScore", arcade::onScore},
+    {"arcadeBoard", arcade::onBoard},
+    {"tickets", [](const json::Value& m) { arcade::setTickets(i32(m, "n")); }},
+    {"sled", park::onSled},
+    {"train", [](const json::Value& m) { train::onTrain(m.get("train")); }},
+    {"announce", train::onAnnounce},
+    {"trainTicket", train::onTicket},
+    {"escort", train::onEscort},
+    {"theater", cinema::onTheater},
+    {"prized", arcade::onPrized},
+    {"lots", business::onLots},
+    {"profile", profile::onProfile},
+    {"card", profile::onCard},
+    {"ribbons", profile::onRibbons},
+    {"ribbonEarned", profile::onRibbonEarned},
+    {"ribbonRank", profile::onRibbonRank},
+    {"clubRibbon", profile::onClubRibbon},
+    {"clubMine", profile::onClubMine},
+    {"clubList", profile::onClubList},
+    {"clubPage", profile::onClubPage},
+    {"friends", friends::onFriends},
+    {"reports", onReports},
+    {"friend", friends::onFriend},
+    {"friendAsked", friends::onAsked},
+    {"tradeAsked", trade::onAsked},
+    {"trade", trade::onTrade},
+    {"tradeDone", trade::onDone},
+    {"tradeClosed", trade::onClosed},
+    {"event", [](const json::Value& m) { events::add(m.get("ev"), state.myId); }},
+    {"ticket", onTicket},
+    {"jail", onJail},
+    {"leave", onLeave},
+    {"path", onPath},
+    {"chat", onChat},
+    {"act", onAct},
+    {"placed", placed::onPlaced},
+    {"npcs", placed::onNpcs},
+    {"entrances", placed::onEntrances},
+    {"terrain", placed::onTerrain},
+    {"library", library::onLibrary},
+    {"libBook", library::onBook},
+    {"libResult", library::onResult},
+    {"angels", onAngels},
+    {"journal", trenton::onJournal},
+    {"look", onLook},
+    {"wallet", onWallet},
+    {"owned", onOwned},
+    {"bought", onBought},
+    {"stage", onStage},
+    {"sky", onSky},
+    {"newMail", onNewMail},
+    {"mailCount", onMailCount},
+    {"mail", onMail},
+    {"sent", mail::onSent},
+    {"unwrapped", mail::onUnwrapped},
+    {"discarded", mail::onDiscarded},
+    {"names", mail::onNames},
+    {"online", onOnline},
+    {"ghost", onGhost},
+    {"unseen", onUnseen},
+    {"who", whoPanel},
+    {"watching", onWatching},
+    {"mailPrefs", onMailPrefs},
+    {"furni", homes::onFurni},
+    {"homeLook", homes::onHomeLook},
+    {"music", [](const json::Value& m) { homes::onMusic(m.get("music")); }},
+    {"inventory",
+     [](const json::Value& m) {
+         homes::onInventory(m);
+         pocket::onGoods(m.get("materials"));
+     }},
+    {"pocket", pocket::onPocket},
+    {"crafted", homes::onCrafted},
+    {"upstairs", homes::onUpstairs},
+    {"notice", onNotice},
+    {"kicked", onKicked},
+};
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Hold and replay
+// ---------------------------------------------------------------------------------------------
+
+std::deque<json::Value> held;
+bool holding = false;
+uint64_t loadRun = 0;  // a load whose run is not the latest is forgotten (the session ended)
+MapLoader mapLoader;
+
+void onMapLoaded(const json::Value& message, std::shared_ptr<world::Map> map) {
+    holding = false;
+    if (!map) {
+        toast("The town couldn't be loaded. Check the connection.", 0, 6000);
+        return;
+    }
+    enterTown(message, std::move(map));
+    while (!held.empty() && !holding) {
+        const json::Value next = std::move(held.front());
+        held.pop_front();
+        onEvent(next);
+    }
+}
+
+void loadThenEnter(const json::Value& m) {
+    holding = true;
+    state.clientStage = stageConnect;
+    const uint64_t run = ++loadRun;
+    auto done = [run, copy = m](std::shared_ptr<world::Map> map) {
+        if (run == loadRun) onMapLoaded(copy, std::move(map));
+    };
+    if (mapLoader) mapLoader(str(m, "map"), done);
+    else world::loadMap(str(m, "map"), done);
+}
+
+// The end of the session is never held: whatever is loading is forgotten with the held
+// messages, which belonged to the session that ended.
+void onKicked(const json::Value& m) {
+    holding = false;
+    held.clear();
+    ++loadRun;
+    endSession(str(m, "reason"));
+}
+
+}  // namespace
+
+void onEvent(const json::Value& message) {
+    const std::string& t = message.get("t").str();
+    if (holding && t != "kicked") {
+        held.push_back(message);
+        return;
+    }
+    for (const Row& row : table) {
+        if (row.type.size() != t.size() || row.type != t) continue;
+        serverNowOfDispatch = net::serverNow();
+        row.apply(message);
+        return;
+    }
+}
+
+const std::vector<std::string_view>& messageTypes() {
+    static const std::vector<std::string_view> types = [] {
+        std::vector<std::string_view> out;
+        for (const Row& row : table) out.push_back(row.type);
+        return out;
+    }();
+    return types;
+}
+
+bool holdingMessages() { return holding; }
+size_t heldMessages() { return held.size(); }
+void setMapLoader(MapLoader loader) { mapLoader = std::move(loader); }
+
+bool samePath(const std::vector<world::Cell>& cells, const json::Value& path) {
+    if (path.size() != cells.size() || path.kind != json::KindArray) return false;
+    for (size_t i = 0; i < cells.size(); ++i)
+        if (path.at(i).at(0).asInt(0) != cells[i].col || path.at(i).at(1).asInt(0) != cells[i].row)
+            return false;
+    return true;
+}
+
+}  // namespace game
