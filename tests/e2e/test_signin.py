@@ -39,12 +39,19 @@ with Session() as s:
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = state_lines(run)
     check(len(states) == 2 and states[0]["stage"] == 1, "fresh start shows the sign-in form")
+    # The backdrop town shows behind the form: its ground, not the boot colour, at the edges.
+    form_shot = run.image("form.png")
+    edge = [tuple(form_shot.pixel(x, y)[:3]) for x in range(0, 900, 15) for y in (10, 690)]
+    boot = sum(1 for p in edge if abs(p[0] - 0x6f) + abs(p[1] - 0xb6) + abs(p[2] - 0xe6) < 12)
+    check(boot == 0 and len(set(edge)) >= 2,
+          "the backdrop town shows behind the form (%d boot-coloured of %d, %d colours)"
+          % (boot, len(edge), len(set(edge))))
     reg = sent(server, "/api/register")
     body = json.loads(reg[0]["body"]) if reg else {}
     check(body.get("age13") is True and body.get("agree") is True and body.get("name") == "Ann_1",
           "registration sent age13 and agree true: %s" % body)
-    check(len(states) == 2 and states[1]["stage"] == 3 and states[1]["token"],
-          "registered citizen reaches the connecting stage")
+    check(len(states) == 2 and states[1]["stage"] in (3, 4) and states[1]["token"],
+          "registered citizen reaches the connecting stage or the town")
     saved = open(os.path.join(data, "session")).read() if os.path.exists(
         os.path.join(data, "session")) else ""
     check(server.url in saved, "session file names the server it came from")
@@ -55,7 +62,7 @@ with Session() as s:
     server.control("clear")
     run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="restore")
     states = state_lines(run)
-    check(states and states[0]["stage"] == 3, "saved session restores to stage 3")
+    check(states and states[0]["stage"] in (3, 4), "saved session restores to stage 3 or 4")
     me = sent(server, "/api/me")
     check(me and any(h[0] == "Authorization" for h in me[0]["headers"]), "restore asks /api/me")
 
@@ -72,7 +79,8 @@ with Session() as s:
     ack = sent(server, "/api/me/ack")
     check(ack and json.loads(ack[-1]["body"]) == {"version": "2024-06"},
           "agreeing sends the policy's version: %s" % (ack[-1]["body"] if ack else None))
-    check(len(states) == 2 and states[1]["stage"] == 3, "after agreeing: the connecting stage")
+    check(len(states) == 2 and states[1]["stage"] in (3, 4),
+          "after agreeing: the connecting stage or the town")
 
     # The account export lands in Downloads. The sheet is opened over the gate's veil, the one
     # stage before the town where panels draw.

@@ -1,0 +1,233 @@
+// The dispatcher: hold and replay behind map loads, the table's order, and what the messages the
+// shell applies itself do to the game state and the figures.
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "fake_server.h"
+#include "game/signin/signin.h"
+#include "game/state.h"
+#include "game/town/town.h"
+#include "network/net.h"
+
+namespace {
+
+using game::state;
+
+std::shared_ptr<world::Map> fakeMap(const std::string& name) {
+    auto m = std::make_shared<world::Map>();
+    m->name = name;
+    m->kind = "town";
+    m->cols = m->rows = 20;
+    m->walk = {20, 20, std::vector<uint8_t>(400, 1)};
+    m->npcs.push_back({"zed", "dl", 5, 6, "market"});
+    return m;
+}
+
+void on(const std::string& text) { game::onEvent(json::parse(text)); }
+
+// Map loads that finish when the test says.
+struct Town : ::testing::Test {
+    FakeServer server;
+    std::vector<std::pair<std::string, world::MapDone>> loads;
+
+    void SetUp() override {
+        resetShell();
+        game::setMapLoader([this](const std::string& name, world::MapDone done) {
+            loads.emplace_back(name, std::move(done));
+        });
+        on(R"({"t":"kicked"})");  // forgets any load and held message of an earlier test
+        state.clientStage = game::stageConnect;
+        on(R"({"t":"welcome","stage":"walk","you":{"id":7,"name":"Ann","coins":5,"owned":["a",3]}})");
+    }
+    void TearDown() override { game::setMapLoader(nullptr); }
+
+    void finish(size_t i, bool ok) {
+        loads.at(i).second(ok ? fakeMap(loads.at(i).first) : nullptr);
+    }
+    void enter(const std::string& map = "central") {
+        on(R"({"t":"map","map":")" + map + R"(","you":{"cell":[2,3]},)"
+           R"("players":[{"id":8,"name":"Bo","cell":[4,4]}]})");
+        finish(loads.size() - 1, true);
+    }
+};
+
+TEST_F(Town, MessagesDuringALoadWaitForTheTown) {
+    on(R"({"t":"map","map":"central","players":[{"id":8,"name":"Bo"}],"you":{"cell":[2,3]}})");
+    EXPECT_EQ(state.clientStage, game::stageConnect);
+    on(R"({"t":"leave","id":8})");
+    on(R"({"t":"chat","id":8,"text":"hi"})");
+    EXPECT_EQ(game::heldMessages(), 2u);
+    finish(0, true);
+    EXPECT_EQ(state.clientStage, game::stageTown);
+    EXPECT_EQ(game::heldMessages(), 0u);
+    EXPECT_FALSE(state.people.count(8)) << "the leave was replayed after the map's own people";
+    ASSERT_TRUE(state.people.count(7));
+    EXPECT_EQ(state.people.at(7).cell, (world::Cell{2, 3}));
+}
+
+TEST_F(Town, TwoMapsInARowEnterOneAfterTheOther) {
+    on(R"({"t":"map","map":"central"})");
+    on(R"({"t":"map","map":"cafe"})");
+    on(R"({"t":"wallet","coins":40})");
+    finish(0, true);
+    EXPECT_EQ(state.map->name, "central");
+    EXPECT_TRUE(game::holdingMessages()) << "the replayed second map holds the rest";
+    EXPECT_EQ(state.coins, 5);
+    ASSERT_EQ(loads.size(), 2u);
+    finish(1, true);
+    EXPECT_EQ(state.map->name, "cafe");
+    EXPECT_EQ(state.coins, 40);
+}
+
+TEST_F(Town, AFailedLoadKeepsItsHeldMessagesForTheNextTown) {
+    on(R"({"t":"map","map":"central"})");
+    on(R"({"t":"wallet","coins":40})");
+    finish(0, false);
+    EXPECT_EQ(state.clientStage, game::stageConnect);
+    EXPECT_EQ(state.toasts.back().text, "The town couldn't be loaded. Check the connection.");
+    on(R"({"t":"mailCount","unread":3})");
+    EXPECT_EQ(state.unread, 3) << "after the failure messages apply at once";
+    EXPECT_EQ(state.coins, 5);
+    enter();
+    EXPECT_EQ(state.coins, 40);
+}
+
+TEST_F(Town, KickedEndsTheSessionEvenDuringALoad) {
+    on(R"({"t":"map","map":"central"})");
+    on(R"({"t":"wallet","coins":40})");
+    on(R"({"t":"kicked","reason":"Signed in elsewhere."})");
+    EXPECT_EQ(state.clientStage, game::stageSignIn);
+    EXPECT_EQ(game::authError, "Signed in elsewhere.");
+    EXPECT_FALSE(game::holdingMessages());
+    EXPECT_EQ(game::heldMessages(), 0u);
+    finish(0, true);  // the load of the ended session comes back late
+    EXPECT_EQ(state.clientStage, game::stageSignIn);
+    EXPECT_FALSE(state.map);
+}
+
+TEST(Dispatch, TableOrder) {
+    const auto& types = game::messageTypes();
+    ASSERT_EQ(types.size(), 112u);
+    const std::pair<size_t, const char*> rows[] = {
+        {0, "welcome"}, {1, "map"}, {3, "join"}, {20, "bank"}, {22, "traffic"}, {42, "tickets"},
+        {68, "event"}, {72, "path"}, {73, "chat"}, {92, "mail"}, {100, "who"}, {106, "inventory"},
+        {110, "notice"}, {111, "kicked"}};
+    for (auto [i, type] : rows) EXPECT_EQ(types[i], type) << i;
+    std::set<std::string_view> unique(types.begin(), types.end());
+    EXPECT_EQ(unique.size(), types.size());
+}
+
+TEST_F(Town, WelcomeAndBalances) {
+    EXPECT_EQ(state.myId, 7);
+    EXPECT_EQ(state.tourStage, "walk") << "the stage of the message, not of \"you\"";
+    EXPECT_EQ(state.owned, (std::set<std::string>{"a", ""}));
+    on(R"({"t":"wallet","coins":1e12,"tb":-1e12})");
+    EXPECT_EQ(state.coins, INT32_MAX);
+    EXPECT_EQ(state.tb, INT32_MIN);
+    on(R"({"t":"account","coins":1e30,"tb":12.9})");
+    EXPECT_EQ(state.bankCoins, INT64_MAX);
+    EXPECT_EQ(state.bankTb, 12);
+    on(R"({"t":"mailPrefs","open":false})");
+    EXPECT_FALSE(state.mailOpen);
+    on(R"({"t":"mailPrefs"})");
+    EXPECT_TRUE(state.mailOpen);
+    on(R"({"t":"jail","until":5,"why":{"rule":3,"name":"No spam"}})");
+    ASSERT_TRUE(state.jail);
+    EXPECT_EQ(state.jail->rule, 3);
+    on(R"({"t":"jail","until":0})");
+    EXPECT_FALSE(state.jail);
+    on(R"({"t":"nonsense"})");
+    on(R"({"x":1})");
+}
+
+TEST_F(Town, FiguresFollowTheirMessages) {
+    enter();
+    state.hovered = 8;
+    on(R"({"t":"join","p":{"id":9,"name":"Cy","cell":[1,1]}})");
+    ASSERT_TRUE(state.people.count(9));
+    on(R"({"t":"chat","id":9,"text":"hello"})");
+    EXPECT_EQ(state.people.at(9).speech, "hello");
+    EXPECT_DOUBLE_EQ(state.people.at(9).speechUntil, state.now + 6000 + 40 * 5);
+    on(R"({"t":"act","id":9,"a":"sit","dir":"ul"})");
+    EXPECT_TRUE(state.people.at(9).sit);
+    EXPECT_EQ(state.people.at(9).facing, "ul");
+    on(R"({"t":"path","id":9,"path":[[1,1],[2,1]],"t0":100,"ms":0})");
+    EXPECT_EQ(state.people.at(9).path.size(), 2u);
+    EXPECT_GT(state.people.at(9).msPerCell, 0) << "a speed of 0 is never divided by";
+    on(R"({"t":"leave","id":8})");
+    EXPECT_FALSE(state.hovered) << "the hovered citizen left";
+    EXPECT_FALSE(state.people.count(8));
+    on(R"({"t":"rideOn","id":9,"ride":{"kind":"bike"}})");
+    EXPECT_EQ(state.people.at(9).rideKind, "bike");
+}
+
+TEST_F(Town, ThePathOfTheWalkAlreadyStartedIsNotReplayed) {
+    enter();
+    world::Person& me = state.people.at(7);
+    me.setPath({{2, 3}, {3, 3}}, 1000, 1000, me.msPerCell);
+    state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 1000};
+    on(R"({"t":"path","id":7,"path":[[2,3],[3,3]],"t0":1300})");
+    EXPECT_EQ(me.t0, 1000) << "within 400 ms the walk is left alone";
+    EXPECT_FALSE(state.myWalk);
+    state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 1000};
+    on(R"({"t":"path","id":7,"path":[[2,3],[3,3]],"t0":1500})");
+    EXPECT_EQ(me.t0, 1500);
+    state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 1000};
+    on(R"({"t":"path","id":7,"path":[[2,3],[2,4],[2,5]],"t0":1500})");
+    EXPECT_EQ(me.path.size(), 3u) << "another path is walked";
+    EXPECT_FALSE(state.myWalk);
+}
+
+TEST_F(Town, TrafficOnlyForTheCurrentMap) {
+    enter("cafe");
+    on(R"({"t":"traffic","s":[1]})");  // no "map": meant for "central"
+    EXPECT_TRUE(state.map->snapshots.empty());
+}
+
+TEST_F(Town, EnteringReplacesThePlace) {
+    enter();
+    ASSERT_EQ(state.npcs.size(), 1u);
+    EXPECT_EQ(state.npcs[0].id, -100);
+    EXPECT_EQ(state.npcs[0].name, "zed") << "an id the catalogue lacks is its own name";
+    EXPECT_TRUE(state.people.count(8));
+    bool closed = false;
+    state.panel = game::panelJail;
+    state.panelClose = [&] { closed = true; };
+    enter("cafe");
+    EXPECT_EQ(state.panel, game::panelNone);
+    EXPECT_FALSE(closed) << "the close callback is discarded, not run";
+    EXPECT_EQ(state.renderer.map, state.map.get());
+}
+
+TEST_F(Town, SceneChoosesPeople) {
+    enter();
+    state.people.at(8).npcId = "zed";  // Bo is disguised as the townsperson
+    state.watchingId = 99;
+    render::Scene s = game::scene(false);
+    EXPECT_EQ(s.people.size(), 2u) << "the townsperson is hidden behind the disguise";
+    EXPECT_EQ(s.me, &state.people.at(7));
+    EXPECT_EQ(s.watched, nullptr);
+    EXPECT_EQ(s.groundHooks.size(), 2u);
+    EXPECT_EQ(s.figureHooks.size(), 1u);
+    EXPECT_EQ(s.overlayHooks.size(), 1u);
+    state.people.at(8).npcId.clear();
+    EXPECT_EQ(game::scene(false).people.size(), 3u);
+    render::Scene b = game::scene(true);
+    EXPECT_TRUE(b.backdrop);
+    EXPECT_TRUE(b.people.empty() && b.groundHooks.empty() && b.overlayHooks.empty());
+    state.watchingId = 0;
+}
+
+TEST(Console, SendTakesOnlyOneObject) {
+    const std::pair<const char*, bool> cases[] = {
+        {R"({"t":"chat","text":"hi"})", true}, {R"( {"a":[1,2.5e3,null,true]} )", true},
+        {R"({"a":"\u00e9\n"})", true},         {"{}", true},
+        {R"({"t":"chat")", false},             {R"({"a":1}{"b":2})", false},
+        {"[1]", false},                        {R"({"a":01})", false},
+        {R"({"a":"x)", false},                 {"", false},
+        {R"({"a":1,})", false},                {R"({'a':1})", false}};
+    for (auto [text, ok] : cases) EXPECT_EQ(game::isOneObject(text), ok) << text;
+}
+
+}  // namespace
