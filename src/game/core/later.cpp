@@ -12,25 +12,14 @@ namespace game {
 namespace decor {
 bool setCatalogue(std::string_view homeDocument) { return false; }
 }
-void chatClear() {}
 void closeScreens() {}
 void drawScreens() {}
-bool talking() { return false; }
-void finishTalk() {}
-void onChatlog(const std::string& place, const json::Value& lines, int32_t myId) {}
-void chatAppend(const json::Value& chat) {}
 void onMail(const json::Value& m) {}
 void whoPanel(const json::Value& m) {}
 void onStaffNotice(const json::Value& about) {}
 void onTicket(const json::Value& m) {}
 std::function<void(const std::string& item)> boughtHook;
 
-void walkTo(world::Cell target, bool sit) {
-    send("{\"t\":\"move\",\"c\":[" + std::to_string(target.col) + "," +
-         std::to_string(target.row) + "]}");
-}
-bool tapTownsperson(world::Person& figure) { return false; }
-void talkNext() {}
 ScreenState screenState(int slot) { return {}; }
 
 namespace homes {

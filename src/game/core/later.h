@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/chatlog/chatlog.h"  // built: the chat log, the talk box and walking
+#include "game/talk/talk.h"
+#include "game/town/walk.h"
 
 struct ImDrawList;
 namespace render {
@@ -36,13 +39,8 @@ namespace decor {
 bool setCatalogue(std::string_view homeDocument);  // the furniture catalogue ("home")
 }
 void backdropLoaded();   // binds the renderer to the backdrop (defined by the frame driver)
-void chatClear();        // empties the chat log
 void closeScreens();     // closes the three video screens
 void drawScreens();      // places the video screens, every frame
-bool talking();         // the talk box is open
-void finishTalk();       // closes the talk box and runs its continuation
-void onChatlog(const std::string& place, const json::Value& lines, int32_t myId);
-void chatAppend(const json::Value& chat);  // one "chat" line into the chat log
 void onMail(const json::Value& m);
 void whoPanel(const json::Value& m);
 void onStaffNotice(const json::Value& about);
@@ -50,11 +48,6 @@ void onTicket(const json::Value& m);  // a police ticket
 // Set by the clothes shop while it waits for a purchase; "bought" calls it with the item id.
 extern std::function<void(const std::string& item)> boughtHook;
 
-// Walking and tapping townsfolk: until the walk is built, a walk asks the server to move the
-// citizen and the server's path moves the figure; a townsperson tap has nothing to do.
-void walkTo(world::Cell target, bool sit);
-bool tapTownsperson(world::Person& figure);  // true when the tap had something to do
-void talkNext();                             // the talk box's next step
 struct ScreenState {
     double duration = 0, time = 0;  // seconds
     int32_t state = 0;

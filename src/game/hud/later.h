@@ -1,0 +1,147 @@
+// Operations that walking, the town pointer, the HUD, the popovers and the chat log call on
+// features built later (homes, jobs, businesses, the bank, pets and places, table games, the
+// arcade, outings, friends and cards, the bag, the wardrobe, the post office, reports, staff
+// pages and jail). Each does nothing (or answers "no") until its feature exists; the feature then
+// deletes its line from later.cpp. Those that would open something note their name in
+// laterCalls(), so the routing that reaches them can be checked.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "world/map.h"
+
+struct ImDrawList;
+namespace data {
+struct Item;
+}
+namespace world {
+struct Person;
+}
+
+namespace game {
+
+std::vector<std::string>& laterCalls();  // names of the placeholders reached, oldest first
+
+struct ClothesStore;
+void openShop(bool wardrobe, bool tour, const ClothesStore* store);  // the clothes shop
+void openRules(bool tour);                       // the town rules
+void goPost(const std::string& what);            // "box", "write" or "wrap"
+void counter();                                  // the post-office counter
+void staffPage(const std::string& title, const std::string& path);
+void openStaffDesk();                            // the staff desk page
+double lastStaffNotice();                        // frame time of the last staff notice
+bool jailChip(ImDrawList* dl, float x, float y); // the jail chip; true when tapped
+void openCreator(bool fromMenu);                 // the character creator
+void howTo();                                    // how to play
+void openReport(int32_t id, const std::string& name, const std::string& line);
+
+namespace homes {
+bool clickShopCell(world::Cell cell);
+void dottie();
+void ken();
+int workbench(const std::string& spot);  // -1: the spot is neither workbench nor showroom
+bool decorating();
+void dragTo(float x, float y);
+void placeHere(float x, float y);
+bool useAt(float x, float y);
+void hud();
+void musicBar(ImDrawList* dl);
+}  // namespace homes
+namespace pets {
+void counter();
+bool at(float x, float y, float px, float py);
+bool haveAny();
+void panel();
+}  // namespace pets
+namespace jobs {
+bool arrived(world::Cell cell);
+bool click(float x, float y);
+void openBoard(bool fromSpot, std::function<void()> closed);
+void ruth();
+void hud();
+bool atLibrarySeat();
+}  // namespace jobs
+namespace business {
+void chamber();
+void openPanel();
+bool sweepAt(float x, float y);
+}  // namespace business
+namespace bank {
+void tony();
+void officers(const std::string& key);
+}  // namespace bank
+namespace places {
+bool talk(const world::Spot& spot);
+bool keeper(world::Person& figure);
+}  // namespace places
+namespace fishing {
+void marisol();
+void gus();
+void hud(double t);
+}  // namespace fishing
+namespace hoops {
+void coach();
+void hud(double t);
+}  // namespace hoops
+namespace pool {
+bool atTable();
+bool clickWorld(float x, float y);
+void hud();
+}  // namespace pool
+namespace arcade {
+void benny();
+void open(const std::string& game, const std::string& title);
+void hudTickets();
+}  // namespace arcade
+namespace park {
+void mo();
+void hud();
+std::string sitLabel();
+}  // namespace park
+namespace train {
+void window();
+void pearl();
+void callbox();
+void johnnyAboard();
+void hudChips(double t);
+bool escortingMe(double t);
+bool hitTrain(float x, float y);
+}  // namespace train
+namespace cinema {
+void rosa();
+bool click(float x, float y);
+void hud();
+int roomNumber();
+}  // namespace cinema
+namespace trenton {
+bool arrived(const world::Spot& spot);
+void hud();
+}  // namespace trenton
+namespace profile {
+bool hasCharacter(const std::string& id);
+}
+namespace friends {
+void panel();
+int pending();
+}  // namespace friends
+namespace bag {
+void open();
+const data::Item* wornBag();
+}  // namespace bag
+namespace pocket {
+void playerBar(ImDrawList* dl);
+}
+namespace events {
+world::Person* actorFor(double t, int32_t id);  // the event figure playing that citizen now
+}
+namespace placed {
+std::string nextLine(world::Person& figure);   // the room-layer townsperson's next line
+// The cell a tap on the room's placed things walks to, if any.
+std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool walkable);
+}  // namespace placed
+
+}  // namespace game

@@ -1,0 +1,126 @@
+// The menu and weather popovers: two small cards that drop over the town, opened from the
+// HUD's "Menu" button and its clock chip, with the interface kit's popup menu drawn between.
+#include <algorithm>
+#include <cmath>
+
+#include "game/core/helpers.h"
+#include "game/core/later.h"
+#include "game/hud/hud.h"
+#include "game/hud/later.h"
+#include "game/signin/signin.h"
+#include "game/state.h"
+#include "game/town/walk.h"
+#include "imgui.h"
+#include "interface/fonts.h"
+#include "interface/input.h"
+#include "interface/popup_menu.h"
+#include "interface/widgets.h"
+#include "network/net.h"
+#include "world/sky.h"
+
+namespace game {
+
+std::vector<MenuEntry> menuEntries() {
+    std::vector<MenuEntry> rows;
+    if (state.staff) {
+        rows.push_back({"Change your look", [] { openCreator(true); }});
+        rows.push_back({state.unseen ? "Be seen again" : "Go unseen", [] {
+                            townSend(state.unseen ? R"({"t":"ghost","on":false})"
+                                                  : R"({"t":"ghost","on":true})");
+                        }});
+    }
+    rows.push_back({"My card", [] { profile::openId(state.myId); }});
+    rows.push_back({"Ribbon Book", [] { profile::openBook(); }});
+    rows.push_back({"Clubs", [] { profile::clubs(-1); }});
+    rows.push_back({"How to play", [] { howTo(); }});
+    rows.push_back({"City rules", [] { openRules(false); }});
+    rows.push_back({"Privacy & account", [] { privacy::open(); }});
+    rows.push_back({"Sign out", [] { signOut(); }});
+    return rows;
+}
+
+std::vector<std::string> weatherLines() {
+    const sky::Sky& sk = state.sky;
+    const double t = sk.fixed != 0 ? sk.fixed : net::serverNow();
+    std::vector<std::string> lines{sky::clockText(sk, t) + " \u00b7 " + sk.place};
+    if (sk.hasWeather) {
+        std::string w = sk.text + ", " + std::to_string(sk.tempF) + "\u00b0F (" +
+                        std::to_string(sk.tempC) + "\u00b0C)";
+        if (sk.windMph != 0) w += ", wind " + std::to_string(sk.windMph) + " mph";
+        lines.push_back(w);
+    } else {
+        lines.push_back("The weather is on its way.");
+    }
+    if (sk.sunrise != 0)
+        lines.push_back("Sunrise " + sky::clockText(sk, sk.sunrise) + " \u00b7 Sunset " +
+                        sky::clockText(sk, sk.sunset));
+    return lines;
+}
+
+std::string weatherFootnote() {
+    std::string note = "TamberCity keeps Chicago's time and weather.";
+    if (state.sky.hasWeather) note += " From the " + state.sky.source + ".";
+    return note;
+}
+
+ui::Rect popoverCard(ImDrawList* dl, float x, float y, float width, float height) {
+    const float s = ui::u(1);
+    const float W = state.screenW, H = state.screenH;
+    x = std::max(std::clamp(x, 8 * s, std::max(8 * s, W - width - 8 * s)), 8 * s);
+    y = std::max(std::clamp(y, 8 * s, std::max(8 * s, H - height - 8 * s)), 8 * s);
+    const ui::Rect r = ui::rect(x, y, width, height);
+    ui::shadow(dl, r, 14 * s, 8);
+    ui::fill(dl, r, ui::panel, 14 * s);
+    ui::block(r);
+    return r;
+}
+
+namespace {
+
+void drawMenu(ImDrawList* dl) {
+    const float s = ui::u(1);
+    const std::vector<MenuEntry> rows = menuEntries();
+    const float n = static_cast<float>(rows.size());
+    const ui::Rect card = popoverCard(dl, state.screenW - 230 * s, 62 * s, 220 * s, 48 * s * n + 12 * s);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const ui::Rect row = ui::rect(card.x0 + 6 * s, card.y0 + 6 * s + 48 * s * static_cast<float>(i),
+                                      card.w() - 12 * s, 48 * s);
+        if (ui::pressedIn(row) || ui::hovered(row)) ui::fill(dl, row, 0xffd6e9f1, 10 * s);
+        ui::text(dl, ui::Medium, 15 * s, {row.x0 + 14 * s, (row.y0 + row.y1) / 2 - 9 * s}, ui::ink,
+                 rows[i].label);
+        if (ui::tapped(row)) {
+            state.menuOpen = false;
+            rows[i].action();
+            return;
+        }
+    }
+}
+
+void drawWeather(ImDrawList* dl) {
+    const float s = ui::u(1);
+    const float W = state.screenW;
+    const std::vector<std::string> lines = weatherLines();
+    const std::string note = weatherFootnote();
+    const float w = std::min(W - 20 * s, 300 * s);
+    const float fh = ui::wrappedHeight(ui::Regular, 13 * s, w - 28 * s, note);
+    const float h = static_cast<float>(lines.size()) * 24 * s + 14 * s + fh + 20 * s;
+    const ui::Rect card = popoverCard(dl, W / 2 - w / 2, 100 * s, w, h);
+    float y = card.y0 + 12 * s;
+    for (size_t i = 0; i < lines.size(); ++i, y += 24 * s) {
+        const int slot = i == 0 ? ui::Medium : ui::Regular;
+        ui::text(dl, slot, 14 * s, {card.x0 + 14 * s, y}, ui::ink,
+                 ui::fit(slot, 14 * s, w - 28 * s, lines[i]));
+    }
+    ui::wrapped(dl, ui::Regular, 13 * s, {card.x0 + 14 * s, y + 4 * s}, w - 28 * s, ui::grey, note);
+}
+
+}  // namespace
+
+void drawPopovers(ImDrawList* dl) {
+    if (state.menuOpen) drawMenu(dl);
+    drawPopup(dl);
+    if (state.weatherOpen) drawWeather(dl);
+    dismissPopupsOnTapOutside();
+}
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include "game/town/pointer.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "game/core/helpers.h"
+#include "game/core/later.h"
+#include "game/core/toasts.h"
+#include "game/hud/later.h"
+#include "game/state.h"
+#include "game/talk/talk.h"
+#include "game/town/town.h"
+#include "game/town/walk.h"
+#include "interface/input.h"
+#include "interface/layers.h"
+#include "network/net.h"
+#include "world/person.h"
+
+namespace game {
+
+namespace {
+
+// Figures drawn up to this many map units above their cells still count for a building's door.
+constexpr float kFrontHeight = 96;
+
+int manhattan(world::Cell a, world::Cell b) {
+    return std::abs(a.col - b.col) + std::abs(a.row - b.row);
+}
+
+// A figure under the pointer: true when the tap was taken. Citizens have the server's ids
+// above 0, also when disguised as a townsperson; the map's townsfolk have keys and ids below 0.
+bool tapFigure(world::Person& figure) {
+    if (!figure.npc || figure.id > 0) {
+        profile::openId(figure.id);
+        return true;
+    }
+    if (figure.npcId.empty()) return false;  // a room or event figure: the world below takes it
+    if (tapTownsperson(figure)) return true;
+    if (reached("done") && profile::hasCharacter(figure.npcId)) {
+        profile::openNpc(figure.npcId);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<world::Cell> doorUnder(float x, float y) {
+    if (!state.map) return std::nullopt;
+    const world::Map& map = *state.map;
+    const world::Cell mine = myPos();
+    for (const world::Door& door : map.doors) {
+        if (door.cells.empty()) continue;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const world::Cell& c : door.cells) {
+            for (int k = 0; k < 4; ++k) {
+                const float u = map.u0 + static_cast<float>(c.col + (k & 1)) * map.cellSize;
+                const float v = map.v0 + static_cast<float>(c.row + (k >> 1)) * map.cellSize;
+                const auto [px, py] = world::toScreen(&map, u, v, 0);
+                x0 = std::min(x0, px);
+                x1 = std::max(x1, px);
+                y0 = std::min(y0, py);
+                y1 = std::max(y1, py);
+            }
+        }
+        if (x < x0 || x > x1 || y < y0 - kFrontHeight || y > y1) continue;
+        world::Cell best = door.cells.front();
+        for (const world::Cell& c : door.cells)
+            if (manhattan(c, mine) < manhattan(best, mine)) best = c;
+        return best;
+    }
+    return std::nullopt;
+}
+
+std::optional<WalkChoice> walkChoice(float x, float y) {
+    if (!state.map) return std::nullopt;
+    world::Map& map = *state.map;
+    const world::Cell cell = map.screenToCell(x, y);
+    const world::Grid& grid = map.walkGrid(state.tourStage, ridingInTown());
+    const bool walkable = grid.walkable(cell.col, cell.row);
+    if (const std::optional<world::Cell> target = placed::hitTest(x, y, cell, walkable))
+        return WalkChoice{*target, false};
+    if (walkable) return WalkChoice{cell, map.cellInfo(cell) != nullptr};
+    if (const std::optional<world::Cell> door = doorUnder(x, y)) return WalkChoice{*door, false};
+    for (int r = 0; r <= 3; ++r) {
+        for (int dy = -r; dy <= r; ++dy) {
+            for (int dx = -r; dx <= r; ++dx) {
+                const world::Cell c{cell.col + dx, cell.row + dy};
+                if (c.col < 0 || c.row < 0 || c.col >= grid.w || c.row >= grid.h) continue;
+                if (map.cellInfo(c)) return WalkChoice{c, true};
+                if (r <= 2 && map.spotAt(c)) return WalkChoice{c, false};
+            }
+        }
+    }
+    return WalkChoice{cell, map.cellInfo(cell) != nullptr};
+}
+
+void townPointer() {
+    world::Person* mine = me();
+    if (!state.map || !mine) return;
+    render::Scene scene = game::scene(false);
+    render::Renderer& r = state.renderer;
+    const float px = ui::input.pointer[0], py = ui::input.pointer[1];
+    const float zoom = static_cast<float>(std::max(r.zoom, 1));
+    const float mx = (px - r.camX) / zoom, my = (py - r.camY) / zoom;
+
+    if (!ui::input.down) {  // hovering: the pointer rests over the town
+        const world::Person* under = r.personAt(scene, px, py);
+        state.hovered = under ? std::optional<int32_t>(under->id) : std::nullopt;
+        if (homes::decorating()) homes::dragTo(mx, my);
+    }
+    if (ui::input.wheel > 0) r.zoomBy(1);
+    if (ui::input.wheel < 0) r.zoomBy(-1);
+
+    if (talking() || !ui::tappedAnywhere()) return;
+    const double t = net::serverNow();
+    if (events::actorFor(t, state.myId)) {
+        toast(text("police.inside"), 0, 3200);
+        return;
+    }
+    if (train::escortingMe(t)) return;
+    if (homes::decorating()) {
+        homes::placeHere(mx, my);
+        return;
+    }
+    if (pool::atTable() && pool::clickWorld(mx, my)) return;
+    if (world::Person* figure = r.personAt(scene, px, py))
+        if (tapFigure(*figure)) return;
+    if (train::hitTrain(mx, my)) {
+        if (const world::Door* door = state.map->door("train"); door && !door->cells.empty()) {
+            walkTo(door->cells.front(), false);
+            return;
+        }
+    }
+    if (pets::at(mx, my, px, py) || cinema::click(mx, my) || pool::clickWorld(mx, my) ||
+        jobs::click(mx, my) || business::sweepAt(mx, my) || homes::useAt(mx, my))
+        return;
+    if (const std::optional<WalkChoice> choice = walkChoice(mx, my))
+        walkTo(choice->cell, choice->sit);
+}
+
+}  // namespace game
