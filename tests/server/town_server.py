@@ -33,11 +33,22 @@ API (JSON bodies; "Authorization: Bearer <token>" where a citizen is needed):
 
 Real-time channel:
     POST /rt/open           (bearer) -> {sid}; queues "welcome", then the configured start
-                            messages ("map" of the start map by default). 401 without a citizen.
+                            messages ("map" of the start map by default, with the citizens
+                            already there as "players"; they get a "join"). 401 without a
+                            citizen.
     GET  /rt/poll?sid=      held until a message is queued or --poll-hold seconds (default 25)
                             pass; answers a JSON array of messages. 410 for an unknown sid.
-    POST /rt/send?sid=      a JSON array of messages. "ping" {c} is answered with "pong"
-                            {c, s}; every message is then matched against the reactions.
+    POST /rt/send?sid=      a JSON array of messages, each matched against the reactions
+                            first; one no rule takes gets the town's own answer:
+                              ping {c}       "pong" {c, s} to the sender
+                              move {c:[i,j]} "path" {id, path, t0, ms} to everyone on the map
+                                             (a breadth-first walk over the map's walk mask;
+                                             none when there is no way); a move onto a door
+                                             is followed, once walked, by "map" of the door's
+                                             destination, with "leave" and "join" to the
+                                             citizens of both maps
+                              chat {text}    "chat" {id, name, text} to everyone on the map
+                              act {a, ...}   "act" {id, a, ...} to everyone on the map
 
 Control interface for tests (JSON over HTTP, all under /_control/; not logged as requests):
     GET  /_control/requests             every request received: [{method, path, query,
@@ -74,8 +85,18 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/reactions/clear      removes every reaction
     POST /_control/account              {name, password, ...user members} creates or replaces
                                         a citizen; answers {token, user}
-    POST /_control/config               {pollHold?, startMap?, openMessages?: [...]}:
-                                        openMessages replaces what follows "welcome" on open
+    POST /_control/config               {pollHold?, startMap?, startCell?: [i, j],
+                                        openMessages?: [...]}: openMessages replaces what
+                                        follows "welcome" on open (the town then keeps no
+                                        place for that session)
+    POST /_control/join                 {name, cell?: [i, j], map?, look?}: a citizen with no
+                                        client (created when missing) enters a map; the
+                                        citizens there get "join". Answers {sid, id}
+    POST /_control/act                  {user | sid, messages: [...]}: handles the messages as
+                                        if that session had sent them (walks, chat, acts)
+    POST /_control/kick                 {user | sid, reason?}: queues "kicked" {reason}; the
+                                        session ends once its poll has taken it, and the
+                                        others on its map get "leave"
     POST /_control/reset                all of the above back to the start state
 
 
@@ -120,6 +141,73 @@ class Session:
     def __init__(self, sid, name):
         self.sid, self.name = sid, name
         self.queue = []
+        self.map = None         # the map this session stands on; None when the town keeps none
+        self.cell = [0, 0]
+        self.dir = "dr"
+        self.closing = False    # kicked: ends once its poll has taken the queue
+
+
+MS_PER_CELL = 1000 / 4.5
+
+
+class Grid:
+    """A map's walk mask and doors, read from the served map document."""
+
+    def __init__(self, doc):
+        grid = doc.get("grid") or {}
+        self.cols, self.rows = int(grid.get("cols", 0)), int(grid.get("rows", 0))
+        self.walk = [str(r) for r in grid.get("walk", [])]
+        self.doors = doc.get("doors") or []
+        self.spawns = doc.get("spawns") or {}
+
+    def walkable(self, c, r):
+        return 0 <= r < len(self.walk) and 0 <= c < min(self.cols, len(self.walk[r])) and \
+            self.walk[r][c] == "."
+
+    def path(self, start, goal):
+        """Cells from start to goal, both included, by four-way steps; [] when none."""
+        start, goal = tuple(start), tuple(goal)
+        if not self.walkable(*goal):
+            return []
+        before = {start: None}
+        frontier = [start]
+        while frontier and goal not in before:
+            following = []
+            for c, r in frontier:
+                for n in ((c + 1, r), (c - 1, r), (c, r + 1), (c, r - 1)):
+                    if n not in before and self.walkable(*n):
+                        before[n] = (c, r)
+                        following.append(n)
+            frontier = following
+        if goal not in before:
+            return []
+        cells, at = [], goal
+        while at is not None:
+            cells.append(list(at))
+            at = before[at]
+        return cells[::-1]
+
+    def door_at(self, cell):
+        for door in self.doors:
+            if list(cell) in [list(c) for c in door.get("cells", [])]:
+                return door
+        return None
+
+    def arrival(self, spawn):
+        """Where someone coming through a door appears: the map's named spawn, else the cell
+        beside the first door that leads back, else the first walkable cell."""
+        if isinstance(self.spawns.get(spawn), list):
+            return list(self.spawns[spawn])[:2]
+        for door in self.doors:
+            for c, r in door.get("cells", []):
+                for n in ((c, r - 1), (c - 1, r), (c + 1, r), (c, r + 1)):
+                    if self.walkable(*n) and not self.door_at(n):
+                        return list(n)
+        for r in range(self.rows):
+            for c in range(self.cols):
+                if self.walkable(c, r):
+                    return [c, r]
+        return [0, 0]
 
 
 class Town:
@@ -131,6 +219,8 @@ class Town:
 
     def reset(self):
         with self.lock:
+            for timer in getattr(self, "timers", []):
+                timer.cancel()
             self.accounts = {}      # lower-case name -> account dict
             self.tokens = {}        # token -> lower-case name
             self.sessions = {}      # sid -> Session
@@ -141,7 +231,10 @@ class Town:
             self.next_id = 1
             self.poll_hold = self.default_poll_hold
             self.start_map = "central"
+            self.start_cell = [0, 0]
             self.open_messages = None
+            self.grids = {}
+            self.timers = []
             self.lock.notify_all()
 
     # -- accounts --------------------------------------------------------------------------
@@ -191,19 +284,92 @@ class Town:
                         "staff": bool(a.get("staff")), "admin": bool(a.get("admin")),
                         "pmod": bool(a.get("pmod")), "guise": ""}}
 
-    def open_queue(self, a):
+    def open_queue(self, session, a):
+        """The messages of a new session; it enters the start map unless the test configured
+        its own opening. Lock held."""
         if self.open_messages is not None:
             return [self.welcome(a)] + copy.deepcopy(self.open_messages)
-        return [self.welcome(a),
-                {"t": "map", "map": self.start_map, "instance": self.start_map,
-                 "players": [], "you": {"cell": [0, 0], "dir": "dr"}}]
+        return [self.welcome(a)] + self.enter(session, self.start_map, self.start_cell)
+
+    # -- places: who stands where, walks, doors --------------------------------------------
+
+    def grid(self, name):
+        if name not in self.grids:
+            try:
+                with open(os.path.join(self.root, "assets", "maps", name + ".json")) as f:
+                    self.grids[name] = Grid(json.load(f))
+            except (OSError, ValueError):
+                self.grids[name] = Grid({})
+        return self.grids[name]
+
+    def person(self, session):
+        a = self.accounts.get(session.name.lower(), {})
+        return {"id": a.get("id", 0), "name": session.name, "look": a.get("look"),
+                "cell": list(session.cell), "dir": session.dir}
+
+    def around(self, session):
+        """The other live sessions on session's map."""
+        return [s for s in self.sessions.values()
+                if s is not session and s.map is not None and s.map == session.map
+                and not s.closing]
+
+    def to_map(self, session, messages):
+        for s in [session] + self.around(session):
+            self.queue_to(s, messages)
+
+    def leave(self, session):
+        if session.map is not None:
+            pid = self.person(session)["id"]
+            for s in self.around(session):
+                self.queue_to(s, [{"t": "leave", "id": pid}])
+        session.map = None
+
+    def enter(self, session, name, cell):
+        """Puts session on map `name` at cell: answers its "map" message and tells the
+        citizens already there. Lock held."""
+        self.leave(session)
+        session.map, session.cell, session.dir = name, list(cell), "dr"
+        players = [self.person(s) for s in self.around(session)]
+        for s in self.around(session):
+            self.queue_to(s, [{"t": "join", "p": self.person(session)}])
+        return [{"t": "map", "map": name, "instance": name, "players": players,
+                 "you": {"cell": list(cell), "dir": session.dir}}]
+
+    def move(self, session, goal):
+        if session.map is None or not (isinstance(goal, list) and len(goal) >= 2 and
+                                       all(isinstance(v, int) for v in goal[:2])):
+            return
+        grid = self.grid(session.map)
+        cells = grid.path(session.cell, goal[:2])
+        if len(cells) < 2:
+            return
+        pid = self.person(session)["id"]
+        self.to_map(session, [{"t": "path", "id": pid, "path": cells, "t0": now_ms(),
+                               "ms": MS_PER_CELL}])
+        session.cell = cells[-1]
+        door = grid.door_at(cells[-1])
+        if door and door.get("to"):
+            # Through the door once the walk there is over.
+            walked = (len(cells) - 1) * MS_PER_CELL / 1000
+            timer = threading.Timer(walked, self.through, (session, door, cells[-1]))
+            timer.daemon = True
+            self.timers.append(timer)
+            timer.start()
+
+    def through(self, session, door, cell):
+        with self.lock:
+            if self.sessions.get(session.sid) is not session or session.cell != cell:
+                return  # gone, or walked on before arriving
+            to = str(door["to"])
+            self.queue_to(session, self.enter(session, to,
+                                              self.grid(to).arrival(door.get("spawn", ""))))
 
     def react(self, session, msg):
-        """Queues the replies of the first reaction rule that matches msg; lock held."""
-        t = msg.get("t") if isinstance(msg, dict) else None
-        if t == "ping" and isinstance(msg.get("c"), (int, float)):
-            self.queue_to(session, [{"t": "pong", "c": msg["c"], "s": now_ms()}])
+        """Queues the replies of the first reaction rule that matches msg, else the town's own
+        answer; lock held."""
+        if not isinstance(msg, dict):
             return
+        t = msg.get("t")
         account = self.accounts.get(session.name.lower(), {})
         for rule in reversed(self.reactions):
             if rule.get("t") != t:
@@ -215,6 +381,18 @@ class Town:
             for s in list(targets):
                 self.queue_to(s, replies)
             return
+        if t == "ping" and isinstance(msg.get("c"), (int, float)):
+            self.queue_to(session, [{"t": "pong", "c": msg["c"], "s": now_ms()}])
+        elif t == "move":
+            self.move(session, msg.get("c"))
+        elif t == "chat" and isinstance(msg.get("text"), str) and session.map is not None:
+            self.to_map(session, [{"t": "chat", "id": account.get("id", 0),
+                                   "name": session.name, "text": msg["text"]}])
+        elif t == "act" and isinstance(msg.get("a"), str) and session.map is not None:
+            echo = dict(msg, id=account.get("id", 0))
+            if msg["a"] == "sit":
+                echo.setdefault("dir", session.dir)
+            self.to_map(session, [echo])
 
     # -- faults ----------------------------------------------------------------------------
 
@@ -257,6 +435,7 @@ def fill_template(value, msg, account):
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    disable_nagle_algorithm = True  # headers and body leave at once, not after a delayed ACK
     server_version = "TownServer/1.0"
     town = None  # set by main
 
@@ -460,7 +639,7 @@ class Handler(BaseHTTPRequestHandler):
                     return self.answer(401, {"error": "Sign in again."})
                 session = Session(secrets.token_hex(8), account["name"])
                 town.sessions[session.sid] = session
-                town.queue_to(session, town.open_queue(account))
+                town.queue_to(session, town.open_queue(session, account))
             return self.answer(200, {"sid": session.sid})
         if (method, path) == ("GET", "/rt/poll"):
             deadline = time.time() + town.poll_hold
@@ -471,6 +650,8 @@ class Handler(BaseHTTPRequestHandler):
                         return self.answer(410, {"error": "gone"})
                     if session.queue or time.time() >= deadline:
                         out, session.queue = session.queue, []
+                        if session.closing:
+                            del town.sessions[sid]
                         break
                     town.lock.wait(max(0.0, deadline - time.time()))
             return self.answer(200, out)
@@ -530,11 +711,37 @@ class Handler(BaseHTTPRequestHandler):
                                               str(req.get("password", "")), **extra)
                 return self.answer(200, {"token": town.new_token(account),
                                          "user": town.user_record(account)})
+            if what == "join":
+                name = str(req.get("name", ""))
+                account = town.accounts.get(name.lower()) or \
+                    town.create_account(name, secrets.token_hex(8))
+                if "look" in req:
+                    account["look"] = req["look"]
+                session = Session(secrets.token_hex(8), account["name"])
+                town.sessions[session.sid] = session
+                town.enter(session, str(req.get("map", town.start_map)),
+                           req.get("cell", town.start_cell))
+                return self.answer(200, {"sid": session.sid, "id": account["id"]})
+            if what in ("act", "kick"):
+                targets = [s for s in town.sessions.values()
+                           if (not req.get("sid") or s.sid == req["sid"]) and
+                           (not req.get("user") or s.name.lower() == req["user"].lower())]
+                for s in targets:
+                    if what == "act":
+                        for msg in req.get("messages", []):
+                            town.react(s, msg)
+                    else:
+                        town.queue_to(s, [{"t": "kicked", "reason": str(req.get("reason", ""))}])
+                        town.leave(s)
+                        s.closing = True
+                return self.answer(200, {"sessions": len(targets)})
             if what == "config":
                 if "pollHold" in req:
                     town.poll_hold = float(req["pollHold"])
                 if "startMap" in req:
                     town.start_map = str(req["startMap"])
+                if "startCell" in req:
+                    town.start_cell = [int(v) for v in req["startCell"][:2]]
                 if "openMessages" in req:
                     town.open_messages = req["openMessages"]
                 return self.answer(200, {})
