@@ -8,8 +8,10 @@
 #include "game/core/later.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
+#include "game/hud/hud.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/town/pointer.h"
 #include "game/town/town.h"
 #include "imgui.h"
 #include "interface/fonts.h"
@@ -52,8 +54,11 @@ void drawBackdrop(ImDrawList* dl, float frameSeconds) {
 
 // The town of stage 4, under the HUD.
 void drawTown(ImDrawList* dl, float frameSeconds) {
+    if (!panelOpen() && !talking() && !isPageOpen()) townPointer();
+    guidePath();
     render::Scene s = scene(false);
     state.renderer.draw(dl, s, frameSeconds);
+    watchArrival();
     tutorial::tick();
     ui::wake();
 }
@@ -125,8 +130,13 @@ void runFrame(float width, float height, float frameSeconds) {
     if (stage == stageTown) {
         drawToasts(dl);
         drawPage(dl, state.now);
-        if (!talking()) drawOverlays(dl, frameSeconds);
+        talkBox(dl);
+        if (!talking()) {
+            drawPopovers(dl);
+            drawOverlays(dl, frameSeconds);
+        }
         ui::layer(dl, 1);
+        if (!talking() && !isPageOpen()) drawHud(dl);
         if (retrying) {
             const char* text = "Reconnecting\u2026";
             const float tw = ui::textWidth(ui::Medium, ui::u(14), text) + ui::u(28);

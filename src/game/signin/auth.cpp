@@ -290,6 +290,7 @@ void endSession(const std::string& reason) {
     closePage();
     closePopups();
     chatClear();
+    resetTalk();  // its continuation does not run
     closeScreens();
     setRadioStream(0, "");
     setRadioStream(1, "");

@@ -1,0 +1,116 @@
+// The chat log: its 80 lines, the unread count while folded, histories and the folded file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "fake_server.h"
+#include "game/chatlog/chatlog.h"
+#include "game/state.h"
+
+namespace {
+
+game::ChatLine line(int32_t id, const std::string& text, bool mine = false) {
+    game::ChatLine l;
+    l.id = id;
+    l.name = "N" + std::to_string(id);
+    l.text = text;
+    l.mine = mine;
+    return l;
+}
+
+struct ChatLog : ::testing::Test {
+    void SetUp() override {
+        resetShell();
+        std::remove(game::chatFoldedPath().c_str());
+        game::chatForgetFolded();
+        game::chatClear();
+    }
+    void TearDown() override { std::remove(game::chatFoldedPath().c_str()); }
+};
+
+TEST_F(ChatLog, KeepsTheLast80Lines) {
+    for (int i = 0; i < 81; ++i) game::chatAppend(line(1, std::to_string(i)));
+    ASSERT_EQ(game::chatLines().size(), 80u);
+    EXPECT_EQ(game::chatLines().front().text, "1");
+
+    game::chatClear();
+    json::Value history = json::parse("[]");
+    for (int i = 0; i < 100; ++i) history.elements.push_back(json::parse(R"({"id":2,"text":")" + std::to_string(i) + R"("})"));
+    game::onChatlog("Bank", history, 7);
+    ASSERT_EQ(game::chatLines().size(), 80u);
+    EXPECT_EQ(game::chatLines().front().text, "20") << "the divider no longer fits";
+    EXPECT_TRUE(game::chatLines().front().place.empty());
+}
+
+TEST_F(ChatLog, HistoryLinesReadTheirMembersForgivingly) {
+    game::onChatlog("Town Hall", json::parse(R"([
+        {"id":7,"name":"Ann","text":"me"},
+        {"id":"x","name":"Mabel","title":"Postmaster","npc":"mabel","text":"hi","crown":"pmod"},
+        {"id":3,"npc":1},
+        {"npc":0}])"), 7);
+    const auto& l = game::chatLines();
+    ASSERT_EQ(l.size(), 5u);
+    EXPECT_EQ(l[0].place, "Town Hall");
+    EXPECT_TRUE(l[1].mine);
+    EXPECT_EQ(l[2].id, 0);
+    EXPECT_TRUE(l[2].npc);
+    EXPECT_EQ(l[2].crown, "pmod");
+    EXPECT_TRUE(l[3].npc);
+    EXPECT_FALSE(l[4].npc);
+    EXPECT_EQ(l[4].name, "");
+}
+
+TEST_F(ChatLog, FoldedCountsOthersLinesUpTo99AndHistoriesResetTheCount) {
+    EXPECT_EQ(game::chatPillLabel(), "Hide chat");
+    game::setChatFolded(true);
+    EXPECT_EQ(game::chatPillLabel(), "Chat");
+    game::chatAppend(line(3, "hi"));
+    game::chatAppend(line(7, "mine", true));
+    EXPECT_EQ(game::chatUnread(), 1);
+    EXPECT_EQ(game::chatPillLabel(), "Chat \u00b7 1");
+    for (int i = 0; i < 149; ++i) game::chatAppend(line(3, "x"));
+    EXPECT_EQ(game::chatPillLabel(), "Chat \u00b7 99");
+    game::onChatlog("", json::parse(R"([{"id":3,"text":"old"}])"), 7);
+    EXPECT_EQ(game::chatUnread(), 0);
+    game::chatAppend(line(3, "new"));
+    game::setChatFolded(false);
+    EXPECT_EQ(game::chatUnread(), 0);
+}
+
+TEST_F(ChatLog, TheFoldedStateIsKeptInTheDataFolder) {
+    game::setChatFolded(true);
+    std::ifstream in(game::chatFoldedPath(), std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(text, "1");
+    game::chatForgetFolded();  // as a new run
+    game::loadChatFolded();
+    EXPECT_TRUE(game::chatFolded());
+
+    struct Case { const char* file; bool folded; };
+    const Case cases[] = {{"0", false}, {"1\n", true}, {"yes", false}, {"11", false}, {"", false}};
+    for (const Case& c : cases) {
+        std::ofstream(game::chatFoldedPath(), std::ios::binary) << c.file;
+        game::chatForgetFolded();
+        game::loadChatFolded();
+        EXPECT_EQ(game::chatFolded(), c.folded) << '"' << c.file << '"';
+    }
+    std::remove(game::chatFoldedPath().c_str());
+    game::chatForgetFolded();
+    game::loadChatFolded();
+    EXPECT_FALSE(game::chatFolded()) << "a missing file means not folded";
+}
+
+TEST_F(ChatLog, AChatWithoutANameTakesTheSpeakersFigureName) {
+    world::Person bo;
+    bo.id = 8;
+    bo.name = "Bo";
+    game::state.people[8] = bo;
+    game::chatAppend(json::parse(R"({"t":"chat","id":8,"text":"hey"})"));
+    game::chatAppend(json::parse(R"({"t":"chat","id":8,"name":"Robert","text":"hey"})"));
+    EXPECT_EQ(game::chatLines()[0].name, "Bo");
+    EXPECT_EQ(game::chatLines()[1].name, "Robert");
+    game::state.people.clear();
+}
+
+}  // namespace
