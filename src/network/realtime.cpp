@@ -110,10 +110,14 @@ int rtStatus() { return gStatus.load(); }
 void rtIntake(json::Value message, uint64_t generation) {
     if (!current(generation)) return;
     if (clockIntake(message)) return;
-    std::lock_guard<std::mutex> lock(gLock);
-    // Checked again under the lock: a stop between the two checks has cleared the queue, and a
-    // message of the old session must not land in the new one.
-    if (current(generation)) gInbound.push_back(std::move(message));
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        // Checked again under the lock: a stop between the two checks has cleared the queue,
+        // and a message of the old session must not land in the new one.
+        if (!current(generation)) return;
+        gInbound.push_back(std::move(message));
+    }
+    plat::wakeLoop();  // the next frame takes it now, not after the loop's idle wait
 }
 
 void rtKicked(const std::string& reason, uint64_t generation) {
@@ -122,8 +126,12 @@ void rtKicked(const std::string& reason, uint64_t generation) {
     json::addString(m, "t", "kicked");
     json::addString(m, "reason", reason);
     json::Value message = json::parse(json::wrapObject(m));
-    std::lock_guard<std::mutex> lock(gLock);
-    if (current(generation)) gInbound.push_back(std::move(message));
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        if (!current(generation)) return;
+        gInbound.push_back(std::move(message));
+    }
+    plat::wakeLoop();
 }
 
 void rtPollThread(uint64_t generation) {
