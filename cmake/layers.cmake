@@ -9,8 +9,8 @@ function(tc_layer name)
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
   # The shell's entry points and the program entry are their own libraries (below), so test
-  # programs can stand in for them.
-  list(FILTER srcs EXCLUDE REGEX "/src/game/shell/|/src/platform/entry/")
+  # programs can stand in for them; the platform's loadable modules are shared modules.
+  list(FILTER srcs EXCLUDE REGEX "/src/game/shell/|/src/platform/entry/|/src/platform/modules/")
   if(NOT srcs)
     # A layer not written yet still exists, so the link group stays the same.
     set(srcs ${CMAKE_BINARY_DIR}/generated/empty_${name}.cpp)
@@ -30,7 +30,7 @@ function(tc_layers_link)
     list(TRANSFORM others PREPEND tc_)
     target_link_libraries(tc_${layer} PUBLIC ${others})
   endforeach()
-  set_target_properties(tc_platform PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+  set_target_properties(tc_platform PROPERTIES LINK_INTERFACE_MULTIPLICITY 4)
 endfunction()
 
 # Adds a GoogleTest program from every *.cpp below a tests/ folder.

@@ -11,13 +11,7 @@
 
 #include "data/json.h"
 #include "data/json_write.h"
-
-#if __has_include(<libsecret/secret.h>)
-#include <libsecret/secret.h>
-#define TC_KEYRING 1
-#else
-#define TC_KEYRING 0
-#endif
+#include "platform/modules.h"
 
 namespace game::session {
 
@@ -60,54 +54,26 @@ bool writeOwnerOnly(const std::string& path, const std::string& bytes) {
     return true;
 }
 
-#if TC_KEYRING
-const SecretSchema* schema() {
-    static const SecretSchema s = {
-        "city.tamber.Session", SECRET_SCHEMA_NONE,
-        {{"file", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"server", SECRET_SCHEMA_ATTRIBUTE_STRING},
-         {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-    return &s;
-}
-
-// Only a session bus that is already there: asking without one would start a bus daemon.
-bool keyringReachable() {
+// The keyring module is loaded only with a session bus that is already there: asking without
+// one would start a bus daemon. Null: the token goes to the owner-only file.
+plat::Keyring* reachableKeyring() {
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
-    return keyringWanted && bus && *bus;
+    return keyringWanted && bus && *bus ? plat::keyring() : nullptr;
 }
 
 bool keyringStore(const std::string& path, const std::string& server, const std::string& token) {
-    if (!keyringReachable()) return false;
-    GError* error = nullptr;
-    const gboolean ok = secret_password_store_sync(
-        schema(), SECRET_COLLECTION_DEFAULT, "TamberCity session", token.c_str(), nullptr,
-        &error, "file", path.c_str(), "server", server.c_str(), nullptr);
-    if (error) g_error_free(error);
-    return ok;
+    plat::Keyring* ring = reachableKeyring();
+    return ring && ring->store(path, server, token);
 }
 
 std::string keyringLookup(const std::string& path, const std::string& server) {
-    if (!keyringReachable()) return {};
-    GError* error = nullptr;
-    gchar* secret = secret_password_lookup_sync(schema(), nullptr, &error, "file", path.c_str(),
-                                                "server", server.c_str(), nullptr);
-    if (error) g_error_free(error);
-    std::string out = secret ? secret : "";
-    if (secret) secret_password_free(secret);
-    return out;
+    plat::Keyring* ring = reachableKeyring();
+    return ring ? ring->lookup(path, server) : std::string();
 }
 
 void keyringClear(const std::string& path) {
-    if (!keyringReachable()) return;
-    GError* error = nullptr;
-    secret_password_clear_sync(schema(), nullptr, &error, "file", path.c_str(), nullptr);
-    if (error) g_error_free(error);
+    if (plat::Keyring* ring = reachableKeyring()) ring->clear(path);
 }
-#else
-bool keyringStore(const std::string&, const std::string&, const std::string&) { return false; }
-std::string keyringLookup(const std::string&, const std::string&) { return {}; }
-void keyringClear(const std::string&) {}
-#endif
 
 }  // namespace
 

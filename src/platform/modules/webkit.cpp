@@ -1,0 +1,385 @@
+// The tc_webkit module: WebKitGTK 4.1 behind the web views' browser interface, on X11. The
+// client loads it when the first view's environment starts (see platform/webkit_browser.cpp).
+//
+// Each host is a GTK pop-up window (override-redirect, so no window manager touches it) whose
+// X11 window is reparented into the main window, so it moves with it and sits at client
+// coordinates. A host stays mapped for its whole life: hiding it and clipping it are both done
+// with the X Shape extension (an empty shape hides), so a hidden page keeps playing and its
+// timers are not throttled. The pages share one web context whose profile keeps cookies.
+//
+//   [SECTION] Start-up
+//   [SECTION] Hosts
+//   [SECTION] Pages
+//   [SECTION] Pump
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
+#include <sys/stat.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <deque>
+#include <map>
+
+#include "platform/modules.h"
+#include "platform/web_view_records.h"
+
+namespace plat {
+namespace {
+
+// Pages post their messages the way they do in the desktop client on Windows
+// (window.chrome.webview.postMessage); this routes them to the view's message handler. Only
+// strings are taken (the handler drops anything else).
+constexpr const char* kBridge =
+    "(function(){"
+    "var h=window.webkit&&window.webkit.messageHandlers&&window.webkit.messageHandlers.tc;"
+    "if(!h)return;"
+    "window.chrome=window.chrome||{};"
+    "window.chrome.webview={postMessage:function(m){h.postMessage(m);}};"
+    "})();";
+
+// Each pump runs at most this many GLib dispatches, so a busy page cannot starve the frame.
+constexpr int kMaxDispatches = 200;
+
+// X11 errors from the calls in scope (a window that is not viewable yet, say) are ignored
+// instead of ending the program through GDK's error handler.
+struct XErrorTrap {
+    XErrorTrap() { gdk_x11_display_error_trap_push(gdk_display_get_default()); }
+    ~XErrorTrap() { gdk_x11_display_error_trap_pop_ignored(gdk_display_get_default()); }
+    XErrorTrap(const XErrorTrap&) = delete;
+    XErrorTrap& operator=(const XErrorTrap&) = delete;
+};
+
+class WebkitBrowser final : public WebBrowser {
+public:
+    explicit WebkitBrowser(std::string profile) : profile_(std::move(profile)) {}
+
+    // -----------------------------------------------------------------------------------------
+    // [SECTION] Start-up
+    // -----------------------------------------------------------------------------------------
+
+    void startEnvironment(std::function<void(bool)> done) override {
+        const bool ok = start();
+        if (!ok) {
+            done(false);
+            return;
+        }
+        // Arrives from the next pump, as the engine's own completions do.
+        deferred_.push_back([done = std::move(done)] { done(true); });
+    }
+
+    void releaseEnvironment() override {
+        for (auto& [handle, page] : pages_) gtk_widget_destroy(GTK_WIDGET(page->view));
+        pages_.clear();
+        for (auto& [handle, host] : hosts_) gtk_widget_destroy(host.window);
+        hosts_.clear();
+        if (context_) g_object_unref(context_);
+        if (settings_) g_object_unref(settings_);
+        context_ = nullptr;
+        settings_ = nullptr;
+        flush();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // [SECTION] Hosts
+    // -----------------------------------------------------------------------------------------
+
+    Handle makeHost() override {
+        XErrorTrap trap;
+        if (!context_) return 0;
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
+        gtk_window_set_default_size(GTK_WINDOW(window), 1, 1);
+        gtk_widget_realize(window);
+        const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(window));
+        hide(xid);
+        XReparentWindow(xdisplay_, xid, parent_, 0, 0);
+        g_signal_connect(window, "button-press-event", G_CALLBACK(onHostPress), this);
+        g_signal_connect(window, "leave-notify-event", G_CALLBACK(onHostLeave), this);
+        gtk_widget_show(window);
+        flush();
+        const Handle handle = next_++;
+        hosts_[handle] = Host{window, xid, {}, false};
+        return handle;
+    }
+
+    void placeHost(Handle handle, const WebRect& rect, bool visible) override {
+        const auto it = hosts_.find(handle);
+        if (it == hosts_.end()) return;
+        Host& host = it->second;
+        XErrorTrap trap;
+        const int w = std::max(1, rect.right - rect.left);
+        const int h = std::max(1, rect.bottom - rect.top);
+        gtk_window_move(GTK_WINDOW(host.window), rect.left, rect.top);
+        gtk_window_resize(GTK_WINDOW(host.window), w, h);
+        // GTK applies geometry at its next layout pass; the X11 window goes there now so the
+        // page and the frame around it move together.
+        XMoveResizeWindow(xdisplay_, host.xid, rect.left, rect.top, static_cast<unsigned>(w),
+                          static_cast<unsigned>(h));
+        host.visible = visible;
+        applyShape(host);
+        flush();
+    }
+
+    void shapeHost(Handle handle, const std::vector<int>& polygon) override {
+        const auto it = hosts_.find(handle);
+        if (it == hosts_.end()) return;
+        Host& host = it->second;
+        XErrorTrap trap;
+        host.polygon.clear();
+        for (size_t i = 0; i + 1 < polygon.size(); i += 2) {
+            host.polygon.push_back(XPoint{static_cast<short>(polygon[i]),
+                                          static_cast<short>(polygon[i + 1])});
+        }
+        applyShape(host);
+        flush();
+    }
+
+    void destroyHost(Handle handle) override {
+        const auto it = hosts_.find(handle);
+        if (it == hosts_.end()) return;
+        // Pages inside go with their window.
+        for (auto p = pages_.begin(); p != pages_.end();) {
+            if (p->second->host == handle) {
+                g_signal_handlers_disconnect_by_data(p->second->content, p->second.get());
+                p = pages_.erase(p);
+            } else {
+                ++p;
+            }
+        }
+        gtk_widget_destroy(it->second.window);
+        hosts_.erase(it);
+        flush();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // [SECTION] Pages
+    // -----------------------------------------------------------------------------------------
+
+    void makePage(Handle hostHandle, std::function<void(const std::string&)> message,
+                  std::function<void(Handle)> done) override {
+        const auto it = hosts_.find(hostHandle);
+        if (it == hosts_.end() || !context_) {
+            deferred_.push_back([done = std::move(done)] { done(0); });
+            return;
+        }
+        auto page = std::make_unique<Page>();
+        page->host = hostHandle;
+        page->message = std::move(message);
+        page->content = webkit_user_content_manager_new();
+        WebKitUserScript* bridge = webkit_user_script_new(
+            kBridge, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(page->content, bridge);
+        webkit_user_script_unref(bridge);
+        webkit_user_content_manager_register_script_message_handler(page->content, "tc");
+        g_signal_connect(page->content, "script-message-received::tc",
+                         G_CALLBACK(onScriptMessage), page.get());
+
+        WebKitWebsitePolicies* policies =
+            webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+        page->view = WEBKIT_WEB_VIEW(g_object_new(
+            WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings_,
+            "user-content-manager", page->content, "website-policies", policies, nullptr));
+        g_object_unref(policies);
+        g_object_unref(page->content);  // the view holds it
+        const GdkRGBA black{0, 0, 0, 1};
+        webkit_web_view_set_background_color(page->view, &black);
+        g_signal_connect(page->view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
+        g_signal_connect(page->view, "create", G_CALLBACK(onCreate), nullptr);
+        gtk_container_add(GTK_CONTAINER(it->second.window), GTK_WIDGET(page->view));
+        gtk_widget_show(GTK_WIDGET(page->view));
+
+        const Handle handle = next_++;
+        pages_[handle] = std::move(page);
+        deferred_.push_back([done = std::move(done), handle] { done(handle); });
+    }
+
+    void navigate(Handle handle, const std::string& address) override {
+        if (Page* page = find(handle)) webkit_web_view_load_uri(page->view, address.c_str());
+    }
+
+    void runScript(Handle handle, const std::string& script) override {
+        if (Page* page = find(handle)) {
+            webkit_web_view_evaluate_javascript(page->view, script.data(),
+                                                static_cast<gssize>(script.size()), nullptr,
+                                                nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+    void closePage(Handle handle) override {
+        const auto it = pages_.find(handle);
+        if (it == pages_.end()) return;
+        Page& page = *it->second;
+        g_signal_handlers_disconnect_by_data(page.content, &page);
+        gtk_widget_destroy(GTK_WIDGET(page.view));
+        pages_.erase(it);
+        flush();
+    }
+
+    // -----------------------------------------------------------------------------------------
+    // [SECTION] Pump
+    // -----------------------------------------------------------------------------------------
+
+    void pump() override {
+        // Completions first: they may close pages or hosts, whose work the loop then runs.
+        while (!deferred_.empty()) {
+            auto next = std::move(deferred_.front());
+            deferred_.pop_front();
+            next();
+        }
+        if (!started_) return;
+        GMainContext* main = g_main_context_default();
+        for (int i = 0; i < kMaxDispatches && g_main_context_iteration(main, FALSE); ++i) {
+        }
+    }
+
+private:
+    struct Host {
+        GtkWidget* window = nullptr;
+        Window xid = 0;
+        std::vector<XPoint> polygon;  // fewer than three points: no clip
+        bool visible = false;
+    };
+    struct Page {
+        WebKitWebView* view = nullptr;
+        WebKitUserContentManager* content = nullptr;
+        Handle host = 0;
+        std::function<void(const std::string&)> message;
+    };
+
+    // GTK on the main window's X11 display, the shared context and settings; once.
+    bool start() {
+        if (started_) return context_ != nullptr;
+        started_ = true;
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+            return false;
+        }
+        parent_ = info.info.x11.window;
+        gdk_set_allowed_backends("x11");
+        if (!gtk_init_check(nullptr, nullptr)) return false;
+        GdkDisplay* display = gdk_display_get_default();
+        if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
+        xdisplay_ = gdk_x11_display_get_xdisplay(display);
+        int event = 0, error = 0;
+        if (!XShapeQueryExtension(xdisplay_, &event, &error)) return false;
+
+        // The profile holds the staff pages' session cookie: owner-only.
+        ::mkdir(profile_.c_str(), 0700);
+        ::chmod(profile_.c_str(), 0700);
+        const std::string cache = profile_ + "/cache";
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+            "base-data-directory", profile_.c_str(), "base-cache-directory", cache.c_str(),
+            nullptr);
+        webkit_cookie_manager_set_persistent_storage(
+            webkit_website_data_manager_get_cookie_manager(data),
+            (profile_ + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+        context_ = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+
+        settings_ = webkit_settings_new();
+        webkit_settings_set_enable_developer_extras(settings_, FALSE);
+        webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
+        webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
+        webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+        return true;
+    }
+
+    Page* find(Handle handle) {
+        const auto it = pages_.find(handle);
+        return it == pages_.end() ? nullptr : it->second.get();
+    }
+
+    void hide(Window xid) {
+        XShapeCombineRectangles(xdisplay_, xid, ShapeBounding, 0, 0, nullptr, 0, ShapeSet,
+                                Unsorted);
+    }
+
+    // Hidden: an empty shape. Shown: the polygon, or the whole window without one. Input
+    // follows the bounding shape, so clicks outside the polygon reach the game.
+    void applyShape(const Host& host) {
+        if (!host.visible) {
+            hide(host.xid);
+        } else if (host.polygon.size() >= 3) {
+            Region region = XPolygonRegion(const_cast<XPoint*>(host.polygon.data()),
+                                           static_cast<int>(host.polygon.size()), WindingRule);
+            XShapeCombineRegion(xdisplay_, host.xid, ShapeBounding, 0, 0, region, ShapeSet);
+            XDestroyRegion(region);
+        } else {
+            XShapeCombineMask(xdisplay_, host.xid, ShapeBounding, 0, 0, 0, ShapeSet);
+        }
+    }
+
+    void flush() {
+        if (xdisplay_) XFlush(xdisplay_);
+    }
+
+    static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer data) {
+        auto* page = static_cast<Page*>(data);
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!value || !jsc_value_is_string(value)) return;  // objects are not messages
+        char* text = jsc_value_to_string(value);
+        if (text && page->message) page->message(text);
+        g_free(text);
+    }
+
+    // A click in a page gives it the keyboard; the main window's own clicks do not take it
+    // back, so the focus returns when the pointer leaves the page (see onHostLeave).
+    static gboolean onHostPress(GtkWidget* window, GdkEventButton*, gpointer self) {
+        auto* browser = static_cast<WebkitBrowser*>(self);
+        XErrorTrap trap;
+        const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(window));
+        XSetInputFocus(browser->xdisplay_, xid, RevertToParent, CurrentTime);
+        return FALSE;
+    }
+
+    static gboolean onHostLeave(GtkWidget* window, GdkEventCrossing* event, gpointer self) {
+        auto* browser = static_cast<WebkitBrowser*>(self);
+        XErrorTrap trap;
+        if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;  // into the page's own windows
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(browser->xdisplay_, &focus, &revert);
+        if (focus == gdk_x11_window_get_xid(gtk_widget_get_window(window))) {
+            XSetInputFocus(browser->xdisplay_, browser->parent_, RevertToParent, CurrentTime);
+        }
+        return FALSE;
+    }
+
+    static gboolean onContextMenu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                  WebKitHitTestResult*, gpointer) {
+        return TRUE;  // no menu
+    }
+
+    // New-window requests are swallowed: no pop-up, and the link goes nowhere.
+    static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+        return nullptr;
+    }
+
+    std::string profile_;
+    bool started_ = false;
+    Display* xdisplay_ = nullptr;
+    Window parent_ = 0;
+    WebKitWebContext* context_ = nullptr;
+    WebKitSettings* settings_ = nullptr;
+    std::map<Handle, Host> hosts_;
+    std::map<Handle, std::unique_ptr<Page>> pages_;
+    std::deque<std::function<void()>> deferred_;
+    Handle next_ = 1;
+};
+
+}  // namespace
+
+}  // namespace plat
+
+extern "C" plat::WebBrowser* tcMakeWebBrowser(int version, const char* profileFolder) {
+    if (version != plat::kModuleVersion || !profileFolder) return nullptr;
+    return new plat::WebkitBrowser(profileFolder);
+}
