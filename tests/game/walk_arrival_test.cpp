@@ -229,8 +229,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
     for (const Case& c : cases) {
         onMap(c.map);
         state.tourStage = c.stage;
-        if (c.jailed) state.jail = game::Jail{};
-        else state.jail.reset();
+        state.jail = c.jailed ? std::optional<game::Jail>(game::Jail{}) : std::nullopt;
         state.npcs.clear();
         game::laterCalls().clear();
         game::resetTalk();
@@ -238,7 +237,9 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         EXPECT_EQ(game::tapTownsperson(p), c.took) << c.key << " on " << c.map;
         EXPECT_EQ(lastCall(), c.call) << c.key;
         EXPECT_EQ(game::talking(), c.jailed) << "only the officer talks, to a jailed citizen";
-        if (c.jailed) EXPECT_EQ(game::talkState().lines.at(0), "Sit tight, Ann.");
+        if (c.jailed) {
+            EXPECT_EQ(game::talkState().lines.at(0), "Sit tight, Ann.");
+        }
     }
 }
 

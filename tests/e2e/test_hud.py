@@ -1,0 +1,109 @@
+"""A citizen in town against the town server: a tap on the town walks there ("move" goes out
+and the figure ends on that cell), a townsperson is walked to from the console, a typed chat
+line goes out and comes back into the chat log, the weather card shows the server's sky, and
+the chat log folded stays folded after a restart. Screenshots of each are kept for a person."""
+import json
+import os
+
+from harness import Session, check
+
+W, H = 900, 700
+BAR_Y = H - 10 - 54                     # the chat bar's top
+FIELD = (300, BAR_Y + 27)               # inside the chat field
+PILL = (130 + 14 + 20, BAR_Y - 14)      # the chat log's pill above the bar's left end
+CLOCK = (W // 2, 10 + 8 + 18)           # the clock chip, centred on a wide window
+
+
+def states(run):
+    out = []
+    for line in run.game_log():
+        if line.startswith("state -> "):
+            try:
+                out.append(json.loads(line[len("state -> "):]))
+            except ValueError:
+                pass
+    return out
+
+
+def sent(server, t):
+    return [m["msg"] for m in server.control("messages") if m["msg"].get("t") == t]
+
+
+SKY = {"t": "sky", "place": "Chicago, IL", "offset": -360,
+       "weather": {"kind": "snow", "text": "Light snow", "strength": "light",
+                   "source": "test bureau", "tempF": 28, "tempC": -2, "windMph": 9}}
+
+with Session() as s:
+    server = s.server()
+    # "/setup" said in town moves the tour to its end (the chat bar and Wave show) and sends a sky.
+    server.control("react", {"t": "chat", "match": {"text": "/setup"},
+                             "reply": [{"t": "stage", "stage": "done"}, SKY]})
+    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    data = os.path.join(s.folder, "data")
+
+    run = s.run(["wait 1.5",
+                 "tap 450 296", "type Hud_1", "tap 450 372", "type password1",
+                 "tap 274 421", "tap 274 460", "tap 450 566",
+                 "wait 3", "game state",
+                 "game say /setup", "wait 1", "shot hud.png",
+                 "game npc guard", "wait 8", "game state",
+                 "tap 540 300", "wait 0.25", "shot tap.png", "wait 3", "game state",
+                 "tap %d %d" % FIELD, "type Hello town", "key enter", "wait 1.5", "shot chat.png",
+                 "tap %d %d" % CLOCK, "wait 0.3", "shot weather.png", "tap %d %d" % CLOCK,
+                 "tap %d %d" % PILL, "wait 0.5", "shot folded.png", "quit"],
+                args=args, data=data, name="town", timeout=90)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    st = states(run)
+    check(len(st) == 3 and st[0].get("stage") == 4, "the citizen reaches the town: %s" % st[:1])
+
+    # The guard walk comes first (it brings the figure to the middle of the view), then the tap.
+    moves = sent(server, "move")
+    check(len(moves) == 2, "the guard walk and the tap each send a move: %s" % moves)
+    if len(moves) == 2 and len(st) == 3:
+        check(st[1].get("cell") == moves[0].get("c"),
+              "\"npc guard\" walks the citizen to the guard: %s" % st[1].get("cell"))
+        goal = moves[1].get("c")
+        check(isinstance(goal, list) and len(goal) == 2 and all(isinstance(v, int) for v in goal),
+              "the move names a cell as two integers: %s" % goal)
+        check(st[2].get("cell") == goal, "the figure stands on the tapped cell: %s vs %s"
+              % (st[2].get("cell"), goal))
+    log = run.game_log()
+    check(any(line == "npc guard -> tapped guard" for line in log), "console: %s" % log)
+
+    chats = [m.get("text") for m in sent(server, "chat")]
+    check("Hello town" in chats, "the typed line goes out: %s" % chats)
+    folded = os.path.join(data, "chatlog.folded")
+    check(os.path.exists(folded) and open(folded).read() == "1", "the fold is saved")
+
+    def count(img, box, pred, step=2):
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
+                   if pred(img.pixel(x, y)))
+
+    # The chat log is a dark translucent panel above the bar; the echoed line writes white text
+    # into it. Folded, only the pill remains there.
+    panel_box = (140, BAR_Y - 150, 760, BAR_Y - 40)
+    bright = lambda p: p[0] > 180 and p[1] > 180 and p[2] > 180
+    dark = lambda p: p[0] < 120 and p[1] < 120 and p[2] < 120
+    chat_img, folded_img = run.image("chat.png"), run.image("folded.png")
+    newest = (136, BAR_Y - 60, 400, BAR_Y - 36)  # the newest line sits at the panel's bottom
+    check(count(chat_img, newest, bright, 1) > count(folded_img, newest, bright, 1) + 30,
+          "the echoed chat line shows in the chat log")
+    check(count(chat_img, panel_box, dark) > count(folded_img, panel_box, dark) + 500,
+          "folding removes the chat log panel")
+    # The weather card drops below the clock chip: panel white where the town was.
+    wimg, himg = run.image("weather.png"), run.image("hud.png")
+    card = (W // 2 - 140, 110, W // 2 + 140, 170)
+    white = lambda p: p[0] > 240 and p[1] > 240 and p[2] > 235
+    check(count(wimg, card, white) > count(himg, card, white) + 800, "the weather card shows")
+
+    # A restart keeps the log folded: the session is restored and the panel stays away.
+    run2 = s.run(["wait 4", "game state", "game say /setup", "wait 1", "shot restart.png", "quit"],
+                 args=args, data=data, name="restart")
+    st2 = states(run2)
+    check(run2.rc == 0 and st2 and st2[0].get("stage") == 4, "restored into the town: %s" % st2)
+    restart = run2.image("restart.png")
+    bar = (140, BAR_Y + 10, 680, BAR_Y + 44)
+    check(count(restart, bar, white) > 1000, "after a restart the chat bar shows")
+    check(count(restart, panel_box, dark) < count(chat_img, panel_box, dark) - 500,
+          "after a restart the chat log is still folded")
