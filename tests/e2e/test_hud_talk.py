@@ -1,0 +1,92 @@
+"""The talk box in town against the town server: a jailed citizen taps the police officer from
+the console, the talk box types out the officer's first line (filled with the citizen's name),
+"game next" brings the second line, the next one closes the box, and each line went into the
+chat log. The place is a small room with the officer standing in it, added to the server's
+fixture tree for this test."""
+import json
+import os
+import time
+
+from harness import Session, check
+
+W, H = 900, 700
+LINES = ["You're in jail, {name}.", "Behave, and you'll be out soon."]
+
+
+def states(run):
+    out = []
+    for line in run.game_log():
+        if line.startswith("state -> "):
+            try:
+                out.append(json.loads(line[len("state -> "):]))
+            except ValueError:
+                pass
+    return out
+
+
+def add_jailhouse(root):
+    """A copy of the cafe with the officer behind the counter, and the officer's lines."""
+    maps = os.path.join(root, "assets", "maps")
+    with open(os.path.join(maps, "cafe.json")) as f:
+        doc = json.load(f)
+    doc["name"] = "jailhouse"
+    doc["npcs"] = [{"id": "pike", "dir": "dl", "cell": [7, 5], "zone": ""}]
+    with open(os.path.join(maps, "jailhouse.json"), "w") as f:
+        json.dump(doc, f)
+    with open(os.path.join(maps, "index.json")) as f:
+        index = json.load(f)
+    index["jailhouse"] = {"version": "1"}
+    with open(os.path.join(maps, "index.json"), "w") as f:
+        json.dump(index, f)
+    game_path = os.path.join(root, "shared", "game.json")
+    with open(game_path) as f:
+        game = json.load(f)
+    game["police"] = {"pike": LINES}
+    with open(game_path, "w") as f:
+        json.dump(game, f)
+
+
+with Session() as s:
+    server = s.server()
+    add_jailhouse(os.path.join(s.folder, "server0", "server-root"))
+    server.control("config", {"startMap": "jailhouse", "startCell": [3, 6]})
+    until = int(time.time() * 1000) + 3600 * 1000
+    server.control("react", {"t": "chat", "match": {"text": "/jail"}, "reply": [
+        {"t": "jail", "until": until, "why": {"rule": 2, "name": "Shouting"}}]})
+    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+
+    run = s.run(["wait 1.5",
+                 "tap 450 296", "type Talk_1", "tap 450 372", "type password1",
+                 "tap 274 421", "tap 274 460", "tap 450 566",
+                 "wait 3", "game state", "game say /jail", "wait 0.5",
+                 "game npc pike", "wait 0.1", "shot typing.png", "wait 1.2", "game state",
+                 "shot line1.png", "game next", "wait 1.5", "game state", "shot line2.png",
+                 "game next", "wait 0.3", "game state", "game next", "quit"],
+                args=args, name="talk", timeout=90)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    st = states(run)
+    check(len(st) == 4 and st[0].get("stage") == 4 and st[0].get("map") == "jailhouse",
+          "the citizen is in the jailhouse: %s" % st[:1])
+    log = run.game_log()
+    check("npc pike -> tapped pike" in log, "the console tapped the officer: %s" % log)
+    check(len(st) == 4 and st[1].get("talking") and st[2].get("talking"),
+          "the talk box is open for both lines")
+    check(len(st) == 4 and not st[3].get("talking"), "the last next closes the talk box")
+    check(log and log[-1] == "next -> nobody's talking", "next with nobody talking: %s" % log[-1:])
+
+    def ink(img, box):
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                   if max(img.pixel(x, y)[:3]) < 80)
+
+    # The box is 640 wide and centred, its line at (x0 + 96, y0 + 38) from a 100-high box
+    # whose bottom is 14 above the window's.
+    text_box = (W // 2 - 320 + 96, H - 14 - 100 + 36, W // 2 + 320 - 20, H - 14 - 100 + 60)
+    typing, line1, line2 = run.image("typing.png"), run.image("line1.png"), run.image("line2.png")
+    check(ink(line1, text_box) > ink(typing, text_box) + 20,
+          "the line types out (%d dark pixels, then %d)" % (ink(typing, text_box),
+                                                             ink(line1, text_box)))
+    check(ink(line2, text_box) > 50, "the second line shows")
+    differ = sum(1 for y in range(text_box[1], text_box[3]) for x in range(text_box[0], text_box[2])
+                 if line1.pixel(x, y) != line2.pixel(x, y))
+    check(differ > 50, "next changed the line (%d pixels differ)" % differ)
