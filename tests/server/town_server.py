@@ -54,7 +54,7 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     GET  /_control/requests             every request received: [{method, path, query,
                                         headers: [[name, value], ...], body, time}]
     GET  /_control/messages             every real-time message received: [{sid, user, msg}]
-    GET  /_control/sessions             [{sid, user, queued}]
+    GET  /_control/sessions             [{sid, user, queued, map, cell}]
     POST /_control/clear                forgets the request and message logs
     POST /_control/queue                {messages: [...], sid?: s, user?: name} queues messages
                                         to one session, a citizen's sessions, or all sessions
@@ -681,7 +681,8 @@ class Handler(BaseHTTPRequestHandler):
             if what == "messages":
                 return self.answer(200, town.messages)
             if what == "sessions":
-                return self.answer(200, [{"sid": s.sid, "user": s.name, "queued": len(s.queue)}
+                return self.answer(200, [{"sid": s.sid, "user": s.name, "queued": len(s.queue),
+                                          "map": s.map, "cell": s.cell}
                                          for s in town.sessions.values()])
             if what == "clear":
                 town.requests, town.messages = [], []

@@ -1,0 +1,118 @@
+"""A citizen in the town against the town server: signing in reaches the town on the start map
+and cell; a second citizen joins, walks and chats and shows with a speech bubble; "game say"
+reaches the server as a chat message; "game door" walks to a door and the server's new map is
+entered; the server ending the session brings back the sign-in form with its reason.
+
+The client runs its script while this test plays the other side through the server's control
+interface, each step waiting for what the client has done on the server."""
+import json
+import sys
+import threading
+import time
+
+from harness import Session, check
+
+START = [17, 22]
+DOOR = "house-1-1"  # cells [19, 22] and [20, 22]
+REASON = "The town is closing for the night."
+
+
+def state_lines(run):
+    out = []
+    for line in run.game_log():
+        if line.startswith("state -> "):
+            try:
+                out.append(json.loads(line[len("state -> "):]))
+            except ValueError:
+                pass
+    return out
+
+
+def wait_for(what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+def session_of(server, name):
+    return next((s for s in server.control("sessions") if s["user"] == name), None)
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startCell": START})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter",
+        "wait 3.5", "game state", "shot before.png", 'game send {"t":"mark","n":1}',
+        "wait 1.5", "shot bubble.png", "game say hello",
+        "wait 0.5", "game door " + DOOR,
+        "wait 3.5", "game state", "shot cafe.png", 'game send {"t":"mark","n":2}',
+        "wait 2", "game state", "shot kicked.png", "quit",
+    ]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "900x700"], name="town")))
+    client.start()
+
+    # Once Ann is in, Bob joins below her and walks up beside her; he speaks after the
+    # client's first mark, so the shot before it shows him silent.
+    ann = wait_for(lambda: session_of(server, "Ann"))
+    check(ann is not None and ann["map"] == "central", "Ann's session opens on central: %s" % ann)
+    time.sleep(1.0)
+    server.control("join", {"name": "Bob", "cell": [17, 26]})
+    server.control("act", {"user": "Bob", "messages": [{"t": "move", "c": [15, 22]}]})
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"))
+    server.control("act", {"user": "Bob", "messages": [{"t": "chat", "text": "Hi Ann"}]})
+
+    # The door walk ends in the cafe; after the client's second mark the server drops the
+    # session.
+    cafe = wait_for(lambda: (session_of(server, "Ann") or {}).get("map") == "cafe")
+    check(cafe, "walking onto the door moves Ann into the cafe on the server")
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"))
+    server.control("kick", {"user": "Ann", "reason": REASON})
+    client.join(60)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    states = state_lines(run) if run else []
+    check(len(states) == 3, "three state lines: %s" % states)
+    if len(states) == 3:
+        town, inside, kicked = states
+        check(town["screen"] == 4 and town["map"] == "central" and town.get("cell") == START,
+              "signed in: the town, on central at the start cell: %s" % town)
+        check(inside["screen"] == 4 and inside["map"] == "cafe",
+              "through the door: the cafe entered: %s" % inside)
+        check(kicked["screen"] == 1 and kicked["authError"] == REASON and not kicked["token"],
+              "dropped: the sign-in form with the reason: %s" % kicked)
+
+    mine = sent_by(server, "Ann")
+    check({"t": "chat", "text": "hello"} in mine, "say reached the server as chat: %s" % mine)
+    moves = [m for m in mine if m.get("t") == "move"]
+    check(moves and moves[-1]["c"] == [20, 22],
+          "the door walk asked to move onto the door: %s" % moves)
+
+    # Bob's words show over his head: a white bubble in the town between the HUD's top row
+    # and the chat log, missing from the shot taken just before he spoke.
+    def bubble_light(name):
+        shot = run.image(name)
+        n = 0
+        for y in range(110, 450):
+            for x in range(150, 750):
+                r, g, b = shot.pixel(x, y)
+                n += r > 240 and g > 240 and b > 240
+        return n
+    if run:
+        before, after = bubble_light("before.png"), bubble_light("bubble.png")
+        check(after - before > 400, "speech bubble drawn (%d white pixels, %d before)"
+              % (after, before))
+sys.exit(0)
