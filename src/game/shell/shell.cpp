@@ -18,10 +18,15 @@ void start(const std::string& server) {
 
 void frame(float width, float height, float dt) { runFrame(width, height, dt); }
 
+// Every texture goes while the graphics context still exists: a map may outlive the state's
+// pointer in a loader's cache, so its textures are released by name, not by dropping it.
 void shutdown() {
     closeScreens();
     plat::mediaStop();
+    state.renderer.releaseTextures();
     world::clearSheetCache();
+    if (state.map) state.map->releaseTextures();
+    if (state.backdrop) state.backdrop->releaseTextures();
     state.map.reset();
     state.backdrop.reset();
 }
