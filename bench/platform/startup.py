@@ -8,6 +8,8 @@ Reports, in one run on a private Xvfb display:
     after its first (so nothing but start-up, one presented frame and shutdown is timed) against
     bare_window (clear, present, quit); median wall time.
     Goal: the client within 1.5x of the bare window.
+  - the shared libraries the client loads at start (ldd): how many, and any of WebKitGTK, GTK,
+    GStreamer or libsecret, which only their modules may load (on first use).
   - CPU used by an idle visible client window over 10 s (no script, no shot), as a share of one
     core. Goal: under 1 %.
 """
@@ -35,6 +37,13 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def linked_libraries(path):
+    out = subprocess.run(["ldd", path], check=True, capture_output=True, text=True).stdout
+    names = [line.split()[0] for line in out.splitlines() if line.strip()]
+    late = [n for n in names if any(k in n for k in ("webkit", "gtk", "gst", "secret"))]
+    return len(names), late
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default="build")
@@ -43,6 +52,9 @@ def main():
     a = ap.parse_args()
     client = os.path.abspath(os.path.join(a.build, "tambercity"))
     bare = os.path.abspath(os.path.join(a.build, "bench", "platform", "bare_window"))
+    count, late = linked_libraries(client)
+    print("shared libraries at start: %d; of those only modules may load: %s"
+          % (count, ", ".join(late) if late else "none"))
     xvfb, display = start_xvfb()
     tmp = tempfile.mkdtemp()
     env = dict(os.environ, DISPLAY=display, TC_UI_SCALE="1")
