@@ -9,7 +9,7 @@
 #include "data/json_write.h"
 #include "network/base_address.h"
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 #include "platform/platform.h"
 
 using namespace testing_town;

@@ -199,6 +199,17 @@ class Run:
         p = self.path("game.log")
         return open(p).read().splitlines() if os.path.exists(p) else []
 
+    def states(self):
+        """The JSON answers of every "game state" line of game.log, in order."""
+        out = []
+        for line in self.game_log():
+            if line.startswith("state -> "):
+                try:
+                    out.append(json.loads(line[len("state -> "):]))
+                except ValueError:
+                    pass
+        return out
+
 
 class Session:
     def __init__(self, argv=None):

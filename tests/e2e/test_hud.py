@@ -2,7 +2,6 @@
 and the figure ends on that cell), a townsperson is walked to from the console, a typed chat
 line goes out and comes back into the chat log, the weather card shows the server's sky, and
 the chat log folded stays folded after a restart. Screenshots of each are kept for a person."""
-import json
 import os
 
 from harness import Session, check
@@ -13,16 +12,6 @@ FIELD = (300, BAR_Y + 27)               # inside the chat field
 PILL = (130 + 14 + 20, BAR_Y - 14)      # the chat log's pill above the bar's left end
 CLOCK = (W // 2, 10 + 8 + 18)           # the clock chip, centred on a wide window
 
-
-def states(run):
-    out = []
-    for line in run.game_log():
-        if line.startswith("state -> "):
-            try:
-                out.append(json.loads(line[len("state -> "):]))
-            except ValueError:
-                pass
-    return out
 
 
 def sent(server, t):
@@ -53,7 +42,7 @@ with Session() as s:
                  "tap %d %d" % PILL, "wait 0.5", "shot folded.png", "quit"],
                 args=args, data=data, name="town", timeout=90)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
-    st = states(run)
+    st = run.states()
     check(len(st) == 3 and st[0].get("stage") == 4, "the citizen reaches the town: %s" % st[:1])
 
     # The guard walk comes first (it brings the figure to the middle of the view), then the tap.
@@ -100,7 +89,7 @@ with Session() as s:
     # A restart keeps the log folded: the session is restored and the panel stays away.
     run2 = s.run(["wait 4", "game state", "game say /setup", "wait 1", "shot restart.png", "quit"],
                  args=args, data=data, name="restart")
-    st2 = states(run2)
+    st2 = run2.states()
     check(run2.rc == 0 and st2 and st2[0].get("stage") == 4, "restored into the town: %s" % st2)
     restart = run2.image("restart.png")
     bar = (140, BAR_Y + 10, 680, BAR_Y + 44)

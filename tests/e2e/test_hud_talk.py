@@ -13,16 +13,6 @@ W, H = 900, 700
 LINES = ["You're in jail, {name}.", "Behave, and you'll be out soon."]
 
 
-def states(run):
-    out = []
-    for line in run.game_log():
-        if line.startswith("state -> "):
-            try:
-                out.append(json.loads(line[len("state -> "):]))
-            except ValueError:
-                pass
-    return out
-
 
 def add_jailhouse(root):
     """A copy of the cafe with the officer behind the counter, and the officer's lines."""
@@ -64,7 +54,7 @@ with Session() as s:
                  "game next", "wait 0.3", "game state", "game next", "quit"],
                 args=args, name="talk", timeout=90)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
-    st = states(run)
+    st = run.states()
     check(len(st) == 4 and st[0].get("stage") == 4 and st[0].get("map") == "jailhouse",
           "the citizen is in the jailhouse: %s" % st[:1])
     log = run.game_log()

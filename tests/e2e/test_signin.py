@@ -9,16 +9,6 @@ import sys
 from harness import Session, check
 
 
-def state_lines(run):
-    out = []
-    for line in run.game_log():
-        if line.startswith("state -> "):
-            try:
-                out.append(json.loads(line[len("state -> "):]))
-            except ValueError:
-                pass
-    return out
-
 
 def sent(server, path):
     return [r for r in server.control("requests") if r["path"] == path]
@@ -37,7 +27,7 @@ with Session() as s:
                  "tap 450 566",                       # "Become a citizen"
                  "wait 1.5", "game state", "quit"], args=args, data=data, name="register")
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
-    states = state_lines(run)
+    states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 1, "fresh start shows the sign-in form")
     # The backdrop town shows behind the form: its ground, not the boot colour, at the edges.
     form_shot = run.image("form.png")
@@ -61,7 +51,7 @@ with Session() as s:
     # Restore: the same data folder goes straight to the connecting stage.
     server.control("clear")
     run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="restore")
-    states = state_lines(run)
+    states = run.states()
     check(states and states[0]["stage"] in (3, 4), "saved session restores to stage 3 or 4")
     me = sent(server, "/api/me")
     check(me and any(h[0] == "Authorization" for h in me[0]["headers"]), "restore asks /api/me")
@@ -73,7 +63,7 @@ with Session() as s:
     server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
     run = s.run(login + ["game state", "shot notice.png", "tap 628 378", "wait 1", "game state",
                          "quit"], args=args, data=os.path.join(s.folder, "data-n"), name="notice")
-    states = state_lines(run)
+    states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 2 and states[0]["panel"] == 13,
           "notice gate sheet at stage 2: %s" % (states[0] if states else None))
     ack = sent(server, "/api/me/ack")
@@ -93,7 +83,7 @@ with Session() as s:
     export = json.load(open(saved)) if os.path.exists(saved) else {}
     check(export.get("account", {}).get("name") == "Noticed",
           "export saved in Downloads: %s" % export)
-    states = state_lines(run)
+    states = run.states()
     check(states and saved in states[-1].get("toast", ""), "the toast names the saved file")
 
     # Gates: a citizen whose record asks for both sees the password sheet first.
@@ -103,7 +93,7 @@ with Session() as s:
     run = s.run(["wait 1.5", "tap 541 216", "tap 450 356", "type Gated", "tap 450 432",
                  "type temporary1", "key enter", "wait 1", "game state", "shot gate.png",
                  "quit"], args=args, data=data_g, name="gates")
-    states = state_lines(run)
+    states = run.states()
     check(states and states[-1]["stage"] == 2 and states[-1]["panel"] == 13,
           "password gate sheet at stage 2: %s" % (states[-1] if states else None))
 
@@ -112,7 +102,7 @@ with Session() as s:
     run = s.run(["wait 1.5", "game state", "shot booterror.png", "tap 450 440", "wait 1.5",
                  "game state", "quit"], args=args, data=os.path.join(s.folder, "data-b"),
                 name="booterror")
-    states = state_lines(run)
+    states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 0 and
           "/shared/pets.json" in states[0]["bootDetail"],
           "boot error names the missing document: %s" % (states[0] if states else None))

@@ -5,7 +5,6 @@ entered; the server ending the session brings back the sign-in form with its rea
 
 The client runs its script while this test plays the other side through the server's control
 interface, each step waiting for what the client has done on the server."""
-import json
 import sys
 import threading
 import time
@@ -16,16 +15,6 @@ START = [17, 22]
 DOOR = "house-1-1"  # cells [19, 22] and [20, 22]
 REASON = "The town is closing for the night."
 
-
-def state_lines(run):
-    out = []
-    for line in run.game_log():
-        if line.startswith("state -> "):
-            try:
-                out.append(json.loads(line[len("state -> "):]))
-            except ValueError:
-                pass
-    return out
 
 
 def wait_for(what, timeout=20):
@@ -84,7 +73,7 @@ with Session() as s:
     client.join(60)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
-    states = state_lines(run) if run else []
+    states = run.states() if run else []
     check(len(states) == 3, "three state lines: %s" % states)
     if len(states) == 3:
         town, inside, kicked = states

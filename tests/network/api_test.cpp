@@ -3,7 +3,7 @@
 
 #include "network/base_address.h"
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 
 using namespace testing_town;
 

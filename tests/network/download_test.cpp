@@ -6,7 +6,7 @@
 
 #include "network/base_address.h"
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 #include "platform/platform.h"
 
 using namespace testing_town;

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "network/town.h"
+#include "support/town.h"
 #include "platform/platform.h"
 
 using namespace testing_town;

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 
 using namespace testing_town;
 

@@ -7,7 +7,7 @@
 #include "data/json_write.h"
 #include "network/base_address.h"
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 
 using namespace testing_town;
 

@@ -7,7 +7,7 @@
 #include "fixtures.h"
 #include "network/base_address.h"
 #include "network/net.h"
-#include "network/town.h"
+#include "support/town.h"
 #include "world/loader.h"
 #include "world/path.h"
 

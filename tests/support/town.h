@@ -1,4 +1,4 @@
-// The local town server for the network tests: started as a subprocess on a free loopback port,
+// The local town server for unit tests: started as a subprocess on a free loopback port,
 // with helpers for its control interface and for waiting on the pump.
 #pragma once
 

@@ -1,4 +1,4 @@
-#include "network/town.h"
+#include "support/town.h"
 
 #include <signal.h>
 #include <spawn.h>
