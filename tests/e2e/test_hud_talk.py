@@ -1,44 +1,16 @@
 """The talk box in town against the town server: a jailed citizen taps the police officer from
 the console, the talk box types out the officer's first line (filled with the citizen's name),
 "game next" brings the second line, the next one closes the box, and each line went into the
-chat log. The place is a small room with the officer standing in it, added to the server's
-fixture tree for this test."""
-import json
-import os
+chat log. The place is the fixture town's police station, with the officer standing in it."""
 import time
 
 from harness import Session, check
 
 W, H = 900, 700
-LINES = ["You're in jail, {name}.", "Behave, and you'll be out soon."]
-
-
-
-def add_jailhouse(root):
-    """A copy of the cafe with the officer behind the counter, and the officer's lines."""
-    maps = os.path.join(root, "assets", "maps")
-    with open(os.path.join(maps, "cafe.json")) as f:
-        doc = json.load(f)
-    doc["name"] = "jailhouse"
-    doc["npcs"] = [{"id": "pike", "dir": "dl", "cell": [7, 5], "zone": ""}]
-    with open(os.path.join(maps, "jailhouse.json"), "w") as f:
-        json.dump(doc, f)
-    with open(os.path.join(maps, "index.json")) as f:
-        index = json.load(f)
-    index["jailhouse"] = {"version": "1"}
-    with open(os.path.join(maps, "index.json"), "w") as f:
-        json.dump(index, f)
-    game_path = os.path.join(root, "shared", "game.json")
-    with open(game_path) as f:
-        game = json.load(f)
-    game["police"] = {"pike": LINES}
-    with open(game_path, "w") as f:
-        json.dump(game, f)
 
 
 with Session() as s:
     server = s.server()
-    add_jailhouse(os.path.join(s.folder, "server0", "server-root"))
     server.control("config", {"startMap": "jailhouse", "startCell": [3, 6]})
     until = int(time.time() * 1000) + 3600 * 1000
     server.control("react", {"t": "chat", "match": {"text": "/jail"}, "reply": [

@@ -99,7 +99,7 @@ with Session() as s:
     server = s.server()
     # Window points of map positions asked of the program once the town is loaded.
     points = {"behind": (4, 100, 0), "front": (84, 140, 0), "tree": (12, 100, 0),
-              "lamp": (76, 140, 0), "light": (60, 60, 0), "puddle": (120, 160, 0)}
+              "lamp": (76, 140, 0), "light": (60, 60, 0), "puddle": (124, 66, 0)}
     script = ["wait 2", "game state"] + ["game at %g %g %g" % p for p in points.values()]
     for name, sky in SKIES:
         script += ["game sky " + sky, "wait 0.6", "shot %s.png" % name]

@@ -1,8 +1,8 @@
-// The renderer on the fixture town, without the game shell. It loads the map "central" and the
-// car catalogue from the server given by "--server", stands the player at cell (6, 10), a figure
-// walking behind the tree at cell (1, 12), one walking in front of the lamp at (9, 17) and a
-// dozen townsfolk walking further east, adds two puddles and a traffic signal, and draws every
-// frame at zoom 2.
+// The renderer on the fixture town, without the game shell. It loads the map "central" (with
+// its puddles and traffic signals), the car catalogue and the wardrobe catalogue from the server
+// given by "--server", stands the player at cell (6, 10), a figure walking behind the tree at
+// cell (1, 12), one walking in front of the lamp at (9, 17) and a dozen townsfolk walking
+// further east, all dressed from the catalogue, and draws every frame at zoom 2.
 // Server time stands still (so figures hold their places for screenshots) until "run".
 //
 // Console:
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data/catalogue.h"
 #include "game/shell/shell.h"
 #include "imgui.h"
 #include "interface/input.h"
@@ -41,16 +42,18 @@ struct Check {
     render::Renderer renderer;
     bool running = false;
     double runFrom = 0;  // frame clock when "run" came
+    bool dressed = false;  // the wardrobe catalogue has loaded
     bool placed = false;
 };
 
 Check gCheck;
 
-data::Look look(int skin, int hair, const char* sex) {
+data::Look look(int skin, int hair, const char* sex, const char* top = "tee-white") {
     data::Look l;
     l.skin = skin;
     l.hairColour = hair;
     l.sex = sex;
+    l.outfit[0] = top;
     return l;
 }
 
@@ -70,18 +73,14 @@ world::Person& walker(world::Map* map, world::Cell from, world::Cell to, const d
 void place() {
     Check& c = gCheck;
     world::Map* m = c.map.get();
-    m->doc.set("puddles", json::parse("[[120, 160, 10, 6], [140, 120, 8, 5]]"));
-    m->doc.set("signals", json::parse(R"({"head": [10], "lamps": [0, 2, 4], "walk": [3, 4],
-        "poles": [[92, 60, 0]],
-        "junctions": [{"period": 10000, "u": {"green": [0, 5000], "yellow": [5000, 6000]},
-                       "v": {"green": [6000, 9000], "yellow": [9000, 10000]}}]})"));
     walker(m, {6, 10}, {6, 10}, look(2, 1, "male")).name = "Me";
     walker(m, {0, 12}, {0, 15}, look(0, 3, "female")).name = "Behind";  // behind the tree
     walker(m, {10, 17}, {10, 20}, look(4, 0, "male")).name = "Front";   // in front of the lamp
     const char* names[] = {"Ada", "Ben", "Cy", "Di", "Ed", "Fay", "Gus", "Hal", "Ivy", "Jo", "Kit", "Lu"};
+    const char* tops[] = {"tee-white", "tee-red", "hoodie-green", "shirt-blue"};
     for (int i = 0; i < 12; ++i) {
         world::Person& p = walker(m, {18 + i % 4 * 3, 1 + i / 4 * 2}, {30, 1 + i % 3 * 4},
-                                  look(i % 5, i % 4, i % 2 ? "female" : "male"));
+                                  look(i % 5, i % 4, i % 2 ? "female" : "male", tops[i % 4]));
         p.name = names[i];
         p.npc = i % 3 == 0;
     }
@@ -102,6 +101,14 @@ void start(const std::string& server) {
     c.sky.sunrise = kStart - 6 * kHour;  // the day runs from 6 AM to 6 PM around kStart at noon
     c.sky.sunset = kStart + 6 * kHour;
     c.sky.fixed = kStart;
+    net::fetch("/shared/looks.json", "", [](bool ok, std::vector<uint8_t>& looks) {
+        if (!ok) return;
+        auto looksText = std::make_shared<std::string>(looks.begin(), looks.end());
+        net::fetch("/shared/game.json", "", [looksText](bool ok, std::vector<uint8_t>& game) {
+            const std::string gameText = ok ? std::string(game.begin(), game.end()) : "{}";
+            gCheck.dressed = data::loadLooks(*looksText, gameText);
+        });
+    });
     world::loadMap("central", [](std::shared_ptr<world::Map> m) { gCheck.map = std::move(m); });
     world::loadCars([](std::shared_ptr<world::Cars> cars) { gCheck.cars = std::move(cars); });
 }
@@ -113,7 +120,7 @@ void frame(float width, float height, float dt) {
     net::pump();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     c.renderer.resize(width, height, plat::uiScale());
-    if (c.map && !c.placed) place();
+    if (c.map && c.dressed && !c.placed) place();
     if (!c.placed) {
         ui::wake();
         return;
