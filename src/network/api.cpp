@@ -14,8 +14,9 @@ namespace {
 
 constexpr int kApiReceiveMs = 20000;
 
-std::mutex gTokenLock;  // the token is set on the UI thread and read by the real-time threads
-std::string gToken;
+// Set on the UI thread and read by the real-time threads, which may outlive static destruction.
+std::mutex& gTokenLock = *new std::mutex;
+std::string& gToken = *new std::string;
 
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -26,8 +26,9 @@ constexpr int kDownloadReceiveMs = 30000;
 // the usual 255-byte limit of a file name.
 constexpr size_t kMaxCacheName = 200;
 
-std::mutex gErrorLock;  // guards only the last-error text
-std::string gLastError;
+// Written by workers, which may outlive static destruction: never destroyed.
+std::mutex& gErrorLock = *new std::mutex;  // guards only the last-error text
+std::string& gLastError = *new std::string;
 
 void setLastError(const std::string& text) {
     std::lock_guard<std::mutex> lock(gErrorLock);

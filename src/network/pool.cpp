@@ -15,13 +15,15 @@ namespace {
 
 constexpr int kWorkers = 4;
 
-std::mutex gJobLock;  // guards the job queue and the completion list
-std::condition_variable gJobSignal;
-std::deque<std::function<void()>> gJobs;
-std::vector<std::function<void()>> gCompletions;
+// Workers may still wait on these while a program that never shut the pool down exits, so they
+// live on the heap and are never destroyed.
+std::mutex& gJobLock = *new std::mutex;  // guards the job queue and the completion list
+std::condition_variable& gJobSignal = *new std::condition_variable;
+std::deque<std::function<void()>>& gJobs = *new std::deque<std::function<void()>>;
+std::vector<std::function<void()>>& gCompletions = *new std::vector<std::function<void()>>;
 std::atomic<bool> gQuit{false};
 std::atomic<int32_t> gOutstanding{0};
-std::vector<std::thread> gWorkers;
+std::vector<std::thread>& gWorkers = *new std::vector<std::thread>;
 
 void workerLoop() {
     plat::crashHandlerForThread();

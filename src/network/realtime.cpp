@@ -27,11 +27,13 @@ constexpr int kPollReceiveMs = 40000;
 constexpr size_t kBatch = 20;
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
-std::mutex gLock;  // guards the session id and both queues
-std::condition_variable gSignal;
-std::string gSid;
-std::deque<json::Value> gInbound;
-std::deque<std::string> gOutbound;
+// The detached real-time threads may still run while the process exits, so what they share
+// lives on the heap and is never destroyed.
+std::mutex& gLock = *new std::mutex;  // guards the session id and both queues
+std::condition_variable& gSignal = *new std::condition_variable;
+std::string& gSid = *new std::string;
+std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
+std::deque<std::string>& gOutbound = *new std::deque<std::string>;
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 

@@ -79,8 +79,18 @@ TEST_F(Realtime, OpensPollsAndSendsInBatchesOfTwenty) {
     for (int i = 0; i < 25; ++i) net::rtSend(msg(std::to_string(i)));  // queued before the sid
     ASSERT_TRUE(waitRequests("/rt/send", 2));
     const json::Value sends = town.requests("/rt/send");
+    // The first ping of the connected channel may join the second batch on a loaded machine.
+    auto testMessages = [](const json::Value& send) {
+        size_t n = 0;
+        const json::Value batch = json::parse(send.get("body").str());
+        for (const json::Value& m : batch.items()) {
+            if (m.get("t").str() != "ping") ++n;
+        }
+        return n;
+    };
     EXPECT_EQ(json::parse(sends.at(0).get("body").str()).size(), 20u);
-    EXPECT_EQ(json::parse(sends.at(1).get("body").str()).size(), 5u);
+    EXPECT_EQ(testMessages(sends.at(1)), 5u) << sends.at(1).get("body").str();
+    EXPECT_LE(json::parse(sends.at(1).get("body").str()).size(), 6u);
     std::vector<std::string> want;
     for (int i = 0; i < 25; ++i) want.push_back(std::to_string(i));
     EXPECT_EQ(sentTexts(), want);
