@@ -1,4 +1,4 @@
-// OpenGL 3.3 side of the platform: the offscreen frame target, RGBA8 textures with deferred
+// OpenGL 3.3 side of the platform: the window and offscreen frame targets, RGBA8 textures with deferred
 // deletion, the blend and sampler switches inserted into draw lists, and PNG screenshots.
 //
 //   [SECTION] Frame target
@@ -103,32 +103,32 @@ void gpuShutdown() {
 }
 
 void resizeTarget(int w, int h) {
-    if (w <= 0 || h <= 0 || (w == gW && h == gH && gFbo)) return;
-    if (!gFbo) glGenFramebuffers(1, &gFbo);
-    if (!gColour) glGenRenderbuffers(1, &gColour);
-    glBindRenderbuffer(GL_RENDERBUFFER, gColour);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gColour);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    gW = w;
-    gH = h;
+    if (w > 0 && h > 0) {
+        gW = w;
+        gH = h;
+    }
 }
 
-void beginTarget(float r, float g, float b) {
-    glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
+void beginTarget(float r, float g, float b, bool offscreen) {
+    if (offscreen) {
+        // Made on the first screenshot and remade when the window's size has changed since.
+        static int madeW = 0, madeH = 0;
+        if (!gFbo) glGenFramebuffers(1, &gFbo);
+        if (!gColour) glGenRenderbuffers(1, &gColour);
+        if (madeW != gW || madeH != gH) {
+            glBindRenderbuffer(GL_RENDERBUFFER, gColour);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, gW, gH);
+            glBindFramebuffer(GL_FRAMEBUFFER, gFbo);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, gColour);
+            madeW = gW;
+            madeH = gH;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, offscreen ? gFbo : 0);
     glViewport(0, 0, gW, gH);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(r, g, b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-}
-
-void presentTarget() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, gFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
-    glBlitFramebuffer(0, 0, gW, gH, 0, 0, gW, gH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void deleteFreedTextures() {

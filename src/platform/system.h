@@ -9,13 +9,13 @@ struct ImDrawData;
 
 namespace plat::sys {
 
-// Frame target: every frame is rendered into an offscreen framebuffer and then copied to the
-// window, so a screenshot of a hidden or covered window is still the real frame.
+// Frame target: frames are drawn into the window; a frame to be saved as a screenshot is also
+// drawn into an offscreen framebuffer, whose pixels are the real frame even when the window is
+// hidden or covered (the window's own are then undefined).
 bool gpuInit();                        // after the GL context exists; false without GL 3.3
 void gpuShutdown();
 void resizeTarget(int w, int h);       // drawable size in pixels
-void beginTarget(float r, float g, float b);  // bind and clear
-void presentTarget();                  // copy to the window's framebuffer
+void beginTarget(float r, float g, float b, bool offscreen);  // bind and clear
 void deleteFreedTextures();            // start of every frame
 
 // Fingerprint of a frame's draw data, and whether the GUI library's textures need no upload:

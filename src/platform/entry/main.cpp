@@ -146,15 +146,22 @@ void runLoop(Loop& loop) {
         loop.shownSignature = signature;
         loop.exposed = false;
 
-        plat::sys::beginTarget(kClear[0], kClear[1], kClear[2]);
-        ImGui_ImplOpenGL3_RenderDrawData(drawData);
-        if (!shotPath.empty()) plat::screenshot(shotPath);
-        if (!loop.options.shot.empty() && !shotTaken && elapsed > loop.options.after) {
-            plat::screenshot(loop.options.shot);
-            plat::quit();
-            shotTaken = true;
+        // A frame to be saved is drawn offscreen as well: a hidden or covered window's own
+        // pixels are undefined, the offscreen target's are the real frame.
+        const bool optionShot =
+            !loop.options.shot.empty() && !shotTaken && elapsed > loop.options.after;
+        if (!shotPath.empty() || optionShot) {
+            plat::sys::beginTarget(kClear[0], kClear[1], kClear[2], true);
+            ImGui_ImplOpenGL3_RenderDrawData(drawData);
+            if (!shotPath.empty()) plat::screenshot(shotPath);
+            if (optionShot) {
+                plat::screenshot(loop.options.shot);
+                plat::quit();
+                shotTaken = true;
+            }
         }
-        plat::sys::presentTarget();
+        plat::sys::beginTarget(kClear[0], kClear[1], kClear[2], false);
+        ImGui_ImplOpenGL3_RenderDrawData(drawData);
         SDL_GL_SwapWindow(loop.window);
 
         // Where the swap does not wait for the display (Xvfb, a hidden window), pace frames to
