@@ -11,6 +11,7 @@
 #include "interface/input.h"
 #include "interface/layers.h"
 #include "interface/widgets.h"
+#include "support/headless_gui.h"
 
 // The kit's console hook is not used here, but the platform library may name it.
 namespace game {
@@ -27,16 +28,10 @@ std::string paragraph() {
 
 struct Context {
     Context() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 800);
-        io.DeltaTime = 1.0f / 60;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-        ui::loadFonts();
-        io.AddMousePosEvent(640, 400);
+        testing_gui::startHeadless(1280, 800);
+        ImGui::GetIO().AddMousePosEvent(640, 400);
     }
-    ~Context() { ImGui::DestroyContext(); }
+    ~Context() { testing_gui::stopHeadless(); }
 };
 
 ui::Rect cell(int i) {

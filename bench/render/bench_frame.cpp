@@ -14,6 +14,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "render/render.h"
+#include "support/headless_gui.h"
 #include "world/path.h"
 #include "world/textures.h"
 
@@ -136,16 +137,8 @@ Town& town() {
 }
 
 struct Gui {
-    Gui() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(1280, 800);
-        io.DeltaTime = 1.0f / 60;
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-        ui::loadFonts();
-    }
-    ~Gui() { ImGui::DestroyContext(); }
+    Gui() { testing_gui::startHeadless(1280, 800); }
+    ~Gui() { testing_gui::stopHeadless(); }
 };
 
 void frame(benchmark::State& state, int figures) {

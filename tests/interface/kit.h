@@ -5,6 +5,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "support/headless_gui.h"
 
 namespace kit {
 
@@ -16,15 +17,9 @@ struct Kit {
     bool inFrame = false;
 
     Kit() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 600);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
+        testing_gui::startHeadless(800, 600);
         // Every event queued for a frame applies in that frame (no spreading over frames).
-        io.ConfigInputTrickleEventQueue = false;
-        ui::resetFonts();
-        ui::loadFonts();
+        ImGui::GetIO().ConfigInputTrickleEventQueue = false;
         gTime = 0;
         ui::setClock(testClock);
         ui::input = ui::Input{};
@@ -35,7 +30,7 @@ struct Kit {
     ~Kit() {
         if (inFrame) ImGui::EndFrame();
         ui::setClock(nullptr);
-        ImGui::DestroyContext();
+        testing_gui::stopHeadless();
     }
 
     // One frame: the pointer at (x, y) with the button down or up, then the game's frame start.

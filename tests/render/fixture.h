@@ -11,6 +11,7 @@
 #include "interface/fonts.h"
 #include "interface/input.h"
 #include "render/render.h"
+#include "support/headless_gui.h"
 #include "world/textures.h"
 
 namespace rendertest {
@@ -82,18 +83,10 @@ inline world::Person figure(world::Map* m, int col, int row, std::shared_ptr<wor
 
 // A headless GUI-library context with the fonts loaded; frame() starts a new frame.
 struct Gui {
-    Gui() {
-        ImGui::CreateContext();
-        ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
-        io.DisplaySize = ImVec2(800, 600);
-        io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-        ui::resetFonts();
-        ui::loadFonts();
-    }
+    Gui() { testing_gui::startHeadless(800, 600); }
     ~Gui() {
         if (started) ImGui::EndFrame();
-        ImGui::DestroyContext();
+        testing_gui::stopHeadless();
     }
     ImDrawList* frame() {
         if (started) ImGui::EndFrame();
