@@ -9,7 +9,14 @@
 
 namespace render {
 
-int32_t roundToInt(float x) { return static_cast<int32_t>(std::floor(x + 0.5f)); }
+int32_t toPixel(double x) {
+    // Far beyond any map picture, and small enough that a rectangle's sums stay in range.
+    constexpr double kFar = 1 << 28;
+    if (std::isnan(x)) return 0;
+    return static_cast<int32_t>(std::clamp(std::trunc(x), -kFar, kFar));
+}
+
+int32_t roundToInt(float x) { return toPixel(std::floor(x + 0.5f)); }
 
 int32_t baseZoom(bool indoor, float uiScale) {
     const float k = indoor ? 1.25f : 0.9f;

@@ -207,7 +207,7 @@ void Renderer::buildItems(Scene& scene) {
         const float ru = static_cast<float>(roundToInt(it.pos.u));
         const float rv = static_cast<float>(roundToInt(it.pos.v));
         const auto [ax, ay] = world::toScreen(map, ru, rv, it.pos.height);
-        place(it, ax, ay, static_cast<int32_t>(ax) - sh.anchorX, static_cast<int32_t>(ay) - sh.anchorY,
+        place(it, ax, ay, toPixel(ax) - sh.anchorX, toPixel(ay) - sh.anchorY,
               sh.frameW, sh.frameH);
         it.fp[0] = ru - 3;
         it.fp[1] = rv - 3;
@@ -233,8 +233,8 @@ void Renderer::buildItems(Scene& scene) {
                     y0 = std::min(y0, (cy - cx) / 2);
                     y1 = std::max(y1, (cy - cx) / 2);
                 }
-            it.rect[0] = static_cast<int32_t>(ax + x0 - 1);
-            it.rect[1] = static_cast<int32_t>(ay + y0 - 1);
+            it.rect[0] = toPixel(ax + x0 - 1);
+            it.rect[1] = toPixel(ay + y0 - 1);
             it.rect[2] = static_cast<int32_t>(x1 - x0 + 2);
             it.rect[3] = static_cast<int32_t>(y1 - y0 + 2);
         }
@@ -254,7 +254,7 @@ void Renderer::buildItems(Scene& scene) {
         const float ru = static_cast<float>(roundToInt(u)), rv = static_cast<float>(roundToInt(v));
         const auto [ax, ay] = world::toScreen(map, ru, rv, 0);
         it.kind = ItemCar;
-        place(it, ax, ay, static_cast<int32_t>(ax) - fr.ax, static_cast<int32_t>(ay) - fr.ay, fr.w, fr.h);
+        place(it, ax, ay, toPixel(ax) - fr.ax, toPixel(ay) - fr.ay, fr.w, fr.h);
         it.srcX = fr.x;
         it.srcY = fr.y;
         it.z = 0;
@@ -298,8 +298,8 @@ void Renderer::buildItems(Scene& scene) {
         Item it;
         it.kind = ItemPicture;
         const auto [ax, ay] = world::toScreen(map, pic.u, pic.v, pic.height);
-        place(it, ax, ay, static_cast<int32_t>(std::floor(ax)) - pic.anchor[0],
-              static_cast<int32_t>(std::floor(ay)) - pic.anchor[1], pic.src[2], pic.src[3]);
+        place(it, ax, ay, toPixel(std::floor(ax)) - pic.anchor[0],
+              toPixel(std::floor(ay)) - pic.anchor[1], pic.src[2], pic.src[3]);
         std::copy(pic.fp, pic.fp + 4, it.fp);
         it.z = pic.height;
         it.key = pic.u + pic.v;

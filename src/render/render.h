@@ -311,7 +311,8 @@ class Renderer {
 // [SECTION] Free functions
 // ---------------------------------------------------------------------------------------------
 
-int32_t roundToInt(float x);                            // floor(x + 0.5)
+int32_t toPixel(double x);       // truncated toward 0, kept within +-2^28 map pixels; NaN 0
+int32_t roundToInt(float x);     // floor(x + 0.5), kept within the same range
 int32_t baseZoom(bool indoor, float uiScale);           // max(1, lround(k * scale))
 // Footprints x, y, w, h in map units: the first is drawn before the second.
 bool drawsBefore(const float a[4], float keyA, const float b[4], float keyB);

@@ -2,6 +2,9 @@
 // footprints and the person under the pointer.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+
 #include "render/fixture.h"
 
 using namespace rendertest;
@@ -135,4 +138,41 @@ TEST(Camera, PersonAtPrefersTheFrontmostAndNeverMe) {
     EXPECT_EQ(r.personAt(scene, feet.x + 15, feet.y), nullptr);    // past the 14 px half width
     render::Renderer unbound;
     EXPECT_EQ(unbound.personAt(scene, feet.x, feet.y), nullptr);
+}
+
+TEST(Camera, PixelConversionsStayInRangeForAnyNumber) {
+    const double far = 1 << 28;
+    const struct {
+        double x;
+        int32_t truncated, rounded;
+    } cases[] = {
+        {2.5, 2, 3},
+        {-2.5, -2, -2},
+        {1.7e10, int32_t(far), int32_t(far)},  // a figure on the last cell of the int range
+        {-1.7e10, -int32_t(far), -int32_t(far)},
+        {std::nan(""), 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(render::toPixel(c.x), c.truncated) << c.x;
+        EXPECT_EQ(render::roundToInt(static_cast<float>(c.x)), c.rounded) << c.x;
+    }
+}
+
+TEST(Camera, FiguresOnAbsurdCellsAreDrawnOffTheViewAndNeverPicked) {
+    FakeGpu gpu;
+    Gui gui;
+    auto m = smallMap();
+    render::Renderer r;
+    r.resize(512, 256, 1);
+    r.setMap(m.get());
+    r.follow(256, 158, 0, true);
+    auto sheet = solidSheet(1, 2, 3, gpu.make(676, 352));
+    world::Person far = figure(m.get(), INT32_MAX, INT32_MIN, sheet);
+    world::Person other = figure(m.get(), INT32_MIN, INT32_MAX, sheet);
+    render::Scene scene;
+    scene.map = m.get();
+    scene.people = {&far, &other};
+    ImDrawList* dl = gui.frame();
+    r.draw(dl, scene, 1.0f / 60);
+    EXPECT_EQ(r.personAt(scene, 256, 128), nullptr);
 }
