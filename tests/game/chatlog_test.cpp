@@ -1,6 +1,7 @@
 // The chat log: its 80 lines, the unread count while folded, histories and the folded file.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -48,9 +49,11 @@ TEST_F(ChatLog, HistoryLinesReadTheirMembersForgivingly) {
         {"id":7,"name":"Ann","text":"me"},
         {"id":"x","name":"Mabel","title":"Postmaster","npc":"mabel","text":"hi","crown":"pmod"},
         {"id":3,"npc":1},
-        {"npc":0}])"), 7);
+        {"npc":0},
+        {"id":1e12},
+        {"id":-1e12}])"), 7);
     const auto& l = game::chatLines();
-    ASSERT_EQ(l.size(), 5u);
+    ASSERT_EQ(l.size(), 7u);
     EXPECT_EQ(l[0].place, "Town Hall");
     EXPECT_TRUE(l[1].mine);
     EXPECT_EQ(l[2].id, 0);
@@ -59,6 +62,8 @@ TEST_F(ChatLog, HistoryLinesReadTheirMembersForgivingly) {
     EXPECT_TRUE(l[3].npc);
     EXPECT_FALSE(l[4].npc);
     EXPECT_EQ(l[4].name, "");
+    EXPECT_EQ(l[5].id, INT32_MAX);  // ids past the int range are saturated
+    EXPECT_EQ(l[6].id, INT32_MIN);
 }
 
 TEST_F(ChatLog, FoldedCountsOthersLinesUpTo99AndHistoriesResetTheCount) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "data/catalogue.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
@@ -65,8 +68,18 @@ TEST(ShellHelpers, WalletHistoryStartsAtTheSecondLook) {
     EXPECT_EQ(game::walletChanges()[0].text, "+1,200");
     EXPECT_EQ(game::walletChanges()[1].text, "\u22122");
     EXPECT_EQ(game::walletChanges()[1].which, 3);
+    // Bank balances at the far ends of the range: the change saturates, never overflows.
+    game::walletChanges().clear();
+    s.bankCoins = std::numeric_limits<int64_t>::min();
+    game::noteWallet();
+    s.bankCoins = std::numeric_limits<int64_t>::max();
+    game::noteWallet();
+    ASSERT_EQ(game::walletChanges().size(), 2u);
+    EXPECT_EQ(game::walletChanges()[0].text, "\u22129,223,372,036,854,775,808");
+    EXPECT_EQ(game::walletChanges()[1].text, "+9,223,372,036,854,775,807");
     s.coins = 0;
     s.bankTb = 0;
+    s.bankCoins = 0;
     s.walletKnown = false;
 }
 

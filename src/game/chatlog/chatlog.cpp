@@ -87,7 +87,7 @@ void chatAppend(const ChatLine& line) {
 ChatLine chatLineFrom(const json::Value& v, int32_t myId) {
     ChatLine l;
     const json::Value& id = v.get("id");
-    l.id = id.kind == json::KindNumber ? static_cast<int32_t>(id.number) : 0;
+    l.id = id.asInt(0);
     l.name = v.get("name").str();
     l.title = v.get("title").str();
     l.crown = v.get("crown").str();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <optional>
 
 #include "data/catalogue.h"
@@ -20,6 +21,13 @@ struct WalletSnapshot {
 };
 std::optional<WalletSnapshot> walletSnapshot;
 std::vector<WalletChange> changes;
+
+// now - before, saturated: the bank balances may sit at the int64 limits.
+int64_t change(int64_t now, int64_t before) {
+    int64_t d;
+    if (!__builtin_sub_overflow(now, before, &d)) return d;
+    return now > before ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+}
 
 void appendText(std::string& out, const json::Value& v) {
     switch (v.kind) {
@@ -182,19 +190,19 @@ void noteWallet() {
     if (!state.walletKnown) return;
     const WalletSnapshot now{state.coins, state.tb, state.bankCoins, state.bankTb};
     if (walletSnapshot) {
-        walletChange(0, now.coins - walletSnapshot->coins);
-        walletChange(1, now.tb - walletSnapshot->tb);
-        walletChange(2, now.bankCoins - walletSnapshot->bankCoins);
-        walletChange(3, now.bankTb - walletSnapshot->bankTb);
+        walletChange(0, change(now.coins, walletSnapshot->coins));
+        walletChange(1, change(now.tb, walletSnapshot->tb));
+        walletChange(2, change(now.bankCoins, walletSnapshot->bankCoins));
+        walletChange(3, change(now.bankTb, walletSnapshot->bankTb));
     }
     walletSnapshot = now;
 }
 
 void walletChange(int32_t which, int64_t delta) {
     if (delta == 0) return;
-    const int64_t magnitude = delta < 0 ? -delta : delta;
-    changes.push_back({(delta > 0 ? "+" : "\u2212") + thousands(magnitude), delta > 0, which,
-                       state.now});
+    std::string digits = thousands(delta);
+    if (delta < 0) digits.erase(0, 1);  // the minus sign shown is U+2212
+    changes.push_back({(delta > 0 ? "+" : "\u2212") + digits, delta > 0, which, state.now});
 }
 
 std::vector<WalletChange>& walletChanges() { return changes; }
