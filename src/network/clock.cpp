@@ -2,6 +2,7 @@
 // "welcome" and refined by ping and pong over the real-time channel.
 #include <atomic>
 #include <chrono>
+#include <cmath>
 
 #include "data/json_write.h"
 #include "network/net.h"
@@ -24,8 +25,12 @@ void onPong(double c, double s) {
     const double best = gBestRoundTrip.load();
     // A pong much slower than the best seen says more about a busy network than about the clock.
     if (!(rtt < 1.5 * best || rtt < 120)) return;
+    // A "c" or "s" far outside any clock (1e999 reads as infinity) would carry an infinite
+    // offset into every deadline the game converts from the server clock.
+    const double offset = s + rtt / 2 - now();
+    if (!std::isfinite(rtt) || !std::isfinite(offset)) return;
     if (rtt < best) gBestRoundTrip = rtt;
-    gOffset = s + rtt / 2 - now();
+    gOffset = offset;
 }
 
 }  // namespace
@@ -47,7 +52,7 @@ void resetPings() {
 bool clockIntake(const json::Value& message) {
     const std::string& t = message.get("t").str();
     if (t == "welcome") {
-        if (const json::Value& time = message.get("time"); time.kind == json::KindNumber) {
+        if (const json::Value& time = message.get("time"); time.kind == json::KindNumber && std::isfinite(time.number)) {
             gOffset = time.number - now();
         }
         setConnected();

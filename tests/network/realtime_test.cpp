@@ -7,6 +7,7 @@
 #include "data/json_write.h"
 #include "network/base_address.h"
 #include "network/net.h"
+#include "network/session.h"
 #include "support/town.h"
 
 using namespace testing_town;
@@ -202,6 +203,17 @@ TEST_F(Realtime, ClockFromWelcomeAndPongs) {
         EXPECT_NEAR(net::serverNow() - net::now(), c.offset, 40) << c.age;
     }
     for (const json::Value& m : seen) EXPECT_NE(m.get("t").str(), "pong");  // never queued
+
+    // Numbers beyond any clock read as infinities; they leave the offset as it was.
+    const double before = net::serverNow() - net::now();
+    const std::string recent = nowText(-10);
+    for (const std::string& bad :
+         {std::string(R"({"t":"welcome","time":1e999})"), std::string(R"({"t":"welcome","time":-1e999})"),
+          std::string(R"({"t":"pong","c":1e999,"s":0})"),
+          R"({"t":"pong","c":)" + recent + R"(,"s":1e999})"}) {
+        net::clockIntake(json::parse(bad));
+        EXPECT_NEAR(net::serverNow() - net::now(), before, 5) << bad;
+    }
 
     // A pong without a numeric "c" is an ordinary message.
     queue(R"([{"t":"pong","c":"soon"}])");
