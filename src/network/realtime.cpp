@@ -153,7 +153,11 @@ void rtPollThread(uint64_t generation) {
                 granted.kind == json::KindString && !granted.text.empty()) {
                 sid = granted.text;
                 {
+                    // Checked again under the lock: a start or stop since the open has cleared
+                    // the shared id, and the new session's send thread must not post its
+                    // messages under this one.
                     std::lock_guard<std::mutex> lock(gLock);
+                    if (!current(generation)) return;
                     gSid = sid;
                 }
                 gSignal.notify_all();
