@@ -85,7 +85,9 @@ bool download(const std::string& path, const std::string& version, std::vector<u
     plat::Response r = plat::request("GET", address, {}, "", kDownloadReceiveMs);
     if (r.status == 200 && !r.body.empty()) {
         out = std::move(r.body);
-        if (!version.empty()) writeCacheFile(cachePath(path, version), out);
+        // A body cut short still serves this run, but a cached copy would be read instead of
+        // the server on every later run until the version changes.
+        if (!version.empty() && r.complete) writeCacheFile(cachePath(path, version), out);
         return true;
     }
     const std::string reason = r.status == 0     ? "no answer"

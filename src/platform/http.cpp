@@ -184,6 +184,7 @@ Response request(const std::string& method, const std::string& address,
     setMethod(easy, method, body);
 
     CURLM* multi = threadMulti();
+    bool complete = false;
     if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
         for (;;) {
             int running = 0;
@@ -193,6 +194,7 @@ Response request(const std::string& method, const std::string& address,
             while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
                 if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
                     done = true;
+                    complete = m->data.result == CURLE_OK;
                 }
             }
             if (done) break;
@@ -217,6 +219,7 @@ Response request(const std::string& method, const std::string& address,
     // No status line came: no answer at all. A failure after the status line keeps the status and
     // the bytes read so far.
     out.status = static_cast<int32_t>(status);
+    out.complete = complete && out.status != 0;
     if (out.status == 0) out.body.clear();
     return out;
 }

@@ -86,6 +86,7 @@ float inset();  // screen-edge inset that layouts keep free; 0 on this platform
 struct Response {
     int32_t status = 0;          // 0 when no answer came
     std::vector<uint8_t> body;
+    bool complete = false;       // the whole answer arrived (false: none, or its body was cut)
 };
 
 // Blocking request on the calling thread. Header lines are "Name: value" without line ends.

@@ -100,6 +100,18 @@ TEST_F(Download, CacheIsUsedWithTheServerStopped) {
     EXPECT_FALSE(fetch("/shared/pets.json", "").first);  // no version: never from the cache
 }
 
+TEST_F(Download, ACutBodyIsNotCached) {
+    const std::string v = uniqueName("v");
+    town.control("fault", R"({"path":"/shared/pets.json","truncate":10,"times":1})");
+    auto [cut, partial] = fetch("/shared/pets.json", v);
+    EXPECT_TRUE(cut);  // still served for this run
+    EXPECT_EQ(partial.size(), 10u);
+    auto [ok, whole] = fetch("/shared/pets.json", v);  // from the server again, whole
+    EXPECT_TRUE(ok);
+    EXPECT_GT(whole.size(), 10u);
+    EXPECT_EQ(town.requests("/shared/pets.json").size(), 2u);
+}
+
 TEST_F(Download, AnEmptyCacheFileIsFetchedAgain) {
     const std::string v = uniqueName("v");
     writeFile(net::cachePath("/shared/park.json", v), "");

@@ -55,10 +55,12 @@ TEST_F(Http, NoAnswerIsStatusZeroWithAnEmptyBody) {
 }
 
 TEST_F(Http, ACutBodyKeepsItsStatusAndTheBytesRead) {
-    town.control("fault", R"({"path":"/shared/looks.json","truncate":10})");
+    town.control("fault", R"({"path":"/shared/looks.json","truncate":10,"times":1})");
     const plat::Response r = plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.size(), 10u);
+    EXPECT_FALSE(r.complete);
+    EXPECT_TRUE(plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000).complete);
 
     town.control("fault", R"({"path":"/shared/game.json","drop":true})");
     const plat::Response dropped = plat::request("GET", town.url() + "/shared/game.json", {}, "", 5000);
