@@ -131,6 +131,15 @@ TEST_F(Realtime, UnansweredBatchIsSentAgainFirst_ErrorAnsweredBatchIsLost) {
 
 TEST_F(Realtime, PollAnswered410OpensANewSession) {
     connect();
+    // The poll after the one that brought "welcome" must be held by the server before the
+    // fault is set, or that poll meets the 410 instead of the one after the nudge.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (town.requests("/rt/poll").size() < 2 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_GE(town.requests("/rt/poll").size(), 2u);
+    // The server logs a poll just before it looks for faults and starts holding it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     town.control("fault", R"({"path":"/rt/poll","status":410,"times":1})");
     queue(R"([{"t":"nudge"}])");  // ends the held poll; the next one meets the 410
     EXPECT_EQ(waitFor("nudge").get("t").str(), "nudge");
