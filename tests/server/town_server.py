@@ -100,11 +100,22 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/reset                all of the above back to the start state
 
 
+Features: every tests/server/features/*.py module is loaded at start and may define
+    react(town, session, msg, account) -> bool   answers a sent message no reaction rule took
+                                                  (True when it did; lock held)
+    control(town, what, req) -> (status, payload) or None
+                                                  answers /_control/<what> (lock held)
+    enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
+    reset(town)                                   clears the feature's state on reset
+  Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
+  work folder as their only argument, and may add to what those wrote (maps, documents).
+
 The server keeps everything in memory; nothing survives a restart. It ends by itself when the
 process that started it ends.
 """
 import argparse
 import copy
+import importlib.util
 import fcntl
 import glob
 import hashlib
@@ -148,6 +159,25 @@ class Session:
 
 
 MS_PER_CELL = 1000 / 4.5
+
+
+def load_features():
+    """The feature modules of tests/server/features/, in name order."""
+    modules = []
+    for path in sorted(glob.glob(os.path.join(HERE, "features", "*.py"))):
+        name = "town_feature_" + os.path.splitext(os.path.basename(path))[0]
+        spec = importlib.util.spec_from_file_location(name, path)
+        module = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(module)
+        modules.append(module)
+    return modules
+
+
+FEATURES = load_features()
+
+
+def feature_hooks(name):
+    return [getattr(m, name) for m in FEATURES if hasattr(m, name)]
 
 
 class Grid:
@@ -235,6 +265,8 @@ class Town:
             self.open_messages = None
             self.grids = {}
             self.timers = []
+            for hook in feature_hooks("reset"):
+                hook(self)
             self.lock.notify_all()
 
     # -- accounts --------------------------------------------------------------------------
@@ -332,8 +364,11 @@ class Town:
         players = [self.person(s) for s in self.around(session)]
         for s in self.around(session):
             self.queue_to(s, [{"t": "join", "p": self.person(session)}])
-        return [{"t": "map", "map": name, "instance": name, "players": players,
-                 "you": {"cell": list(cell), "dir": session.dir}}]
+        out = [{"t": "map", "map": name, "instance": name, "players": players,
+                "you": {"cell": list(cell), "dir": session.dir}}]
+        for hook in feature_hooks("enter"):
+            out += hook(self, session, name) or []
+        return out
 
     def move(self, session, goal):
         if session.map is None or not (isinstance(goal, list) and len(goal) >= 2 and
@@ -381,6 +416,9 @@ class Town:
             for s in list(targets):
                 self.queue_to(s, replies)
             return
+        for hook in feature_hooks("react"):
+            if hook(self, session, msg, account):
+                return
         if t == "ping" and isinstance(msg.get("c"), (int, float)):
             self.queue_to(session, [{"t": "pong", "c": msg["c"], "s": now_ms()}])
         elif t == "move":
@@ -746,6 +784,10 @@ class Handler(BaseHTTPRequestHandler):
                 if "openMessages" in req:
                     town.open_messages = req["openMessages"]
                 return self.answer(200, {})
+            for hook in feature_hooks("control"):
+                answer = hook(town, what, req)
+                if answer is not None:
+                    return self.answer(*answer)
         if what == "reset":
             town.reset()
             return self.answer(200, {})
@@ -760,7 +802,8 @@ def build_fixtures(root):
     """Runs the fixture scripts into root, unless root already holds what these very scripts
     made (a stamp of their text): servers that share a work folder build it once."""
     os.makedirs(root, exist_ok=True)
-    scripts = sorted(glob.glob(os.path.join(HERE, "fixtures", "make_*.py")))
+    scripts = sorted(glob.glob(os.path.join(HERE, "fixtures", "make_*.py"))) + \
+        sorted(glob.glob(os.path.join(HERE, "fixtures", "features", "*.py")))
     digest = hashlib.sha256()
     for script in scripts:
         with open(script, "rb") as f:
@@ -772,12 +815,12 @@ def build_fixtures(root):
             return
         for script in scripts:
             subprocess.run([sys.executable, script, root], check=True)
-    index = os.path.join(root, "assets", "maps", "index.json")
-    if not os.path.exists(index):
-        # A town without maps still answers the index, so loaders see "no maps" and not an error.
-        os.makedirs(os.path.dirname(index), exist_ok=True)
-        with open(index, "w") as f:
-            f.write("{}")
+        index = os.path.join(root, "assets", "maps", "index.json")
+        if not os.path.exists(index):
+            # A town without maps still answers the index, so loaders see "no maps", not an error.
+            os.makedirs(os.path.dirname(index), exist_ok=True)
+            with open(index, "w") as f:
+                f.write("{}")
         with open(stamp, "w") as f:
             f.write(digest.hexdigest())
 
