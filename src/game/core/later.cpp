@@ -39,6 +39,7 @@ void onBoard(const json::Value&) {} void onJob(const json::Value&) {} void onSpo
 void onSpot(const json::Value&) {} void onPaid(const json::Value&) {}
 void onWorking(const json::Value&) {} void onStory(const json::Value&) {}
 void onDogsOut(const json::Value& out) {} void reset() {} void pics(Pics& pics, double t, double now) {}
+std::string season() { return {}; }
 }
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
@@ -130,11 +131,6 @@ void onEntrances(const json::Value&) {} void onTerrain(const json::Value&) {}
 void onEnter(world::Map* map, const json::Value&) {}
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
 void seatProps(Pics& pics, const Figures& figures, double t) {}
-}
-namespace ambient {
-void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds) {}
-void drawBirds(Pics& pics, double t, double now) {}
-void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
 namespace tutorial { void start() {} void tick() {} }
 

@@ -72,6 +72,7 @@ void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(c
 void onSpot(const json::Value&); void onPaid(const json::Value&);
 void onWorking(const json::Value&); void onStory(const json::Value&);
 void onDogsOut(const json::Value& out); void reset(); void pics(Pics& pics, double t, double now);
+std::string season();  // "spring", "summer", "autumn", ...; empty until jobs exist
 }  // namespace jobs
 namespace business {
 void onBusiness(const json::Value&); void onShop(const json::Value&); void onLots(const json::Value&);
@@ -164,11 +165,6 @@ void onEnter(world::Map* map, const json::Value&);
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
 void seatProps(Pics& pics, const Figures& figures, double t);
 }  // namespace placed
-namespace ambient {
-void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds);
-void drawBirds(Pics& pics, double t, double now);
-void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&);
-}  // namespace ambient
 namespace tutorial { void start(); void tick(); }
 
 }  // namespace game
