@@ -86,3 +86,38 @@ with Session() as s:
     check(foggy < 0.05, "fog has no clouds to drift (%.2f changed)" % foggy)
     for name in ("autumn", "summer", "night"):
         compare(REFERENCES, name, run.image(name + ".png"), mean_limit=6, p99_limit=48)
+
+    # The real client on "central", the sky sent by the server when the citizen says a word.
+    def sky(kind, wind):
+        return {"t": "sky", "place": "Chicago, IL", "offset": -360,
+                "weather": {"kind": kind, "text": kind, "strength": "moderate", "source": "test",
+                            "tempF": 60, "tempC": 15, "windMph": wind}}
+    for word, kind, wind in (("/cloudy", "cloudy", 30), ("/fog", "fog", 30), ("/clear", "clear", 4)):
+        server.control("react", {"t": "chat", "match": {"text": word}, "reply": [sky(kind, wind)]})
+    server.control("config", {"startCell": [17, 22]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    run = s.run(["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+                 "type password1", "key enter", "wait 3.5", "game state",
+                 "game say /cloudy", "wait 1", "shot cloudy1.png", "wait 4", "shot cloudy2.png",
+                 "game say /fog", "wait 1", "shot fog1.png", "wait 4", "shot fog2.png",
+                 "game say /clear", "wait 8", "shot birds.png",
+                 "game door house-1-1", "wait 3.5", "game say /cloudy", "wait 1",
+                 "game state", "shot cafe.png", "quit"],
+                args=["--server", server.url, "--size", "900x700"], name="town", timeout=90)
+    check(run.rc == 0, "the client exits 0 (rc %s)" % run.rc)
+    st = run.states()
+    check(len(st) == 2 and st[0].get("map") == "central" and st[1].get("map") == "cafe",
+          "the citizen is on central, then in the cafe: %s" % st)
+    cloudy = changed_share(run.image("cloudy1.png"), run.image("cloudy2.png"))
+    foggy = changed_share(run.image("fog1.png"), run.image("fog2.png"))
+    check(cloudy > 0.15, "in town the cloud shadows drift (%.2f changed in 4 s)" % cloudy)
+    check(foggy < 0.05, "under fog almost nothing changes (%.2f)" % foggy)
+    birds = count(run.image("birds.png"), [OUTLINE], 6, 1)
+    check(birds > 10, "on a clear day birds land in view (%d outline pixels)" % birds)
+    cafe = run.image("cafe.png")
+    FLOOR = [(170, 128, 92), (154, 114, 80)]
+    floorish = count(cafe, FLOOR, 30, 2)
+    exact = count(cafe, FLOOR, 0, 2)
+    check(floorish > 500 and exact > 0.95 * floorish,
+          "the cafe floor keeps its two colours under clouds (%d of %d)" % (exact, floorish))
+
