@@ -75,6 +75,7 @@ struct Prop {
     bool xray = false;
     float alpha = 1.0f;
     std::function<void(ImDrawList*, float, float, float, float)> draw;
+    int32_t owner = 0;  // the placed furniture piece it shows; 0 for the map's own props
 };
 
 struct Door {

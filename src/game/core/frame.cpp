@@ -8,6 +8,7 @@
 #include "game/core/later.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
+#include "game/homes/homes.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
 #include "game/state.h"

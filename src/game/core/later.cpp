@@ -9,9 +9,6 @@
 
 namespace game {
 
-namespace decor {
-bool setCatalogue(std::string_view homeDocument) { return false; }
-}
 void closeScreens() {}
 void drawScreens() {}
 void onMail(const json::Value& m) {}
@@ -23,11 +20,8 @@ std::function<void(const std::string& item)> boughtHook;
 ScreenState screenState(int slot) { return {}; }
 
 namespace homes {
-void onHomePets(const json::Value&) {} void onFurni(const json::Value&) {}
-void onHomeLook(const json::Value&) {} void onMusic(const json::Value& music) {}
-void onInventory(const json::Value&) {} void onCrafted(const json::Value&) {}
-void onUpstairs(const json::Value&) {} void enter(const json::Value& home) {}
-void pickLayout(std::function<void()> then) {} void musicTick() {}
+void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
+void onUpstairs(const json::Value&) {} void pickLayout(std::function<void()> then) {}
 }
 namespace pets {
 void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}

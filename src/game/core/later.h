@@ -35,9 +35,6 @@ using Figures = std::vector<world::Person*>;
 // A feature's world-drawing hook body: draw list, renderer, scene.
 using DrawHook = void (*)(ImDrawList*, render::Renderer&, render::Scene&);
 
-namespace decor {
-bool setCatalogue(std::string_view homeDocument);  // the furniture catalogue ("home")
-}
 void backdropLoaded();   // binds the renderer to the backdrop (defined by the frame driver)
 void closeScreens();     // closes the three video screens
 void drawScreens();      // places the video screens, every frame
@@ -56,11 +53,8 @@ struct ScreenState {
 ScreenState screenState(int slot);  // a video screen's report from its page
 
 namespace homes {
-void onHomePets(const json::Value&); void onFurni(const json::Value&);
-void onHomeLook(const json::Value&); void onMusic(const json::Value& music);
-void onInventory(const json::Value&); void onCrafted(const json::Value&);
-void onUpstairs(const json::Value&); void enter(const json::Value& home);
-void pickLayout(std::function<void()> then); void musicTick();
+void onMusic(const json::Value& music); void onCrafted(const json::Value&);
+void onUpstairs(const json::Value&); void pickLayout(std::function<void()> then);
 }  // namespace homes
 namespace pets {
 void onPets(const json::Value&); void onPetAct(const json::Value&);

@@ -1,5 +1,6 @@
 #include "game/hud/later.h"
 
+#include "game/core/helpers.h"
 #include "world/person.h"
 
 // Placeholders take the arguments their features will use.
@@ -126,6 +127,8 @@ int pending() { return 0; }
 namespace bag {
 void open() { note("bag::open"); }
 const data::Item* wornBag() { return nullptr; }
+std::string itemName(const std::string& id) { return game::text(("bag.things." + id).c_str()); }
+void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r) {}
 }  // namespace bag
 namespace pocket {
 void playerBar(ImDrawList* dl) {}

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "interface/layers.h"
 #include "world/map.h"
 
 struct ImDrawList;
@@ -131,6 +132,8 @@ int pending();
 namespace bag {
 void open();
 const data::Item* wornBag();
+std::string itemName(const std::string& id);  // goods, catches, else "bag.things." + id
+void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r);
 }  // namespace bag
 namespace pocket {
 void playerBar(ImDrawList* dl);

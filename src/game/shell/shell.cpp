@@ -4,6 +4,7 @@
 
 #include "game/ambient/ambient.h"
 #include "game/core/frame.h"
+#include "game/homes/homes.h"
 #include "game/core/later.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -26,6 +27,7 @@ void shutdown() {
     plat::mediaStop();
     state.renderer.releaseTextures();
     ambient::release();
+    homes::releasePictures();
     world::clearSheetCache();
     if (state.map) state.map->releaseTextures();
     if (state.backdrop) state.backdrop->releaseTextures();

@@ -6,6 +6,7 @@
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/toasts.h"
+#include "game/homes/homes.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -290,6 +291,7 @@ void endSession(const std::string& reason) {
     closePage();
     closePopups();
     chatClear();
+    homes::signOut();
     resetTalk();  // its continuation does not run
     closeScreens();
     setRadioStream(0, "");

@@ -7,6 +7,7 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/core/later.h"
+#include "game/homes/decor.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"

@@ -14,6 +14,7 @@
 #include "data/look.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/homes/homes.h"
 #include "game/core/toasts.h"
 #include "game/signin/signin.h"
 #include "game/state.h"

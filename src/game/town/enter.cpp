@@ -3,6 +3,7 @@
 #include "data/catalogue.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/homes/homes.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "interface/pages.h"
@@ -96,7 +97,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
         state.people.insert_or_assign(p.get("id").asInt(0), world::Person::fromJson(p, raw));
     state.people.insert_or_assign(state.myId, ownFigure(m.get("you"), raw));
 
-    homes::enter(m.get("home"));
+    homes::enter(*raw, m.get("home"));
     placed::onEnter(raw, m);
     business::onInstance(raw, m);
     fishing::enter(raw, m);
