@@ -1,0 +1,295 @@
+// Homes: the room model, the placed furniture and what it derives (walk grid, seats, pictures,
+// props, lights), the home messages, the depth order, the furniture pictures and the mends.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "game/homes/homes.h"
+#include "game/state.h"
+#include "render/fixture.h"
+#include "world/loader.h"
+
+namespace homes = game::homes;
+namespace decor = game::decor;
+
+namespace {
+
+const char* kCatalogue = R"({
+  "furniture": [
+    {"id": "table", "size": [2, 1], "rots": 4},
+    {"id": "chair", "size": [1, 1], "rots": 4, "use": "sit",
+     "seats": [{"cell": [0, 0], "at": [4, 4]}]},
+    {"id": "rug", "kind": "rug", "size": [2, 2]},
+    {"id": "clock", "kind": "wall", "size": [1, 1]},
+    {"id": "lamp", "size": [1, 1], "light": [4, 4, 20]}
+  ],
+  "layouts": [{"id": "studio", "view": "park"}]
+})";
+
+// Every piece has one 16 x 16 sprite at the top-left of page 0, footprint one cell.
+const char* kSheet = R"({
+  "version": "1",
+  "items": {
+    "table": {"icons": {"oak": [0, 0, 32, 16]}, "sprites": {"oak": [[[0, 0, 16, 16, -8, -12, 0, 0, 16, 8]]]}},
+    "chair": {"sprites": {"oak": [[[16, 0, 16, 16, -8, -12, 0, 0, 8, 8]]]}},
+    "rug": {"sprites": {"oak": [[[32, 0, 16, 8, -8, -4, 0, 0, 16, 16]]]}},
+    "clock": {"sprites": {"oak": [[[48, 0, 8, 8, 0, -30, 0, 0, 8, 1]]]}},
+    "lamp": {"icons": {"oak": [0, 0, 0, 0]},
+             "sprites": {"oak": [[[0, 16, 8, 16, -4, -14, 0, 0, 8, 8]]],
+                         "oak:on": [[[8, 16, 8, 16, -4, -14, 0, 0, 8, 8]]]}}
+  }
+})";
+
+struct Homes : ::testing::Test {
+    rendertest::Gui gui;
+    rendertest::FakeGpu gpu;
+    std::shared_ptr<world::Map> map;
+
+    void SetUp() override {
+        ASSERT_TRUE(decor::setCatalogue(kCatalogue));
+        auto sheet = std::make_shared<world::SheetFile>();
+        sheet->doc = json::parse(kSheet);
+        sheet->image = gpu.make(64, 64);
+        sheet->imageWidth = sheet->imageHeight = 64;
+        sheet->imagePixels.assign(64 * 64 * 4, 255);
+        game::state.furnitureSheet = sheet;
+        map = room("apt");
+    }
+    void TearDown() override {
+        homes::enter(*room("street"), json::Value());
+        game::state.map.reset();
+        game::state.furnitureSheet.reset();
+        game::state.renderer.setMap(nullptr);
+    }
+    // A 10 x 8 room, every cell floor, bound as the current map and the renderer's.
+    std::shared_ptr<world::Map> room(const std::string& name) {
+        auto m = std::shared_ptr<world::Map>(rendertest::smallMap("home").release());
+        m->name = name;
+        m->cols = 10, m->rows = 8;
+        m->walk = world::Grid{10, 8, std::vector<uint8_t>(80, 1)};
+        game::state.map = m;
+        game::state.renderer.setMap(m.get());
+        return m;
+    }
+    void enter(const char* home) { homes::enter(*map, json::parse(home)); }
+};
+
+// The order of the props after a direct reading of the drawing rule: overlapping pictures by
+// footprints, then the free prop with the smallest footprint x + y + z / 1000, the lowest index
+// on a tie; a cycle is broken by the smallest key of all.
+std::vector<int> referenceOrder(const std::vector<world::Prop>& p) {
+    const size_t n = p.size();
+    std::vector<std::vector<size_t>> next(n);
+    std::vector<int> preds(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const bool overlap = p[i].at[0] < p[j].at[0] + p[j].src[2] && p[j].at[0] < p[i].at[0] + p[i].src[2] &&
+                                 p[i].at[1] < p[j].at[1] + p[j].src[3] && p[j].at[1] < p[i].at[1] + p[i].src[3];
+            if (!overlap) continue;
+            const bool iFirst = render::drawsBefore(p[i].fp, p[i].z, p[j].fp, p[j].z);
+            const size_t a = iFirst ? i : j, b = iFirst ? j : i;
+            next[a].push_back(b);
+            ++preds[b];
+        }
+    std::vector<bool> done(n, false);
+    std::vector<int> out;
+    const auto key = [&](size_t i) { return p[i].fp[0] + p[i].fp[1] + 0.001f * p[i].z; };
+    for (size_t step = 0; step < n; ++step) {
+        size_t best = n;
+        for (size_t i = 0; i < n; ++i)
+            if (!done[i] && preds[i] == 0 && (best == n || key(i) < key(best))) best = i;
+        if (best == n)
+            for (size_t i = 0; i < n; ++i)
+                if (!done[i] && (best == n || key(i) < key(best))) best = i;
+        done[best] = true;
+        for (size_t s : next[best]) --preds[s];
+        out.push_back(p[best].owner);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Homes, RoomModelKeepsDoorsSpawnsAndSpotsClear) {
+    map->doc = json::parse(R"({"spawns": {"front": [3, 7], "elsewhere": [1, 1]},
+                               "walls": {"back": {"length": 64, "blocked": [[16, 24]]}}})");
+    world::Spot desk{"desk", "Desk", {{5, 5}}};
+    map->spots.push_back(desk);
+    enter("{}");
+    const homes::Room& r = homes::roomModel();
+    EXPECT_EQ(r.width, 10);
+    EXPECT_TRUE(r.doors.count(73));
+    EXPECT_FALSE(r.doors.count(11));
+    EXPECT_TRUE(r.doors.count(55));
+    EXPECT_EQ(r.back.length, 64);
+    EXPECT_EQ(r.back.blocked, (std::vector<std::pair<int32_t, int32_t>>{{16, 24}}));
+    EXPECT_EQ(r.end.length, 0);
+
+    map = room("shop");
+    map->spots.push_back(desk);
+    map->spots.push_back({"counter", "Counter", {{2, 2}}});
+    map->spotIndex = {{55, 0}, {22, 1}};
+    enter("{}");
+    EXPECT_FALSE(homes::roomModel().doors.count(55));  // in shops the spots are not doorways
+    ASSERT_EQ(map->spots.size(), 1u);                    // and the counters are furniture
+    EXPECT_EQ(map->spotAt({5, 5})->id, "desk");
+    EXPECT_EQ(map->spotAt({2, 2}), nullptr);
+
+    const json::Value o = json::parse(R"({"a": 1, "b": 2})");
+    EXPECT_EQ(homes::pick(o, "b").asInt(), 2);
+    EXPECT_EQ(homes::pick(o, "zz").asInt(), 1);
+    EXPECT_EQ(homes::pick(json::parse("{}"), "a").kind, json::KindNull);
+}
+
+TEST_F(Homes, FurnitureBlocksWalkingGivesSeatsAndFollowsFurni) {
+    enter(R"({"owner": 7, "items": [
+        {"id": 1, "item": "chair", "finish": "oak", "cell": [2, 2], "rot": 0},
+        {"id": 2, "item": "table", "finish": "oak", "cell": [2, 3], "rot": 0},
+        {"id": 3, "item": "mystery", "cell": [6, 6]}]})");
+    ASSERT_TRUE(map->walkOverride);
+    EXPECT_FALSE(map->walkGrid("", false).walkable(2, 3));
+    EXPECT_TRUE(map->walkGrid("", false).walkable(6, 6));  // unknown pieces block nothing
+    // The chair faces "dl": its approach cell (2, 3) is under the table, so it has no seat.
+    EXPECT_EQ(map->cellInfo({2, 3}), nullptr);
+
+    homes::onFurni(json::parse(R"({"put": {"id": 2, "item": "table", "finish": "oak", "cell": [5, 5]}})"));
+    EXPECT_EQ(homes::placed().size(), 3u);
+    EXPECT_EQ(homes::placed().at(2).x, 5);
+    ASSERT_NE(map->cellInfo({2, 3}), nullptr);
+    EXPECT_EQ(map->cellInfo({2, 3})->dir, "dl");
+    EXPECT_EQ(map->cellInfo({2, 3})->extra, "sit");
+
+    homes::selectPiece(1);
+    homes::onFurni(json::parse(R"({"put": {"id": 4, "item": "rug", "finish": "oak", "cell": [0, 0]},
+                                   "gone": 1})"));
+    EXPECT_EQ(homes::placed().size(), 3u);
+    EXPECT_EQ(homes::placed().count(1), 0u);
+    EXPECT_EQ(homes::selectedPiece(), 0);
+
+    // Leaving for the street takes the blocking and the seats off the apartment's map.
+    world::Map& apartment = *map;
+    const auto keep = map;
+    map = room("street");
+    enter("null");
+    EXPECT_FALSE(apartment.walkOverride);
+    EXPECT_TRUE(apartment.extraSeats.empty());
+    EXPECT_EQ(game::state.renderer.overrideProps, nullptr);
+}
+
+TEST_F(Homes, PicturesPropsAndLights) {
+    enter(R"({"items": [
+        {"id": 5, "item": "lamp", "finish": "oak", "cell": [4, 4], "on": true},
+        {"id": 6, "item": "lamp", "finish": "oak", "cell": [6, 4]},
+        {"id": 7, "item": "rug", "finish": "oak", "cell": [0, 0]},
+        {"id": 8, "item": "clock", "finish": "oak", "cell": [2, 0]}]})");
+    const render::Renderer& r = game::state.renderer;
+    // The clock and the rug are flat pictures, wall pieces first; the lamps are props.
+    ASSERT_EQ(homes::flatPictures().size(), 2u);
+    EXPECT_EQ(homes::flatPictures()[0].id, 8);
+    EXPECT_EQ(homes::flatPictures()[1].id, 7);
+    EXPECT_EQ(r.picturePieces.size(), 2u);
+    ASSERT_EQ(r.overrideProps, &homes::furnitureProps());
+    ASSERT_EQ(homes::furnitureProps().size(), 2u);
+    for (const world::Prop& p : homes::furnitureProps())
+        EXPECT_EQ(p.src[0], p.owner == 5 ? 8 : 0);  // the lit lamp shows its ":on" sprite
+    ASSERT_EQ(r.indoorLights.size(), 1u);             // only the lamp that is on
+    EXPECT_FLOAT_EQ(r.indoorLights[0].u, 8 * 4 + 4);
+    EXPECT_FLOAT_EQ(r.indoorLights[0].height, 20);
+
+    homes::selectPiece(5);
+    homes::rebuild();
+    EXPECT_EQ(r.amberCells, (std::vector<world::Cell>{{4, 4}}));
+}
+
+TEST_F(Homes, MessagesOutsideAndInsideHomes) {
+    homes::onHomeLook(json::parse(R"({"wallpaper": "blue"})"));
+    homes::onHomePets(json::parse(R"({"pets": [1]})"));
+    EXPECT_EQ(homes::current().kind, json::KindNull);
+
+    enter(R"({"owner": 7, "layout": "studio", "view": "sea", "wallpaper": "red"})");
+    homes::onHomeLook(json::parse(R"({"wallpaper": "blue", "floor": "oak"})"));
+    EXPECT_EQ(homes::current().get("wallpaper").str(), "blue");
+    EXPECT_EQ(homes::current().get("view").kind, json::KindNull);  // the layout's view applies
+    homes::onHomePets(json::parse(R"({"owner": 8, "pets": [1]})"));
+    EXPECT_EQ(homes::current().get("pets").kind, json::KindNull);
+    homes::onHomePets(json::parse(R"({"owner": 7, "pets": [1, 2]})"));
+    EXPECT_EQ(homes::current().get("pets").size(), 2u);
+
+    game::state.myId = 7;
+    EXPECT_TRUE(homes::isMine());
+    EXPECT_FALSE(homes::isShop());
+    game::state.myId = 0;
+
+    homes::onInventory(json::parse(R"({"t": "inventory", "pieces": [1]})"));
+    EXPECT_EQ(homes::inventory().get("pieces").size(), 1u);
+    homes::signOut();  // the next citizen never sees these pieces
+    EXPECT_EQ(homes::inventory().kind, json::KindNull);
+}
+
+TEST_F(Homes, TheHomeMapIsHeldWeakly) {
+    enter("{}");
+    EXPECT_EQ(homes::homeMap(), map.get());
+    game::state.renderer.setMap(nullptr);
+    game::state.map.reset();
+    map.reset();
+    EXPECT_EQ(homes::homeMap(), nullptr);
+    homes::rebuild();  // nothing to do, nothing touched
+    homes::onFurni(json::parse(R"({"put": {"id": 1, "item": "table", "cell": [1, 1]}})"));
+    EXPECT_EQ(homes::roomModel().width, 0);
+}
+
+TEST(HomesDepth, SortMatchesTheDrawingRuleOverRandomRooms) {
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int> pos(0, 120), size(4, 40), fp(0, 60), fsz(1, 24), zz(-4, 4);
+    for (int room = 0; room < 1000; ++room) {
+        std::vector<world::Prop> props(1 + room % 30);
+        for (size_t i = 0; i < props.size(); ++i) {
+            world::Prop& p = props[i];
+            p.at[0] = pos(rng), p.at[1] = pos(rng);
+            p.src[2] = size(rng), p.src[3] = size(rng);
+            p.fp[0] = static_cast<float>(fp(rng)), p.fp[1] = static_cast<float>(fp(rng));
+            p.fp[2] = static_cast<float>(fsz(rng)), p.fp[3] = static_cast<float>(fsz(rng));
+            p.z = static_cast<float>(zz(rng));
+            p.owner = static_cast<int32_t>(i);
+        }
+        const std::vector<int> want = referenceOrder(props);
+        std::vector<int> got;
+        for (const world::Prop& p : homes::depthSort(props)) got.push_back(p.owner);
+        ASSERT_EQ(got, want) << "room " << room;
+    }
+    // A table beyond a sofa along u is drawn after it, whatever the keys say.
+    world::Prop sofa, table;
+    sofa.src[2] = sofa.src[3] = table.src[2] = table.src[3] = 32;
+    sofa.fp[0] = 0, sofa.fp[2] = 16, sofa.fp[1] = 40, sofa.fp[3] = 8, sofa.owner = 1;
+    table.fp[0] = 16, table.fp[2] = 8, table.fp[1] = 0, table.fp[3] = 8, table.owner = 2;
+    const auto order = homes::depthSort({table, sofa});
+    EXPECT_EQ(order[0].owner, 1);
+}
+
+TEST_F(Homes, IconsAndTiles) {
+    ImDrawList* dl = gui.frame();
+    homes::drawIcon(dl, "table", "oak", ui::rect(10, 10, 64, 64));
+    ASSERT_EQ(dl->VtxBuffer.Size, 4);
+    EXPECT_FLOAT_EQ(dl->VtxBuffer[0].pos.x, 10);
+    EXPECT_FLOAT_EQ(dl->VtxBuffer[0].pos.y, 26);  // 64 x 32, centred vertically
+    EXPECT_FLOAT_EQ(dl->VtxBuffer[2].pos.y, 58);
+    homes::drawIcon(dl, "table", "walnut", ui::rect(10, 10, 64, 64));  // the first icon instead
+    EXPECT_EQ(dl->VtxBuffer.Size, 8);
+    homes::drawIcon(dl, "lamp", "oak", ui::rect(10, 10, 64, 64));  // a zero-sized icon
+    homes::drawIcon(dl, "chair", "oak", ui::rect(10, 10, 64, 64));  // no icons at all
+    EXPECT_EQ(dl->VtxBuffer.Size, 8);
+
+    game::Sheet sheet;
+    sheet.left = 0, sheet.right = 300, sheet.y = 20;
+    std::vector<homes::Tile> tiles(10);
+    EXPECT_EQ(homes::drawTiles(gui.frame(), sheet, tiles), -1);
+    EXPECT_FLOAT_EQ(sheet.y, 20 + 5 * 158 + 6);
+}
+
+TEST(HomesPaths, AssetNamesFromTheServerAreChecked) {
+    const std::pair<const char*, bool> cases[] = {
+        {"furniture-2.png", true}, {"pages/p1.png", true}, {"", false}, {"/etc/passwd", false},
+        {"../secret.png", false},  {"a/../b.png", false},  {"p.png?x=1", false},
+        {"p.png#x", false},        {"a\\b.png", false},    {"a\nb.png", false}};
+    for (const auto& [name, ok] : cases) EXPECT_EQ(homes::safeAssetName(name), ok) << name;
+}
