@@ -575,6 +575,30 @@ PB_BUMPERS = [(3400, 4000), (5800, 4000), (4600, 5800)]
 PB_LANES = [3000, 4600, 6200]
 
 
+class Segment:
+    """A capsule's segment with what every contact test needs, worked out once."""
+
+    def __init__(self, a, b, radius, bounce):
+        self.ax, self.ay = a
+        self.dx, self.dy = b[0] - a[0], b[1] - a[1]
+        self.l2 = self.dx * self.dx + self.dy * self.dy
+        self.radius, self.bounce = radius, bounce
+        # Outside this box (the segment's, grown by the radius) no contact is possible: the
+        # nearest point found always lies within the segment's own box.
+        self.x0, self.x1 = min(a[0], b[0]) - radius, max(a[0], b[0]) + radius
+        self.y0, self.y1 = min(a[1], b[1]) - radius, max(a[1], b[1]) + radius
+
+
+SEG_WALLS = [Segment(a, b, 220, 5) for a, b in PB_WALLS]
+SEG_GATE = Segment(PB_GATE[0], PB_GATE[1], 220, 5)
+SEG_SLING_BACKS = [Segment(a, b, 220, 5) for a, b in PB_SLING_BACKS]
+SEG_SLING_FACES = [Segment(a, b, 220, 5) for a, b in PB_SLING_FACES]
+SEG_TARGETS = [Segment(a, b, 220, 4) for a, b in PB_TARGETS]
+SEG_FLIPPERS = [[Segment(PB_PIVOTS[side], (PB_PIVOTS[side][0] + (tx if side == 0 else -tx),
+                                           PB_PIVOTS[side][1] + ty), 340, 2)
+                 for tx, ty in PB_TIPS] for side in range(2)]
+
+
 def isqrt(n):
     if n <= 0:
         return 0
@@ -661,14 +685,15 @@ class Pinball(Game):
                     self.angle[i] += 1
                     self.rising[i] = True
 
-    def bounce_segment(self, a, b, radius, bounce):
+    def bounce_segment(self, seg):
         ball = self.ball
-        ax, ay = a
-        dx, dy = b[0] - ax, b[1] - ay
-        l2 = dx * dx + dy * dy
-        t = clamp(tdiv(((ball.x - ax) * dx + (ball.y - ay) * dy) * 1024, l2), 0, 1024)
-        px = ball.x - (tdiv(t * dx, 1024) + ax)
-        py = ball.y - (tdiv(t * dy, 1024) + ay)
+        x, y = ball.x, ball.y
+        if x < seg.x0 or x > seg.x1 or y < seg.y0 or y > seg.y1:
+            return -1
+        ax, ay, dx, dy, l2, radius = seg.ax, seg.ay, seg.dx, seg.dy, seg.l2, seg.radius
+        t = clamp(tdiv(((x - ax) * dx + (y - ay) * dy) * 1024, l2), 0, 1024)
+        px = x - (tdiv(t * dx, 1024) + ax)
+        py = y - (tdiv(t * dy, 1024) + ay)
         d2 = px * px + py * py
         if d2 >= radius * radius:
             return -1
@@ -682,7 +707,7 @@ class Pinball(Game):
         ball.y += tdiv((radius - n) * ny, 1024)
         vn = tdiv(ball.vx * nx + ball.vy * ny, 1024)
         if vn < 0:
-            k = vn * (bounce + 10)
+            k = vn * (seg.bounce + 10)
             ball.vx -= tdiv(k * nx, 10240)
             ball.vy -= tdiv(k * ny, 10240)
         ball.nx, ball.ny = nx, ny
@@ -690,22 +715,22 @@ class Pinball(Game):
 
     def collide(self):
         ball = self.ball
-        for a, b in PB_WALLS:
-            self.bounce_segment(a, b, 220, 5)
+        for seg in SEG_WALLS:
+            self.bounce_segment(seg)
         if self.left_lane:
-            self.bounce_segment(PB_GATE[0], PB_GATE[1], 220, 5)
-        for a, b in PB_SLING_BACKS:
-            self.bounce_segment(a, b, 220, 5)
-        for i, (a, b) in enumerate(PB_SLING_FACES):
-            if self.bounce_segment(a, b, 220, 5) >= 0 and self.ticks >= self.sling_at[i] + 6:
+            self.bounce_segment(SEG_GATE)
+        for seg in SEG_SLING_BACKS:
+            self.bounce_segment(seg)
+        for i, seg in enumerate(SEG_SLING_FACES):
+            if self.bounce_segment(seg) >= 0 and self.ticks >= self.sling_at[i] + 6:
                 ball.vx += tdiv(ball.nx * 260, 1024)
                 ball.vy += tdiv(ball.ny * 260, 1024)
                 self.sling_at[i] = self.ticks
                 self.points += 10 * self.multiplier
-        for i, (a, b) in enumerate(PB_TARGETS):
+        for i, seg in enumerate(SEG_TARGETS):
             if self.targets[i] != 0:
                 continue
-            if self.bounce_segment(a, b, 220, 4) >= 0:
+            if self.bounce_segment(seg) >= 0:
                 self.targets[i] = self.ticks
                 if all(v != 0 for v in self.targets):
                     self.points += 1250 * self.multiplier
@@ -725,11 +750,7 @@ class Pinball(Game):
                     self.points += 100 * self.multiplier
                 self.bumper_at[i] = self.ticks
         for i in range(2):
-            px, py = PB_PIVOTS[i]
-            tx, ty = PB_TIPS[self.angle[i]]
-            if i == 1:
-                tx = -tx
-            t = self.bounce_segment((px, py), (px + tx, py + ty), 340, 2)
+            t = self.bounce_segment(SEG_FLIPPERS[i][self.angle[i]])
             if t >= 0 and self.rising[i]:
                 k = tdiv(t * 430, 1024) + 100
                 ball.vx += tdiv(k * ball.nx, 1024)
