@@ -85,7 +85,6 @@ namespace boards { void onBoard(const json::Value&) {} void enter(const json::Va
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
 void onPrized(const json::Value&) {}
-std::string simCheck(const json::Value& c) { return "no game"; }
 void setTickets(int32_t count) { state.tickets = count; }
 }
 namespace park {

@@ -118,7 +118,7 @@ namespace boards { void onBoard(const json::Value&); void enter(const json::Valu
 namespace arcade {
 void onGo(const json::Value&); void onScore(const json::Value&); void onBoard(const json::Value&);
 void onPrized(const json::Value&);
-std::string simCheck(const json::Value& c);  // "no game" until the arcade exists
+std::string simCheck(const json::Value& c);  // replays one run: "score S ticks T" or "no game"
 void setTickets(int32_t count);  // stores the count in the game state
 }  // namespace arcade
 namespace park {
