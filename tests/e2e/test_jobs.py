@@ -43,7 +43,12 @@ def at(u, v, h=0):
 BIN0 = at(140, 164, 9)            # the bag's ground point; the picture stands above it
 LEAF0 = at(124, 180)
 DUMP = at(108, 172)
-TAKE_TRASH = (831, 226)           # "Take" on the board's first row
+TAKE_TRASH = (831, 226)
+LIB_START = [6, 5]
+SEAT = (434, 330)                 # the story seat's cell [8, 3] in the library's fixed view
+READ = (838, 604)                 # the HUD's third action button: "Read a story"
+KIDS = [(0, 255, 0), (255, 0, 128), (128, 0, 255)]
+BOOK = (128, 64, 0)           # "Take" on the board's first row
 BAG, LEAVES = (255, 0, 255), [(255, 255, 0), (255, 128, 0), (128, 255, 0)]
 SPOTS = {"t": "jobSpots", "season": "autumn", "trash": [0, 1e15], "cafe": [],
          "leaves": [0, 0, 0], "snow": [0, 0]}
@@ -66,12 +71,12 @@ with Session() as s:
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
     home = "game cell %d %d" % tuple(START)
     script = SIGN_IN + [
-        "game spot jobs", "wait 3", "shot board.png",
+        "game spot jobs", "wait 2", "shot board.png",
         "tap %d %d" % TAKE_TRASH, "wait 1", "game state", "game close",
-        home, 'game send {"t":"mark","n":1}', "wait 2.5", "shot spots.png",
+        home, 'game send {"t":"mark","n":1}', "wait 1.5", "shot spots.png",
         "tap %d %d" % (BIN0[0], BIN0[1] - 6), "wait 1.2", "game state", "shot worked.png",
-        home, "wait 2", "tap %d %d" % (LEAF0[0], LEAF0[1] - 3), "wait 3", "game state",
-        home, "wait 2", "tap %d %d" % (DUMP[0] - 4, DUMP[1] - 15), "wait 3",
+        home, "wait 1.5", "tap %d %d" % (LEAF0[0], LEAF0[1] - 3), "wait 2", "game state",
+        home, "wait 1.5", "tap %d %d" % (DUMP[0] - 4, DUMP[1] - 15), "wait 2.5",
         'game send {"t":"mark","n":2}', "wait 1", "game state", "shot after.png", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
@@ -125,4 +130,34 @@ with Session() as s:
         check(count(worked, BAG) == 0, "the worked bag is gone")
         bubble = white_near(worked, 450, 288) - white_near(spots, 450, 288)
         check(bubble > 300, "the worker's bubble shows (%d more white pixels)" % bubble)
+        check(count(run.image("after.png"), BAG) == 0, "the bad indexes show no bag")
+
+    # The library: Ann holds the library job and sits on the story seat.
+    server.control("config", {"startMap": "library", "startCell": LIB_START})
+    script = SIGN_IN + [
+        'game send {"t":"jobTake","id":"library"}', "wait 1", "tap %d %d" % SEAT, "wait 2",
+        "shot seat.png", "tap %d %d" % READ, "wait 1.4", "shot line1.png", "wait 1",
+        "shot line2.png", "quit"]
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                name="library")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    mine = sent_by(server, "Ann")
+    check({"t": "work", "kind": "story"} in mine, "Read a story goes out")
+    seat = run.image("seat.png")
+    green = sum(g > 150 and r < 90 and 60 < b < 150
+                for r, g, b in (seat.pixel(x, y) for y in range(590, 620)
+                                for x in range(READ[0] - 40, READ[0] + 40)))
+    check(green > 1200, "seated on the story seat, the green Read a story shows (%d)" % green)
+    one, two = run.image("line1.png"), run.image("line2.png")
+    changed = sum(one.pixel(x, y) != two.pixel(x, y) for y in range(200, 300)
+                  for x in range(SEAT[0] - 100, SEAT[0] + 100))
+    check(changed > 300, "a new line over the reader a second later (%d pixels differ)" % changed)
+
+    def tops(img):
+        return [min((y for y in range(300, 400) for x in range(340, 420)
+                     if img.pixel(x, y) == c), default=None) for c in KIDS]
+    check(None not in tops(one) and tops(one) != tops(two),
+          "the children bob: %s then %s" % (tops(one), tops(two)))
+    check(count(one, BOOK) == 60, "the book lies at the story corner")
+    check(count(seat, BOOK) == 0, "no book before the story")
 sys.exit(0)
