@@ -2,6 +2,7 @@
 // with the held job's counts, opening and closing the sheet, and the held job's HUD chip.
 #include <algorithm>
 
+#include "game/fake_server.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
 #include "jobs_fixture.h"
@@ -170,8 +171,9 @@ TEST_F(JobsTest, PressingTakeOrQuitSendsOneMessageAndChangesNothing) {
 }
 
 TEST_F(JobsTest, SignOutForgetsTheHeldJobAndTheBoard) {
-    jobs::openBoard(false, nullptr);
     on(jobs::onBoard, R"({"t":"jobBoard","job":"trash","jobs":[{"id":"trash","today":3}]})");
+    resetShell();          // a data folder of the test's own: the sign-out removes its session
+    game::jobs::openBoard(false, nullptr);
     game::endSession("");  // drops the open panel without running its close callback
     EXPECT_FALSE(jobs::currentJob());
     EXPECT_EQ(jobs::boardMessage().kind, json::KindNull);
