@@ -4,7 +4,8 @@ The server's job spots show by the season (bin 0 and three leaves, not bin 1 whi
 the far future); a far tap on bin 0 walks there and works it, the pay toasts and the worker's
 bubble shows; leaves need another job; the dumpster works; "jobSpot" indexes out of range
 change nothing. In the library, with the library job, the story seat offers "Read a story",
-whose lines show one by one over the reader while the children bob.
+whose lines show one by one over the reader while the children bob; at the desk the librarian
+talks.
 
 The client runs its script while this test plays the server's side through its control
 interface, each step waiting for what the client has done on the server."""
@@ -137,7 +138,7 @@ with Session() as s:
     script = SIGN_IN + [
         'game send {"t":"jobTake","id":"library"}', "wait 1", "tap %d %d" % SEAT, "wait 2",
         "shot seat.png", "tap %d %d" % READ, "wait 1.4", "shot line1.png", "wait 1",
-        "shot line2.png", "quit"]
+        "shot line2.png", "game npc ruth", "wait 2.5", "game state", "shot ruth.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 name="library")
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -160,4 +161,7 @@ with Session() as s:
           "the children bob: %s then %s" % (tops(one), tops(two)))
     check(count(one, BOOK) == 60, "the book lies at the story corner")
     check(count(seat, BOOK) == 0, "no book before the story")
+    states = run.states()
+    check(len(states) == 1 and states[0].get("talking"),
+          "at the desk the librarian talks: %s" % states)
 sys.exit(0)
