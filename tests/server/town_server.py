@@ -107,6 +107,7 @@ Features: every tests/server/features/*.py module is loaded at start and may def
                                                   answers /_control/<what> (lock held)
     enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
     reset(town)                                   clears the feature's state on reset
+    config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
   work folder as their only argument, and may add to what those wrote (maps, documents).
 
@@ -783,6 +784,8 @@ class Handler(BaseHTTPRequestHandler):
                     town.start_cell = [int(v) for v in req["startCell"][:2]]
                 if "openMessages" in req:
                     town.open_messages = req["openMessages"]
+                for hook in feature_hooks("config"):
+                    hook(town, req)
                 return self.answer(200, {})
             for hook in feature_hooks("control"):
                 answer = hook(town, what, req)

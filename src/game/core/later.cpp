@@ -34,13 +34,6 @@ void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
 void onAdopted(const json::Value&) {} void reset() {}
 void simulate(Pics& pics, double t, double now, const Figures& figures) {}
 }
-namespace jobs {
-void onBoard(const json::Value&) {} void onJob(const json::Value&) {} void onSpots(const json::Value&) {}
-void onSpot(const json::Value&) {} void onPaid(const json::Value&) {}
-void onWorking(const json::Value&) {} void onStory(const json::Value&) {}
-void onDogsOut(const json::Value& out) {} void reset() {} void pics(Pics& pics, double t, double now) {}
-std::string season() { return {}; }
-}
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
 void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}

@@ -72,7 +72,10 @@ void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(c
 void onSpot(const json::Value&); void onPaid(const json::Value&);
 void onWorking(const json::Value&); void onStory(const json::Value&);
 void onDogsOut(const json::Value& out); void reset(); void pics(Pics& pics, double t, double now);
-std::string season();  // "spring", "summer", "autumn", ...; empty until jobs exist
+std::string current();  // the held job's id, "" when none (the pet store's dog walking)
+bool dogsOut();         // the pets' simulation sends the dogs out
+std::string season();   // the current season (the town ambience)
+void forget();          // sign-out: no held job, no board for the next citizen
 }  // namespace jobs
 namespace business {
 void onBusiness(const json::Value&); void onShop(const json::Value&); void onLots(const json::Value&);

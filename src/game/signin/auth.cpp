@@ -287,6 +287,7 @@ void endSession(const std::string& reason) {
     state.online.reset();
     state.token.clear();
     forgetWallet();
+    jobs::forget();
     closePage();
     closePopups();
     chatClear();
