@@ -112,7 +112,7 @@ void api(const std::string& method, const std::string& path, const std::string& 
          ApiCallback callback) {
     // Address and headers are fixed now, on the calling thread: a sign-out right after a call
     // does not change what that call sends.
-    enqueue([method, address = baseUrl() + path, lines = headers(!body.empty()), body,
+    enqueue([method, path, address = baseUrl() + path, lines = headers(!body.empty()), body,
              callback = std::move(callback)]() mutable {
         bool refused = false;
         plat::Response r = guardedRequest(method, address, lines, body, kApiReceiveMs, &refused);
@@ -122,6 +122,13 @@ void api(const std::string& method, const std::string& path, const std::string& 
             std::string m;
             json::addString(m, "error", kRefusedText);
             answer = json::parse(json::wrapObject(m));
+        } else if (!r.complete) {
+            // An answer whose body was cut is no answer: a part of it must not read as success.
+            if (r.status != 0) {
+                std::fprintf(stderr, "net: the answer to %s %s was cut short\n", method.c_str(),
+                             path.c_str());
+            }
+            r = {};
         } else {
             answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
         }

@@ -79,6 +79,19 @@ TEST_F(Api, StatusAndAnswer) {
     EXPECT_EQ(answer.kind, json::KindNull);
 }
 
+// A body cut short is a failed request (status 0, null), never a part read as a success.
+TEST_F(Api, ACutAnswerIsAFailedRequest) {
+    net::setToken(town.signIn(uniqueName("cut")));
+    town.control("fault", R"({"path":"/api/me","truncate":12,"times":1})");
+    auto [status, answer] = call("GET", "/api/me", "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answer.kind, json::KindNull);
+
+    std::tie(status, answer) = call("GET", "/api/me", "");  // the whole answer next time
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(answer.get("user").kind, json::KindObject);
+}
+
 // The token and passwords never travel over plain http except to this machine.
 TEST_F(Api, SecretsStayOffPlainHttpToOtherHosts) {
     struct Case {
