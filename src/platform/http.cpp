@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/platform.h"
@@ -138,6 +139,31 @@ long idleLimitMs(const Transfer& t, long receiveMs) {
 }
 
 }  // namespace
+
+bool parseUrl(const std::string& address, UrlParts& out) {
+    out = {};
+    CURLU* url = curl_url();
+    if (!url) return false;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    const bool ok =
+        curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+    if (ok) {
+        out.scheme = scheme;
+        for (char& c : out.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out.host = host;
+        out.port = std::strtol(port, nullptr, 10);
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(url);
+    return ok;
+}
 
 void httpInit() {
     globalInit();

@@ -93,6 +93,17 @@ struct Response {
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs);
+// An absolute http(s) address as libcurl itself reads it: the scheme in lower case, the host it
+// will connect to (a numeric IPv4 host in its shorthand forms written out as four decimal parts,
+// an IPv6 host in brackets, names as written) and the port, the scheme's default when none is
+// given. False when libcurl would not take the address as it stands (no scheme included).
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    long port = 0;
+};
+bool parseUrl(const std::string& address, UrlParts& out);
+
 void httpInit();       // once, before any thread that makes requests starts
 void httpShutdown();   // requests in progress end within a second; later ones fail at once
 inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers: status 0

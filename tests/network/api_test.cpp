@@ -105,6 +105,23 @@ TEST_F(Api, SecretsStayOffPlainHttpToOtherHosts) {
         {"http://town.example.invalid/x", false},   {"http://127.0.0.1.example.invalid/", false},
         {"http://user@10.1.2.3/x", false},          {"http://128.0.0.1/x", false},
         {"ftp://127.0.0.1/x", false},
+        // Odd forms, judged by the address libcurl connects to.
+        {"http://127.1/x", true},                    // 127.0.0.1
+        {"http://2130706433/x", true},               // 127.0.0.1
+        {"http://0x7f.0.0.1/x", true},               // 127.0.0.1
+        {"http://0177.0.0.1/x", true},               // octal 177: 127.0.0.1
+        {"http://0127.0.0.1/x", false},              // octal 127: 87.0.0.1
+        {"http://0x80.0.0.1/x", false},              // 128.0.0.1
+        {"http://[::ffff:127.0.0.1]/x", false},      // a mapped address: refused as doubtful
+        {"http://[0:0:0:0:0:0:0:1]/x", true},        // ::1
+        {"http://localhost./x", false},              // left to the resolver
+        {"http://a.localhost/x", false},
+        {"http://127.0.0.1./x", false},
+        {"http://LocalHost:8080/x", true},
+        {"http://127.0.0.1\\@town.example.invalid/x", false},
+        {"http://town.example.invalid\\@127.0.0.1/x", true},  // user info before the @
+        {"127.0.0.1/x", false},                      // no scheme
+        {"http://127.0.0.1:99999/x", false},         // no valid port
     };
     for (const Case& c : cases) EXPECT_EQ(net::secretsAllowed(c.address), c.allowed) << c.address;
 
