@@ -1,5 +1,6 @@
 // API calls: the JSON requests of sign-in, account, traffic and radio, with the bearer token,
 // and the rule that keeps the token and passwords off plain http to other machines.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <mutex>
@@ -102,8 +103,13 @@ plat::Response guardedRequest(const std::string& method, const std::string& addr
 }
 
 void setToken(const std::string& value) {
+    // A token goes into a header line: one with a space, control byte or line break is never
+    // kept, and the client is left signed out.
+    const bool printable = std::all_of(value.begin(), value.end(),
+                                       [](char c) { return c >= 0x21 && c <= 0x7E; });
+    if (!printable) std::fprintf(stderr, "net: a session token with unusable bytes was refused\n");
     std::lock_guard<std::mutex> lock(gTokenLock);
-    gToken = value;
+    gToken = printable ? value : std::string();
 }
 
 std::string token() {

@@ -277,6 +277,13 @@ Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs) {
     globalInit();
+    // A header line holding a line break would add lines of its own: such a request is not sent.
+    for (const std::string& h : headers) {
+        if (h.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            std::fprintf(stderr, "http: a request with a broken header line was not sent\n");
+            return {};
+        }
+    }
     // A request that carries the bearer token or a body (a password, say) follows its redirects
     // here, one at a time, and only within the same server, so neither ever reaches another
     // host or leaves https; curl on its own would re-send the body on a 307 or 308 anywhere.

@@ -3,6 +3,7 @@
 
 #include "network/base_address.h"
 #include "network/net.h"
+#include "platform/platform.h"
 #include "support/town.h"
 
 using namespace testing_town;
@@ -90,6 +91,22 @@ TEST_F(Api, ACutAnswerIsAFailedRequest) {
     std::tie(status, answer) = call("GET", "/api/me", "");  // the whole answer next time
     EXPECT_EQ(status, 200);
     EXPECT_EQ(answer.get("user").kind, json::KindObject);
+}
+
+// A token or header line that could add header lines of its own never goes out.
+TEST_F(Api, NoLineBreakReachesAHeader) {
+    for (const char* bad : {"tok\r\nX-Evil: 1", "tok en", "tok\x7f"}) {
+        net::setToken("good");
+        net::setToken(bad);
+        EXPECT_EQ(net::token(), "") << bad;
+    }
+    net::setToken("good-1.token_~+/=");
+    EXPECT_EQ(net::token(), "good-1.token_~+/=");
+
+    const plat::Response r =
+        plat::request("GET", town.url() + "/api/me", {"X-A: 1\r\nX-Evil: 2"}, "", 5000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(town.requests("/api/me").size(), 0u);
 }
 
 // The token and passwords never travel over plain http except to this machine.
