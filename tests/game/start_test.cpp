@@ -165,6 +165,37 @@ TEST(SessionStore, PlainTokenOfAnEarlierClientIsReadAndStoredAgain) {
     EXPECT_FALSE(again.legacy);
 }
 
+// A bare token names no server, so it is handed out only where a token may travel; a token that
+// could break a header line is never handed out, from either kind of file.
+TEST(SessionStore, OnlyWholeTokensForAddressesThatMayCarryThem) {
+    resetShell();
+    game::session::useKeyring(false);
+    const std::string loopback = "http://127.0.0.1:3";
+    const std::string record = R"({"server":"http://127.0.0.1:3","token":)";
+    struct Case {
+        std::string file;
+        std::string server;
+        std::string token;  // "" when none is handed out
+    } cases[] = {
+        {"plain-token\n", loopback, "plain-token"},
+        {"plain-token", "https://town.example.org", "plain-token"},
+        {"plain-token", "http://town.example.invalid", ""},  // the clear, to another machine
+        {"plain-token", "http://0127.0.0.1:3", ""},          // 87.0.0.1
+        {"two words", loopback, ""},
+        {"tok\r\nX-Evil: 1", loopback, ""},
+        {std::string("tok\x01", 4), loopback, ""},
+        {std::string(4097, 'a'), loopback, ""},
+        {record + R"("a b"})", loopback, ""},
+        {record + R"("tok\r\nX-Evil: 1"})", loopback, ""},
+        {record + R"("tok"})", loopback, "tok"},
+    };
+    for (const Case& c : cases) {
+        game::writeText(game::sessionFile(), c.file);
+        EXPECT_EQ(game::session::read(game::sessionFile(), c.server).token, c.token)
+            << c.file << " for " << c.server;
+    }
+}
+
 TEST(SessionStore, RefusedAddressExplainsOnTheForm) {
     resetShell();
     FakeServer server;

@@ -66,6 +66,8 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                           status    answer this status instead, with `body`
                                                     (JSON, or a string sent as it stands;
                                                     default {"error":"injected"})
+                                          location  a Location header for that answer
+                                                    (redirects)
                                           drop      close the connection without an answer
                                           truncate  announce the full body, send only this many
                                                     bytes, then close
@@ -536,6 +538,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
+        if fault and fault.get("location"):
+            self.send_header("Location", fault["location"])
         self.end_headers()
         if fault and "truncate" in fault:
             self.wfile.write(data[:int(fault["truncate"])])

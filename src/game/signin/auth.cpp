@@ -102,7 +102,7 @@ void submit() {
 void onAuthAnswer(int status, const json::Value& answer) {
     formState.waiting = false;
     const std::string& token = answer.get("token").str();
-    if (status == 200 && !token.empty()) {
+    if (status == 200 && session::validToken(token)) {
         passwordField.text.clear();
         enter(answer.get("user"), token, answer.get("restored").flag());
     } else if (status == 0) {
