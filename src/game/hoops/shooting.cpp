@@ -120,7 +120,7 @@ void hud(double now) {
         else
             shoot();
     });
-    if (!ui::typing()) {
+    if (ImGui::GetCurrentContext() && !ui::typing()) {
         if (ImGui::IsKeyPressed(ImGuiKey_Space, false)) press();
         if (ImGui::IsKeyReleased(ImGuiKey_Space)) shoot();
     }

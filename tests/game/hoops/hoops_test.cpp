@@ -61,6 +61,8 @@ struct Hoops : ::testing::Test {
         enter();
         game::townSentCapture = nullptr;
         data::gameDoc = json::Value();
+        state.people.clear();
+        state.map.reset();
     }
     void setCourts(const std::string& courts) { state.map->doc.set("hoops", json::parse(courts)); }
     world::Person& self() { return state.people[7]; }
