@@ -8,6 +8,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "interface/panels.h"
 #include "interface/widgets.h"
 
 namespace game::boards {
@@ -160,7 +161,9 @@ void viewDraw(ImDrawList* dl, const ui::Rect& r, double) {
                     rgba(224, 74, 58, 255), 0, 0, ui::u(3));
     }
 
-    if (ui::tapped({g.left, g.top, g.left + g.size, g.top + g.size})) {
+    // Drawn before the sheets, so a sheet over the board (the promotion picker) would let its
+    // taps through; the board reads none while one is open.
+    if (!panelOpen() && ui::tapped({g.left, g.top, g.left + g.size, g.top + g.size})) {
         const int s = squareAt(g, ui::input.pointer[0], ui::input.pointer[1], turned);
         if (s >= 0) tapSquare(s);
     }
