@@ -237,9 +237,19 @@ std::vector<Move> checkersMoves(const BoardState& p) {
     for (int s = 0; s < 64; ++s) {
         const std::string& code = p.b[static_cast<size_t>(s)];
         if (colourOf(code) != p.turn) continue;
-        checkersJumps(p, s, s, code, p.b, {}, {}, jumps);
-        if (!jumps.empty()) continue;  // steps are no longer offered once any jump exists
         const bool man = kindOf(code) == 'M';
+        // The search copies the board, so it runs only where a first jump exists.
+        bool canJump = false;
+        for (const Step& d : kDiagonals) {
+            if (man && d.dr != f) continue;
+            const int over = square(s / 8 + d.dr, s % 8 + d.dc);
+            const int land = square(s / 8 + 2 * d.dr, s % 8 + 2 * d.dc);
+            canJump = canJump || (over >= 0 && land >= 0 && !p.b[static_cast<size_t>(over)].empty() &&
+                                  colourOf(p.b[static_cast<size_t>(over)]) != p.turn &&
+                                  p.b[static_cast<size_t>(land)].empty());
+        }
+        if (canJump) checkersJumps(p, s, s, code, p.b, {}, {}, jumps);
+        if (!jumps.empty()) continue;  // steps are no longer offered once any jump exists
         for (const Step& d : kDiagonals) {
             if (man && d.dr != f) continue;
             const int t = square(s / 8 + d.dr, s % 8 + d.dc);
