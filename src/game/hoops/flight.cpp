@@ -172,6 +172,8 @@ void onShot(const json::Value& msg) {
     if (!court) return;
     Shot shot;
     shot.keys = flight(msg, *court);
+    // Coordinates beyond the float range give an endless flight that would never be pruned.
+    if (!std::isfinite(totalMs(shot))) return;
     shot.start = now;
     shot.court = *court;
     shot.message = msg;

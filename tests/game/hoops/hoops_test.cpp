@@ -236,7 +236,8 @@ TEST_F(Hoops, ResultEffectsStartWhenTheDecidingKeyEnds) {
     // A miss shows its word at the end of its first key; an unknown court is ignored.
     onShot(shotMessage(R"(,"miss":"rim")"));
     onShot(json::parse(R"({"hoop":"elsewhere","miss":"rim"})"));
-    ASSERT_EQ(shots().size(), 1u);
+    onShot(json::parse(R"({"hoop":"h1","from":[1e300,0],"made":true})"));
+    ASSERT_EQ(shots().size(), 1u) << "an unknown court and an endless flight are ignored";
     const double start = state.now;
     drawAt(start + 7 * 40 + 519);
     EXPECT_TRUE(labels().empty());
