@@ -12,6 +12,7 @@
 #include "game/town/walk.h"
 #include "interface/pages.h"
 #include "interface/panels.h"
+#include "interface/kit.h"
 #include "interface/widgets.h"
 
 namespace {
@@ -185,6 +186,25 @@ TEST_F(Boards, BoardMessageOpensTheWindowOnceAndToastsEachNewLine) {
     EXPECT_EQ(tableState("x")->get("game").str(), "checkers");
     EXPECT_NE(tableState(""), nullptr);
     EXPECT_EQ(tableState("b1"), nullptr);
+}
+
+TEST_F(Boards, GetUpSendsStandAndClosesTheWindow) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    tables["b1"] = record("b1", "chess", kAnn, kBob);
+    watch("b1");
+    // The bar holds "Resign" then "Get up", from 12 units in, 8 below the content.
+    const float x = ui::u(12) + ui::buttonWidth("Resign", 15) + ui::u(8) + ui::u(10);
+    const float y = 600 - ui::u(62) + ui::u(8) + ui::u(20);
+    for (bool down : {true, false}) {
+        k.frame(x, y, down);
+        game::drawPage(k.dl, 0);
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R"({"t":"boardStand","table":"b1"})");
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(watched, "");
 }
 
 TEST_F(Boards, MoveMessagesCarryPromotionAndPath) {

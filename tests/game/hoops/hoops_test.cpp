@@ -196,6 +196,22 @@ TEST_F(Hoops, FlightKeysPerOutcome) {
     EXPECT_FLOAT_EQ(under[2].to.u, 20 - 1.5f) << "even at: toward -u";
 }
 
+TEST_F(Hoops, AShotTurnsTheShooterAndRaisesTheHandUnlessTheBallIsHeld) {
+    world::Person bob;
+    bob.id = 9;
+    bob.map = state.map.get();
+    bob.setCell({5, 5});
+    state.people[9] = bob;
+    onShot(json::parse(R"({"id":9,"dir":"ul","hoop":"h1","from":[44,44],"made":true})"));
+    EXPECT_EQ(state.people[9].facing, "ul");
+    EXPECT_EQ(state.people[9].armUntil, state.now + 450);
+    press();
+    onShot(json::parse(R"({"id":7,"dir":5,"hoop":"h1","from":[20,28],"made":true})"));
+    EXPECT_GT(self().armUntil, 1e299) << "the held ball keeps the hand up";
+    EXPECT_EQ(self().facing, "dr") << "a facing that is no text is left alone";
+    EXPECT_EQ(shots().size(), 2u);
+}
+
 TEST_F(Hoops, ResultEffectsStartWhenTheDecidingKeyEnds) {
     kit::Kit k;
     render::Renderer r;
