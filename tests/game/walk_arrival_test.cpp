@@ -219,7 +219,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         {"tony", "bank", "bank", false, true, ""},
         {"grady", "bank", "create", false, true, "bank::officers grady"},
         {"gus", "market", "create", false, true, "fishing::gus"},
-        {"coach", "park", "create", false, true, "hoops::coach"},
+        {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
         {"johnny", "diner", "create", false, true, "train::johnnyAboard"},
         {"johnny", "central", "create", false, false, ""},
         {"pike", "jail", "done", false, false, ""},

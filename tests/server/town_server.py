@@ -108,6 +108,7 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     control(town, what, req) -> (status, payload) or None
                                                   answers /_control/<what> (lock held)
     enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
+    map_members(town, session, name) -> {members} members added to that "map" (lock held)
     reset(town)                                   clears the feature's state on reset
     config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
@@ -369,6 +370,8 @@ class Town:
             self.queue_to(s, [{"t": "join", "p": self.person(session)}])
         out = [{"t": "map", "map": name, "instance": name, "players": players,
                 "you": {"cell": list(cell), "dir": session.dir}}]
+        for hook in feature_hooks("map_members"):
+            out[0].update(hook(self, session, name) or {})
         for hook in feature_hooks("enter"):
             out += hook(self, session, name) or []
         return out

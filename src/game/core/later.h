@@ -117,7 +117,10 @@ void enter(world::Map* map, const json::Value&); void addBallSprites(Pics& pics,
 void draw(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace pool
 namespace pool { std::string simCheck(const json::Value& c); }
-namespace boards { void onBoard(const json::Value&); void enter(const json::Value&); }
+namespace boards {
+void onBoard(const json::Value&); void enter(const json::Value&);
+bool isTablePiece(const std::string& furnitureId); void useAtHome(int piece);
+}  // namespace boards
 namespace arcade {
 void onGo(const json::Value&); void onScore(const json::Value&); void onBoard(const json::Value&);
 void onPrized(const json::Value&);

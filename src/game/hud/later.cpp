@@ -74,10 +74,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace hoops {
-void coach() { note("hoops::coach"); }
-void hud(double t) {}
-}  // namespace hoops
 namespace pool {
 bool atTable() { return false; }
 bool clickWorld(float x, float y) { return false; }
