@@ -79,7 +79,6 @@ void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAi
 void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace pool { std::string simCheck(const json::Value& c) { return "no game"; } }
 namespace boards { void onBoard(const json::Value&) {} void enter(const json::Value&) {} }
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
