@@ -74,11 +74,6 @@ void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 namespace hoops {
 void onShot(const json::Value&) {} void enter() {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace pool {
-void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAim(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
 namespace boards { void onBoard(const json::Value&) {} void enter(const json::Value&) {} }
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}

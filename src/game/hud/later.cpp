@@ -80,11 +80,6 @@ namespace hoops {
 void coach() { note("hoops::coach"); }
 void hud(double t) {}
 }  // namespace hoops
-namespace pool {
-bool atTable() { return false; }
-bool clickWorld(float x, float y) { return false; }
-void hud() {}
-}  // namespace pool
 namespace arcade {
 void benny() { note("arcade::benny"); }
 void open(const std::string& game, const std::string& title) {
