@@ -22,12 +22,12 @@
 namespace pooltest {
 
 // Cells of 8 units; the felt (48 x 24) lies at (20, 16), the zone covers u 12..80, v 8..48.
-// Column 0 is a wall.
+// Column 0 and the cell (9, 5) are walls.
 inline const char* kHall = R"({
   "name": "hall", "kind": "interior", "origin": [400, 100],
   "grid": {"cols": 12, "rows": 8, "cell": 8, "walk": [
     "#...........", "#...........", "#...........", "#...........",
-    "#...........", "#...........", "#...........", "#..........."]},
+    "#...........", "#........#..", "#...........", "#..........."]},
   "pool": [{"id": "t1", "felt": [20, 16], "z": 3, "zone": [12, 8, 80, 48]}]
 })";
 
