@@ -105,7 +105,8 @@ Features: every tests/server/features/*.py module is loaded at start and may def
                                                   (True when it did; lock held)
     control(town, what, req) -> (status, payload) or None
                                                   answers /_control/<what> (lock held)
-    enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
+    enter(town, session, name) -> [messages]      extra messages after a "map" (lock held); one
+                                                  with "t" "map" adds its members to the "map"
     reset(town)                                   clears the feature's state on reset
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
   work folder as their only argument, and may add to what those wrote (maps, documents).
@@ -367,7 +368,11 @@ class Town:
         out = [{"t": "map", "map": name, "instance": name, "players": players,
                 "you": {"cell": list(cell), "dir": session.dir}}]
         for hook in feature_hooks("enter"):
-            out += hook(self, session, name) or []
+            for extra in hook(self, session, name) or []:
+                if extra.get("t") == "map":  # members for the "map" message itself
+                    out[0].update({k: v for k, v in extra.items() if k != "t"})
+                else:
+                    out.append(extra)
         return out
 
     def move(self, session, goal):
