@@ -50,6 +50,7 @@ def tables_of(town, name):
 
 def reset(town):
     town.pool = {}
+    town.pool_rolling = set()  # (map, table) of shots still rolling
 
 
 def enter(town, session, name):
@@ -79,12 +80,14 @@ def start_turns(record, turn, said):
     record["said"] = said
 
 
-def settle(town, session, name, tid, shooter, after):
+def settle(town, session, key, shooter, busy_until, after):
     """The shot has rolled: the settled balls, the next turn and the announcement."""
     with town.lock:
-        record = town.pool.get(name, {}).get(tid)
+        town.pool_rolling.discard(key)
+        record = town.pool.get(key[0], {}).get(key[1])
         if record is None:
-            return
+            return  # the town was reset meanwhile
+        record["busyUntil"] = busy_until
         before = {b["n"]: b for b in record["balls"]}
         sunk = [b["n"] for b in after if b["in"] and not before.get(b["n"], {}).get("in")]
         balls = []
@@ -141,17 +144,21 @@ def react(town, session, msg, account):
                                    "dir": msg.get("dir"), "power": msg.get("power")}])
     elif t == "poolShoot":
         now = now_ms()
-        if (not seated(record, pid) or record["turn"] != pid or
+        key = (session.map, record["id"])
+        if (not seated(record, pid) or record["turn"] != pid or key in town.pool_rolling or
                 record["phase"] not in ("play", "practice") or now < record["busyUntil"] - 300):
             return True
         direction, power = msg.get("dir"), msg.get("power")
-        duration, after = pool_sim.shot(record["balls"], direction, power)
-        record["busyUntil"] = now + duration
+        before = [dict(b) for b in record["balls"]]
+        town.pool_rolling.add(key)
         town.to_map(session, [{"t": "poolShot", "table": record["id"], "by": pid,
-                               "dir": direction, "power": power, "before": record["balls"]}])
-        timer = threading.Timer(duration / 1000.0, settle,
-                                (town, session, session.map, record["id"], pid, after))
-        timer.daemon = True
-        town.timers.append(timer)
-        timer.start()
+                               "dir": direction, "power": power, "before": before}])
+
+        # Simulated outside the lock, so the shot reaches the clients at once; the record
+        # follows once the shot's own duration has passed.
+        def roll():
+            duration, after = pool_sim.shot(before, direction, power)
+            time.sleep(max(0.0, now + duration - now_ms()) / 1000.0)
+            settle(town, session, key, pid, now + duration, after)
+        threading.Thread(target=roll, daemon=True).start()
     return True
