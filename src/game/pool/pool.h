@@ -146,6 +146,9 @@ Prediction predict(const std::vector<Ball>& balls, double dx, double dy);
 // Drawing
 // ---------------------------------------------------------------------------------------------
 
+// A table or screen number as a float; beyond the float range it saturates (a ball far off the
+// table in a record must not overflow the conversion).
+float toFloat(double v);
 std::vector<uint8_t> renderAtlas(int cell, bool outline, bool digits);  // 16 cell x cell, RGBA
 void bakeTextures();
 View layout(const ui::Rect& area, float uiScale);

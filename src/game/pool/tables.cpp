@@ -34,12 +34,6 @@ std::string watched;
 
 namespace {
 
-// A map number as a float; beyond the float range it saturates.
-float toFloat(double v) {
-    constexpr double top = std::numeric_limits<float>::max();
-    return static_cast<float>(std::clamp(v, -top, top));
-}
-
 MapTable readTable(const json::Value& e) {
     MapTable t;
     t.id = e.get("id").str();
@@ -55,6 +49,11 @@ bool zoneHolds(const MapTable& t, float u, float v) {
 }
 
 }  // namespace
+
+float toFloat(double v) {
+    constexpr double top = std::numeric_limits<float>::max();
+    return v != v ? 0.0f : static_cast<float>(std::clamp(v, -top, top));
+}
 
 // ---------------------------------------------------------------------------------------------
 // Look-ups

@@ -179,8 +179,8 @@ void addBallSprites(Pics& pics, double t, double now) {
             p.scale = 4;
             p.anchor[0] = 3;
             p.anchor[1] = 6;
-            p.u = table.feltX + static_cast<float>(b.x);
-            p.v = table.feltY + static_cast<float>(b.y);
+            p.u = table.feltX + toFloat(b.x);
+            p.v = table.feltY + toFloat(b.y);
             p.height = table.z;
             p.fp[0] = p.u - 1.2f;
             p.fp[1] = p.v - 1.2f;
@@ -209,9 +209,9 @@ void draw(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
         if (!cue || !aimFor(table.id, *record, dx, dy, p)) continue;
         const double h = p * 4 + 1.8;
         const auto at = [&](double d) {
-            return r.toScreen(table.feltX + static_cast<float>(cue->x - dx * d),
-                              table.feltY + static_cast<float>(cue->y - dy * d),
-                              table.z + static_cast<float>(d * 0.15 + 1.2));
+            return r.toScreen(table.feltX + toFloat(cue->x - dx * d),
+                              table.feltY + toFloat(cue->y - dy * d),
+                              table.z + toFloat(d * 0.15 + 1.2));
         };
         struct Stroke {
             double from, to;
@@ -295,11 +295,8 @@ View layout(const ui::Rect& area, float uiScale) {
 }
 
 ImVec2 toView(const View& v, double x, double y) {
-    if (v.rotated)
-        return {static_cast<float>(v.cx + (12 - y) * v.scale),
-                static_cast<float>(v.cy + (x - 24) * v.scale)};
-    return {static_cast<float>(v.cx + (x - 24) * v.scale),
-            static_cast<float>(v.cy + (y - 12) * v.scale)};
+    if (v.rotated) return {toFloat(v.cx + (12 - y) * v.scale), toFloat(v.cy + (x - 24) * v.scale)};
+    return {toFloat(v.cx + (x - 24) * v.scale), toFloat(v.cy + (y - 12) * v.scale)};
 }
 
 std::pair<double, double> fromView(const View& v, float px, float py) {

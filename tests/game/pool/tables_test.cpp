@@ -181,3 +181,34 @@ TEST_F(Pool, HomeTablesAreSatAtOrWatched) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pool, MalformedMessagesTakeDefaultsAndNothingBreaks) {
+    const char* junk[] = {
+        "null", "[]", R"({"t":"pool"})", R"({"t":"pool","table":7})",
+        R"({"t":"pool","table":{"id":"t1","seats":{"id":7},"balls":"many","turn":1e999}})",
+        R"({"t":"poolShot","table":"t1","dir":"up","power":"max","before":{"n":0}})",
+        R"({"t":"poolShot","table":"t1","by":1e999,"dir":[1e999,-1e999],"power":1e999,
+            "before":[{"n":0,"x":1e300,"y":-1e300},{"n":1e999,"x":24,"y":12},7]})",
+        R"({"t":"poolAim","table":"t1","id":-1e999,"dir":[true,null],"power":[]})",
+    };
+    for (const char* text : junk) {
+        const json::Value m = json::parse(text);
+        pool::onTable(m);
+        pool::onShot(m);
+        pool::onAim(m);
+        pool::ballsAt("t1", state().now + 5);
+        pool::ballsAt("", state().now + 5);
+        pool::myTableAt(1e15);
+    }
+    // A far-off ball: it is gone at once and the frames stay finite.
+    pool::onShot(json::parse(junk[6]));
+    const pool::Anim& a = pool::anims.at("t1");
+    EXPECT_EQ(a.ids, (std::vector<int32_t>{0, 2147483647, 0}));
+    for (const auto& f : a.frames)
+        for (float v : f) EXPECT_TRUE(std::isfinite(v));
+    EXPECT_EQ(a.durationMs, 0) << "an infinite direction reads as none";
+}
+
+}  // namespace
