@@ -28,8 +28,6 @@ const char pageIdentity = 0;
 const char* const leftArrow = "\xE2\x97\x80";   // U+25C0
 const char* const rightArrow = "\xE2\x96\xB6";  // U+25B6
 
-void openHow();
-
 }  // namespace
 
 const void* watchPage() { return &pageIdentity; }
@@ -142,7 +140,7 @@ void watchBar() {
         for (int l : {-1, 1}) {
             ui::Rect r;
             const bool held = toolbarHold("", 1, &r);
-            if (ImDrawList* dl = barList() ? barList() : nullptr) {
+            if (ImDrawList* dl = barList()) {
                 const float mx = (r.x0 + r.x1) / 2, my = (r.y0 + r.y1) / 2 + (held ? k : 0);
                 dl->AddTriangleFilled({mx + l * 7 * k, my}, {mx - l * 5.6f * k, my - 7 * k},
                                       {mx - l * 5.6f * k, my + 7 * k}, IM_COL32(22, 21, 28, 255));
@@ -227,11 +225,7 @@ float tablePanel(ImDrawList* dl, const ui::Rect& rect, const json::Value& record
     return y + 30 * k + 6 * k;
 }
 
-void how() { openHow(); }
-
-namespace {
-
-void openHow() {
+void how() {
     SheetOptions options;
     options.closable = true;
     options.side = false;
@@ -243,7 +237,5 @@ void openHow() {
         if (optionCard(dl, s, "Got it", true)) closeSheet();
     }, options);
 }
-
-}  // namespace
 
 }  // namespace game::pool
