@@ -174,30 +174,14 @@ void watchBar() {
     if (toolbarButton("?", 1)) how();
 }
 
-float tablePanel(ImDrawList* dl, const ui::Rect& rect, const json::Value& record) {
-    const float k = ui::u(1);
-    float x = rect.x0 + 12 * k;
-    const float y = rect.y0 + 10 * k, mid = y + 15 * k;
-    const auto pill = [&](const std::string& label, ImU32 bg, ImU32 fg,
-                          const std::vector<int32_t>& balls, const std::string& sub) {
-        const float lw = ui::textWidth(1, 13 * k, label);
-        const float sw = sub.empty() ? 0 : ui::textWidth(0, 12 * k, sub) + 8 * k;
-        const float n = static_cast<float>(balls.size());
-        const float w = 24 * k + lw + sw + 15 * k * n + (balls.empty() ? 0 : 6 * k);
-        dl->AddRectFilled({x, y}, {x + w, y + 30 * k}, bg, 15 * k);
-        ui::text(dl, 1, 13 * k, {x + 12 * k, mid - 8 * k}, fg, label);
-        if (!sub.empty())
-            ui::text(dl, 0, 12 * k, {x + 20 * k + lw, mid - 7.5f * k}, ui::fade(fg, 0.85f), sub);
-        for (size_t i = 0; i < balls.size(); ++i)
-            drawBall(dl, {x + 26 * k + lw + sw + 15 * k * i, mid}, 6.5f * k, balls[i]);
-        x += w + 8 * k;
-    };
+std::vector<Pill> pillsOf(const json::Value& record, double serverMs) {
+    std::vector<Pill> out;
     const std::string& phase = record.get("phase").str();
-    const ImU32 white = IM_COL32(255, 255, 255, 255), faint = IM_COL32(255, 255, 255, 26);
-    pill(phase == "practice" ? "Practice" : phase == "open" ? text("open") : "8-ball", faint,
-         white, {}, "");
+    const uint32_t white = IM_COL32(255, 255, 255, 255), faint = IM_COL32(255, 255, 255, 26);
+    out.push_back({phase == "practice" ? "Practice" : phase == "open" ? text("open") : "8-ball",
+                   faint, white, {}, ""});
     const double countdown =
-        std::max(std::ceil((record.get("turnUntil").num(0) - net::serverNow()) / 1000), 0.0);
+        std::max(std::ceil((record.get("turnUntil").num(0) - serverMs) / 1000), 0.0);
     const int32_t turn = record.get("turn").asInt(0);
     const int32_t winner = record.get("winner").asInt(-1);
     const bool playing = phase == "play" || phase == "practice";
@@ -205,22 +189,42 @@ float tablePanel(ImDrawList* dl, const ui::Rect& rect, const json::Value& record
     for (const json::Value& seat : record.get("seats").items()) {
         const int32_t sid = seat.get("id").asInt(0);
         const bool hasTurn = sid == turn && playing;
-        std::string label = seat.get("name").str();
-        if (sid == state.myId) label += " (" + text("you") + ")";
-        std::string sub;
-        std::vector<int32_t> mine;
+        Pill p;
+        p.label = seat.get("name").str();
+        if (sid == state.myId) p.label += " (" + text("you") + ")";
         const std::string& group = seat.get("group").str();
         if (!group.empty()) {
-            sub = game::text(("pool.groups." + group).c_str());
+            p.sub = game::text(("pool.groups." + group).c_str());
             for (const Ball& b : balls)
-                if (!b.in && groupOf(b.n) == group) mine.push_back(b.n);
+                if (!b.in && groupOf(b.n) == group) p.balls.push_back(b.n);
         }
         if (hasTurn && phase == "play" && countdown <= 15)
-            sub += (sub.empty() ? "" : "  ") + std::to_string(static_cast<int>(countdown)) + "s";
-        const ImU32 bg = sid == winner ? IM_COL32(227, 179, 65, 255)
-                         : hasTurn     ? IM_COL32(23, 181, 102, 255)
-                                       : faint;
-        pill(label, bg, sid == winner ? IM_COL32(22, 21, 28, 255) : white, mine, sub);
+            p.sub += (p.sub.empty() ? "" : "  ") + std::to_string(static_cast<int>(countdown)) + "s";
+        p.bg = sid == winner ? IM_COL32(227, 179, 65, 255)
+               : hasTurn     ? IM_COL32(23, 181, 102, 255)
+                             : faint;
+        p.fg = sid == winner ? IM_COL32(22, 21, 28, 255) : white;
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+float tablePanel(ImDrawList* dl, const ui::Rect& rect, const json::Value& record) {
+    const float k = ui::u(1);
+    float x = rect.x0 + 12 * k;
+    const float y = rect.y0 + 10 * k, mid = y + 15 * k;
+    for (const Pill& p : pillsOf(record, net::serverNow())) {
+        const float lw = ui::textWidth(1, 13 * k, p.label);
+        const float sw = p.sub.empty() ? 0 : ui::textWidth(0, 12 * k, p.sub) + 8 * k;
+        const float n = static_cast<float>(p.balls.size());
+        const float w = 24 * k + lw + sw + 15 * k * n + (p.balls.empty() ? 0 : 6 * k);
+        dl->AddRectFilled({x, y}, {x + w, y + 30 * k}, p.bg, 15 * k);
+        ui::text(dl, 1, 13 * k, {x + 12 * k, mid - 8 * k}, p.fg, p.label);
+        if (!p.sub.empty())
+            ui::text(dl, 0, 12 * k, {x + 20 * k + lw, mid - 7.5f * k}, ui::fade(p.fg, 0.85f), p.sub);
+        for (size_t i = 0; i < p.balls.size(); ++i)
+            drawBall(dl, {x + 26 * k + lw + sw + 15 * k * i, mid}, 6.5f * k, p.balls[i]);
+        x += w + 8 * k;
     }
     return y + 30 * k + 6 * k;
 }

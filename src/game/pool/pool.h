@@ -168,6 +168,15 @@ const void* watchPage();           // the watch page's identity
 void watch(const std::string& id);  // opens the watch page on a table with a record
 void watchBar();
 float tablePanel(ImDrawList* dl, const ui::Rect& rect, const json::Value& record);
+
+// One pill of the watch page's row: the game, then one per seat.
+struct Pill {
+    std::string label;
+    uint32_t bg = 0, fg = 0;      // packed colours
+    std::vector<int32_t> balls;   // the seat's group still on the table
+    std::string sub;              // the group's name, and the turn's countdown
+};
+std::vector<Pill> pillsOf(const json::Value& record, double serverMs);
 void how();
 ImDrawList* barList();             // the draw list the table view kept for the bar's arrows
 

@@ -161,3 +161,44 @@ TEST_F(Pool, TheStripNamesWhoseShotItIsAndHidesUnderTheWatchPage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pool, ThePillsShowGroupsTheTurnsCountdownAndTheWinner) {
+    const uint32_t green = IM_COL32(23, 181, 102, 255), gold = IM_COL32(227, 179, 65, 255);
+    const json::Value play = json::parse(R"({"phase":"play","turn":8,"turnUntil":100000,
+        "seats":[{"id":7,"name":"Ann","group":"solids"},{"id":8,"name":"Bob","group":"stripes"}],
+        "balls":[{"n":0},{"n":1},{"n":9,"in":true},{"n":3},{"n":12},{"n":8}]})");
+    struct Case {
+        double serverMs;
+        std::string bobSub;
+    } clock[] = {{84000, "Stripes"}, {85000, "Stripes  15s"}, {99001, "Stripes  1s"},
+                 {120000, "Stripes  0s"}};
+    for (const Case& c : clock) {
+        const std::vector<pool::Pill> p = pool::pillsOf(play, c.serverMs);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_EQ(p[0].label, "8-ball");
+        EXPECT_EQ(p[1].label, "Ann (you)");
+        EXPECT_EQ(p[1].sub, "Solids") << "no countdown on the other seat";
+        EXPECT_EQ(p[1].balls, (std::vector<int32_t>{1, 3}));
+        EXPECT_EQ(p[2].sub, c.bobSub);
+        EXPECT_EQ(p[2].balls, (std::vector<int32_t>{12}));
+        EXPECT_EQ(p[2].bg, green);
+    }
+
+    const auto practice = pool::pillsOf(
+        json::parse(R"({"phase":"practice","turn":7,"turnUntil":0,"seats":[{"id":7,"name":"Ann"}]})"),
+        1e12);
+    EXPECT_EQ(practice[0].label, "Practice");
+    EXPECT_EQ(practice[1].sub, "") << "no countdown in practice";
+    EXPECT_EQ(practice[1].bg, green);
+
+    const auto won = pool::pillsOf(json::parse(R"({"phase":"open","turn":8,"winner":8,
+        "seats":[{"id":7,"name":"Ann"},{"id":8,"name":"Bob"}]})"), 0);
+    EXPECT_EQ(won[0].label, "Open table");
+    EXPECT_EQ(won[2].bg, gold);
+    EXPECT_EQ(won[2].fg, IM_COL32(22, 21, 28, 255));
+    EXPECT_NE(won[1].bg, green) << "no turn outside a game";
+}
+
+}  // namespace
