@@ -183,3 +183,23 @@ TEST_F(Pool, ThePredictionFindsTheFirstBallOrTheCushionLine) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Pool, ClosingTheWatchPageDropsTheChargeWithoutAShot) {
+    myShot();
+    ASSERT_TRUE(game::isPageOpen(pool::watchPage())) << "seated: the page opened";
+    pool::startCharge(false);
+    pool::aim.rotateDir = 1;
+    ASSERT_TRUE(state().people[7].holding);
+    game::closePage();
+    EXPECT_FALSE(pool::aim.charging);
+    EXPECT_EQ(pool::aim.rotateDir, 0);
+    EXPECT_FALSE(state().people[7].holding);
+    EXPECT_EQ(pool::watched, "");
+    const size_t before = sent.size();
+    pool::shoot();
+    EXPECT_EQ(sent.size(), before);
+}
+
+}  // namespace
