@@ -65,12 +65,6 @@ void onStop(const json::Value&) {} void onSold(const json::Value&) {}
 void enter(world::Map* map, const json::Value&) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace pool {
-void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAim(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace pool { std::string simCheck(const json::Value& c) { return "no game"; } }
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
 void onPrized(const json::Value&) {}

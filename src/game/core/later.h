@@ -115,6 +115,8 @@ namespace pool {
 void onTable(const json::Value&); void onShot(const json::Value&); void onAim(const json::Value&);
 void enter(world::Map* map, const json::Value&); void addBallSprites(Pics& pics, double t, double now);
 void draw(ImDrawList*, render::Renderer&, render::Scene&);
+bool isTablePiece(const std::string& pieceId);  // homes: a placed piece that is a pool table
+void useAtHome(int32_t n);                       // homes: the player uses placed piece n
 }  // namespace pool
 namespace pool { std::string simCheck(const json::Value& c); }
 namespace boards {

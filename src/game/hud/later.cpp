@@ -74,11 +74,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace pool {
-bool atTable() { return false; }
-bool clickWorld(float x, float y) { return false; }
-void hud() {}
-}  // namespace pool
 namespace arcade {
 void benny() { note("arcade::benny"); }
 void open(const std::string& game, const std::string& title) {
