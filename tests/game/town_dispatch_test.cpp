@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "fake_server.h"
 #include "game/signin/signin.h"
@@ -93,17 +94,47 @@ TEST_F(Town, AFailedLoadKeepsItsHeldMessagesForTheNextTown) {
     EXPECT_EQ(state.coins, 40);
 }
 
-TEST_F(Town, KickedEndsTheSessionEvenDuringALoad) {
-    on(R"({"t":"map","map":"central"})");
-    on(R"({"t":"wallet","coins":40})");
-    on(R"({"t":"kicked","reason":"Signed in elsewhere."})");
-    EXPECT_EQ(state.clientStage, game::stageSignIn);
-    EXPECT_EQ(game::authError, "Signed in elsewhere.");
-    EXPECT_FALSE(game::holdingMessages());
-    EXPECT_EQ(game::heldMessages(), 0u);
-    finish(0, true);  // the load of the ended session comes back late
-    EXPECT_EQ(state.clientStage, game::stageSignIn);
-    EXPECT_FALSE(state.map);
+// Every way a session ends forgets the load in flight and the held messages: the late load
+// never enters over the sign-in form and nothing is replayed into the next session.
+TEST_F(Town, EndingTheSessionDuringALoadForgetsTheLoadAndTheHeldMessages) {
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"kicked", [] { on(R"({"t":"kicked","reason":"Signed in elsewhere."})"); }},
+        {"sign-out", [] { game::signOut(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SetUp();
+        loads.clear();
+        enter();
+        state.pendingSit = world::Cell{3, 3};
+        state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 0};
+        on(R"({"t":"map","map":"cafe"})");
+        on(R"({"t":"wallet","coins":40})");
+        end();
+        EXPECT_EQ(state.clientStage, game::stageSignIn) << name;
+        EXPECT_FALSE(game::holdingMessages()) << name;
+        EXPECT_EQ(game::heldMessages(), 0u) << name;
+        EXPECT_FALSE(state.pendingSit) << name;
+        EXPECT_FALSE(state.myWalk) << name;
+        finish(1, true);  // the load of the ended session comes back late
+        EXPECT_EQ(state.clientStage, game::stageSignIn) << name;
+        EXPECT_FALSE(state.map) << name;
+
+        // The next session enters its own town; the old wallet is not replayed into it.
+        state.clientStage = game::stageConnect;
+        on(R"({"t":"welcome","you":{"id":7,"coins":5}})");
+        enter();
+        EXPECT_EQ(state.map->name, "central") << name;
+        EXPECT_EQ(state.coins, 5) << name;
+    }
+}
+
+TEST_F(Town, EnteringATownDropsTheWalkOfTheLastPlace) {
+    enter();
+    state.pendingSit = world::Cell{3, 3};
+    state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 0};
+    enter("cafe");
+    EXPECT_FALSE(state.pendingSit);
+    EXPECT_FALSE(state.myWalk);
 }
 
 TEST(Dispatch, TableOrder) {

@@ -431,14 +431,8 @@ void loadThenEnter(const json::Value& m) {
     else world::loadMap(str(m, "map"), done);
 }
 
-// The end of the session is never held: whatever is loading is forgotten with the held
-// messages, which belonged to the session that ended.
-void onKicked(const json::Value& m) {
-    holding = false;
-    held.clear();
-    ++loadRun;
-    endSession(str(m, "reason"));
-}
+// The end of the session is never held; ending it forgets the load and the held messages.
+void onKicked(const json::Value& m) { endSession(str(m, "reason")); }
 
 }  // namespace
 
@@ -463,6 +457,14 @@ const std::vector<std::string_view>& messageTypes() {
         return out;
     }();
     return types;
+}
+
+// Whatever is loading is forgotten with the held messages, which belonged to the session that
+// ended: a late load must not enter a town over the sign-in form, nor replay into the next one.
+void forgetLoad() {
+    holding = false;
+    held.clear();
+    ++loadRun;
 }
 
 bool holdingMessages() { return holding; }
