@@ -138,15 +138,24 @@ TEST_F(Town, EnteringATownDropsTheWalkOfTheLastPlace) {
 }
 
 TEST(Dispatch, TableOrder) {
-    const auto& types = game::messageTypes();
-    ASSERT_EQ(types.size(), 112u);
-    const std::pair<size_t, const char*> rows[] = {
-        {0, "welcome"}, {1, "map"}, {3, "join"}, {20, "bank"}, {22, "traffic"}, {42, "tickets"},
-        {68, "event"}, {72, "path"}, {73, "chat"}, {92, "mail"}, {100, "who"}, {106, "inventory"},
-        {110, "notice"}, {111, "kicked"}};
-    for (auto [i, type] : rows) EXPECT_EQ(types[i], type) << i;
-    std::set<std::string_view> unique(types.begin(), types.end());
-    EXPECT_EQ(unique.size(), types.size());
+    // Every incoming type, in the order the dispatcher compares them.
+    const std::vector<std::string_view> expected = {
+        "welcome", "map", "chatlog", "join", "pets", "pet", "petAct", "homePets", "adopted",
+        "jobBoard", "job", "jobSpots", "jobSpot", "paid", "working", "story", "dogs", "dogsOut",
+        "business", "shop", "bank", "account", "traffic", "rideOn", "hand", "handFx", "place",
+        "placeQuiz", "placeBook", "fishing", "fishBite", "caught", "fishStop", "fishSold", "shot",
+        "pool", "poolShot", "poolAim", "board", "arcadeGo", "arcadeScore", "arcadeBoard", "tickets",
+        "sled", "train", "announce", "trainTicket", "escort", "theater", "prized", "lots",
+        "profile", "card", "ribbons", "ribbonEarned", "ribbonRank", "clubRibbon", "clubMine",
+        "clubList", "clubPage", "friends", "reports", "friend", "friendAsked", "tradeAsked",
+        "trade", "tradeDone", "tradeClosed", "event", "ticket", "jail", "leave", "path", "chat",
+        "act", "placed", "npcs", "entrances", "terrain", "library", "libBook", "libResult",
+        "angels", "journal", "look", "wallet", "owned", "bought", "stage", "sky", "newMail",
+        "mailCount", "mail", "sent", "unwrapped", "discarded", "names", "online", "ghost", "unseen",
+        "who", "watching", "mailPrefs", "furni", "homeLook", "music", "inventory", "pocket",
+        "crafted", "upstairs", "notice", "kicked"};
+    ASSERT_EQ(expected.size(), 112u);
+    EXPECT_EQ(game::messageTypes(), expected);
 }
 
 TEST_F(Town, WelcomeAndBalances) {
