@@ -477,6 +477,10 @@ void onSignal(int sig, siginfo_t* info, void* context) {
     alarmAction.sa_handler = onAlarm;
     sigemptyset(&alarmAction.sa_mask);
     sigaction(SIGALRM, &alarmAction, nullptr);
+    sigset_t alarmSet;
+    sigemptyset(&alarmSet);
+    sigaddset(&alarmSet, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarmSet, nullptr);  // this thread takes the alarm at least
     alarm(kReportSeconds);
 
     const uintptr_t at = faultingInstruction(info, context);
