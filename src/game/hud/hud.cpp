@@ -167,8 +167,10 @@ std::string badgeText(int n) { return n >= 100 ? "99+" : std::to_string(n); }
 
 void holdActions(const std::vector<bool>& inside, bool down) {
     bool any = false;
-    for (size_t i = 0; i < lists.actions.size() && i < inside.size(); ++i) {
-        const HudAction& a = lists.actions[i];
+    // The hold callbacks may register again; a copy keeps this frame's list intact.
+    const std::vector<HudAction> actions = lists.actions;
+    for (size_t i = 0; i < actions.size() && i < inside.size(); ++i) {
+        const HudAction& a = actions[i];
         if (!a.hold) continue;
         if (inside[i]) {
             any = true;
@@ -356,7 +358,9 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
     } else if (state.jail) {
         y += 34 * s;
     }
-    for (const HudChip& c : lists.chips) {
+    // Chip actions and panel drawings may register again; copies keep this frame's lists intact.
+    const std::vector<HudChip> chips = lists.chips;
+    for (const HudChip& c : chips) {
         const ui::Rect r =
             chipAt(dl, anchorX, narrow, y, ui::textWidth(ui::Medium, 13 * s, c.label) + 24 * s, W);
         ui::fill(dl, r, c.fill, 13 * s);
@@ -366,7 +370,8 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
         ui::block(r);
         y += 32 * s;
     }
-    for (const HudPanel& p : lists.top) {
+    const std::vector<HudPanel> top = lists.top;
+    for (const HudPanel& p : top) {
         const float w = std::min(W - 20 * s, 640 * s);
         const ui::Rect r = ui::rect((W - w) / 2, y, w, p.height * s);
         if (p.draw) p.draw(dl, r);
@@ -482,7 +487,8 @@ void drawHud(ImDrawList* dl) {
     const float highest = drawActions(dl, rowsY, m, W);
     const float above = lists.actions.empty() ? (pastPost ? barTop - 10 * s : H - m) : highest - 8 * s;
     float y = std::min(base - 8 * s, above);
-    for (const HudPanel& p : lists.bottom) {
+    const std::vector<HudPanel> bottom = lists.bottom;
+    for (const HudPanel& p : bottom) {
         const float w = std::min(W - 20 * s, 640 * s);
         const ui::Rect r{(W - w) / 2, y - p.height * s, (W + w) / 2, y};
         if (p.draw) p.draw(dl, r);
