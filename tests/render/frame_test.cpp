@@ -2,6 +2,8 @@
 // silhouette, ground marks, labels stacking and fading speech.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render/fixture.h"
 
 using namespace rendertest;
@@ -92,6 +94,35 @@ TEST(Frame, PropInFrontIsBlendedIntoTheFigureBehindIt) {
     dl = t.draw();
     EXPECT_TRUE(t.gpu.uploads.empty());
     EXPECT_EQ(t.texDraws(sheet->tex.id, dl), 1);
+}
+
+// A picture whose size says more than its pixels hold is never read past their end: the prop
+// is not blended (rather than reading beyond the atlas), and places near the int limits do not
+// overflow the overlap.
+TEST(Frame, BlendingChecksThePictureBuffer) {
+    Town t;
+    auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
+    world::Person me = figure(t.map.get(), 6, 6, sheet);
+    t.scene.people = {&me};
+    t.scene.me = &me;
+    world::Prop post;
+    post.src[1] = 10, post.src[2] = 4, post.src[3] = 20;  // rows 10..29 of a 20-row atlas
+    post.at[0] = 240, post.at[1] = 60;
+    post.fp[0] = 60, post.fp[1] = 0, post.fp[2] = 4, post.fp[3] = 100;
+    t.map->props.push_back(post);
+    t.map->atlasHeight = 40;  // the pixels hold 20 rows
+    t.draw();
+    ASSERT_EQ(t.gpu.uploads.size(), 1u);
+    const std::vector<uint8_t>& buf = t.gpu.uploads.begin()->second;
+    for (int y = 36; y < 56; ++y) EXPECT_EQ(buf[(size_t(y) * 52 + 10) * 4], 200) << y;  // not blended
+
+    t.map->atlasHeight = 20;
+    t.map->props[0].at[0] = std::numeric_limits<int32_t>::max() - 1;
+    t.map->props[0].src[0] = std::numeric_limits<int32_t>::min();
+    t.map->props[0].src[2] = std::numeric_limits<int32_t>::max();
+    t.gpu.uploads.clear();
+    t.draw();
+    EXPECT_TRUE(t.gpu.uploads.empty());  // far to the right of the figure: nothing in front
 }
 
 TEST(Frame, PlannedWalkMarksEveryCellButTheFirst) {
