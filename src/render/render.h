@@ -262,7 +262,7 @@ class Renderer {
     void drawCells(ImDrawList* dl, const std::vector<world::Cell>& cells, ImU32 fill,
                    ImU32 outline);
     void drawLabelsAndSpeech(ImDrawList* dl, Scene& scene);
-    void drawSpeech(ImDrawList* dl, const std::string& text, double until, float x, float y,
+    void drawSpeech(ImDrawList* dl, const std::string& said, double until, float x, float y,
                     double now);
     void drawGuideArrow(ImDrawList* dl, Scene& scene);
 

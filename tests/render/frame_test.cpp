@@ -199,6 +199,29 @@ TEST(Frame, SpeechFadesOverItsLastMoments) {
     EXPECT_EQ(bubbleAlpha(5000), 255);
 }
 
+// A 16 MB speech draws a bubble of the bounded part only: the vertices stay those of a few
+// thousand glyphs, and the bubble is no taller than that part needs.
+TEST(Frame, AHugeSpeechDrawsOnlyItsBoundedPart) {
+    Town t;
+    std::string huge;
+    huge.reserve(size_t(16) << 20);
+    while (huge.size() < (size_t(16) << 20)) huge += "caf\xC3\xA9 au lait ";
+    ImDrawList* dl = t.gui.frame();
+    t.r.drawSpeech(dl, huge, 5000, 200, 200, 1000);
+    EXPECT_GT(dl->VtxBuffer.Size, 1000);
+    EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * ui::kShownBytes + 1000));
+
+    // The names of labels are bounded the same way.
+    auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
+    world::Person npc = figure(t.map.get(), 6, 6, sheet);
+    npc.npc = true;
+    npc.name = huge;
+    t.scene.people = {&npc};
+    t.draw();
+    ASSERT_EQ(t.r.labels().size(), 1u);
+    EXPECT_LE(t.r.labels()[0].text.size(), ui::kShownBytes);
+}
+
 TEST(Frame, PropsFadeForGroupsAndXrayTowardsTheirTargets) {
     Town t;
     auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
