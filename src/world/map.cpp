@@ -25,15 +25,16 @@ constexpr int64_t kMaxCars = 4096;                 // local cars of all loops to
 constexpr size_t kMaxCorners = 65536;              // corners of all loops together
 constexpr size_t kMaxZoneAreas = 65536;            // rectangles of all zones together
 constexpr size_t kMaxRecords = 65536;              // elements of any one list of records
+constexpr size_t kMaxProps = 4096;                 // the renderer orders props pair by pair
 constexpr float kMaxTop = 4096.0f;                 // heights searched downward per look-up
 
 // The elements of a list of records, or none (and a problem) when there are more than a map
 // can have: each element becomes a record many times its size in the document.
 const std::vector<json::Value>& records(const json::Value& list, const char* what,
-                                        std::string& problem) {
+                                        std::string& problem, size_t most = kMaxRecords) {
     static const std::vector<json::Value> kNone;
     const std::vector<json::Value>& items = list.items();
-    if (items.size() <= kMaxRecords) return items;
+    if (items.size() <= most) return items;
     if (problem.empty()) problem = std::string("the map has too many ") + what;
     return kNone;
 }
@@ -168,7 +169,7 @@ void Map::parse(const json::Value& document) {
     for (int i = 0; i < 4; ++i) bounds[i] = readNum(doc.get("bounds").at(i));
 
     int32_t index = 0;
-    for (const json::Value& e : records(doc.get("props"), "props", problem)) {
+    for (const json::Value& e : records(doc.get("props"), "props", problem, kMaxProps)) {
         Prop p;
         p.index = index++;
         for (int i = 0; i < 4; ++i) p.src[i] = readInt(e.get("src").at(i));

@@ -79,7 +79,9 @@ TEST(MapDocument, HostileFewMegabyteMapsAreRefusedWithTheirReason) {
         {"{" + grid + R"(,"traffic":{"loops":[)" + repeat(R"({"corners":[[0,0],[9,0]],"cars":4000})", 100) + "]}}",
          "the traffic loops have too many cars"},
         {"{" + grid + R"(,"zones":{"a":[)" + repeat("[0,0,1,1]", 200000) + "]}}", "the zones have too many rectangles"},
-        {"{" + grid + R"(,"props":[)" + repeat("{}", 1000000) + "]}", "the map has too many props"},
+        // 100,000 overlapping props: the renderer's depth order would hold billions of pairs.
+        {"{" + grid + R"(,"props":[)" + repeat(R"({"src":[0,0,9,9],"fp":[0,0,1,1]})", 100000) + "]}", "the map has too many props"},
+        {"{" + grid + R"(,"doors":[)" + repeat("{}", 1000000) + "]}", "the map has too many doors"},
         {"{" + grid + R"(,"chunks":{"cols":64,"rows":64,"size":16384,"file":"c-{c}-{r}.png"}})",
          "the chunk pictures would be too large"},
         {"{" + grid + R"(,"chunks":{"cols":1,"rows":1,"file":"../../shared/looks.json"}})", "a chunk file name is not allowed"},
