@@ -471,7 +471,9 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
             const int64_t py = int64_t(p->src[1]) + Y - p->at[1];
             if (py < 0 || py >= page.height) continue;
             for (int64_t X = x0; X < x1; ++X) {
-                uint8_t* b = &composite_[(static_cast<size_t>(Y - it.rect[1]) * w + static_cast<size_t>(X - it.rect[0])) * 4];
+                const size_t row = static_cast<size_t>(Y - it.rect[1]);
+                const size_t col = static_cast<size_t>(X - it.rect[0]);
+                uint8_t* b = &composite_[(row * w + col) * 4];
                 if (b[3] == 0) continue;
                 const int64_t px = int64_t(p->src[0]) + X - p->at[0];
                 if (px < 0 || px >= page.width) continue;

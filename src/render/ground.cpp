@@ -79,7 +79,8 @@ void Renderer::makeSnowyTextures(const Scene& scene) {
         snowyAtlasMap_ = map;
     }
     const world::Cars* cars = scene.cars;
-    if (!snowyCars_ && cars && cars->ready && pixelView(cars->imageWidth, cars->imageHeight, cars->imagePixels)) {
+    if (!snowyCars_ && cars && cars->ready &&
+        pixelView(cars->imageWidth, cars->imageHeight, cars->imagePixels)) {
         const std::vector<uint8_t> cover =
             snowCover(cars->imagePixels.data(), cars->imageWidth, cars->imageHeight, false);
         snowyCars_ = world::makeTexture(cover.data(), cars->imageWidth, cars->imageHeight);

@@ -231,7 +231,8 @@ void Map::parse(const json::Value& document) {
     }
 
     const json::Value& traffic = doc.get("traffic");
-    for (const json::Value& k : records(traffic.get("kinds"), "car kinds", problem)) carKinds.push_back(k.str());
+    for (const json::Value& k : records(traffic.get("kinds"), "car kinds", problem))
+        carKinds.push_back(k.str());
     const json::Value& town = traffic.get("town");
     if (town.kind != 0) {
         hasTrafficTown = true;
@@ -273,7 +274,8 @@ void Map::parse(const json::Value& document) {
     }
     int64_t carsLeft = kMaxCars;
     size_t cornersLeft = kMaxCorners;
-    for (const json::Value& e : loopList) loops.push_back(readLoop(e, carKinds, carsLeft, cornersLeft, problem));
+    for (const json::Value& e : loopList)
+        loops.push_back(readLoop(e, carKinds, carsLeft, cornersLeft, problem));
 }
 
 // ---------------------------------------------------------------------------------------------

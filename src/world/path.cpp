@@ -138,11 +138,13 @@ std::optional<Cell> nearestWalkable(const Grid& grid, int32_t col, int32_t row, 
         for (int64_t j = j0; j <= j1; ++j) {
             const int64_t c = c0 + j;
             const int64_t k = r - std::llabs(j);
+            // c lies on the grid; rows off the grid are skipped before narrowing to int32.
             const int64_t down = r0 + k, up = r0 - k;
-            if (down >= 0 && down < h && grid.walkable(static_cast<int32_t>(c), static_cast<int32_t>(down)))
-                return Cell{static_cast<int32_t>(c), static_cast<int32_t>(down)};
-            if (k != 0 && up >= 0 && up < h && grid.walkable(static_cast<int32_t>(c), static_cast<int32_t>(up)))
-                return Cell{static_cast<int32_t>(c), static_cast<int32_t>(up)};
+            const auto open = [&](int64_t y) {
+                return y >= 0 && y < h && grid.walkable(static_cast<int32_t>(c), static_cast<int32_t>(y));
+            };
+            if (open(down)) return Cell{static_cast<int32_t>(c), static_cast<int32_t>(down)};
+            if (k != 0 && open(up)) return Cell{static_cast<int32_t>(c), static_cast<int32_t>(up)};
         }
     }
     return std::nullopt;

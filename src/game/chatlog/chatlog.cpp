@@ -43,8 +43,9 @@ Log chat;
 // citizens through the server: each is drawn only up to the kit's bound, while the line keeps
 // the whole text (a report sends it).
 std::string nameLabel(const ChatLine& l) {
-    if (l.npc && !l.title.empty()) return std::string(ui::shown(l.name)) + " " + std::string(ui::shown(l.title));
-    return std::string(ui::shown(l.name));
+    std::string label(ui::shown(l.name));
+    if (l.npc && !l.title.empty()) label.append(" ").append(ui::shown(l.title));
+    return label;
 }
 
 bool truth(const json::Value& v) {
@@ -201,8 +202,8 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
     heights.reserve(chat.lines.size());
     float content = 0;
     for (const ChatLine& l : chat.lines) {
-        const std::string shown =
-            l.place.empty() ? nameLabel(l) + "  " + std::string(ui::shown(l.text)) : std::string(ui::shown(l.place));
+        const std::string shown = l.place.empty() ? nameLabel(l).append("  ").append(ui::shown(l.text))
+                                                  : std::string(ui::shown(l.place));
         const float width = l.crown.empty() ? W : W - 16 * s;
         const float lh = ui::wrappedHeight(ui::Regular, size, width, shown) + 3 * s;
         heights.push_back(lh);
@@ -239,7 +240,8 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
         ui::text(dl, ui::Medium, size, {x, top}, nameColour, name);
         const float nameW = ui::textWidth(ui::Medium, size, name) + 6 * s;
         const std::string padded(static_cast<size_t>(std::floor(nameW / space)), ' ');
-        ui::wrapped(dl, ui::Regular, size, {x, top}, W - (x - area.x0), kText, padded + std::string(ui::shown(l.text)));
+        ui::wrapped(dl, ui::Regular, size, {x, top}, W - (x - area.x0), kText,
+                    std::string(padded).append(ui::shown(l.text)));
         if (l.id > 0 && !l.mine && ui::tapped({area.x0, top, area.x0 + W, top + heights[i]}))
             openReport(l.id, l.name, l.text);
     }
