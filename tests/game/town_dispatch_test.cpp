@@ -220,9 +220,18 @@ TEST_F(Town, ThePathOfTheWalkAlreadyStartedIsNotReplayed) {
 }
 
 TEST_F(Town, TrafficOnlyForTheCurrentMap) {
-    enter("cafe");
-    on(R"({"t":"traffic","s":[1]})");  // no "map": meant for "central"
-    EXPECT_TRUE(state.map->snapshots.empty());
+    // A map with server-driven traffic of one car, so a snapshot of one car would be taken.
+    on(R"({"t":"map","map":"cafe","you":{"cell":[2,3]},"traffic":{"at":1000,"cars":[[0,"bus"]],"s":[5]}})");
+    auto cafe = fakeMap("cafe");
+    cafe->loops.push_back(world::Loop{{{0, 0, 100, 0, 100, "+u"}, {100, 0, 0, 0, 100, "-u"}}, 200, 10, {}});
+    loads.back().second(cafe);
+    ASSERT_TRUE(state.map->serverDriven);
+    ASSERT_EQ(state.map->snapshots.size(), 1u);
+    on(R"({"t":"traffic","at":2000,"s":[9]})");  // no "map": meant for "central"
+    on(R"({"t":"traffic","map":"central","at":2000,"s":[9]})");
+    EXPECT_EQ(state.map->snapshots.size(), 1u);
+    on(R"({"t":"traffic","map":"cafe","at":2000,"s":[9]})");  // for this map: taken
+    EXPECT_EQ(state.map->snapshots.size(), 2u);
 }
 
 TEST_F(Town, EnteringReplacesThePlace) {

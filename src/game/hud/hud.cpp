@@ -239,7 +239,8 @@ ui::Rect drawMoneyCard(ImDrawList* dl, float m, float top, float W) {
         coinW = std::max(coinW, ui::textWidth(ui::Medium, 13 * s, rows[i][0]));
         tbW = std::max(tbW, ui::textWidth(ui::Medium, 13 * s, rows[i][1]));
     }
-    const float nameW = std::min(0.3f * W, ui::textWidth(ui::Medium, 15 * s, state.name));
+    const std::string_view name = ui::shown(state.name);
+    const float nameW = std::min(0.3f * W, ui::textWidth(ui::Medium, 15 * s, name));
     const float w = 56 * s + std::max(72 * s + coinW + tbW, nameW) + 16 * s;
     const ui::Rect card = ui::rect(m, top, w, (bankRow ? 70 : 52) * s);
     ui::shadow(dl, card, 26 * s, 6);
@@ -255,7 +256,7 @@ ui::Rect drawMoneyCard(ImDrawList* dl, float m, float top, float W) {
     ui::sprite(dl, head, 0, 0, 72, 72, square, ui::white);
     ui::pixelated(dl, false);
     ui::text(dl, ui::Medium, 15 * s, {card.x0 + 56 * s, card.y0 + 7 * s}, ui::ink,
-             ui::fit(ui::Medium, 15 * s, 0.3f * W, state.name));
+             ui::fit(ui::Medium, 15 * s, 0.3f * W, name));
 
     for (int i = 0; i < shown; ++i) {
         const float x = card.x0 + 56 * s, y = card.y0 + (i == 0 ? 28 : 47) * s;
