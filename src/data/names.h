@@ -10,5 +10,8 @@ namespace data {
 // False for an empty name and for one holding "..", "/", "\", "?", "#", "%" or a control byte
 // (which also rules out absolute paths and full addresses).
 bool safePathName(std::string_view name);
+// The same for a path below a folder of the server ("pages/p1.png"): "/" may separate its parts,
+// but it may not start with one.
+bool safeAssetPath(std::string_view path);
 
 }  // namespace data

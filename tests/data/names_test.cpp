@@ -16,3 +16,11 @@ TEST(SafePathName, PlainNamesOnly) {
     };
     for (const auto& [name, ok] : cases) EXPECT_EQ(data::safePathName(name), ok) << name;
 }
+
+TEST(SafeAssetPath, FoldersInsideButNeverOut) {
+    const std::pair<std::string, bool> cases[] = {
+        {"furniture-2.png", true}, {"pages/p1.png", true}, {"", false},        {"/etc/passwd", false},
+        {"../secret.png", false},  {"a/../b.png", false},  {"p.png?x=1", false}, {"p.png#x", false},
+        {"a\\b.png", false},       {"a\nb.png", false},    {"%2e%2e/x", false}};
+    for (const auto& [name, ok] : cases) EXPECT_EQ(data::safeAssetPath(name), ok) << name;
+}

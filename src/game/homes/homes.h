@@ -52,9 +52,6 @@ int drawTiles(ImDrawList* dl, Sheet& sheet, const std::vector<Tile>& tiles);  //
 void materialChip(ImDrawList* dl, Sheet& sheet, float& x, const std::string& itemId,
                   int32_t count, bool shortOf);
 std::string text(const std::string& key);  // "home." + key of the game text, else ""
-// An asset name from the server that may be put into a path: not empty, not absolute, no "..",
-// "?", "#", "\\" or control bytes.
-bool safeAssetName(const std::string& name);
 void releasePictures();  // frees the page and shell textures (shutdown)
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/names.h"
 #include "game/core/helpers.h"
 #include "game/homes/homes.h"
 #include "game/homes/room.h"
@@ -57,14 +58,6 @@ bool rectOf(const json::Value& v, float out[4]) {
 
 }  // namespace
 
-bool safeAssetName(const std::string& name) {
-    if (name.empty() || name[0] == '/' || name.find("..") != std::string::npos) return false;
-    return std::none_of(name.begin(), name.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b < 0x20 || b == 0x7F || c == '?' || c == '#' || c == '\\';
-    });
-}
-
 const json::Value* spriteDef(const std::string& itemId) {
     if (!state.furnitureSheet) return nullptr;
     const json::Value& e = state.furnitureSheet->doc.get("items").get(itemId);
@@ -86,7 +79,7 @@ Page pageOf(const json::Value& spriteEntry) {
     if (page.tex) return {&page.tex, &page.picture};
     if (page.requested) return {};
     const std::string file = sheet->doc.get("pages").at(number).str();
-    if (!safeAssetName(file)) return {};
+    if (!data::safeAssetPath(file)) return {};
     page.requested = true;
     net::picture("/assets/" + file, sheet->doc.get("version").str(), [number](bool ok, net::Pixels& px) {
         SpritePage& p = gPages[number];

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "data/names.h"
 #include "game/homes/homes.h"
 #include "game/homes/room.h"
 #include "game/state.h"
@@ -107,7 +108,7 @@ void loadShell() {
         if (gShellPictures.count(file)) continue;
         complete = false;
         // Names from the server become paths: an unsafe one is never asked for.
-        if (gShellUnderWay.count(file) || !safeAssetName(file)) continue;
+        if (gShellUnderWay.count(file) || !data::safeAssetPath(file)) continue;
         gShellUnderWay.insert(file);
         std::weak_ptr<world::Map> forMap = m;
         net::picture("/assets/maps/" + file, m->version, [file, forMap](bool ok, net::Pixels& px) {

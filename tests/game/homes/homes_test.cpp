@@ -285,11 +285,3 @@ TEST_F(Homes, IconsAndTiles) {
     EXPECT_EQ(homes::drawTiles(gui.frame(), sheet, tiles), -1);
     EXPECT_FLOAT_EQ(sheet.y, 20 + 5 * 158 + 6);
 }
-
-TEST(HomesPaths, AssetNamesFromTheServerAreChecked) {
-    const std::pair<const char*, bool> cases[] = {
-        {"furniture-2.png", true}, {"pages/p1.png", true}, {"", false}, {"/etc/passwd", false},
-        {"../secret.png", false},  {"a/../b.png", false},  {"p.png?x=1", false},
-        {"p.png#x", false},        {"a\\b.png", false},    {"a\nb.png", false}};
-    for (const auto& [name, ok] : cases) EXPECT_EQ(homes::safeAssetName(name), ok) << name;
-}
