@@ -146,6 +146,9 @@ struct Tour : ::testing::Test {
         const game::Talk& t = game::talkState();
         return t.open ? t.lines : std::vector<std::string>{};
     }
+    static std::string lastCallOr() {
+        return game::laterCalls().empty() ? "" : game::laterCalls().back();
+    }
     static std::string lastToast() { return state.toasts.empty() ? "" : state.toasts.back().text; }
     // Ticks until nothing changes for a frame that can be finished by walking or talking.
     static void play(int frames = 40) {
