@@ -55,7 +55,7 @@ with Session() as s:
         "wait 3", "game state", "shot board.png",
         "game next", "wait 1", "game next", "wait 1", "game state",
         "game spot rules", "wait 2.5", "game state", "shot rules.png",
-        "key escape", "wait 0.3", "tap 699 444", "wait 0.3", "game state",
+        "key esc", "wait 0.3", "tap 699 444", "wait 0.3", "game state",
         "tap 158 397", "wait 0.3", "shot ticked.png", "tap 699 444", "wait 2", "game state",
         "shot farewell.png", "game next", "wait 3", "game state",
         'game send {"t":"mark"}', "wait 3", "game state", "quit"]
