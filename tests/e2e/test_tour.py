@@ -94,3 +94,14 @@ with Session() as s:
     # The mayor and her deputy stand on the floor beside her door, with their name labels.
     guests = run.image("guests.png")
     check(bright(guests, (340, 190, 500, 340)) > 400, "the guests show beside the mayor's door")
+
+    def labels(img, box):  # pixels of the green name labels
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+                   if img.pixel(x, y)[1] > 140 and img.pixel(x, y)[0] < 80 and img.pixel(x, y)[2] < 140)
+
+    # Above the door stand the mayor's and her deputy's labels; once they have left, none.
+    above_door = (300, 185, 500, 240)
+    before, after = labels(guests, above_door), labels(run.image("board.png"), above_door)
+    check(before > 300 and after < 30, "the guests walked back and are gone (label pixels %d, then %d)"
+          % (before, after))

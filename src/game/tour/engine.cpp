@@ -242,7 +242,7 @@ Step walk(CellFn target, const std::string& walker) {
         *started = true;
         const double t = net::serverNow();
         const world::Cell from = who->cellAt(t);
-        world::Cell to = target ? target() : world::Cell{};
+        world::Cell to = searchable(target ? target() : world::Cell{});
         const world::Grid& grid = state.map->walkGrid(state.tourStage, false);
         if (auto open = world::nearestWalkable(grid, to.col, to.row, kWalkRings)) to = *open;
         std::vector<world::Cell> path = world::findPath(grid, from, to, kWalkSearch);

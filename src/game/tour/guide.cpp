@@ -123,9 +123,17 @@ std::vector<world::Cell> spotCells(const char* id) {
     return state.map ? state.map->interactCells(id) : std::vector<world::Cell>{};
 }
 
+world::Cell searchable(world::Cell c) {
+    // Far outside any grid nothing is found either way; clamping keeps the ring search's
+    // arithmetic inside the integer range.
+    constexpr int32_t kFar = 1 << 24;
+    return {std::clamp(c.col, -kFar, kFar), std::clamp(c.row, -kFar, kFar)};
+}
+
 world::Cell freeCellNear(int32_t col, int32_t row, world::Cell fallback) {
     if (!state.map) return fallback;
-    return world::nearestWalkable(state.map->walk, col, row, kFreeRings).value_or(fallback);
+    const world::Cell c = searchable({col, row});
+    return world::nearestWalkable(state.map->walk, c.col, c.row, kFreeRings).value_or(fallback);
 }
 
 world::Cell besideDoor() {

@@ -95,6 +95,11 @@ CellFn door(const char* id) {
 
 const std::string& mapName() { return state.map->name; }
 bool guideShown() { return state.guide.has_value(); }
+// The nearest walkable cell to base moved by (dc, dr); the fallback when there is none.
+Cell freeNear(Cell base, int32_t dc, int32_t dr, Cell fallback) {
+    const Cell c = shifted(base, dc, dr);
+    return freeCellNear(c.col, c.row, fallback);
+}
 const json::Value& raw(const char* key) { return state.map->doc.get(key); }
 Cell rawPoint(const char* object, const char* name) { return cellFrom(raw(object).get(name)); }
 
@@ -119,7 +124,7 @@ void greetInCloset() {
 }
 
 void storeInCentral(Cell m) {
-    queue({appear(freeCellNear(m.col - 2, m.row + 2, m), "dr"), walk(point("store"), ""),
+    queue({appear(freeNear(m, -2, 2, m), "dr"), walk(point("store"), ""),
            together("tutorial.store"), mark(spots("shop")), note("tutorial.browse", false, 5000)});
 }
 
@@ -191,7 +196,7 @@ void safetyInCentral(Cell m) {
     queue({guest("haith", rawPoint("safety", "haith"), "dl"),
            guest("bell", rawPoint("safety", "bell"), "dl"),
            guest("hayes", rawPoint("safety", "hayes"), "dl"),
-           appear(freeCellNear(m.col - 1, m.row - 2, m), "ul"),
+           appear(freeNear(m, -1, -2, m), "ul"),
            talk(filled("tutorial.safety.outside")), mark(one(me)),
            note("tutorial.safety.toPolice", false, 5000),
            all({walk(rawPoint("safety", "didev"), ""), near(me, 1)}), unmark(),
@@ -216,7 +221,7 @@ void safetyInJail() {
 void homeInCentral(Cell m) {
     const world::Grid& grid = state.map->walkGrid(state.tourStage, false);
     Cell at;
-    const Cell n = shifted(m, 2, -1);
+    const Cell n = searchable(shifted(m, 2, -1));
     if (auto open = world::nearestWalkable(grid, n.col, n.row, 6))
         at = *open;
     else
@@ -280,7 +285,7 @@ void leaveBy(Cell at, const char* facing, const char* noteKey) {
 
 void kenInHardware() {
     const Cell f = rawPoint("spawns", "front");
-    queue({appear(freeCellNear(f.col - 2, f.row - 1, f), "ul"), together("tutorial.ken.inside"),
+    queue({appear(freeNear(f, -2, -1, f), "ul"), together("tutorial.ken.inside"),
            now([] { report("kenned"); })});
 }
 
@@ -299,7 +304,7 @@ void petsInPetstore() {
 
 void jobsInCentral(Cell m) {
     const std::vector<Cell> j = spotCells("jobs");
-    queue({appear(freeCellNear(m.col - 2, m.row, m), "dr"), talk(filled("tutorial.jobs.outside"))});
+    queue({appear(freeNear(m, -2, 0, m), "dr"), talk(filled("tutorial.jobs.outside"))});
     if (j.empty()) return;
     const Cell a = j[0], b = j.size() > 1 ? j[1] : j[0];
     queue({mark([j] { return j; }), note("tutorial.jobs.toBoard", false, 5000),
@@ -327,7 +332,7 @@ void bankInBank() {
 }
 
 void businessInCentral(Cell m) {
-    queue({appear(freeCellNear(m.col + 1, m.row + 2, m), "dl"), mark(doors("chamber")),
+    queue({appear(freeNear(m, 1, 2, m), "dl"), mark(doors("chamber")),
            note("tutorial.business.toChamber", false, 5000), walk(door("chamber"), ""),
            faceDidev()});
 }
@@ -336,7 +341,7 @@ void businessInChamber() {
     const Cell f = rawPoint("spawns", "front");
     const std::vector<Cell> desk = spotCells("desk");
     const Cell p = desk.empty() ? f : desk[desk.size() / 2];
-    queue({appear(freeCellNear(f.col - 2, f.row, f), "ul"), mark(one(p)),
+    queue({appear(freeNear(f, -2, 0, f), "ul"), mark(one(p)),
            all({walk(shifted(p, -2, 1), ""), near(p, 2)}), unmark(),
            together("tutorial.business.inside"), now([] {
                script.chamberedFlag = true;
@@ -346,7 +351,7 @@ void businessInChamber() {
 
 void farewellInCentral(Cell m) {
     script.chamberedFlag = false;
-    queue({appear(freeCellNear(m.col + 2, m.row, m), "dl"), talk(filled("tutorial.safety.farewell")),
+    queue({appear(freeNear(m, 2, 0, m), "dl"), talk(filled("tutorial.safety.farewell")),
            note("tutorial.safety.welcome", true, 4500), walk(shifted(m, 1, 12), ""), vanish()});
 }
 
@@ -403,12 +408,12 @@ bool runChapter(const std::string& stage, const std::string& map, bool ownHome) 
     else if (home("ken")) kenInOwnHome();
     else if (at("ken", "apartments")) kenInLobby();
     else if (at("ken", "central"))
-        toDoorInCentral(freeCellNear(m.col + 2, m.row + 1, m), "dr", "tutorial.ken.outside",
+        toDoorInCentral(freeNear(m, 2, 1, m), "dr", "tutorial.ken.outside",
                         "hardware", "tutorial.ken.toKen");
     else if (at("ken", "hardware")) kenInHardware();
     else if (at("pets", "hardware")) leaveBy(front, "ul", "tutorial.ken.out");
     else if (at("pets", "central"))
-        toDoorInCentral(freeCellNear(m.col + 2, m.row + 1, m), "dr", "tutorial.pets.outside",
+        toDoorInCentral(freeNear(m, 2, 1, m), "dr", "tutorial.pets.outside",
                         "petstore", "tutorial.pets.toPets");
     else if (at("pets", "petstore")) petsInPetstore();
     else if (at("jobs", "petstore")) leaveBy(counter, "dl", "tutorial.pets.out");
@@ -416,7 +421,7 @@ bool runChapter(const std::string& stage, const std::string& map, bool ownHome) 
     else if (at("safety", "jail")) safetyInJail();
     else if (at("jobs", "central")) jobsInCentral(m);
     else if (at("bank", "central")) {
-        if (!guideShown()) enqueueStep(appear(freeCellNear(m.col - 2, m.row, m), "dl"));
+        if (!guideShown()) enqueueStep(appear(freeNear(m, -2, 0, m), "dl"));
         queue({talk(lines("tutorial.bank.outside")), mark(doors("bank")),
                note("tutorial.bank.toBank", false, 5000), walk(door("bank"), ""), faceDidev()});
     } else if (at("bank", "bank")) bankInBank();

@@ -56,6 +56,7 @@ world::Cell doorCell(const std::string& id);          // the door's first cell, 
 std::vector<world::Cell> doorCells(const std::string& id);
 std::vector<world::Cell> spotCells(const char* id);
 world::Cell freeCellNear(int32_t col, int32_t row, world::Cell fallback);
+world::Cell searchable(world::Cell c);  // clamped far off the grid, safe for ring searches
 world::Cell besideDoor();                             // "spawns"."door" + (2, -1)
 
 // Texts.

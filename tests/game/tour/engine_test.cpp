@@ -121,6 +121,8 @@ TEST_F(Engine, AWalkFollowsAPathToTheNearestOpenCellAndEndsOnArrival) {
     arriveAll();
     EXPECT_TRUE(step());
     EXPECT_TRUE(walk(end, "")()) << "already there: done at once";
+    EXPECT_TRUE(walk(Cell{INT32_MAX, INT32_MIN}, "")()) << "no way there: done without moving";
+    EXPECT_EQ(state.guide->cell, end);
 }
 
 TEST_F(Engine, TogetherGivesEachLineItsSpeakerAndFillsTheTexts) {

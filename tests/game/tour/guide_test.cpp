@@ -28,6 +28,7 @@ TEST_F(Guide, MapLookUpsFallBackToDefinedCells) {
     EXPECT_EQ(spotCells("desk").size(), 3u);
     EXPECT_EQ(freeCellNear(11, 11, {1, 1}), (Cell{11, 10}));
     EXPECT_EQ(freeCellNear(500, 500, {1, 1}), (Cell{1, 1}));
+    EXPECT_EQ(freeCellNear(INT32_MAX, INT32_MIN, {1, 1}), (Cell{1, 1})) << "far off: no overflow";
     EXPECT_EQ(besideDoor(), (Cell{5, 8}));
     state.map.reset();
     EXPECT_EQ(guidePoint("start"), (Cell{0, 0}));
