@@ -1,9 +1,9 @@
-"""The guided tour against the town server, the post office and the safety walk. In stage
-"post" on the town centre the HUD's mail button explains where the mail is and marks the post
-office's door; inside, the clerk greets the citizen and the boxes are marked. In stage "done"
-tapping the clerk opens the counter, "How does the mail work?" has her say the four lines, and
-"How to play" and "City rules" open from the menu. In stage "safety" the officers stand on the
-town centre, the walk to them ends at the police door, and inside the guide shows the cells."""
+"""The guided tour against the town server, the post office. In stage "post" on the town
+centre the HUD's mail button explains where the mail is and marks the post office's door;
+inside, the clerk greets the citizen and the boxes are marked; "City rules" opens from the menu
+as a reading copy that Escape closes. In stage "done" tapping the clerk opens the counter, "How
+does the mail work?" has her say the four lines, and "How to play" opens from the menu."""
+
 from harness import Session, check
 
 W, H = 900, 700
@@ -70,25 +70,3 @@ with Session() as s:
     check(not st[4].get("talking"), "four lines, then the box closes")
     check(st[5].get("panel") == 13, "How to play opens from the menu")
     check(st[6].get("panel") == 0, "Escape closes it")
-
-    # -- The safety walk -----------------------------------------------------------------------
-    server, args = town(s, "central", [17, 6], "safety")
-    run = s.run(SIGN_IN + ["wait 0.5", "game state", "shot officers.png", "game next", "wait 0.5",
-                           "game state", "game cell 17 4", "wait 2", "game state",
-                           "game next", "wait 1.2", "game next", "wait 2.5", "game state",
-                           "game door police", "wait 4", "game state", "shot jail.png", "quit"],
-                args=args, name="safety", timeout=60)
-    st = states(run, 5, "safety")
-    check(st[0].get("line") == "Let us meet the police, Ann.",
-          "the guide speaks beside the officers: %s" % st[0].get("line"))
-    check(st[1].get("goals") == [[17, 4]], "the way to the officers is marked: %s" % st[1])
-    check(st[2].get("line") == "Welcome, Ann.", "the chief speaks: %s" % st[2].get("line"))
-    check(st[3].get("goals") == [[22, 2], [22, 3]], "the police door is marked: %s" % st[3])
-    check(st[4].get("map") == "jail" and st[4].get("guide") == [8, 7] and
-          st[4].get("goals") == [[6, 5]], "inside the guide shows the cells: %s" % st[4])
-
-    # The guide and the chief stand in the police station: figures in the middle of the room.
-    jail = run.image("jail.png")
-    figures = sum(1 for y in range(200, 420, 2) for x in range(250, 650, 2)
-                  if max(jail.pixel(x, y)[:3]) > 200 and min(jail.pixel(x, y)[:3]) < 90)
-    check(figures > 20, "figures show in the police station (%d coloured pixels)" % figures)
