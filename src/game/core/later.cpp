@@ -28,6 +28,8 @@ void onHomeLook(const json::Value&) {} void onMusic(const json::Value& music) {}
 void onInventory(const json::Value&) {} void onCrafted(const json::Value&) {}
 void onUpstairs(const json::Value&) {} void enter(const json::Value& home) {}
 void pickLayout(std::function<void()> then) {} void musicTick() {}
+bool isMine() { return false; }
+const json::Value& current() { return json::Value::null(); }
 }
 namespace pets {
 void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
@@ -102,6 +104,7 @@ void onFriends(const json::Value&) {} void onFriend(const json::Value&) {} void 
 namespace mail {
 void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
+std::optional<bool> guideGift() { return std::nullopt; }
 }
 namespace events {
 void add(const json::Value& ev, int32_t myId) {}
@@ -114,6 +117,5 @@ void onEnter(world::Map* map, const json::Value&) {}
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
 void seatProps(Pics& pics, const Figures& figures, double t) {}
 }
-namespace tutorial { void start() {} void tick() {} }
 
 }
