@@ -394,7 +394,7 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
         pixelated(dl, true);
         drawLying(dl, *it.person->sheet, it.pose, it.anchor[0] * z + camX, it.anchor[1] * z + camY,
                   z, it.alpha);
-        if (it.person == scene.me) silhouettes_.push_back(&it);
+        if (it.person == scene.me || it.person->seeThrough) silhouettes_.push_back(&it);
         return;
     }
     if (!it.tex || !*it.tex) return;
@@ -492,7 +492,8 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
     else plat::updateTex(tex, composite_.data());
     pixelated(dl, true);
     ui::sprite(dl, tex, 0, 0, static_cast<float>(w), static_cast<float>(h), dst, tint);
-    if (it.kind == ItemPerson && it.person == scene.me) silhouettes_.push_back(&it);
+    if (it.kind == ItemPerson && (it.person == scene.me || it.person->seeThrough))
+        silhouettes_.push_back(&it);
 }
 
 void Renderer::drawSilhouettes(ImDrawList* dl) {

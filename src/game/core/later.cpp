@@ -96,6 +96,7 @@ void onFriends(const json::Value&) {} void onFriend(const json::Value&) {} void 
 namespace mail {
 void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
+std::optional<bool> guideGift() { return std::nullopt; }
 }
 namespace events {
 void add(const json::Value& ev, int32_t myId) {}
@@ -108,6 +109,5 @@ void onEnter(world::Map* map, const json::Value&) {}
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
 void seatProps(Pics& pics, const Figures& figures, double t) {}
 }
-namespace tutorial { void start() {} void tick() {} }
 
 }

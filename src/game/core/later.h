@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -155,6 +156,8 @@ void onFriends(const json::Value&); void onFriend(const json::Value&); void onAs
 namespace mail {
 void onSent(const json::Value&); void onUnwrapped(const json::Value&);
 void onDiscarded(const json::Value&); void onNames(const json::Value&); void open();
+// The last gift from the guide in the mailbox: whether it is opened; none without one.
+std::optional<bool> guideGift();
 }  // namespace mail
 namespace events {
 void add(const json::Value& ev, int32_t myId);  // one timed event of the place
