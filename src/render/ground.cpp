@@ -7,6 +7,7 @@
 //   [SECTION] Snow cover
 #include <algorithm>
 #include <cmath>
+#include <queue>
 
 #include "interface/colours.h"
 #include "interface/input.h"
@@ -148,42 +149,67 @@ void Renderer::drawProps(ImDrawList* dl, Scene& scene, float dt) {
 // [SECTION] Prop order
 // ---------------------------------------------------------------------------------------------
 
+// Props whose pictures overlap are ordered by their footprints (then depth); among the props
+// free to go, the smallest key fp.x + fp.y + 0.001 z goes first, the lowest index on a tie; a
+// cycle is broken by the smallest key of all. Overlapping pairs are found by a sweep along x and
+// the free props are kept in a heap, so a furnished room of hundreds of props sorts quickly.
 std::vector<world::Prop> sortProps(std::vector<world::Prop> props) {
     const size_t n = props.size();
-    std::vector<std::vector<uint32_t>> after(n);  // i comes before each of after[i]
+    std::vector<uint32_t> byX(n);
+    for (size_t i = 0; i < n; ++i) byX[i] = static_cast<uint32_t>(i);
+    std::sort(byX.begin(), byX.end(),
+              [&](uint32_t a, uint32_t b) { return props[a].at[0] < props[b].at[0]; });
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // first, later
     std::vector<int32_t> inCount(n, 0);
-    const auto edge = [&](size_t first, size_t later) {
-        after[first].push_back(static_cast<uint32_t>(later));
-        ++inCount[later];
-    };
-    for (size_t i = 0; i < n; ++i)
-        for (size_t j = i + 1; j < n; ++j) {
-            const world::Prop& a = props[i];
-            const world::Prop& b = props[j];
-            if (!propRectsOverlap(a, b)) continue;
-            if (b.fp[0] >= a.fp[0] + a.fp[2]) edge(i, j);
-            else if (a.fp[0] >= b.fp[0] + b.fp[2]) edge(j, i);
-            else if (b.fp[1] >= a.fp[1] + a.fp[3]) edge(i, j);
-            else if (a.fp[1] >= b.fp[1] + b.fp[3]) edge(j, i);
-            else if (b.z > a.z) edge(i, j);
-            else edge(j, i);
+    for (size_t a = 0; a < n; ++a) {
+        const world::Prop& pa = props[byX[a]];
+        const int64_t right = int64_t{pa.at[0]} + pa.src[2];
+        for (size_t b = a + 1; b < n && props[byX[b]].at[0] < right; ++b) {
+            const uint32_t i = std::min(byX[a], byX[b]), j = std::max(byX[a], byX[b]);
+            const world::Prop& pi = props[i];
+            const world::Prop& pj = props[j];
+            if (!propRectsOverlap(pi, pj)) continue;
+            const bool iFirst = drawsBefore(pi.fp, pi.z, pj.fp, pj.z);
+            edges.emplace_back(iFirst ? i : j, iFirst ? j : i);
+            ++inCount[iFirst ? j : i];
         }
-    std::vector<float> key(n);
-    for (size_t i = 0; i < n; ++i) key[i] = props[i].fp[0] + props[i].fp[1] + 0.001f * props[i].z;
+    }
+    // Successors of each prop, packed.
+    std::vector<uint32_t> start(n + 1, 0), after(edges.size());
+    for (const auto& e : edges) ++start[e.first + 1];
+    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
+    std::vector<uint32_t> fill(start.begin(), start.end() - (n > 0 ? 1 : 0));
+    for (const auto& e : edges) after[fill[e.first]++] = e.second;
+
+    using Entry = std::pair<float, uint32_t>;  // key, index
+    std::vector<Entry> keyed(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float k = props[i].fp[0] + props[i].fp[1] + 0.001f * props[i].z;
+        keyed[i] = {std::isnan(k) ? INFINITY : k, static_cast<uint32_t>(i)};
+    }
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> free;
+    for (size_t i = 0; i < n; ++i)
+        if (inCount[i] == 0) free.push(keyed[i]);
+    std::vector<Entry> all = keyed;  // every prop by key, for breaking cycles
+    std::sort(all.begin(), all.end());
+    size_t cursor = 0;
     std::vector<bool> taken(n, false);
     std::vector<world::Prop> out;
     out.reserve(n);
     for (size_t step = 0; step < n; ++step) {
-        size_t best = n, anyBest = n;
-        for (size_t i = 0; i < n; ++i) {
-            if (taken[i]) continue;
-            if (anyBest == n || key[i] < key[anyBest]) anyBest = i;
-            if (inCount[i] == 0 && (best == n || key[i] < key[best])) best = i;
+        uint32_t best;
+        if (!free.empty()) {
+            best = free.top().second;
+            free.pop();
+        } else {  // a cycle: the smallest key breaks it
+            while (taken[all[cursor].second]) ++cursor;
+            best = all[cursor].second;
         }
-        if (best == n) best = anyBest;  // a cycle: the smallest key breaks it
         taken[best] = true;
-        for (uint32_t later : after[best])
-            if (!taken[later]) --inCount[later];
+        for (uint32_t k = start[best]; k < start[best + 1]; ++k) {
+            const uint32_t later = after[k];
+            if (!taken[later] && --inCount[later] == 0) free.push(keyed[later]);
+        }
         out.push_back(std::move(props[best]));
     }
     return out;
