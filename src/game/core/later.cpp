@@ -1,6 +1,7 @@
 #include "game/core/later.h"
 
 #include "game/core/helpers.h"
+#include "game/hud/later.h"
 #include "game/state.h"
 #include "world/map.h"
 
@@ -28,11 +29,7 @@ void onHomeLook(const json::Value&) {} void onMusic(const json::Value& music) {}
 void onInventory(const json::Value&) {} void onCrafted(const json::Value&) {}
 void onUpstairs(const json::Value&) {} void enter(const json::Value& home) {}
 void pickLayout(std::function<void()> then) {} void musicTick() {}
-}
-namespace pets {
-void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
-void onAdopted(const json::Value&) {} void reset() {}
-void simulate(Pics& pics, double t, double now, const Figures& figures) {}
+const json::Value& current() { return json::Value::null(); }
 }
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
@@ -112,6 +109,7 @@ void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void
 namespace events {
 void add(const json::Value& ev, int32_t myId) {}
 void reset(world::Map* map, const json::Value& events, int32_t myId) {}
+std::vector<PetActor> petActors(double t, double now) { return {}; }
 }
 namespace placed {
 void onPlaced(const json::Value&) {} void onNpcs(const json::Value&) {}
@@ -120,6 +118,9 @@ void onEnter(world::Map* map, const json::Value&) {}
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
 void seatProps(Pics& pics, const Figures& figures, double t) {}
 }
-namespace tutorial { void start() {} void tick() {} }
+namespace tutorial {
+void start() {} void tick() {}
+void petActed() { laterCalls().emplace_back("tutorial::petActed"); }
+}
 
 }
