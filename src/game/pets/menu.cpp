@@ -4,6 +4,7 @@
 #include "game/core/helpers.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "interface/popup_menu.h"
 #include "interface/widgets.h"
 
@@ -105,7 +106,7 @@ bool at(float x, float y, float sx, float sy) {
         if (c.counter)
             items.push_back({c.label, [] { counter(); }, true});
         else
-            items.push_back({c.label, [message = c.message] { send(message); }, true});
+            items.push_back({c.label, [message = c.message] { townSend(message); }, true});
     }
     openPopup(sx, sy + ui::u(12), menu.title, std::move(items), "");
     return true;

@@ -6,6 +6,7 @@
 #include "game/pets/pets.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
+#include "game/town/walk.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 
@@ -89,12 +90,12 @@ void pressRow(PanelState& st, const PanelRow& row, int button) {
     }
     if (button != 0) return;
     if (row.withMe) {
-        send(R"({"t":"petHome"})");
+        townSend(R"({"t":"petHome"})");
     } else if (row.follows) {
         std::string m;
         json::addString(m, "t", "petOut");
         json::addRaw(m, "id", petIdJson(row.pet));
-        send(json::wrapObject(m));
+        townSend(json::wrapObject(m));
     }
 }
 
@@ -103,7 +104,7 @@ void saveName(PanelState& st, const PanelRow& row) {
     json::addString(m, "t", "petName");
     json::addRaw(m, "id", petIdJson(row.pet));
     json::addString(m, "name", st.newName.text);
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
     st.renaming.clear();
 }
 

@@ -204,7 +204,7 @@ bool adopt(StoreState& st) {
     json::addString(m, "species", st.chosenSpecies);
     json::addString(m, "variant", st.chosenVariant);
     json::addString(m, "name", st.newName.text.empty() ? v.get("name").str() : st.newName.text);
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
     return true;
 }
 
@@ -244,7 +244,7 @@ std::vector<NpcMenuEntry> counterEntries() {
         world::Person* mine = me();
         const bool carrying = mine && mine->dogs.kind != json::KindNull;
         entries.push_back({menu.get(carrying ? "dogsBack" : "dogs").str(),
-                           [] { send(R"({"t":"work","kind":"leads"})"); }});
+                           [] { townSend(R"({"t":"work","kind":"leads"})"); }});
     }
     entries.push_back({menu.get("how").str(),
                        [] { talkTo(findByName("rodod"), texts("pets.how"), nullptr); }});
