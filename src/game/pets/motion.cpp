@@ -2,6 +2,7 @@
 // pure motions every client computes alike from a key and the server clock: wandering in an
 // area, roaming a home's floor and chasing a shadow in circles.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -59,13 +60,18 @@ float speciesSpeed(const std::string& speciesId) {
 }
 
 double hashUnit(const std::string& key, int64_t n) {
-    const std::string text = key + ":" + std::to_string(n);
-    // FNV-1a, 32 bits.
+    // FNV-1a, 32 bits, over the text key + ":" + n in decimal (written here without a copy:
+    // the pass hashes several keys per pet and frame).
     uint32_t h = 2166136261u;
-    for (unsigned char c : text) {
+    const auto add = [&h](unsigned char c) {
         h ^= c;
         h *= 16777619u;
-    }
+    };
+    for (unsigned char c : key) add(c);
+    add(':');
+    char digits[24];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    for (const char* p = digits; ec == std::errc() && p < end; ++p) add(static_cast<unsigned char>(*p));
     // The 32-bit MurmurHash3 finaliser, with 15 as its first shift: every client must use
     // exactly these steps to show the same pet at the same place.
     h ^= h >> 15;

@@ -145,22 +145,31 @@ void addPic(Pics& pics, const std::string& key, double phase, const json::Value&
 }
 
 void hearts(Pics& pics, size_t start, double t, double now, const std::vector<std::string>& keys) {
-    const auto standing = [](const render::Pic& p) { return p.src[0] >= 4 * p.src[2]; };
-    for (size_t i = start; i < pics.size(); ++i) {
-        for (size_t j = i + 1; j < pics.size(); ++j) {
-            render::Pic& a = pics[i];
-            render::Pic& b = pics[j];
-            if (!standing(a) || !standing(b)) continue;
-            const float d = std::hypot(a.u - b.u, a.v - b.v);
-            if (!(d >= 2 && d <= 16)) continue;
+    // Every pair is compared: the positions and frames go into a compact list first.
+    struct Spot {
+        float u, v;
+        bool standing;
+    };
+    std::vector<Spot> spots;
+    spots.reserve(pics.size() > start ? pics.size() - start : 0);
+    for (size_t i = start; i < pics.size(); ++i)
+        spots.push_back({pics[i].u, pics[i].v, pics[i].src[0] >= 4 * pics[i].src[2]});
+    for (size_t i = 0; i < spots.size(); ++i) {
+        if (!spots[i].standing) continue;
+        for (size_t j = i + 1; j < spots.size(); ++j) {
+            if (!spots[j].standing) continue;
+            // Distance between 2 and 16 units, compared squared.
+            const float du = spots[i].u - spots[j].u, dv = spots[i].v - spots[j].v;
+            const float d2 = du * du + dv * dv;
+            if (!(d2 >= 4 && d2 <= 256)) continue;
+            render::Pic& a = pics[start + i];
+            render::Pic& b = pics[start + j];
             if (a.u - a.v > b.u - b.v)
                 a.mirror = true;
             else
                 b.mirror = true;
-            const size_t ki = i - start, kj = j - start;
-            if (ki >= keys.size() || kj >= keys.size()) continue;
-            const std::string key = keys[ki] + "|" + keys[kj];
-            const double p = std::floor(hashUnit(key, 0) * 8000);
+            if (i >= keys.size() || j >= keys.size()) continue;
+            const double p = std::floor(hashUnit(keys[i] + "|" + keys[j], 0) * 8000);
             const double w = positiveMod(p + t, 8000);
             if (w >= 1300 || !a.speech.empty()) continue;
             render::Pic& target = w < 650 ? a : b;
