@@ -19,9 +19,7 @@ namespace {
 float dist(float u0, float v0, float u1, float v1) { return std::hypot(u1 - u0, v1 - v0); }
 
 // An area member: a number, a bool as 1 or 0, anything else 0.
-float areaValue(const json::Value& area, int i) {
-    return static_cast<float>(area.at(i).num(0));
-}
+float areaValue(const json::Value& area, int i) { return mapNumber(area.at(i)); }
 
 // x modulo m in [0, m) for m > 0.
 double positiveMod(double x, double m) {
@@ -36,6 +34,13 @@ Point wanderPoint(const std::string& key, int64_t n, float u0, float v0, float u
 }
 
 }  // namespace
+
+float mapNumber(const json::Value& v) {
+    // Map numbers stay finite and within reach of the float maths of drawing and sorting.
+    const double x = v.num(0);
+    if (std::isnan(x)) return 0;
+    return static_cast<float>(std::clamp(x, -1.0e6, 1.0e6));
+}
 
 int64_t floorCycle(double time, double period) {
     if (!(period > 0)) period = 1;

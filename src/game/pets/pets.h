@@ -127,6 +127,7 @@ std::pair<PetPose, bool> chase(const std::string& key, const PetPose& rest, doub
 char facingOf(float a, float b, char fallback);
 float speciesSpeed(const std::string& speciesId);  // 0 for a species without its own speed
 int64_t floorCycle(double time, double period);    // floor(time / period), saturated
+float mapNumber(const json::Value& v);  // a number (a bool 1 or 0, else 0) within +-1e6
 
 // ---------------------------------------------------------------------------------------------
 // Scene and pictures (scene.cpp)

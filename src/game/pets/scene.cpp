@@ -273,7 +273,7 @@ void simulate(Pics& pics, double t, double now, const Figures& figures) {
             float speed = speciesSpeed(sp);
             if (speed == 0) speed = 18;
             PetPose pose = wander(key, pen.get("area"), t, speed, 9000);
-            pose.height = static_cast<float>(pen.get("z").num(0));
+            pose.height = mapNumber(pen.get("z"));
             pose.facing = facingOf(pose.du, pose.dv, 'r');
             pose.walkFrame = walkFrameAt(t);
             json::Value record = json::objectValue();

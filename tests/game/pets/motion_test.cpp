@@ -130,6 +130,10 @@ TEST(PetsWander, WalksToANewPointEachPeriodThenStands) {
     // Missing members: around (2, 2).
     const pets::PetPose bare = pets::wander("k", json::Value(), t0 + 8999, 18, 9000);
     EXPECT_FLOAT_EQ(bare.u, 2 - static_cast<float>(pets::hashUnit("k", cycle) * 4));
+    // Out-of-range corners stay finite; a bool counts 1.
+    const pets::PetPose wide = pets::wander("k", json::parse("[-1e300, true, 1e300, 1]"), t0, 18, 9000);
+    EXPECT_TRUE(std::isfinite(wide.u) && std::isfinite(wide.v));
+    EXPECT_GE(wide.u, -1e6f);
 }
 
 TEST_F(PetsTest, RoamHomeStandsOnTheOnlyFreeCell) {
