@@ -3,6 +3,7 @@
 
 #include "../interface/kit.h"
 #include "fake_server.h"
+#include "game/pets/pets.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -154,7 +155,11 @@ TEST_F(SignIn, SignOutResetsTheSessionAndIgnoresLateGateAnswers) {
     game::state.watchingId = 9;
     game::state.online = 12;
     game::state.people[7] = world::Person{};
+    game::pets::onPets(json::parse(R"({"t":"pets","pets":[{"id":1}],"max":9})"));
     game::signOut();
+    // The next citizen's HUD offers nothing from this one's pets.
+    EXPECT_FALSE(game::pets::haveAny());
+    EXPECT_EQ(game::pets::maxPets, 6);
     EXPECT_NE(server.find("/api/logout"), nullptr);
     EXPECT_EQ(game::state.clientStage, game::stageSignIn);
     EXPECT_EQ(game::state.myId, 0);

@@ -109,6 +109,8 @@ Features: every tests/server/features/*.py module is loaded at start and may def
                                                   answers /_control/<what> (lock held)
     enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
     map_members(town, session, name) -> {members} members added to that "map" (lock held)
+    person_members(town, session) -> {members}    members added to a citizen's person data
+                                                  ("join", "players") and "you" (lock held)
     reset(town)                                   clears the feature's state on reset
     config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
@@ -346,8 +348,11 @@ class Town:
 
     def person(self, session):
         a = self.accounts.get(session.name.lower(), {})
-        return {"id": a.get("id", 0), "name": session.name, "look": a.get("look"),
-                "cell": list(session.cell), "dir": session.dir}
+        p = {"id": a.get("id", 0), "name": session.name, "look": a.get("look"),
+             "cell": list(session.cell), "dir": session.dir}
+        for hook in feature_hooks("person_members"):
+            p.update(hook(self, session) or {})
+        return p
 
     def around(self, session):
         """The other live sessions on session's map."""
@@ -376,6 +381,8 @@ class Town:
             self.queue_to(s, [{"t": "join", "p": self.person(session)}])
         out = [{"t": "map", "map": name, "instance": name, "players": players,
                 "you": {"cell": list(cell), "dir": session.dir}}]
+        for hook in feature_hooks("person_members"):
+            out[0]["you"].update(hook(self, session) or {})
         for hook in feature_hooks("map_members"):
             out[0].update(hook(self, session, name) or {})
         for hook in feature_hooks("enter"):

@@ -1,6 +1,7 @@
 #include "game/core/later.h"
 
 #include "game/core/helpers.h"
+#include "game/hud/later.h"
 #include "game/state.h"
 #include "world/map.h"
 
@@ -22,11 +23,6 @@ ScreenState screenState(int slot) { return {}; }
 namespace homes {
 void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
 void onUpstairs(const json::Value&) {} void pickLayout(std::function<void()> then) {}
-}
-namespace pets {
-void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
-void onAdopted(const json::Value&) {} void reset() {}
-void simulate(Pics& pics, double t, double now, const Figures& figures) {}
 }
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
@@ -101,6 +97,7 @@ std::optional<bool> guideGift() { return std::nullopt; }
 namespace events {
 void add(const json::Value& ev, int32_t myId) {}
 void reset(world::Map* map, const json::Value& events, int32_t myId) {}
+std::vector<PetActor> petActors(double t, double now) { return {}; }
 }
 namespace placed {
 void onPlaced(const json::Value&) {} void onNpcs(const json::Value&) {}

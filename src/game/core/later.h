@@ -61,6 +61,7 @@ namespace pets {
 void onPets(const json::Value&); void onPetAct(const json::Value&);
 void onAdopted(const json::Value&); void reset();
 void simulate(Pics& pics, double t, double now, const Figures& figures);
+void forget();  // sign-out: no pets list, the default limit, no pets world state
 }  // namespace pets
 namespace jobs {
 void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(const json::Value&);
@@ -162,6 +163,18 @@ std::optional<bool> guideGift();
 namespace events {
 void add(const json::Value& ev, int32_t myId);  // one timed event of the place
 void reset(world::Map* map, const json::Value& events, int32_t myId);
+// A pet playing a part in a scripted event at a time.
+struct PetActor {
+    json::Value actor;  // "id", "species", "variant"
+    float u = 0, v = 0, height = 0;
+    std::string facing;
+    bool moving = false;
+    float du = 0, dv = 0;
+    float alpha = 1.0f;
+    std::string speech;
+    double speechUntil = 0;  // frame clock
+};
+std::vector<PetActor> petActors(double t, double now);
 }  // namespace events
 namespace placed {
 void onPlaced(const json::Value&); void onNpcs(const json::Value&);
@@ -170,6 +183,6 @@ void onEnter(world::Map* map, const json::Value&);
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
 void seatProps(Pics& pics, const Figures& figures, double t);
 }  // namespace placed
-namespace tutorial { void start(); void tick(); }
+namespace tutorial { void start(); void tick(); void petActed(); }
 
 }  // namespace game

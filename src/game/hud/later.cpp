@@ -47,12 +47,6 @@ bool useAt(float x, float y) { return false; }
 void hud() {}
 void musicBar(ImDrawList* dl) {}
 }  // namespace homes
-namespace pets {
-void counter() { note("pets::counter"); }
-bool at(float x, float y, float px, float py) { return false; }
-bool haveAny() { return false; }
-void panel() { note("pets::panel"); }
-}  // namespace pets
 namespace business {
 void chamber() { note("business::chamber"); }
 void openPanel() { note("business::openPanel"); }

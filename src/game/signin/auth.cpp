@@ -293,6 +293,7 @@ void endSession(const std::string& reason) {
     state.token.clear();
     forgetWallet();
     jobs::forget();
+    pets::forget();
     closePage();
     closePopups();
     chatClear();

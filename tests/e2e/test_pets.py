@@ -1,0 +1,181 @@
+"""Pets against the town server, a citizen at the end of the tour in Rodod's pet store: the pen
+pets and the yard dogs show inside their areas; Bo joins with his pet, which follows him as he
+walks; a tap on Bo's pet opens its menu, whose "Pet" sends "petAct" and the echoed bubble
+shows. At the counter Rodod's menu leads to the store, where adopting sends "buyPet" once for
+two quick taps; "adopted" closes the store and Rodod speaks. The HUD's "Pets" panel takes the
+new pet along and renames it.
+
+The client runs its script while this test plays the server's side through its control
+interface, each step waiting for what the client has done on the server."""
+import sys
+import threading
+import time
+
+from harness import Session, check
+
+W, H = 900, 700
+START = [5, 5]
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+ROWS = {"gold": 0, "white": 1, "green": 2, "brown": 3, "spotted": 4, "blue": 5}
+
+
+def colours(row):
+    return {(20 + 40 * row, 20 + 40 * f, 233) for f in range(6)}
+
+
+def wait_for(what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+# The store's fixed view (zoom 1, the room's picture centred): the ground point of map point
+# (u, v) at height h.
+def at(u, v, h=0):
+    return 354 + 2 * (u - v), 238 + (u + v) - 2 * h
+
+
+def ground(x, y):
+    """The map point (u, v) of a screen point on the ground."""
+    d, s = (x - 354) / 2, y - 238
+    return (s + d) / 2, (s - d) / 2
+
+
+def pixels(img, row, box=None):
+    x0, y0, x1, y1 = box or (0, 0, img.width, img.height)
+    want = colours(row)
+    return [(x, y) for y in range(max(0, y0), min(img.height, y1))
+            for x in range(max(0, x0), min(img.width, x1)) if img.pixel(x, y) in want]
+
+
+def feet(points):
+    """The ground point under a pet's block of pixels: its middle, one below its bottom."""
+    xs, ys = [p[0] for p in points], [p[1] for p in points]
+    return (min(xs) + max(xs)) / 2, max(ys) + 1
+
+
+def inside(point, area, margin):
+    u, v = ground(*point)
+    return area[0] - margin <= u <= area[2] + margin and area[1] - margin <= v <= area[3] + margin
+
+
+ADOPT = (790, 541)
+BO_PET = {"id": 12, "name": "Rolo", "species": "hamster", "variant": "white"}
+
+PET_TAP = (378, 300)  # on Bo's pet once he has walked to [6, 3]: it stands at (40, 28)
+MENU_PET = (302, 376)  # the menu's "Pet"
+COUNTER_ADOPT = (450, 327)
+HAMSTER_CARD = (516, 420)
+NAME_FIELD = (658, 454)
+ADOPT = (790, 541)
+HUD_PETS = (687, 31)
+TAKE_ALONG = (814, 357)
+RENAME = (726, 357)
+NEW_NAME = (658, 371)  # the name field and Save once the panel has grown
+SAVE = (838, 429)
+BO_PET = {"id": 12, "name": "Rolo", "species": "hamster", "variant": "white"}
+BUY = {"t": "buyPet", "species": "hamster", "variant": "gold", "name": "Pip"}
+
+
+def tap(point):
+    return "tap %d %d" % point
+
+
+def white_near(img, x, y):
+    return sum(min(img.pixel(i, j)) > 235 for j in range(y - 60, y - 8)
+               for i in range(x - 50, x + 50))
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "petstore", "startCell": START})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    script = SIGN_IN + [
+        "wait 1", "shot store.png",
+        'game send {"t":"mark","n":1}', "wait 1.5", "shot join.png",
+        'game send {"t":"mark","n":2}', "wait 2.5", "shot walk.png",
+        tap(PET_TAP), "wait 0.5", "shot menu.png", tap(MENU_PET), "wait 0.8", "shot bubble.png",
+        "game spot counter", "wait 2.5", "game state", "shot counter.png",
+        tap(COUNTER_ADOPT), "wait 1", "shot list.png", tap(HAMSTER_CARD), "wait 1",
+        "shot species.png", tap(NAME_FIELD), "type Pip", 'game send {"t":"mark","n":3}',
+        "wait 0.8", tap(ADOPT), "wait 0.3", tap(ADOPT), "wait 0.3",
+        'game send {"t":"mark","n":4}', "wait 1.5", tap(ADOPT), "wait 1.5",
+        "game state", "shot adopted.png",
+        "game next", "wait 0.6", "game next", "wait 0.6", "game next", "wait 0.6",
+        tap(HUD_PETS), "wait 1", "shot panel.png", tap(TAKE_ALONG), "wait 1", "shot out.png",
+        tap(RENAME), "wait 0.8", tap(NEW_NAME), "type  Jr", tap(SAVE), "wait 1",
+        "shot renamed.png", "quit"]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(run=s.run(
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="store")))
+    client.start()
+
+    # Bo joins with his pet, then walks.
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
+    server.control("pets", {"user": "Bo", "pets": [BO_PET], "out": 12})
+    server.control("join", {"name": "Bo", "map": "petstore", "cell": [3, 3]})
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 40)
+    server.control("act", {"user": "Bo", "messages": [{"t": "move", "c": [6, 3]}]})
+    # The first adoption goes unanswered, so the store stays open for the second tap.
+    wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 40)
+    server.control("react", {"t": "buyPet", "reply": []})
+    wait_for(lambda: {"t": "mark", "n": 4} in sent_by(server, "Ann"), 40)
+    server.control("reactions/clear", {})
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    mine = sent_by(server, "Ann")
+    check({"t": "petAct", "pet": 12, "a": "pet"} in mine, "the menu's Pet sends petAct")
+    buys = [m for m in mine if m.get("t") == "buyPet"]
+    check(buys == [BUY, BUY], "two adoptions 1.5 s apart go out, the tap between does not: %s"
+          % buys)
+    check({"t": "petOut", "id": 31} in mine, "Take along sends petOut 31")
+    check({"t": "petName", "id": 31, "name": "Pip Jr"} in mine,
+          "the name field sends petName: %s" % [m for m in mine if m.get("t") == "petName"])
+    states = run.states() if run else []
+    check(len(states) == 2, "two state lines: %s" % len(states))
+    if len(states) == 2:
+        check(states[0].get("panel") == 13 and states[0].get("cell") == [2, 2],
+              "at the counter Rodod's menu opens: %s" % states[0])
+        check(states[1].get("panel") == 0 and states[1].get("talking"),
+              "adopted closes the store and Rodod speaks: %s" % states[1])
+    if run:
+        # Pets of one area may hide each other in part: together they show at least one
+        # whole block, and each pet seen stands inside its area (the chasing dog runs up to
+        # 4 units out of its resting point).
+        img = run.image("store.png")
+        for names, area, margin in ((["gold", "green"], [8, 48, 32, 72], 3),
+                                    (["blue"], [56, 48, 80, 72], 3),
+                                    (["brown", "spotted"], [64, 8, 88, 32], 6)):
+            found = {name: pixels(img, ROWS[name]) for name in names}
+            total = sum(len(f) for f in found.values())
+            check(total >= 100, "the pets %s show (%d pixels)" % (names, total))
+            for name, points in found.items():
+                if len(points) >= 20:
+                    check(inside(feet(points), area, margin), "the %s pet stands in its area: %s"
+                          % (name, ground(*feet(points))))
+        for shot, want in (("join.png", (16, 28)), ("walk.png", (40, 28))):
+            found = pixels(run.image(shot), ROWS["white"])
+            check(len(found) >= 90, "Bo's pet shows in %s (%d pixels)" % (shot, len(found)))
+            if found:
+                u, v = ground(*feet(found))
+                check(abs(u - want[0]) <= 2.5 and abs(v - want[1]) <= 2.5,
+                      "Bo's pet trails him 12 units behind in %s: (%.1f, %.1f)" % (shot, u, v))
+                if shot == "walk.png":
+                    xs, ys = [p[0] for p in found], [p[1] for p in found]
+                    check(min(xs) <= PET_TAP[0] <= max(xs) and min(ys) <= PET_TAP[1] <= max(ys),
+                          "the tap lands on Bo's pet")
+        x, y = at(40, 28)
+        bubble = white_near(run.image("bubble.png"), x, y) - white_near(run.image("walk.png"), x, y)
+        check(bubble > 300, "the echoed bubble shows over Bo's pet (%d more white pixels)"
+              % bubble)
