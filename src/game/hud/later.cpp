@@ -20,7 +20,9 @@ void openShop(bool wardrobe, bool tour, const ClothesStore* store) {
     note(wardrobe ? "openShop wardrobe" : tour ? "openShop tour" : "openShop");
 }
 void openRules(bool tour) { note(tour ? "openRules tour" : "openRules"); }
-void goPost(const std::string& what) { laterCalls().push_back("goPost " + what); }
+void goPost(const std::string& what, const std::string& to) {
+    laterCalls().push_back(to.empty() ? "goPost " + what : "goPost " + what + " " + to);
+}
 void counter() { note("counter"); }
 void staffPage(const std::string& title, const std::string& path) { note("staffPage"); }
 void openStaffDesk() { note("openStaffDesk"); }
@@ -31,6 +33,7 @@ void howTo() { note("howTo"); }
 void openReport(int32_t id, const std::string& name, const std::string& line) {
     note("openReport");
 }
+void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
 bool clickShopCell(world::Cell cell) { return false; }
@@ -43,12 +46,15 @@ void placeHere(float x, float y) {}
 bool useAt(float x, float y) { return false; }
 void hud() {}
 void musicBar(ImDrawList* dl) {}
+void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes
 namespace pets {
 void counter() { note("pets::counter"); }
 bool at(float x, float y, float px, float py) { return false; }
 bool haveAny() { return false; }
 void panel() { note("pets::panel"); }
+void drawPic(ImDrawList* dl, const std::string& species, const std::string& variant,
+             const ui::Rect& r) {}
 }  // namespace pets
 namespace business {
 void chamber() { note("business::chamber"); }
@@ -110,13 +116,9 @@ namespace trenton {
 bool arrived(const world::Spot& spot) { return false; }
 void hud() {}
 }  // namespace trenton
-namespace profile {
-bool hasCharacter(const std::string& id) { return false; }
+namespace trade {
+void ask(world::Person& figure) { note("trade::ask"); }
 }
-namespace friends {
-void panel() { note("friends::panel"); }
-int pending() { return 0; }
-}  // namespace friends
 namespace bag {
 void open() { note("bag::open"); }
 const data::Item* wornBag() { return nullptr; }

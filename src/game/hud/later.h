@@ -21,6 +21,9 @@ struct Item;
 namespace world {
 struct Person;
 }
+namespace ui {
+struct Rect;
+}
 
 namespace game {
 
@@ -30,7 +33,8 @@ std::vector<std::string>& laterCalls();  // names of the placeholders reached, o
 struct ClothesStore;
 void openShop(bool wardrobe, bool tour, const ClothesStore* store);  // the clothes shop
 void openRules(bool tour);                       // the town rules
-void goPost(const std::string& what);            // "box", "write" or "wrap"
+// "box", "write" or "wrap"; "write" and "wrap" for the addressee named `to` (may be empty).
+void goPost(const std::string& what, const std::string& to = {});
 void counter();                                  // the post-office counter
 void staffPage(const std::string& title, const std::string& path);
 void openStaffDesk();                            // the staff desk page
@@ -39,6 +43,7 @@ bool jailChip(ImDrawList* dl, float x, float y); // the jail chip; true when tap
 void openCreator(bool fromMenu);                 // the character creator
 void howTo();                                    // how to play
 void openReport(int32_t id, const std::string& name, const std::string& line);
+void policeMenu(int32_t id, const std::string& name);  // the staff's police menu for a citizen
 
 namespace homes {
 bool clickShopCell(world::Cell cell);
@@ -51,12 +56,15 @@ void placeHere(float x, float y);
 bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
+void visitPerson(world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
 namespace pets {
 void counter();
 bool at(float x, float y, float px, float py);
 bool haveAny();
 void panel();
+void drawPic(ImDrawList* dl, const std::string& species, const std::string& variant,
+             const ui::Rect& r);  // a pet's picture fitted into r
 }  // namespace pets
 namespace jobs {
 bool arrived(world::Cell cell);
@@ -135,6 +143,9 @@ namespace friends {
 void panel();
 int pending();
 }  // namespace friends
+namespace trade {
+void ask(world::Person& figure);  // {"t":"tradeAsk","id":...}
+}
 namespace bag {
 void open();
 const data::Item* wornBag();

@@ -288,6 +288,8 @@ void endSession(const std::string& reason) {
     state.token.clear();
     forgetWallet();
     jobs::forget();
+    friends::forget();
+    profile::forget();
     closePage();
     closePopups();
     chatClear();
