@@ -1,5 +1,6 @@
 // The friends list: the three stored lists, the sheet, its order and texts, the "friends",
 // "friend" and "friendAsked" handlers, the badge count and the sign-out reset.
+#include "game/town/walk.h"
 #include "game/friends/friends.h"
 
 #include <algorithm>
@@ -166,14 +167,14 @@ void ask(const std::string& name) {
     std::string m;
     json::addString(m, "t", "friendAsk");
     json::addString(m, "name", name);
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 void sendWithId(const char* type, const json::Value& id) {
     std::string m;
     json::addString(m, "t", type);
     json::addRaw(m, "id", idText(id));
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -181,7 +182,7 @@ void sendWithId(const char* type, const json::Value& id) {
 // ---------------------------------------------------------------------------------------------
 
 void panel() {
-    send(R"({"t":"friends"})");
+    townSend(R"({"t":"friends"})");
     auto st = std::make_shared<St>();
     st->askName.kind = 1;
     st->askName.maxChars = 24;

@@ -5,6 +5,7 @@
 
 #include "data/json_write.h"
 #include "data/registry.h"
+#include "game/town/walk.h"
 #include "game/core/toasts.h"
 #include "game/profile/profile.h"
 #include "game/state.h"
@@ -52,7 +53,7 @@ void sendIdMessage(const char* type, int32_t id) {
     std::string m;
     json::addString(m, "t", type);
     json::addRaw(m, "id", json::intText(id));
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 }  // namespace
@@ -92,7 +93,7 @@ void openKey(const std::string& key, const std::string& request) {
     openSheet("card", drawCardSheet, std::move(options));
     openKeyText = key;
     card = json::Value();
-    send(request);
+    townSend(request);
 }
 
 void openId(int32_t id) {

@@ -4,6 +4,7 @@
 
 #include "data/json_write.h"
 #include "data/registry.h"
+#include "game/town/walk.h"
 #include "game/profile/profile.h"
 #include "game/state.h"
 #include "imgui.h"
@@ -119,7 +120,7 @@ void clubPageBody(ImDrawList* dl, Sheet& s, const json::Value& club, bool onMyTa
         const bool canClose = myRole == "president" && status == "open";
         if (canClose) row.push_back(Choice{"Close the Club", 1, true});
         const int b = choiceRow(dl, s, row);
-        if (b == 0) send(R"({"t":"clubLeave"})");
+        if (b == 0) townSend(R"({"t":"clubLeave"})");
         if (b == 1 && canClose) sendClub("clubDisband", {{"club", clubId}}, {}, -1);
     }
 }
@@ -186,7 +187,7 @@ void drawClubs(ImDrawList* dl, Sheet& s, ClubsSt& st) {
                                 st.tab == 0 || st.tab == 1 ? st.tab : 2);
     if (chosen != (st.tab == 0 || st.tab == 1 ? st.tab : 2)) {
         st.tab = chosen;
-        if (chosen == 1) send(R"({"t":"clubs"})");
+        if (chosen == 1) townSend(R"({"t":"clubs"})");
     }
     for (const json::Value& inv : mine.get("invites").items()) {
         const int b = listRow(dl, s, inv.get("name").str(), "Invited \u00b7 " + inv.get("motto").str(),
@@ -227,7 +228,7 @@ void sendClub(const std::string& type, const std::vector<std::pair<std::string, 
     for (const auto& [k, v] : ints) json::addRaw(m, k.c_str(), json::intText(v));
     for (const auto& [k, v] : strings) json::addString(m, k.c_str(), v);
     if (yes == 0 || yes == 1) json::addRaw(m, "yes", yes ? "true" : "false");
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 std::string joinRuleName(const std::string& rule) {
@@ -278,7 +279,7 @@ void sendClubStart(const ClubForm& f) {
 }
 
 void clubs(int tab) {
-    send(R"({"t":"clubMine"})");
+    townSend(R"({"t":"clubMine"})");
     auto st = std::make_shared<ClubsSt>();
     st->tab = tab < 1 ? 0 : tab;
     openSheet("clubs", [st](ImDrawList* dl, Sheet& s) { drawClubs(dl, s, *st); }, clubOptions());

@@ -4,6 +4,7 @@
 
 #include "data/json_write.h"
 #include "data/look.h"
+#include "game/town/walk.h"
 #include "game/core/toasts.h"
 #include "game/profile/profile.h"
 #include "game/state.h"
@@ -144,7 +145,7 @@ void drawEditor(ImDrawList* dl, Sheet& s, St& st) {
 
     const int b = choiceRow(dl, s, {Choice{text("save"), 0, true}, Choice{text("cancel"), 1, true}});
     if (b == 0) {
-        send(cardSaveText(st.bio.text, st.status.text, st.card));
+        townSend(cardSaveText(st.bio.text, st.status.text, st.card));
         editorOpen() = false;
         openId(state.myId);
     } else if (b == 1) {
@@ -178,12 +179,12 @@ void openEditor() {
     auto st = std::make_shared<St>();
     // An answer kept from an earlier opening (or another citizen) must not fill this one.
     editSource() = json::Value();
-    send(R"({"t":"card"})");
-    send(R"({"t":"ribbons"})");
+    townSend(R"({"t":"card"})");
+    townSend(R"({"t":"ribbons"})");
     std::string m;
     json::addString(m, "t", "profile");
     json::addRaw(m, "id", json::intText(state.myId));
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
     SheetOptions options;
     options.closable = true;
     options.side = true;

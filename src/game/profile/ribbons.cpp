@@ -5,6 +5,7 @@
 
 #include "data/json_write.h"
 #include "data/registry.h"
+#include "game/town/walk.h"
 #include "game/core/toasts.h"
 #include "game/profile/profile.h"
 #include "imgui.h"
@@ -293,14 +294,14 @@ void sendPin(int slot, const std::string& id) {
     json::addString(m, "t", "pinRibbon");
     json::addRaw(m, "slot", json::intText(slot));
     json::addString(m, "ribbon", id);
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 void sendUnpin(int slot) {
     std::string m;
     json::addString(m, "t", "unpinRibbon");
     json::addRaw(m, "slot", json::intText(slot));
-    send(json::wrapObject(m));
+    townSend(json::wrapObject(m));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -308,7 +309,7 @@ void sendUnpin(int slot) {
 // ---------------------------------------------------------------------------------------------
 
 void openBook() {
-    send(R"({"t":"ribbons"})");
+    townSend(R"({"t":"ribbons"})");
     openBookPanel(false);
 }
 
