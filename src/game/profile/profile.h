@@ -130,6 +130,7 @@ std::vector<std::string> chipCategories(const json::Value& ribbons);
 std::vector<std::string> sectionIds(const json::Value& ribbons, const std::string& category,
                                     int chip, const json::Value& earned);
 std::string slotId(const json::Value& ribbons, int slot);  // "pins"[slot] or ""
+double progressShare(double have, double need);  // the progress fill's share of its track, 0..1
 int pinnedSlot(const json::Value& ribbons, const std::string& id);  // last index, else -1
 void sendPin(int slot, const std::string& id);
 void sendUnpin(int slot);

@@ -103,6 +103,12 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
     if (pinButton) h += u(40);
     if (chooser) h += u(50);
     const ui::Rect row{left, y0, right, y0 + std::max(h, u(64))};
+    // A row outside the sheet's visible body is laid out but not drawn: nothing of it would
+    // show, and long Books stay cheap to draw every frame.
+    if (row.y1 < s.body.y0 || row.y0 > s.body.y1) {
+        s.y = row.y1 + u(6);
+        return;
+    }
     ui::fill(dl, row, earned ? 0xffffffff : 0xffd4e7ef, u(12));
     ui::outline(dl, row, 0xffc6dce6, u(1.5f), u(12));
 
@@ -126,8 +132,7 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
         const double have = prog.at(0).num(0), need = prog.at(1).num(0);
         const ui::Rect track = ui::rect(L, V, W, u(14));
         ui::fill(dl, track, 0xffd4e7ef, u(7));
-        // The fill stays on its track whatever the counts say.
-        const double share = std::clamp(have / std::max(need, 1.0), 0.0, 1.0);
+        const double share = progressShare(have, need);
         if (share > 0)
             ui::fill(dl, {L, V, L + W * static_cast<float>(share), V + u(14)}, 0xff66b517, u(7));
         auto whole = [](double v) {
@@ -274,6 +279,12 @@ std::vector<std::string> sectionIds(const json::Value& r, const std::string& cat
         out.push_back(id);
     }
     return out;
+}
+
+double progressShare(double have, double need) {
+    // The fill stays on its track whatever the counts say (more than needed, negatives, NaN).
+    const double share = have / std::max(need, 1.0);
+    return share > 0 ? std::min(share, 1.0) : 0.0;
 }
 
 std::string slotId(const json::Value& r, int slot) {

@@ -1,5 +1,7 @@
 // The Ribbon Book's logic: the index (the later duplicate wins), the count line, chips,
 // sections under the filters, pin slots, the unpin index, the pin messages and the toasts.
+#include <cmath>
+
 #include "profile_fixture.h"
 
 namespace {
@@ -70,6 +72,15 @@ TEST_F(ProfileTest, SlotsAndTheUnpinIndex) {
     profile::sendUnpin(2);
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"pinRibbon","slot":1,"ribbon":"r-fish"})",
                                               R"({"t":"unpinRibbon","slot":2})"}));
+}
+
+TEST_F(ProfileTest, ProgressFillStaysOnItsTrack) {
+    struct Case {
+        double have, need, share;
+    } cases[] = {{250, 1000, 0.25}, {5, 0, 1}, {3, 2, 1}, {-4, 10, 0}, {0.5, -3, 0.5},
+                 {std::nan(""), 10, 0}, {1e300, 1e-300, 1}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(profile::progressShare(c.have, c.need), c.share) << c.have << "/" << c.need;
 }
 
 TEST_F(ProfileTest, RibbonMessagesToastAndOnlyRibbonsIsStored) {
