@@ -67,24 +67,24 @@ with Session() as s:
         "ribbons": {"earned": {"r-fish": 1700000000000, "r-hall": 1700000000000},
                     "pinsMax": 3, "pins": ["r-hall"], "rank": 3}})
     script = sign_in("Ann") + [
-        "tap %d %d" % FRIENDS, "wait 1", "shot friends.png",
+        "tap %d %d" % FRIENDS, "wait 0.7", "shot friends.png",
         "tap 658 %d" % ASK_FIELD, "type Bob", "key enter", "wait 0.5",
-        'game send {"t":"mark","n":1}', "wait 3", "game state", "shot online.png",
-        "game card me", "wait 1", "shot card.png",
-        "game card %d" % BOB, "wait 1", "shot bob.png",
-        "game card me", "wait 1", "tap %d %d" % EDIT, "wait 1", "drag 660 900 660 100", "wait 2",
-        "tap %d %d" % STATUS, "type Fishing today", "wait 1", "tap %d %d" % SAVE, "wait 1.5",
+        'game send {"t":"mark","n":1}', "wait 2", "game state", "shot online.png",
+        "game card me", "wait 0.7", "shot card.png",
+        "game card %d" % BOB, "wait 0.7", "shot bob.png",
+        "game card me", "wait 0.7", "tap %d %d" % EDIT, "wait 0.7", "drag 660 900 660 100", "wait 1.5",
+        "tap %d %d" % STATUS, "type Fishing today", "wait 0.7", "tap %d %d" % SAVE, "wait 1.5",
         "shot saved.png",
-        "game ribbons", "wait 1", "shot book.png", "tap %d %d" % PIN, "wait 0.5",
-        "tap %d %d" % SLOT2, "wait 1", "shot pinned.png",
-        "game clubs 2", "wait 1", "tap %d %d" % CLUB_NAME, "type Anglers",
+        "game ribbons", "wait 0.7", "shot book.png", "tap %d %d" % PIN, "wait 0.5",
+        "tap %d %d" % SLOT2, "wait 0.7", "shot pinned.png",
+        "game clubs 2", "wait 0.7", "tap %d %d" % CLUB_NAME, "type Anglers",
         "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_DOWN, "tap %d %d" % ROUND,
-        "wait 0.5", "shot start.png", "tap %d %d" % START, "wait 1",
-        "game clubs 1", "wait 1", "tap %d %d" % SEARCH, "key enter", "wait 1", "shot browse.png",
+        "wait 0.5", "shot start.png", "tap %d %d" % START, "wait 0.7",
+        "game clubs 1", "wait 0.7", "tap %d %d" % SEARCH, "key enter", "wait 0.7", "shot browse.png",
         "game close", 'game send {"t":"mark","n":2}', "wait 1.5",
         "tap %d %d" % MENU, "wait 0.5", "tap %d %d" % SIGN_OUT, "wait 2"] + sign_in("Cy") + [
-        "tap %d %d" % FRIENDS, "wait 1", "shot cy-friends.png", "game ribbons", "wait 1",
-        "shot cy-book.png", "game card me", "wait 1", "shot cy-card.png", "game state", "quit"]
+        "tap %d %d" % FRIENDS, "wait 0.7", "shot cy-friends.png", "game ribbons", "wait 0.7",
+        "shot cy-book.png", "game card me", "wait 0.7", "shot cy-card.png", "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
         script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann")))

@@ -1,6 +1,7 @@
 // Ribbons: the ribbon index and category look-ups, the last "ribbons" message, the ribbon
 // toasts, the pin messages and the Ribbon Book (the citizen's own, or another citizen's).
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "data/json_write.h"
@@ -135,8 +136,8 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
         const double share = progressShare(have, need);
         if (share > 0)
             ui::fill(dl, {L, V, L + W * static_cast<float>(share), V + u(14)}, 0xff66b517, u(7));
-        auto whole = [](double v) {
-            return static_cast<int64_t>(std::clamp(v, -9.2e18, 9.2e18));
+        auto whole = [](double v) {  // saturated; NaN reads as 0
+            return v == v ? static_cast<int64_t>(std::clamp(std::trunc(v), -9.2e18, 9.2e18)) : 0;
         };
         ui::label(dl, ui::Medium, u(10), ImVec2(L + W / 2, V + u(7)), 0xff1c1516,
                   thousands(whole(have)) + " / " + thousands(whole(need)));
