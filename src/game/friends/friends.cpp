@@ -84,7 +84,8 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
                               headIcon(*f), false, on);
         if (b == 1) goPost("write", name);
         if (b == 0) st.confirmRemove = id;
-        if (id == st.confirmRemove) {
+        // 0 means no confirmation: a record without an id never shows one by itself.
+        if (st.confirmRemove != 0 && id == st.confirmRemove) {
             infoBox(dl, s, fill(text("removeSure"), {{"name", name}}));
             const int c = choiceRow(dl, s, {Choice{text("remove"), 0, true},
                                             Choice{text("cancel"), 1, true}});
