@@ -30,6 +30,7 @@ MENU = (858, 31)
 SIGN_OUT = (713, 378)
 ASK_FIELD = 453
 BOB, ANN = 1, 3
+UNFRIEND = (764, 586)      # on Bob's card, offered only between friends
 EDIT = (815, 612)
 STATUS = (658, 466)
 SAVE = (838, 915)
@@ -37,7 +38,7 @@ PIN = (654, 603)
 SLOT2 = (726, 644)
 CLUB_NAME = (658, 256)
 DRAW_ACROSS = (470, 590, 650, 590)
-DRAW_DOWN = (560, 500, 560, 680)
+DRAW_LOWER = (470, 640, 650, 640)  # sideways: a vertical drag would scroll the sheet
 ROUND = (480, 844)
 START = (801, 899)
 SEARCH = (658, 511)
@@ -71,14 +72,14 @@ with Session() as s:
         "tap 658 %d" % ASK_FIELD, "type Bob", "key enter", "wait 0.5",
         'game send {"t":"mark","n":1}', "wait 2", "game state", "shot online.png",
         "game card me", "wait 0.7", "shot card.png",
-        "game card %d" % BOB, "wait 0.7", "shot bob.png",
+        "game card %d" % BOB, "wait 0.7", "shot bob.png", "tap %d %d" % UNFRIEND, "wait 0.3",
         "game card me", "wait 0.7", "tap %d %d" % EDIT, "wait 0.7", "drag 660 900 660 100", "wait 1.5",
         "tap %d %d" % STATUS, "type Fishing today", "wait 0.7", "tap %d %d" % SAVE, "wait 1.5",
         "shot saved.png",
         "game ribbons", "wait 0.7", "shot book.png", "tap %d %d" % PIN, "wait 0.5",
         "tap %d %d" % SLOT2, "wait 0.7", "shot pinned.png",
         "game clubs 2", "wait 0.7", "tap %d %d" % CLUB_NAME, "type Anglers",
-        "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_DOWN, "tap %d %d" % ROUND,
+        "tap %d %d" % ROUND, "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_LOWER,
         "wait 0.5", "shot start.png", "tap %d %d" % START, "wait 0.7",
         "game clubs 1", "wait 0.7", "tap %d %d" % SEARCH, "key enter", "wait 0.7", "shot browse.png",
         "game close", 'game send {"t":"mark","n":2}', "wait 1.5",
@@ -104,6 +105,7 @@ with Session() as s:
     ann = sent_by(server, "Ann")
     check({"t": "friendAsk", "name": "Bob"} in ann, "asking Bob by name goes out")
     check({"t": "profile", "id": BOB} in ann, "Bob's card is asked for")
+    check({"t": "friendRemove", "id": BOB} in ann, "Bob's card offers Unfriend to a friend")
     saves = [m for m in ann if m.get("t") == "cardSave"]
     check(saves == [{"t": "cardSave", "bio": "", "status": "Fishing today", "pronouns": "",
                      "layout": "classic", "banner": "meadow", "accent": "green",
