@@ -190,6 +190,7 @@ TEST_F(ProfileTest, DatesAreLocalAndUnconvertibleTimesReadAsTimeZero) {
     EXPECT_EQ(profile::dateText(1709596800000.0), "March 5, 2024");
     EXPECT_EQ(profile::dateText(1709596800999.0), "March 5, 2024");
     EXPECT_EQ(profile::dateText(1e300), "January 1, 1970");
+    EXPECT_EQ(profile::dateText(9e21), "January 1, 1970");  // a year the clock cannot convert
     EXPECT_EQ(profile::dateText(std::nan("")), "January 1, 1970");
     EXPECT_EQ(profile::dateText(-86400000.0), "December 31, 1969");
 }
