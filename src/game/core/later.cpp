@@ -79,16 +79,6 @@ namespace trenton {
 void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
 void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace profile {
-void onProfile(const json::Value&) {} void onCard(const json::Value&) {} void onRibbons(const json::Value&) {}
-void onRibbonEarned(const json::Value&) {} void onRibbonRank(const json::Value&) {}
-void onClubRibbon(const json::Value&) {} void onClubMine(const json::Value&) {}
-void onClubList(const json::Value&) {} void onClubPage(const json::Value&) {}
-void openId(int32_t id) {} void openNpc(const std::string& id) {} void openBook() {} void clubs(int tab) {}
-}
-namespace friends {
-void onFriends(const json::Value&) {} void onFriend(const json::Value&) {} void onAsked(const json::Value&) {}
-}
 namespace mail {
 void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}

@@ -150,9 +150,11 @@ void onRibbonEarned(const json::Value&); void onRibbonRank(const json::Value&);
 void onClubRibbon(const json::Value&); void onClubMine(const json::Value&);
 void onClubList(const json::Value&); void onClubPage(const json::Value&);
 void openId(int32_t id); void openNpc(const std::string& id); void openBook(); void clubs(int tab);
+void forget();  // sign-out: no card, ribbons or club answers for the next citizen
 }  // namespace profile
 namespace friends {
 void onFriends(const json::Value&); void onFriend(const json::Value&); void onAsked(const json::Value&);
+void forget();  // sign-out: the next citizen sees none of these lists
 }
 namespace mail {
 void onSent(const json::Value&); void onUnwrapped(const json::Value&);

@@ -34,6 +34,7 @@ void openCreator(bool fromMenu) { note("openCreator"); }
 void openReport(int32_t id, const std::string& name, const std::string& line) {
     note("openReport");
 }
+void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
 bool clickShopCell(world::Cell cell) { return false; }
@@ -46,6 +47,7 @@ void placeHere(float x, float y) {}
 bool useAt(float x, float y) { return false; }
 void hud() {}
 void musicBar(ImDrawList* dl) {}
+void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes
 namespace business {
 void chamber() { note("business::chamber"); }
@@ -103,13 +105,9 @@ namespace trenton {
 bool arrived(const world::Spot& spot) { return false; }
 void hud() {}
 }  // namespace trenton
-namespace profile {
-bool hasCharacter(const std::string& id) { return false; }
+namespace trade {
+void ask(world::Person& figure) { note("trade::ask"); }
 }
-namespace friends {
-void panel() { note("friends::panel"); }
-int pending() { return 0; }
-}  // namespace friends
 namespace bag {
 void open() { note("bag::open"); }
 const data::Item* wornBag() { return nullptr; }

@@ -22,6 +22,9 @@ struct Item;
 namespace world {
 struct Person;
 }
+namespace ui {
+struct Rect;
+}
 
 namespace game {
 
@@ -43,6 +46,7 @@ bool jailChip(ImDrawList* dl, float x, float y); // the jail chip; true when tap
 void openCreator(bool fromMenu);                 // the character creator
 void howTo();                                    // how to play
 void openReport(int32_t id, const std::string& name, const std::string& line);
+void policeMenu(int32_t id, const std::string& name);  // the staff's police menu for a citizen
 
 namespace homes {
 bool clickShopCell(world::Cell cell);
@@ -55,12 +59,15 @@ void placeHere(float x, float y);
 bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
+void visitPerson(world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
 namespace pets {
 void counter();
 bool at(float x, float y, float px, float py);
 bool haveAny();
 void panel();
+void drawPic(ImDrawList* dl, const std::string& species, const std::string& variant,
+             const ui::Rect& r);  // a pet's picture fitted into r
 }  // namespace pets
 namespace jobs {
 bool arrived(world::Cell cell);
@@ -140,6 +147,9 @@ namespace friends {
 void panel();
 int pending();
 }  // namespace friends
+namespace trade {
+void ask(world::Person& figure);  // {"t":"tradeAsk","id":...}
+}
 namespace bag {
 void open();
 const data::Item* wornBag();

@@ -294,6 +294,8 @@ void endSession(const std::string& reason) {
     forgetWallet();
     jobs::forget();
     pets::forget();
+    friends::forget();
+    profile::forget();
     closePage();
     closePopups();
     chatClear();

@@ -118,7 +118,8 @@ TEST(BoardRules, NoKingKeepsEveryCandidateAndIsNeverCheck) {
     EXPECT_FALSE(inCheck(p));
     EXPECT_EQ(chessMoves(p).size(), 14u);
     p.b[60] = "wK";  // now the rook on e2 is pinned to the e-file
-    EXPECT_TRUE(std::all_of(chessMoves(p).begin(), chessMoves(p).end(), [](const Move& m) {
+    const auto pinned = chessMoves(p);
+    EXPECT_TRUE(std::all_of(pinned.begin(), pinned.end(), [](const Move& m) {
         return m.from == 60 || m.to % 8 == 4;
     }));
     p.b[52].clear();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/tour/steps.h"
 #include "pets_fixture.h"
 
 namespace {
@@ -93,13 +94,10 @@ TEST_F(PetsTest, PlayersActWithRododsDogShowsALineAndRaisesTheTourFlag) {
     };
     for (const Case& c : cases) {
         state.toasts.clear();
-        game::laterCalls().clear();
+        game::tutorial::clearPetActed();
         pets::onPetAct(json::parse(c.msg));
         EXPECT_EQ(lastToast(), c.toast) << c.msg;
-        EXPECT_EQ(game::laterCalls().size(), c.flag ? 1u : 0u) << c.msg;
-        if (c.flag) {
-            EXPECT_EQ(game::laterCalls().front(), "tutorial::petActed");
-        }
+        EXPECT_EQ(game::tutorial::petActedSet(), c.flag) << c.msg;
     }
 }
 

@@ -1,0 +1,146 @@
+"""Friends, cards, ribbons and clubs against the town server. Ann asks Bob by name in the
+Friends sheet; a server-side Bob accepts and connects, and the came-online toast shows with his
+highlighted row. Her own card shows its banner; Bob's card offers the friend actions. She edits
+her card with a typed status and saves it (the exact "cardSave"), and reopening shows the saved
+status. In the Ribbon Book she pins the angler ribbon to slot 2. She draws an emblem and starts a
+club, and the Browse tab shows the clubs' emblems. Signing in as Cy afterwards shows none of
+Ann's friends or ribbons.
+
+The client runs its script while this test plays Bob through the server's control interface."""
+import sys
+import threading
+import time
+
+from harness import Session, check
+
+W, H = 900, 1000
+SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "type %s", "tap 450 582",
+           "type password1", "key enter", "wait 3.5"]
+
+
+def sign_in(name):
+    # The form keeps the last name after a sign-out: three backspaces clear "Ann".
+    lines = [line % name if "%s" in line else line for line in SIGN_IN]
+    return lines[:3] + ["key back"] * 3 + lines[3:]
+
+
+ROW_GREEN = (241, 251, 245)  # a highlighted list row's fill
+FRIENDS = (853, 83)
+MENU = (858, 31)
+SIGN_OUT = (713, 378)
+ASK_FIELD = 453
+BOB, ANN = 1, 3
+UNFRIEND = (764, 586)      # on Bob's card, offered only between friends
+EDIT = (815, 612)
+STATUS = (658, 466)
+SAVE = (838, 915)
+PIN = (654, 603)
+SLOT2 = (726, 644)
+CLUB_NAME = (658, 256)
+DRAW_ACROSS = (470, 590, 650, 590)
+DRAW_LOWER = (470, 640, 650, 640)  # sideways: a vertical drag would scroll the sheet
+ROUND = (480, 844)
+START = (801, 899)
+SEARCH = (658, 511)
+
+
+def wait_for(what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startCell": [17, 22]})
+    for name in ("Bob", "Cy"):
+        server.control("account", {"name": name, "password": "password1", "stage": "done"})
+    server.control("account", {
+        "name": "Ann", "password": "password1", "stage": "done", "tb": 20,
+        "ribbons": {"earned": {"r-fish": 1700000000000, "r-hall": 1700000000000},
+                    "pinsMax": 3, "pins": ["r-hall"], "rank": 3}})
+    script = sign_in("Ann") + [
+        "tap %d %d" % FRIENDS, "wait 0.7", "shot friends.png",
+        "tap 658 %d" % ASK_FIELD, "type Bob", "key enter", "wait 0.5",
+        'game send {"t":"mark","n":1}', "wait 2", "game state", "shot online.png",
+        "game card me", "wait 0.7", "shot card.png",
+        "game card %d" % BOB, "wait 0.7", "shot bob.png", "tap %d %d" % UNFRIEND, "wait 0.3",
+        "game card me", "wait 0.7", "tap %d %d" % EDIT, "wait 0.7", "drag 660 900 660 100", "wait 1.5",
+        "tap %d %d" % STATUS, "type Fishing today", "wait 0.7", "tap %d %d" % SAVE, "wait 1.5",
+        "shot saved.png",
+        "game ribbons", "wait 0.7", "shot book.png", "tap %d %d" % PIN, "wait 0.5",
+        "tap %d %d" % SLOT2, "wait 0.7", "shot pinned.png",
+        "game clubs 2", "wait 0.7", "tap %d %d" % CLUB_NAME, "type Anglers",
+        "tap %d %d" % ROUND, "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_LOWER,
+        "wait 0.5", "shot start.png", "tap %d %d" % START, "wait 0.7",
+        "game clubs 1", "wait 0.7", "tap %d %d" % SEARCH, "key enter", "wait 0.7", "shot browse.png",
+        "game close", 'game send {"t":"mark","n":2}', "wait 1.5",
+        "tap %d %d" % MENU, "wait 0.5", "tap %d %d" % SIGN_OUT, "wait 2"] + sign_in("Cy") + [
+        "tap %d %d" % FRIENDS, "wait 0.7", "shot cy-friends.png", "game ribbons", "wait 0.7",
+        "shot cy-book.png", "game card me", "wait 0.7", "shot cy-card.png", "game state", "quit"]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(run=s.run(
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann")))
+    client.start()
+    # Bob accepts while away, then connects: Ann's client hears him come online.
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
+    server.control("friendAccept", {"by": "Bob", "of": "Ann"})
+    time.sleep(0.5)
+    server.control("join", {"name": "Bob", "cell": [20, 22]})
+    # Cy's lists never come: what the client shows then is only what it kept.
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 60)
+    for t in ("friends", "ribbons", "profile"):
+        server.control("react", {"t": t, "reply": []})
+    client.join(120)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    ann = sent_by(server, "Ann")
+    check({"t": "friendAsk", "name": "Bob"} in ann, "asking Bob by name goes out")
+    check({"t": "profile", "id": BOB} in ann, "Bob's card is asked for")
+    check({"t": "friendRemove", "id": BOB} in ann, "Bob's card offers Unfriend to a friend")
+    saves = [m for m in ann if m.get("t") == "cardSave"]
+    check(saves == [{"t": "cardSave", "bio": "", "status": "Fishing today", "pronouns": "",
+                     "layout": "classic", "banner": "meadow", "accent": "green",
+                     "frame": "round", "ribbonsAll": "everyone", "show": {}, "stickers": []}],
+          "cardSave carries the whole card: %s" % saves)
+    after = ann[ann.index(saves[0]) + 1:] if saves else []
+    check(after[:1] == [{"t": "profile", "id": ANN}], "saving opens the own card: %s" % after[:1])
+    check({"t": "pinRibbon", "slot": 1, "ribbon": "r-fish"} in ann, "Slot 2 pins the angler")
+    starts = [m for m in ann if m.get("t") == "clubStart"]
+    emblem = starts[0].get("emblem", "") if starts else ""
+    check(len(starts) == 1 and starts[0].get("name") == "Anglers" and
+          starts[0].get("joinRule") == "request" and starts[0].get("back") == "round" and
+          len(emblem) == 256 and set(emblem) == {"0", "3"} and emblem.count("3") >= 12,
+          "clubStart carries the drawn emblem: %s" % starts)
+    check({"t": "clubs", "q": ""} in ann, "the search asks for the clubs")
+    states = run.states() if run else []
+    check(len(states) == 2 and states[0].get("toast") == "Bob is online in Main Street",
+          "Bob's coming online toasts: %s" % states[:1])
+    if run:
+        online = run.image("online.png")
+        pale = online.count(lambda p: p[:3] == ROW_GREEN)
+        check(pale > 5000, "Bob's online row is highlighted (%d pale green pixels)" % pale)
+        card = run.image("card.png")
+        red = card.count(lambda p: p[0] > 200 and p[1] < 10 and p[2] < 60)
+        blue = card.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 10)
+        check(red > 2000 and blue > 1000, "the meadow banner runs red to blue (%d, %d)" % (red, blue))
+        browse = run.image("browse.png")
+        owls = browse.count(lambda p: p[:3] == (0x1e, 0x88, 0xe5))
+        check(owls > 30, "the clubs' emblems show (%d blue owl pixels)" % owls)
+        book = run.image("book.png")
+        fish = book.count(lambda p: p[:3] == (0x3a, 0x7b, 0xd5))
+        check(fish > 1000, "Ann's Book shows the angler (%d pixels)" % fish)
+        for name in ("cy-friends.png", "cy-book.png", "cy-card.png"):
+            img = run.image(name)
+            kept = img.count(lambda p: p[:3] in ((0x3a, 0x7b, 0xd5), ROW_GREEN) or
+                             (p[0] > 200 and p[1] < 10 and p[2] < 60))
+            check(kept == 0, "%s shows nothing of Ann's (%d pixels)" % (name, kept))
+sys.exit(0)
