@@ -6,6 +6,7 @@
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/events/events.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
 #include "game/hud/hud.h"
@@ -56,6 +57,7 @@ void drawBackdrop(ImDrawList* dl, float frameSeconds) {
 void drawTown(ImDrawList* dl, float frameSeconds) {
     if (!panelOpen() && !talking() && !isPageOpen()) townPointer();
     guidePath();
+    events::prune(net::serverNow());
     render::Scene s = scene(false);
     state.renderer.draw(dl, s, frameSeconds);
     watchArrival();

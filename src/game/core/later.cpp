@@ -109,17 +109,6 @@ namespace mail {
 void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
 }
-namespace events {
-void add(const json::Value& ev, int32_t myId) {}
-void reset(world::Map* map, const json::Value& events, int32_t myId) {}
-}
-namespace placed {
-void onPlaced(const json::Value&) {} void onNpcs(const json::Value&) {}
-void onEntrances(const json::Value&) {} void onTerrain(const json::Value&) {}
-void onEnter(world::Map* map, const json::Value&) {}
-void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
-void seatProps(Pics& pics, const Figures& figures, double t) {}
-}
 namespace tutorial { void start() {} void tick() {} }
 
 }

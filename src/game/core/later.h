@@ -160,17 +160,6 @@ namespace mail {
 void onSent(const json::Value&); void onUnwrapped(const json::Value&);
 void onDiscarded(const json::Value&); void onNames(const json::Value&); void open();
 }  // namespace mail
-namespace events {
-void add(const json::Value& ev, int32_t myId);  // one timed event of the place
-void reset(world::Map* map, const json::Value& events, int32_t myId);
-}  // namespace events
-namespace placed {
-void onPlaced(const json::Value&); void onNpcs(const json::Value&);
-void onEntrances(const json::Value&); void onTerrain(const json::Value&);
-void onEnter(world::Map* map, const json::Value&);
-void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
-void seatProps(Pics& pics, const Figures& figures, double t);
-}  // namespace placed
 namespace tutorial { void start(); void tick(); }
 
 }  // namespace game

@@ -14,6 +14,8 @@
 #include "data/look.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/events/events.h"
+#include "game/placed/placed.h"
 #include "game/core/toasts.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
