@@ -6,9 +6,9 @@
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
-#include "game/events/events.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
+#include "game/events/events.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -189,6 +189,8 @@ std::string consoleCommand(const std::string& command) {
         json::addNumber(m, "screen", state.clientStage);
         json::addString(m, "map", state.map ? state.map->name : "-");
         appendBool(m, "talking", talking());
+        if (const Talk& talk = talkState(); talk.open && talk.index < talk.lines.size())
+            json::addString(m, "line", talk.lines[talk.index]);
         appendBool(m, "view", isPageOpen());
         json::addNumber(m, "coins", state.coins);
         if (world::Person* p = me(); p && state.map) {

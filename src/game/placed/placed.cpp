@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "world/loader.h"
 #include "world/numbers.h"
+#include "world/textures.h"
 
 namespace game::placed {
 
@@ -189,7 +190,7 @@ const world::Picture* sheetPicture(const world::SheetFile* sheet) {
 
 void freePages() {
     for (auto& [lib, pages] : L.pages)
-        for (auto& [n, page] : pages) plat::freeTex(page.tex);
+        for (auto& [n, page] : pages) world::freeTexture(page.tex);
     L.pages.clear();
 }
 
@@ -272,7 +273,7 @@ std::pair<const plat::Tex*, const world::Picture*> pageOf(const std::string& lib
         Page& p = L.pages[key][n];
         p.pending = false;
         if (!ok || px.width <= 0 || px.height <= 0) return;
-        p.tex = plat::makeTex(px.rgba.data(), px.width, px.height);
+        p.tex = world::makeTexture(px.rgba.data(), px.width, px.height);
         if (!p.tex) return;
         p.pixels = world::Picture{px.width, px.height, std::move(px.rgba)};
         rebuild();
