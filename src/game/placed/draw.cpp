@@ -47,14 +47,22 @@ int32_t shade(int32_t colour, float factor) {
     return (ch(16) << 16) | (ch(8) << 8) | ch(0);
 }
 
-float cellShade(int32_t c, int32_t r) {
-    const float h00 = cornerHeight(c, r), h10 = cornerHeight(c + 1, r);
-    const float h01 = cornerHeight(c, r + 1), h11 = cornerHeight(c + 1, r + 1);
+namespace {
+
+// The light factor of cell (c, r) from its four corner heights.
+float shadeOf(int32_t c, int32_t r, float h00, float h10, float h01, float h11) {
     const float su = ((h10 + h11) - (h00 + h01)) / 2;
     const float sv = ((h01 + h11) - (h00 + h10)) / 2;
     const float s = std::clamp(1 - (sv + su) * 0.085f + (su - sv) * 0.05f, 0.62f, 1.28f);
     const uint32_t e = static_cast<uint32_t>(c) * kCh + static_cast<uint32_t>(r) * kRh + 0x7fffffffu;
     return s * (0.97f + 0.06f * frac24(e));
+}
+
+}  // namespace
+
+float cellShade(int32_t c, int32_t r) {
+    return shadeOf(c, r, cornerHeight(c, r), cornerHeight(c + 1, r), cornerHeight(c, r + 1),
+                   cornerHeight(c + 1, r + 1));
 }
 
 std::optional<world::Cell> doorCell(const Thing& t) {
@@ -196,42 +204,69 @@ void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
     const float z = static_cast<float>(std::max(r.zoom, 1));
     const float left = -56 * z, right = r.width + 56 * z, top = -120 * z, bottom = r.height + 40 * z;
     const int32_t ntypes = static_cast<int32_t>(l.types.size());
-    auto at = [&](int32_t c, int32_t row) {
-        return r.toScreen(static_cast<float>(c) * 8 + m.u0, static_cast<float>(row) * 8 + m.v0, cornerHeight(c, row));
+    // The projection is affine: a corner's window point is the origin's plus a step per column,
+    // per row and per unit of height.
+    const ImVec2 o = r.toScreen(m.u0, m.v0, 0), oc = r.toScreen(m.u0 + 8, m.v0, 0);
+    const ImVec2 orow = r.toScreen(m.u0, m.v0 + 8, 0), oh = r.toScreen(m.u0, m.v0, 1);
+    const ImVec2 sc(oc.x - o.x, oc.y - o.y), sr(orow.x - o.x, orow.y - o.y), sh(oh.x - o.x, oh.y - o.y);
+    const int32_t* heights = l.heights.empty() ? nullptr : l.heights.data();
+    const size_t stride = static_cast<size_t>(cols) + 1;
+    auto height = [&](int32_t c, int32_t row) {
+        return heights ? static_cast<float>(heights[static_cast<size_t>(c) + static_cast<size_t>(row) * stride]) : 0.0f;
+    };
+    auto at = [&](int32_t c, int32_t row, float h) {
+        const float fc = static_cast<float>(c), fr = static_cast<float>(row);
+        return ImVec2(o.x + fc * sc.x + fr * sr.x + h * sh.x, o.y + fc * sc.y + fr * sr.y + h * sh.y);
+    };
+    // Thousands of cells a frame: their shapes are written straight into the draw list as
+    // plain triangles, without the outline and anti-aliasing passes of the path functions.
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    auto quad = [&](ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, ImU32 col) {
+        dl->PrimQuadUV(a, b, c, d, white, white, white, white, col);
     };
     for (int32_t d = 0; d <= cols + rows - 2; ++d) {
         for (int32_t row = std::max(0, d - cols + 1); row <= std::min(d, rows - 1); ++row) {
             const int32_t c = d - row;
-            const ImVec2 p00 = at(c, row);
+            const float h00 = height(c, row);
+            const ImVec2 p00 = at(c, row, h00);
             if (p00.x < left || p00.x > right || p00.y < top || p00.y > bottom) continue;
             const auto own = l.cells.find(c + row * cols);
             const int32_t type = own != l.cells.end() ? own->second : l.base;
             if (type < 0 || type >= ntypes) continue;
             const TerrainType& tt = l.types[static_cast<size_t>(type)];
-            const ImVec2 p10 = at(c + 1, row), p11 = at(c + 1, row + 1), p01 = at(c, row + 1);
-            const float s = cellShade(c, row);
-            dl->AddQuadFilled(ImVec2(p00.x, p00.y - 0.6f), ImVec2(p10.x + 0.6f, p10.y),
-                              ImVec2(p11.x, p11.y + 0.6f), ImVec2(p01.x - 0.6f, p01.y),
-                              packed(shade(tt.colour, s)));
+            const float h10 = height(c + 1, row), h01 = height(c, row + 1), h11 = height(c + 1, row + 1);
+            const ImVec2 p10 = at(c + 1, row, h10), p11 = at(c + 1, row + 1, h11), p01 = at(c, row + 1, h01);
+            const float s = shadeOf(c, row, h00, h10, h01, h11);
+            const int n = 1 + static_cast<int>(tt.pattern.size()) + tt.grain;
+            dl->PrimReserve(6 * n, 4 * n);
+            quad(ImVec2(p00.x, p00.y - 0.6f), ImVec2(p10.x + 0.6f, p10.y), ImVec2(p11.x, p11.y + 0.6f),
+                 ImVec2(p01.x - 0.6f, p01.y), packed(shade(tt.colour, s)));
             const ImVec2 eu(p10.x - p00.x, p10.y - p00.y), ev(p01.x - p00.x, p01.y - p00.y);
             auto local = [&](float a, float b) { return ImVec2(p00.x + a * eu.x + b * ev.x, p00.y + a * eu.y + b * ev.y); };
             for (const Stroke& st : tt.pattern) {
                 const int32_t base = st.colour == 'l' ? tt.light : tt.speck;
                 const ImU32 col = packed(st.kind == 'q' && st.colour == 'l' ? base : shade(base, s));
-                if (st.kind == 'q')
-                    dl->AddQuadFilled(local(st.a, st.b), local(st.c, st.b), local(st.c, st.d), local(st.a, st.d), col);
-                else
-                    dl->AddLine(local(st.a, st.b), local(st.c, st.d), col, 1.0f);
+                if (st.kind == 'q') {
+                    quad(local(st.a, st.b), local(st.c, st.b), local(st.c, st.d), local(st.a, st.d), col);
+                    continue;
+                }
+                // A line one pixel thick: a thin quad along it.
+                const ImVec2 a = local(st.a, st.b), b = local(st.c, st.d);
+                const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
+                const float nx = len > 0 ? -dy / len * 0.5f : 0, ny = len > 0 ? dx / len * 0.5f : 0.5f;
+                quad(ImVec2(a.x + nx, a.y + ny), ImVec2(b.x + nx, b.y + ny), ImVec2(b.x - nx, b.y - ny),
+                     ImVec2(a.x - nx, a.y - ny), col);
             }
             const uint32_t ch = static_cast<uint32_t>(c) * kCh, rh = static_cast<uint32_t>(row) * kRh;
+            const ImU32 speck = packed(shade(tt.speck, s)), light = packed(shade(tt.light, s));
+            const float qh = std::max(z / 2, 1.0f);
             for (int32_t k = 0; k < tt.grain; ++k) {
                 const uint32_t kk = static_cast<uint32_t>(k) * 0x7fffffffu;
                 const ImVec2 q = local(0.1f + 0.8f * frac24(kk + ch + rh - 10), 0.1f + 0.8f * frac24(kk + ch + rh - 20));
                 const float w = tt.water && k == 0 ? 4 : 2;
-                const float qw = std::max(w * z / 2, 1.0f), qh = std::max(z / 2, 1.0f);
+                const float qw = std::max(w * z / 2, 1.0f);
                 const float x0 = std::round(q.x), y0 = std::round(q.y);
-                dl->AddRectFilled(ImVec2(x0, y0), ImVec2(x0 + qw, y0 + qh),
-                                  packed(shade(k % 2 == 0 ? tt.speck : tt.light, s)));
+                dl->PrimRect(ImVec2(x0, y0), ImVec2(x0 + qw, y0 + qh), k % 2 == 0 ? speck : light);
             }
         }
     }
