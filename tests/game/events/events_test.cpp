@@ -7,6 +7,8 @@
 
 #include "data/catalogue.h"
 #include "game/events/events.h"
+#include "game/state.h"
+#include "game/town/town.h"
 #include "world/map.h"
 #include "world/person.h"
 #include "world/textures.h"
@@ -289,6 +291,41 @@ TEST_F(Events, GhostPetsRestAsCatsOnTheFirstTwoDaysOfNovember) {
     EXPECT_EQ(at(day + 600).frame, "ghostcat");
     EXPECT_NEAR(at(day + 12000).u, 24, 1e-3);  // the far end of the drift halfway round
     EXPECT_TRUE(petPics(states, {}, map.get(), &sheet, sky, false, day, 0).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The scene of the frame: a citizen an event plays is drawn once, as the actor, who also takes
+// the camera; event cars and cats join the frame. The "event" message reaches the model.
+TEST_F(Events, TheSceneDrawsThePlayedCitizenOnceAsTheActor) {
+    game::state.map = map;
+    game::state.myId = 7;
+    game::state.people.clear();
+    game::state.npcs.clear();
+    game::state.extras.clear();
+    game::state.guide.reset();
+    world::Person me;
+    me.id = 7;
+    me.map = map.get();
+    game::state.people[7] = me;
+    game::events::reset(map.get(), json::Value(), 7);
+    game::onEvent(json::parse(R"({"t": "event", "ev": {"t1": 1e15, "actors": [
+        {"what": "person", "player": {"id": 7, "name": "Ann"}, "show": [0, 1e15]},
+        {"what": "car", "car": "police", "show": [0, 1e15]}]}})"));
+    ASSERT_EQ(model().list.size(), 1u);
+    const render::Scene s = game::scene(false);
+    world::Person* actor = &model().list.front().figures[0];
+    EXPECT_EQ(s.people, (std::vector<world::Person*>{actor}));
+    EXPECT_EQ(s.me, actor);
+    EXPECT_EQ(s.eventCars.size(), 1u);
+    game::events::prune(1e15 + 1);
+    EXPECT_TRUE(model().list.empty());
+    const render::Scene after = game::scene(false);
+    EXPECT_EQ(after.me, &game::state.people.at(7));
+    game::state.map.reset();
+    game::state.people.clear();
 }
 
 }  // namespace
