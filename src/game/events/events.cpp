@@ -123,9 +123,9 @@ void prune(Model& m, double t) {
 namespace {
 
 // Calls f(figure, actor) for each player actor shown at t, in order, until f returns true.
-template <class F>
-void eachPlaying(Model& m, double t, F f) {
-    for (Event& e : m.list) {
+template <class M, class F>
+void eachPlaying(M& m, double t, F f) {
+    for (auto& e : m.list) {
         for (size_t j = 0; j < e.figures.size(); ++j) {
             const Actor& a = e.actors[e.figureActor[j]];
             if (a.playerId == 0 || t < a.showFrom || t >= a.showTo) continue;
@@ -138,7 +138,7 @@ void eachPlaying(Model& m, double t, F f) {
 
 std::set<int32_t> busyIds(const Model& m, double t) {
     std::set<int32_t> ids;
-    eachPlaying(const_cast<Model&>(m), t, [&](world::Person& p) {
+    eachPlaying(m, t, [&](const world::Person& p) {
         ids.insert(p.id);
         return false;
     });

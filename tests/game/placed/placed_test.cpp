@@ -339,3 +339,49 @@ TEST_F(Placed, RidePropsTurnWithTheFacingAndSitBehindUnlessOver) {
 }
 
 }  // namespace
+
+#include "imgui.h"
+#include "support/headless_gui.h"
+
+namespace {
+
+// The terrain drawn into a draw list: one quad per cell, then its specks, the first speck of
+// water twice as wide; nothing for another map or without a terrain.
+TEST_F(Placed, TheTerrainDrawsACellQuadAndItsSpecks) {
+    testing_gui::startHeadless(400, 300);
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    render::Renderer r;
+    r.map = map.get();
+    r.zoom = 1;
+    r.width = 400;
+    r.height = 300;
+    render::Scene scene;
+    scene.map = map.get();
+    auto vertices = [&] {
+        const int before = dl->VtxBuffer.Size;
+        drawLayer(dl, r, scene);
+        return dl->VtxBuffer.Size - before;
+    };
+    EXPECT_EQ(vertices(), 0);  // no terrain
+    enter(R"({"instance": "cafe-1", "terrain": {"base": -1, "cells": [[3, 2, 1]]}})");
+    const int start = dl->VtxBuffer.Size;
+    EXPECT_EQ(vertices(), 4 * (1 + 4));  // water: its quad and four specks
+    auto width = [&](int quad) {
+        const ImDrawVert* v = &dl->VtxBuffer[start + 4 * quad];
+        return v[1].pos.x - v[0].pos.x;
+    };
+    EXPECT_FLOAT_EQ(width(1), 2);
+    EXPECT_FLOAT_EQ(width(2), 1);
+    const ImU32 fill = dl->VtxBuffer[start].col;
+    const float s = cellShade(3, 2);
+    EXPECT_EQ(fill, IM_COL32(static_cast<int>(0x30 * s), static_cast<int>(0x60 * s),
+                             static_cast<int>(0xc0 * s), 255));
+    world::Map other;
+    scene.map = &other;
+    EXPECT_EQ(vertices(), 0);
+    ImGui::EndFrame();
+    testing_gui::stopHeadless();
+}
+
+}  // namespace
