@@ -54,6 +54,7 @@ void loadTerrainTypes() {
         type.grain = grain.kind == json::KindNull ? 4 : std::clamp(grain.asInt(0), 0, 64);
         const json::Value& pattern = doc.get("patterns").get(t.get("pattern").str());
         for (const json::Value& s : pattern.items()) {
+            if (type.pattern.size() >= 64) break;  // drawn per visible cell: capped like the grain
             const std::string& kind = s.at(0).str();
             const std::string& colour = s.at(1).str();
             const json::Value& at = s.at(2);
