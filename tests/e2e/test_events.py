@@ -44,7 +44,7 @@ def centre(c, r):
 
 def the_event(now, me):
     u, v = centre(*START)
-    end = now + 7000
+    end = now + 8000
     return {"id": "arrest-1", "kind": "arrest", "room": "central", "t0": now, "t1": end,
             "jail": {"id": 0, "at": 0},
             "actors": [
@@ -56,7 +56,7 @@ def the_event(now, me):
                 {"id": "cat", "what": "pic", "pic": "cat", "show": [now, end],
                  "keys": [[now, u, v + 14, 0], [now + 6000, u + 30, v + 14, 0]]},
                 {"id": "ann", "what": "person", "player": {"id": me, "name": "Ann", "look": {}},
-                 "show": [now, now + 5000], "keys": [[now, u, v, 0, "dl"]]}]}
+                 "show": [now, now + 6500], "keys": [[now, u, v, 0, "dl"]]}]}
 
 
 def cafe_layers():
@@ -88,9 +88,12 @@ with Session() as s:
         "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
         "key enter", "wait 4", "tap 745 31", "wait 1",
         mark(1), "wait 1.2", "shot ride.png",
-        mark(2), "wait 1.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.25",
-        "shot ev3.png", "tap 450 300", "wait 0.4", "game state",
-        "wait 6.5", "shot after.png",
+        # Shots 250 ms apart, then at uneven gaps, so that both light frames are caught
+        # whatever a shot itself takes.
+        mark(2), "wait 1.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
+        "shot ev3.png", "wait 0.37", "shot ev4.png", "wait 0.2", "shot ev5.png",
+        "tap 450 300", "wait 0.4", "game state",
+        "wait 6", "shot after.png",
         mark(3), "wait 3", "shot cafe.png",
         "game cell 7 3", "wait 4", "game state",
     ] + npc_lines + [
@@ -158,7 +161,7 @@ with Session() as s:
 
         ride = run.image("ride.png")
         check(count(ride, lambda p: near(p, BIKE, 10)) > 40, "the bike prop shows under Ann")
-        shots = [run.image(n) for n in ("ev1.png", "ev2.png", "ev3.png")]
+        shots = [run.image("ev%d.png" % i) for i in range(1, 6)]
         lit = [(count(im, magenta), count(im, cyan)) for im in shots]
         check(all(max(a, b) > 60 and min(a, b) < max(a, b) / 4 for a, b in lit) and
               any(a > b for a, b in lit) and any(b > a for a, b in lit),
