@@ -43,6 +43,8 @@ const char* kFurniture = R"({"items": {
     "wall": {"sprites": {"": [[[0, 0, 8, 8, 0, 0, 0, 0, 8, 8]]]}},
     "stool": {"sprites": {"": [[[0, 0, 8, 8, 0, 0, 0, 0, 8, 8]]]}}}})";
 
+int gFreed = 0;  // page textures released
+
 struct Placed : ::testing::Test {
     std::shared_ptr<world::Map> map = std::make_shared<world::Map>();
     std::vector<std::string> asked;
@@ -53,7 +55,7 @@ struct Placed : ::testing::Test {
         world::setTextureOps({[](const uint8_t*, int w, int h) {
                                   return plat::Tex{static_cast<ImTextureID>(next++), w, h};
                               },
-                              [](plat::Tex&) {}});
+                              [](plat::Tex&) { ++gFreed; }});
     }
     void SetUp() override {
         map->parse(json::parse(kRoom));
@@ -240,8 +242,11 @@ TEST_F(Placed, PagesAreAskedOnceRetriedAfterAFailureAndDroppedAfterLeaving) {
     placed(R"([{"lib": "props", "item": "outside"}, {"lib": "props", "item": "climb"}])");
     EXPECT_EQ(asked.size(), 2u);
 
-    // A page that arrives after its room was left is dropped.
+    // Entering releases the pages of the last room; a page that arrives after its room was
+    // left is dropped.
+    const int freed = gFreed;
     enter(R"({"instance": "cafe-2", "placed": [{"lib": "props", "item": "paged"}]})");
+    EXPECT_EQ(gFreed, freed + 1);
     ASSERT_EQ(asked.size(), 3u);
     enter(R"({"instance": "cafe-3"})");
     net::Pixels late{2, 2, std::vector<uint8_t>(16, 255)};
