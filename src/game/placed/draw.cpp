@@ -30,6 +30,11 @@ float cornerHeight(int32_t x, int32_t y) {
     return static_cast<float>(l.heights[static_cast<size_t>(x) + static_cast<size_t>(y) * (l.map->cols + 1)]);
 }
 
+// Rounds half away from zero, as std::round does, for the window coordinates of visible cells.
+inline float roundNear(float x) {
+    return static_cast<float>(static_cast<int32_t>(x + (x >= 0 ? 0.5f : -0.5f)));
+}
+
 }  // namespace
 
 uint32_t h24(uint32_t e) {
@@ -265,7 +270,7 @@ void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
                 const ImVec2 q = local(0.1f + 0.8f * frac24(kk + ch + rh - 10), 0.1f + 0.8f * frac24(kk + ch + rh - 20));
                 const float w = tt.water && k == 0 ? 4 : 2;
                 const float qw = std::max(w * z / 2, 1.0f);
-                const float x0 = std::round(q.x), y0 = std::round(q.y);
+                const float x0 = roundNear(q.x), y0 = roundNear(q.y);
                 dl->PrimRect(ImVec2(x0, y0), ImVec2(x0 + qw, y0 + qh), k % 2 == 0 ? speck : light);
             }
         }
