@@ -27,6 +27,9 @@ int32_t saturate(int64_t x) {
     return static_cast<int32_t>(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX));
 }
 
+// A number truncated (saturated); anything else, true and false included, is 0.
+int32_t wholeNumber(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
+
 bool forThisRoom(const json::Value& msg) { return L.map && msg.get("room").str() == L.instance; }
 
 // "#rrggbb" (at least seven characters) as 0xRRGGBB, else the fallback.
@@ -51,7 +54,7 @@ void loadTerrainTypes() {
         type.water = t.get("group").str() == "Water";
         const json::Value& grain = t.get("grain");
         // The specks are drawn per visible cell every frame, so a huge grain is capped.
-        type.grain = grain.kind == json::KindNull ? 4 : std::clamp(grain.asInt(0), 0, 64);
+        type.grain = grain.kind == json::KindNull ? 4 : std::clamp(wholeNumber(grain), 0, 64);
         const json::Value& pattern = doc.get("patterns").get(t.get("pattern").str());
         for (const json::Value& s : pattern.items()) {
             if (type.pattern.size() >= 64) break;  // drawn per visible cell: capped like the grain
@@ -116,7 +119,7 @@ void setTerrain(const json::Value& t) {
     L.cells.clear();
     L.heights.clear();
     if (t.kind != json::KindNull) {
-        L.base = t.get("base").asInt(0);
+        L.base = wholeNumber(t.get("base"));
         for (const json::Value& e : t.get("cells").items()) setCell(e, false);
         if (t.get("pts").kind == json::KindArray && t.get("pts").size() > 0) {
             zeroCorners();
@@ -331,7 +334,7 @@ void onEntrances(const json::Value& msg) {
 
 void onTerrain(const json::Value& msg) {
     if (!forThisRoom(msg)) return;
-    if (msg.get("base").kind != json::KindNull) L.base = msg.get("base").asInt(0);
+    if (msg.get("base").kind != json::KindNull) L.base = wholeNumber(msg.get("base"));
     for (const json::Value& e : msg.get("cells").items()) setCell(e, true);
     const json::Value& pts = msg.get("pts");
     if (pts.kind == json::KindArray && pts.size() > 0) {

@@ -75,7 +75,7 @@ struct Placed : ::testing::Test {
         data::store("terrain", R"({"types": [
             {"colour": "#408040", "speck": "#306030", "light": "#60a060", "walk": true},
             {"colour": "#3060c0", "group": "Water", "walk": false},
-            {"colour": "#808080", "walk": 0, "grain": "x"}]})");
+            {"colour": "#808080", "walk": 0, "grain": true}]})");
         asked.clear();
         waiting.clear();
         setPageLoader([this](const std::string& path, const std::string& version, net::PictureCallback done) {
