@@ -390,3 +390,58 @@ TEST_F(Placed, TheTerrainDrawsACellQuadAndItsSpecks) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ride props: drawn under riders in town with the turn of their facing, in front of the rider
+// in the facings listed in "over" and behind it in the others; none indoors or while sitting.
+TEST_F(Placed, RidersInTownShowTheirPropTurnedAndSeated) {
+    data::store("rides", R"({"rides": [{"id": "bike", "prop": "bike", "turns": {"dr": 1, "ul": 2},
+        "seat": {"dr": [3, 2]}, "over": ["ul"],
+        "styles": [{"id": "red", "prop": "redbike"}]}]})");
+    state.propsSheet->doc = json::parse(R"({"items": {
+        "bike": {"size": [2, 1], "rots": 4, "sprites": {"": [[[0, 0, 8, 8, 1, 2]],
+                 [[8, 0, 8, 8, 1, 2], [16, 0, 8, 8, 0, 0]], [[24, 0, 8, 8, 0, 0]], []]}},
+        "redbike": {"size": [1, 1], "sprites": {"x": [[[40, 0, 8, 8, 0, 0]]]}}}})");
+    map->kind = "town";
+    world::Person rider;
+    rider.map = map.get();
+    rider.setCell({4, 4});
+    rider.rideKind = "bike";
+    rider.facing = "dr";
+    rider.alpha = 0.7f;
+    std::vector<render::Pic> pics;
+    seatProps(pics, {&rider}, 0);
+    ASSERT_EQ(pics.size(), 2u);  // turn 1: two frames, the footprint turned to 1 x 2
+    const world::Pos pose = rider.posAt(0);
+    const auto [bx, by] = world::toScreen(map.get(), pose.u, pose.v, pose.height - 40);
+    const auto [cx, cy] = world::toScreen(map.get(), pose.u - 4, pose.v - 8, pose.height);
+    EXPECT_EQ(pics[0].src[0], 8);
+    EXPECT_EQ(pics[0].anchor[0], std::lround(bx - cx - 1 - 3));
+    EXPECT_EQ(pics[0].anchor[1], std::lround(by - cy - 2 - 2));
+    EXPECT_FLOAT_EQ(pics[0].height, pose.height - 40);
+    EXPECT_FLOAT_EQ(pics[0].alpha, 0.7f);
+    EXPECT_FLOAT_EQ(pics[0].fp[2], 6);
+    rider.facing = "ul";
+    pics.clear();
+    seatProps(pics, {&rider}, 0);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].src[0], 24);
+    EXPECT_FLOAT_EQ(pics[0].height, pose.height + 40);  // in front of the rider
+    rider.rideStyle = "red";  // the style's prop, its first sprite set
+    pics.clear();
+    seatProps(pics, {&rider}, 0);
+    ASSERT_EQ(pics.size(), 1u);
+    EXPECT_EQ(pics[0].src[0], 40);
+    rider.sit = true;
+    pics.clear();
+    seatProps(pics, {&rider}, 0);
+    EXPECT_TRUE(pics.empty());
+    rider.sit = false;
+    map->kind = "cafe";
+    seatProps(pics, {&rider}, 0);
+    EXPECT_TRUE(pics.empty());
+    data::store("rides", "{}");
+}
+
+}  // namespace
