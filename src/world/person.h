@@ -77,6 +77,7 @@ struct Person {
     double speechUntil = 0, waveUntil = 0, talkUntil = 0;  // frame clock
     int32_t blinkPhase = 0;
     float alpha = 1.0f;
+    bool seeThrough = false;  // drawn again faintly over the scene (the tour's guide)
     Cell homeCell;
     std::string homeFacing = "dr";
     Map* map = nullptr;  // not owned

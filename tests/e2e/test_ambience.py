@@ -70,10 +70,11 @@ with Session() as s:
     autumn, summer = run.image("autumn.png"), run.image("summer.png")
     night = run.image("night.png")
     # The effects are drawn under the sky's tint, which dims a partly cloudy noon a little.
-    check(count(autumn, LEAVES, 8) > 40, "leaf colours show in autumn (%d)" % count(autumn, LEAVES, 8))
-    check(count(summer, LEAVES, 8) < count(autumn, LEAVES, 8) // 2, "fewer leaf colours in summer")
-    check(count(summer, WINGS[1:], 8) > 8, "butterfly wings show on a summer day (%d)"
-          % count(summer, WINGS[1:], 8))
+    leaves_autumn, leaves_summer = count(autumn, LEAVES, 8, 2), count(summer, LEAVES, 8, 2)
+    check(leaves_autumn > 10, "leaf colours show in autumn (%d)" % leaves_autumn)
+    check(leaves_summer < leaves_autumn // 2, "fewer leaf colours in summer (%d)" % leaves_summer)
+    wings = count(summer, WINGS[1:], 8, 2)
+    check(wings > 2, "butterfly wings show on a summer day (%d)" % wings)
     # Fireflies glow yellow-green over the dark town; the day and fog show none of it.
     glow = lambda img: sum(1 for y in range(0, H, 2) for x in range(0, W, 2)
                            if img.pixel(x, y)[1] > 90 and img.pixel(x, y)[1] > img.pixel(x, y)[2] + 40
@@ -112,8 +113,8 @@ with Session() as s:
     foggy = changed_share(run.image("fog1.png"), run.image("fog2.png"))
     check(cloudy > 0.15, "in town the cloud shadows drift (%.2f changed in 4 s)" % cloudy)
     check(foggy < 0.05, "under fog almost nothing changes (%.2f)" % foggy)
-    birds = count(run.image("birds.png"), [OUTLINE], 6, 1)
-    check(birds > 10, "on a clear day birds land in view (%d outline pixels)" % birds)
+    birds = count(run.image("birds.png"), [OUTLINE], 6, 2)
+    check(birds > 3, "on a clear day birds land in view (%d outline pixels)" % birds)
     cafe = run.image("cafe.png")
     FLOOR = [(170, 128, 92), (154, 114, 80)]
     floorish = count(cafe, FLOOR, 30, 2)

@@ -66,35 +66,46 @@ void bootToDocuments(FakeServer& server) {
 
 TEST(Boot, OutcomeTable) {
     net::setBase("http://127.0.0.1:1");
+    const std::string reached =
+        "TamberCity's server couldn't be reached. Check the connection and try again.";
+    const std::string unreadable =
+        "TamberCity's server sent something that couldn't be read. Try again later.";
     struct Case {
         const char* name;
         bool looksOk, gameOk;
         const char* looks;
+        const char* game;
         int failDocument;  // index of a failing document, -1 none
         int stage;
+        std::string error;
         const char* detailEnd;
     };
     const Case cases[] = {
-        {"looks missing", false, true, kLooks, -1, 0, "127.0.0.1:1"},
-        {"game missing", true, false, kLooks, -1, 0, "127.0.0.1:1"},
-        {"no wardrobe item", true, true, R"({"items":[]})", -1, 0,
+        {"looks missing", false, true, kLooks, "{}", -1, 0, reached, "127.0.0.1:1"},
+        {"game missing", true, false, kLooks, "{}", -1, 0, reached, "127.0.0.1:1"},
+        // A document that arrived but cannot be read is named, and not blamed on the network.
+        {"no wardrobe item", true, true, R"({"items":[]})", "{}", -1, 0, unreadable,
+         "127.0.0.1:1 \u00b7 /shared/looks.json: couldn't be read"},
+        {"looks not JSON", true, true, "<html>", "{}", -1, 0, unreadable,
+         "127.0.0.1:1 \u00b7 /shared/looks.json: couldn't be read"},
+        {"game not JSON", true, true, kLooks, "Bad gateway", -1, 0, unreadable,
          "127.0.0.1:1 \u00b7 /shared/game.json: couldn't be read"},
-        {"one document missing", true, true, kLooks, 12, 0, "127.0.0.1:1"},
-        {"all there", true, true, kLooks, -1, 1, ""},
+        {"one document missing", true, true, kLooks, "{}", 12, 0, reached, "127.0.0.1:1"},
+        {"all there", true, true, kLooks, "{}", -1, 1, "", ""},
     };
     for (const auto& c : cases) {
         resetShell();
         FakeServer server;
         game::signin::boot();
         server.deliver("/shared/looks.json", c.looksOk, c.looks);
-        server.deliver("/shared/game.json", c.gameOk, "{}");
+        server.deliver("/shared/game.json", c.gameOk, c.game);
         for (size_t i = 0; i < game::signin::sharedDocs.size(); ++i) {
             const auto& name = game::signin::sharedDocs[i];
             server.deliver("/shared/" + name + ".json", static_cast<int>(i) != c.failDocument,
                            "{\"doc\":\"" + name + "\"}");
         }
         EXPECT_EQ(game::state.clientStage, c.stage) << c.name;
-        EXPECT_EQ(game::bootError.empty(), c.stage != 0) << c.name;
+        EXPECT_EQ(game::bootError, c.error) << c.name;
         EXPECT_EQ(game::bootDetail.rfind(c.detailEnd, 0), 0u) << c.name << ": " << game::bootDetail;
         if (c.failDocument >= 0) {  // the others are still stored
             EXPECT_EQ(data::doc("profile").get("doc").str(), "profile");

@@ -57,7 +57,8 @@ struct Walk : ::testing::Test {
         game::resetTalk();
         game::laterCalls().clear();
         game::townSentCapture = &sent;
-        data::gameDoc = json::parse(R"({"police":{"pike":["Sit tight, {name}."]}})");
+        data::gameDoc = json::parse(R"({"police":{"pike":["Sit tight, {name}."]},"mail":{"pickUp":"pickUp"}})");
+        state.toasts.clear();
         state.name = "Ann";
     }
     void TearDown() override {
@@ -83,6 +84,13 @@ struct Walk : ::testing::Test {
     }
     std::string lastCall() const {
         return game::laterCalls().empty() ? "" : game::laterCalls().back();
+    }
+    // Where an arrival went: a placeholder reached, else the sheet or the toast it opened.
+    std::string routed() const {
+        if (!game::laterCalls().empty()) return lastCall();
+        if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
+        if (game::isSheetOpen("counter")) return "counter";
+        return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };
 
@@ -121,7 +129,7 @@ TEST_F(Walk, TappingTheOwnCellArrivesWithoutAMove) {
     game::walkTo({5, 1}, false);
     EXPECT_TRUE(sent.empty());
     EXPECT_TRUE(me().path.empty());
-    EXPECT_EQ(lastCall(), "goPost box");
+    EXPECT_EQ(routed(), "toast pickUp");
 }
 
 TEST_F(Walk, AGoalCutOffWalksToTheNearestCellOfADoorBackIntoTheMap) {
@@ -155,10 +163,10 @@ TEST_F(Walk, TheArrivalWatchRunsTheRouterWhenTheWalkEnds) {
     const double t = net::serverNow();
     me().setPath({{4, 1}, {5, 1}}, t - 1000, t, 200);  // already over: ends on "boxes"
     game::watchArrival();
-    EXPECT_EQ(lastCall(), "goPost box");
-    game::laterCalls().clear();
+    EXPECT_EQ(routed(), "toast pickUp");
+    state.toasts.clear();
     game::watchArrival();
-    EXPECT_TRUE(game::laterCalls().empty()) << "once per walk";
+    EXPECT_EQ(routed(), "") << "once per walk";
 }
 
 TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
@@ -168,12 +176,12 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
         {"chamber", {1, 1}, "done", "business::chamber"},
         {"apartments", {1, 1}, "done", "homes::dottie"},
         {"apartments", {1, 1}, "bank", ""},  // the row matches; its condition ends the router
-        {"post", {1, 1}, "done", "goPost write"},
+        {"post", {1, 1}, "done", "writeCard  greetings peach "},
         {"arcade", {2, 1}, "done", "arcade::open eel"},
         {"arcade", {3, 1}, "done", "arcade::open skee"},
         {"arcade", {3, 4}, "done", "arcade::benny"},
         {"hardware", {4, 1}, "done", "homes::ken"},
-        {"hardware", {5, 1}, "done", "goPost box"},  // not a workbench: the spot rules go on
+        {"hardware", {5, 1}, "done", "toast pickUp"},  // not a workbench: the spot rules go on
         {"post", {4, 1}, "done", "counter"},
         {"fixture", {1, 4}, "store", "openShop tour"},
         {"fixture", {1, 4}, "post", "openShop"},
@@ -182,13 +190,17 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
         {"fixture", {2, 4}, "done", "openRules"},
         {"fixture", {0, 5}, "done", ""},  // no spot
     };
+    npc("mabel", {9, 5});  // the post office's clerk serves at its counter
     for (const Case& c : cases) {
         onMap(c.map);
         state.tourStage = c.stage;
         game::laterCalls().clear();
+        state.toasts.clear();
+        game::closeSheet();
         game::arrive(c.cell);
-        EXPECT_EQ(lastCall(), c.call) << c.map << " " << c.cell.col << "," << c.cell.row << " " << c.stage;
+        EXPECT_EQ(routed(), c.call) << c.map << " " << c.cell.col << "," << c.cell.row << " " << c.stage;
     }
+    game::closeSheet();
 }
 
 TEST_F(Walk, ArrivalDuringTheTourStoreStageClearsTheGoal) {

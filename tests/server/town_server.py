@@ -308,7 +308,13 @@ class Town:
     # -- real-time queues ------------------------------------------------------------------
 
     def queue_to(self, session, messages):
-        """Appends messages to a session's queue; the caller holds the lock."""
+        """Appends messages to a session's queue; the caller holds the lock. A "stage" also
+        becomes the account's tour stage, as the real town keeps it."""
+        for m in messages:
+            if isinstance(m, dict) and m.get("t") == "stage" and isinstance(m.get("stage"), str):
+                account = self.accounts.get(session.name.lower())
+                if account:
+                    account["stage"] = m["stage"]
         session.queue.extend(copy.deepcopy(messages))
         self.lock.notify_all()
 

@@ -189,8 +189,6 @@ std::string consoleCommand(const std::string& command) {
         json::addNumber(m, "screen", state.clientStage);
         json::addString(m, "map", state.map ? state.map->name : "-");
         appendBool(m, "talking", talking());
-        if (const Talk& talk = talkState(); talk.open && talk.index < talk.lines.size())
-            json::addString(m, "line", talk.lines[talk.index]);
         appendBool(m, "view", isPageOpen());
         json::addNumber(m, "coins", state.coins);
         if (world::Person* p = me(); p && state.map) {
@@ -206,6 +204,17 @@ std::string consoleCommand(const std::string& command) {
         json::addNumber(m, "panel", state.panel);
         json::addNumber(m, "toasts", static_cast<double>(state.toasts.size()));
         if (!state.toasts.empty()) json::addString(m, "toast", state.toasts.back().text);
+        const Talk& box = talkState();
+        if (box.open && box.index < box.lines.size()) json::addString(m, "line", box.lines[box.index]);
+        const auto cellText = [](world::Cell c) {
+            return "[" + std::to_string(c.col) + "," + std::to_string(c.row) + "]";
+        };
+        m += ",\"guide\":" + (state.guide && state.map
+                                   ? cellText(state.guide->cellAt(net::serverNow()))
+                                   : std::string("null"));
+        std::string goals;
+        for (const world::Cell& c : state.goalCells) goals += (goals.empty() ? "" : ",") + cellText(c);
+        m += ",\"goals\":[" + goals + "]";
         return json::wrapObject(m);
     }
     if (verb == "account") {  // opens the account sheet, as the main menu will

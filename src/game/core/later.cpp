@@ -28,6 +28,8 @@ void onHomeLook(const json::Value&) {} void onMusic(const json::Value& music) {}
 void onInventory(const json::Value&) {} void onCrafted(const json::Value&) {}
 void onUpstairs(const json::Value&) {} void enter(const json::Value& home) {}
 void pickLayout(std::function<void()> then) {} void musicTick() {}
+bool isMine() { return false; }
+const json::Value& current() { return json::Value::null(); }
 }
 namespace pets {
 void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
@@ -65,12 +67,6 @@ void onStop(const json::Value&) {} void onSold(const json::Value&) {}
 void enter(world::Map* map, const json::Value&) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace pool {
-void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAim(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace pool { std::string simCheck(const json::Value& c) { return "no game"; } }
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
 void onPrized(const json::Value&) {}
@@ -108,7 +104,7 @@ void onFriends(const json::Value&) {} void onFriend(const json::Value&) {} void 
 namespace mail {
 void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
+std::optional<bool> guideGift() { return std::nullopt; }
 }
-namespace tutorial { void start() {} void tick() {} }
 
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,8 @@ void onHomeLook(const json::Value&); void onMusic(const json::Value& music);
 void onInventory(const json::Value&); void onCrafted(const json::Value&);
 void onUpstairs(const json::Value&); void enter(const json::Value& home);
 void pickLayout(std::function<void()> then); void musicTick();
+bool isMine();                   // the home on the current map is the citizen's
+const json::Value& current();    // the current home object
 }  // namespace homes
 namespace pets {
 void onPets(const json::Value&); void onPetAct(const json::Value&);
@@ -115,6 +118,8 @@ namespace pool {
 void onTable(const json::Value&); void onShot(const json::Value&); void onAim(const json::Value&);
 void enter(world::Map* map, const json::Value&); void addBallSprites(Pics& pics, double t, double now);
 void draw(ImDrawList*, render::Renderer&, render::Scene&);
+bool isTablePiece(const std::string& pieceId);  // homes: a placed piece that is a pool table
+void useAtHome(int32_t n);                       // homes: the player uses placed piece n
 }  // namespace pool
 namespace pool { std::string simCheck(const json::Value& c); }
 namespace boards {
@@ -159,6 +164,8 @@ void onFriends(const json::Value&); void onFriend(const json::Value&); void onAs
 namespace mail {
 void onSent(const json::Value&); void onUnwrapped(const json::Value&);
 void onDiscarded(const json::Value&); void onNames(const json::Value&); void open();
+// The last gift from the guide in the mailbox: whether it is opened; none without one.
+std::optional<bool> guideGift();
 }  // namespace mail
 namespace tutorial { void start(); void tick(); }
 

@@ -19,15 +19,17 @@ std::vector<std::string>& laterCalls() {
 void openShop(bool wardrobe, bool tour, const ClothesStore* store) {
     note(wardrobe ? "openShop wardrobe" : tour ? "openShop tour" : "openShop");
 }
-void openRules(bool tour) { note(tour ? "openRules tour" : "openRules"); }
-void goPost(const std::string& what) { laterCalls().push_back("goPost " + what); }
-void counter() { note("counter"); }
+void writeCard(const std::string& to, bool fixedTo, const std::string& text,
+               const std::string& card, const std::string& stamp) {
+    laterCalls().push_back("writeCard " + to + (fixedTo ? " fixed " : " ") + card + " " + stamp +
+                           " " + text);
+}
+void wrapGift(const std::string& to) { laterCalls().push_back("wrapGift " + to); }
 void staffPage(const std::string& title, const std::string& path) { note("staffPage"); }
 void openStaffDesk() { note("openStaffDesk"); }
 double lastStaffNotice() { return 0; }
 bool jailChip(ImDrawList* dl, float x, float y) { return false; }
 void openCreator(bool fromMenu) { note("openCreator"); }
-void howTo() { note("howTo"); }
 void openReport(int32_t id, const std::string& name, const std::string& line) {
     note("openReport");
 }
@@ -63,6 +65,7 @@ void open() { note("library::open"); }
 }
 namespace bank {
 void tony() { note("bank::tony"); }
+void open(std::function<void()> closed) { note("bank::open"); }
 void officers(const std::string& key) { laterCalls().push_back("bank::officers " + key); }
 }  // namespace bank
 namespace places {
@@ -74,11 +77,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace pool {
-bool atTable() { return false; }
-bool clickWorld(float x, float y) { return false; }
-void hud() {}
-}  // namespace pool
 namespace arcade {
 void benny() { note("arcade::benny"); }
 void open(const std::string& game, const std::string& title) {

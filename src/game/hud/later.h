@@ -30,7 +30,10 @@ std::vector<std::string>& laterCalls();  // names of the placeholders reached, o
 struct ClothesStore;
 void openShop(bool wardrobe, bool tour, const ClothesStore* store);  // the clothes shop
 void openRules(bool tour);                       // the town rules
-void goPost(const std::string& what);            // "box", "write" or "wrap"
+void goPost(const std::string& kind, const std::string& recipient = "");  // "box", "write", "wrap"
+void writeCard(const std::string& to, bool fixedTo, const std::string& text,
+               const std::string& card, const std::string& stamp);  // the postcard writer
+void wrapGift(const std::string& to);            // the gift wrapper
 void counter();                                  // the post-office counter
 void staffPage(const std::string& title, const std::string& path);
 void openStaffDesk();                            // the staff desk page
@@ -79,6 +82,7 @@ void open();  // the library shelf
 }
 namespace bank {
 void tony();
+void open(std::function<void()> closed);  // the bank sheet; closed runs when it closes
 void officers(const std::string& key);
 }  // namespace bank
 namespace places {

@@ -9,6 +9,8 @@
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/town/town.h"
+#include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/field.h"
 #include "interface/fonts.h"
@@ -270,6 +272,7 @@ void signOut() {
 
 void endSession(const std::string& reason) {
     ++signin::entryRun;
+    forgetLoad();
     net::rtStop();
     net::setToken("");
     session::remove(sessionFile());
@@ -280,6 +283,7 @@ void endSession(const std::string& reason) {
     state.npcs.clear();
     state.extras.clear();
     state.guide.reset();
+    forgetWalk();
     state.panel = panelNone;
     state.panelClose = nullptr;
     state.myId = 0;

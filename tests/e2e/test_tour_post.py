@@ -1,0 +1,72 @@
+"""The guided tour against the town server, the post office. In stage "post" on the town
+centre the HUD's mail button explains where the mail is and marks the post office's door;
+inside, the clerk greets the citizen and the boxes are marked; "City rules" opens from the menu
+as a reading copy that Escape closes. In stage "done" tapping the clerk opens the counter, "How
+does the mail work?" has her say the four lines, and "How to play" opens from the menu."""
+
+from harness import Session, check
+
+W, H = 900, 700
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+
+def town(s, start_map, cell, stage):
+    server = s.server()
+    server.control("config", {"startMap": start_map, "startCell": cell})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": stage})
+    return server, ["--server", server.url, "--size", "%dx%d" % (W, H)]
+
+
+def states(run, count, what):
+    check(run.rc == 0, "%s: client exits 0 (rc %s)" % (what, run.rc))
+    st = run.states()
+    check(len(st) == count, "%s: %d states (%d)" % (what, count, len(st)))
+    return st if len(st) == count else [{}] * count
+
+
+with Session() as s:
+    # -- To the post office and in ---------------------------------------------------------
+    server, args = town(s, "central", [1, 10], "post")
+    run = s.run(SIGN_IN + ["game state", "tap 863 83", "wait 0.3", "game state", "shot mail.png",
+                           "game door post", "wait 3.5", "game state", "shot post.png",
+                           "game next", "wait 1", "game next", "wait 1", "game next", "wait 1",
+                           "game next", "wait 0.5", "game state",
+                           "tap 858 31", "wait 0.4", "tap 717 282", "wait 0.5", "game state",
+                           "shot rules.png", "key esc", "wait 0.5", "game state", "quit"],
+                args=args, name="post", timeout=60)
+    st = states(run, 6, "post")
+    check(st[0].get("toast") == "Your mail is waiting at the Post Office." and
+          st[0].get("guide") is None, "stage post on central: the toast, no guide: %s" % st[0])
+    check(st[1].get("toast") == "Pick up your mail at the Post Office." and
+          st[1].get("goals") == [[2, 9], [3, 9]], "Mail explains and marks the post door: %s"
+          % st[1])
+    check(st[2].get("map") == "post" and st[2].get("line") == "Hello Ann, I am Mabel.",
+          "the clerk greets the citizen: %s" % st[2].get("line"))
+    check(not st[3].get("talking") and st[3].get("goals") == [[2, 2], [3, 2]] and
+          st[3].get("toast") == "Open your box.", "the boxes are marked: %s" % st[3])
+    check(st[4].get("panel") == 13, "City rules opens from the menu")
+    check(st[5].get("panel") == 0, "the reading copy of the rules closes with Escape")
+
+    # -- The counter, how to play and the rules -----------------------------------------------
+    server, args = town(s, "post", [6, 5], "done")
+    run = s.run(SIGN_IN + ["game npc mabel", "wait 2", "game state", "shot counter.png",
+                           "tap 450 467", "wait 1.5", "game state",
+                           "game next", "wait 1.5", "game state", "game next", "wait 1.5",
+                           "game next", "wait 1.5", "game state", "game next", "wait 0.3",
+                           "game state",
+                           "tap 858 31", "wait 0.4", "tap 724 234", "wait 0.5", "game state",
+                           "shot howto.png", "key esc", "wait 0.5", "game state", "quit"],
+                args=args, name="counter", timeout=60)
+    st = states(run, 7, "counter")
+    check(st[0].get("panel") == 13 and st[0].get("cell") == [6, 3],
+          "tapping the clerk walks to the counter and opens it: %s" % st[0])
+    check(st[1].get("panel") == 0 and
+          st[1].get("line") == "Letters and gifts for you wait in box 1001.",
+          "the mail explanation starts with the third greeting: %s" % st[1].get("line"))
+    check(st[2].get("line") == "Postcards go out from here or any blue mailbox.",
+          "then the clerk's later lines: %s" % st[2].get("line"))
+    check(st[3].get("line") == "Come back any time.", "the fourth line: %s" % st[3].get("line"))
+    check(not st[4].get("talking"), "four lines, then the box closes")
+    check(st[5].get("panel") == 13, "How to play opens from the menu")
+    check(st[6].get("panel") == 0, "Escape closes it")

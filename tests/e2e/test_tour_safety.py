@@ -1,0 +1,47 @@
+"""The guided tour against the town server, the safety walk. In stage "safety" the officers
+stand on the town centre beside the guide, the walk to them ends with the police door marked,
+and inside the police station the guide shows the cells."""
+
+from harness import Session, check
+
+W, H = 900, 700
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+
+def town(s, start_map, cell, stage):
+    server = s.server()
+    server.control("config", {"startMap": start_map, "startCell": cell})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": stage})
+    return server, ["--server", server.url, "--size", "%dx%d" % (W, H)]
+
+
+def states(run, count, what):
+    check(run.rc == 0, "%s: client exits 0 (rc %s)" % (what, run.rc))
+    st = run.states()
+    check(len(st) == count, "%s: %d states (%d)" % (what, count, len(st)))
+    return st if len(st) == count else [{}] * count
+
+
+with Session() as s:
+    # -- The safety walk -----------------------------------------------------------------------
+    server, args = town(s, "central", [17, 6], "safety")
+    run = s.run(SIGN_IN + ["wait 0.5", "game state", "shot officers.png", "game next", "wait 0.5",
+                           "game state", "game cell 17 4", "wait 2", "game state",
+                           "game next", "wait 1.2", "game next", "wait 2.5", "game state",
+                           "game door police", "wait 4", "game state", "shot jail.png", "quit"],
+                args=args, name="safety", timeout=60)
+    st = states(run, 5, "safety")
+    check(st[0].get("line") == "Let us meet the police, Ann.",
+          "the guide speaks beside the officers: %s" % st[0].get("line"))
+    check(st[1].get("goals") == [[17, 4]], "the way to the officers is marked: %s" % st[1])
+    check(st[2].get("line") == "Welcome, Ann.", "the chief speaks: %s" % st[2].get("line"))
+    check(st[3].get("goals") == [[22, 2], [22, 3]], "the police door is marked: %s" % st[3])
+    check(st[4].get("map") == "jail" and st[4].get("guide") == [8, 7] and
+          st[4].get("goals") == [[6, 5]], "inside the guide shows the cells: %s" % st[4])
+
+    # The guide and the chief stand in the police station: figures in the middle of the room.
+    jail = run.image("jail.png")
+    figures = sum(1 for y in range(200, 420, 2) for x in range(250, 650, 2)
+                  if max(jail.pixel(x, y)[:3]) > 200 and min(jail.pixel(x, y)[:3]) < 90)
+    check(figures > 20, "figures show in the police station (%d coloured pixels)" % figures)
