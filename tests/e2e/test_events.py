@@ -44,7 +44,7 @@ def centre(c, r):
 
 def the_event(now, me):
     u, v = centre(*START)
-    end = now + 8000
+    end = now + 5500
     return {"id": "arrest-1", "kind": "arrest", "room": "central", "t0": now, "t1": end,
             "jail": {"id": 0, "at": 0},
             "actors": [
@@ -56,7 +56,7 @@ def the_event(now, me):
                 {"id": "cat", "what": "pic", "pic": "cat", "show": [now, end],
                  "keys": [[now, u, v + 14, 0], [now + 6000, u + 30, v + 14, 0]]},
                 {"id": "ann", "what": "person", "player": {"id": me, "name": "Ann", "look": {}},
-                 "show": [now, now + 6500], "keys": [[now, u, v, 0, "dl"]]}]}
+                 "show": [now, now + 5000], "keys": [[now, u, v, 0, "dl"]]}]}
 
 
 def cafe_layers():
@@ -93,9 +93,9 @@ with Session() as s:
         mark(2), "wait 1.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
         "shot ev3.png", "wait 0.37", "shot ev4.png", "wait 0.2", "shot ev5.png",
         "tap 450 300", "wait 0.4", "game state",
-        "wait 6", "shot after.png",
-        mark(3), "wait 3", "shot cafe.png",
-        "game cell 7 3", "wait 4", "game state",
+        "wait 3.5", "shot after.png",
+        mark(3), "wait 2.5", "shot cafe.png",
+        "game cell 7 3", "wait 3.2", "game state",
     ] + npc_lines + [
         mark(4), "wait 0.5", "tap %d %d" % BUILDING_TAP, "wait 4", "game state",
         "shot door.png", "quit",
@@ -126,7 +126,8 @@ with Session() as s:
         {"t": "placed", "room": "elsewhere", "placed": []}]})
     client.join(120)
     run = result.get("run")
-    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s, %.1f s)"
+          % (run and run.rc, run.seconds if run else 0))
     check(not moves_in_event, "no move while Ann is played: %s" % moves_in_event)
 
     states = run.states() if run else []
@@ -145,7 +146,8 @@ with Session() as s:
         def near(p, c, within):
             return max(abs(a - b) for a, b in zip(p, c)) <= within
 
-        def count(img, test, box=(0, 60, W, 560), step=1):
+        def count(img, test, box=(0, 60, W, 560), step=2):
+            """Pixels (every step-th each way) that pass the test."""
             x0, y0, x1, y1 = box
             return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
                        if test(img.pixel(x, y)))
@@ -160,21 +162,21 @@ with Session() as s:
             return any(near(p, c, 12) for c in CAT)
 
         ride = run.image("ride.png")
-        check(count(ride, lambda p: near(p, BIKE, 10)) > 40, "the bike prop shows under Ann")
+        check(count(ride, lambda p: near(p, BIKE, 10)) > 10, "the bike prop shows under Ann")
         shots = [run.image("ev%d.png" % i) for i in range(1, 6)]
         lit = [(count(im, magenta), count(im, cyan)) for im in shots]
-        check(all(max(a, b) > 60 and min(a, b) < max(a, b) / 4 for a, b in lit) and
+        check(all(max(a, b) > 15 and min(a, b) < max(a, b) / 4 for a, b in lit) and
               any(a > b for a, b in lit) and any(b > a for a, b in lit),
               "the police car shows one light frame at a time, both in turn: %s" % lit)
-        check(all(count(im, cat) > 30 for im in shots), "the cat strolls")
+        check(all(count(im, cat) > 8 for im in shots), "the cat strolls")
         after = run.image("after.png")
         bubble = count(shots[0], lambda p: min(p) > 245) - count(after, lambda p: min(p) > 245)
-        check(bubble > 400, "the officer's bubble shows (%d white pixels more)" % bubble)
+        check(bubble > 100, "the officer's bubble shows (%d white pixels more)" % bubble)
         gone = (count(after, magenta), count(after, cyan), count(after, cat),
                 count(after, lambda p: near(p, BIKE, 10)))
         check(gone == (0, 0, 0, 0), "after its end nothing of the event is drawn: %s" % (gone,))
         cafe = run.image("cafe.png")
-        check(count(cafe, lambda p: near(p, BUILDING, 6)) > 2000, "the building stands")
+        check(count(cafe, lambda p: near(p, BUILDING, 6)) > 500, "the building stands")
         grass = count(cafe, lambda p: near(p, GRASS, 10))
         water = count(cafe, lambda p: near(p, WATER, 10))
-        check(grass > 5000 and water > 500, "grass and water show (%d, %d)" % (grass, water))
+        check(grass > 1250 and water > 125, "grass and water show (%d, %d)" % (grass, water))
