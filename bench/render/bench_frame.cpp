@@ -3,6 +3,8 @@
 // around the player and labels over the townsfolk, against the same frame with no figures.
 // Then the same busy town with the town ambience in three steady states (a partly cloudy
 // summer day, an autumn day, a summer night), each beside the frame with the ambience off.
+// Last the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
+// cell, patterned ground), beside the same frame without a terrain.
 // Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
 // sent to a GPU.
 #include <benchmark/benchmark.h>
@@ -14,6 +16,8 @@
 #include <unistd.h>
 
 #include "game/ambient/ambient.h"
+#include "game/placed/placed.h"
+#include "data/registry.h"
 #include "game/state.h"
 #include "imgui.h"
 #include "interface/fonts.h"
@@ -152,9 +156,44 @@ struct Ambience {
     double hour = 21;
 };
 
-void frame(benchmark::State& state, int figures, Ambience ambience = {}) {
+// A terrain over every cell of the map: the four ground types in turn, small corner heights
+// (no cliffs), grain 4 and two patterned types; or none.
+void layTerrain(Town& t, bool on) {
+    data::store("terrain", R"({"cliff": 7, "types": [
+        {"colour": "#4caf50", "speck": "#3e8e41", "light": "#7ccf7f", "walk": true, "grain": 4},
+        {"colour": "#c8b08a", "speck": "#a08860", "light": "#e8d8b0", "walk": true, "grain": 4,
+         "pattern": "stones"},
+        {"colour": "#2f6fd0", "speck": "#2058b0", "light": "#80b0f0", "walk": true, "grain": 4,
+         "group": "Water"},
+        {"colour": "#8a7a6a", "speck": "#6a5a4a", "light": "#aa9a8a", "walk": true, "grain": 4,
+         "pattern": "boards"}],
+      "patterns": {"stones": [["q", "l", [0.2, 0.2, 0.5, 0.5]], ["l", "s", [0.1, 0.8, 0.9, 0.8]]],
+                   "boards": [["l", "s", [0, 0.33, 1, 0.33]], ["l", "s", [0, 0.66, 1, 0.66]]]}})");
+    if (!on) {
+        game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench"})"));
+        return;
+    }
+    const world::Map& m = *t.map;
+    std::string cells, pts;
+    for (int r = 0; r < m.rows; ++r)
+        for (int c = 0; c < m.cols; ++c)
+            cells += (cells.empty() ? "" : ",") + ("[" + std::to_string(c) + "," + std::to_string(r) +
+                                                   "," + std::to_string((c / 3 + r / 3) % 4) + "]");
+    for (int j = 0; j <= m.rows; ++j)
+        for (int i = 0; i <= m.cols; ++i)
+            pts += (pts.empty() ? "" : ",") + ("[" + std::to_string(i) + "," + std::to_string(j) + "," +
+                                               std::to_string((i * 7 + j * 3) % 4) + "]");
+    game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench", "terrain": {"base": 0, "cells": [)" +
+                                                   cells + "], \"pts\": [" + pts + "]}}"));
+}
+
+void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1) {
     Gui gui;
     Town& t = town();
+    // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain.
+    const std::vector<uint8_t> walk = t.map->walk.cells;
+    const std::optional<world::HeightField> heights = t.map->heightField;
+    if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
     t.walkers(figures, start);
     t.sky.kind = ambience.weather;
@@ -166,6 +205,12 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}) {
     for (world::Person& p : t.people) scene.people.push_back(&p);
     scene.me = t.people.empty() ? nullptr : &t.people[0];
     t.renderer.setMap(t.map.get());
+    if (terrain >= 0) {
+        t.renderer.zoomBy(-10);
+        scene.groundHooks.push_back([](ImDrawList* dl, render::Renderer& r, render::Scene& sc, float) {
+            game::placed::drawLayer(dl, r, sc);
+        });
+    }
     game::state.map = t.map;
     game::ambient::release();
     game::ambient::rng().seed(11);
@@ -243,6 +288,13 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}) {
         state.counters["butterflies"] = static_cast<double>(a.butterflies.size());
         state.counters["fireflies"] = static_cast<double>(a.fireflies.size());
     }
+    if (terrain >= 0) {
+        state.counters["zoom"] = t.renderer.zoom;
+        t.renderer.zoomBy(10);
+        game::placed::onEnter(nullptr, json::Value());
+        t.map->walk.cells = walk;
+        t.map->heightField = heights;
+    }
     game::state.map.reset();
 }
 
@@ -260,6 +312,10 @@ void BM_AutumnDayNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "part
 void BM_SummerNightAmbience(benchmark::State& s) { frame(s, 100, kSummerNight); }
 void BM_SummerNightNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "clear", 23}); }
 
+// The room terrain on every cell at zoom 1; goal: under 1 ms of CPU a frame more than without.
+void BM_TerrainFrame(benchmark::State& s) { frame(s, 100, {}, 1); }
+void BM_NoTerrainFrame(benchmark::State& s) { frame(s, 100, {}, 0); }
+
 }  // namespace
 
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
@@ -270,4 +326,6 @@ BENCHMARK(BM_AutumnDayAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutumnDayNoAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerNightAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerNightNoAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TerrainFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NoTerrainFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

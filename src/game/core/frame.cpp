@@ -8,6 +8,7 @@
 #include "game/core/later.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
+#include "game/events/events.h"
 #include "game/homes/homes.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
@@ -57,6 +58,7 @@ void drawBackdrop(ImDrawList* dl, float frameSeconds) {
 void drawTown(ImDrawList* dl, float frameSeconds) {
     if (!panelOpen() && !talking() && !isPageOpen()) townPointer();
     guidePath();
+    events::prune(net::serverNow());
     render::Scene s = scene(false);
     state.renderer.draw(dl, s, frameSeconds);
     watchArrival();

@@ -84,17 +84,5 @@ void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
 void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
 std::optional<bool> guideGift() { return std::nullopt; }
 }
-namespace events {
-void add(const json::Value& ev, int32_t myId) {}
-void reset(world::Map* map, const json::Value& events, int32_t myId) {}
-std::vector<PetActor> petActors(double t, double now) { return {}; }
-}
-namespace placed {
-void onPlaced(const json::Value&) {} void onNpcs(const json::Value&) {}
-void onEntrances(const json::Value&) {} void onTerrain(const json::Value&) {}
-void onEnter(world::Map* map, const json::Value&) {}
-void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
-void seatProps(Pics& pics, const Figures& figures, double t) {}
-}
 
 }

@@ -162,29 +162,6 @@ void onDiscarded(const json::Value&); void onNames(const json::Value&); void ope
 // The last gift from the guide in the mailbox: whether it is opened; none without one.
 std::optional<bool> guideGift();
 }  // namespace mail
-namespace events {
-void add(const json::Value& ev, int32_t myId);  // one timed event of the place
-void reset(world::Map* map, const json::Value& events, int32_t myId);
-// A pet playing a part in a scripted event at a time.
-struct PetActor {
-    json::Value actor;  // "id", "species", "variant"
-    float u = 0, v = 0, height = 0;
-    std::string facing;
-    bool moving = false;
-    float du = 0, dv = 0;
-    float alpha = 1.0f;
-    std::string speech;
-    double speechUntil = 0;  // frame clock
-};
-std::vector<PetActor> petActors(double t, double now);
-}  // namespace events
-namespace placed {
-void onPlaced(const json::Value&); void onNpcs(const json::Value&);
-void onEntrances(const json::Value&); void onTerrain(const json::Value&);
-void onEnter(world::Map* map, const json::Value&);
-void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
-void seatProps(Pics& pics, const Figures& figures, double t);
-}  // namespace placed
 namespace tutorial { void start(); void tick(); void petActed(); }
 
 }  // namespace game

@@ -117,18 +117,5 @@ void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r) {}
 namespace pocket {
 void playerBar(ImDrawList* dl) {}
 }
-namespace events {
-world::Person* actorFor(double t, int32_t id) { return nullptr; }
-}
-namespace placed {
-std::string nextLine(world::Person& figure) {
-    if (figure.lines.empty()) return {};
-    figure.lastLine = (figure.lastLine + 1) % static_cast<int32_t>(figure.lines.size());
-    return figure.lines[static_cast<size_t>(figure.lastLine)];
-}
-std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool walkable) {
-    return std::nullopt;
-}
-}  // namespace placed
 
 }  // namespace game

@@ -159,13 +159,5 @@ void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r);
 namespace pocket {
 void playerBar(ImDrawList* dl);
 }
-namespace events {
-world::Person* actorFor(double t, int32_t id);  // the event figure playing that citizen now
-}
-namespace placed {
-std::string nextLine(world::Person& figure);   // the room-layer townsperson's next line
-// The cell a tap on the room's placed things walks to, if any.
-std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool walkable);
-}  // namespace placed
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include <limits>
 #include <set>
 
+#include "game/events/events.h"
 #include "game/homes/homes.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
@@ -311,20 +312,20 @@ void simulate(Pics& pics, double t, double now, const Figures& figures) {
 
     // Pets of the scripted events: pictures only, no click entries.
     for (const events::PetActor& a : events::petActors(t, now)) {
-        char side = a.facing == "ul" || a.facing == "dl" ? 'l' : 'r';
-        if (std::fabs(a.du - a.dv) > 0.05f) side = a.du - a.dv > 0 ? 'r' : 'l';
+        char side = a.pose.facing == "ul" || a.pose.facing == "dl" ? 'l' : 'r';
+        if (std::fabs(a.pose.du - a.pose.dv) > 0.05f) side = a.pose.du - a.pose.dv > 0 ? 'r' : 'l';
         int frame = 4;
-        if (a.moving) {
+        if (a.pose.moving) {
             frame = (side == 'l' ? 2 : 0) + static_cast<int>(positiveMod(std::floor(t / 110), 2));
         } else {
-            const json::Value& id = a.actor.get("id");
+            const json::Value& id = a.pet.get("id");
             const double idNum = id.kind == json::KindNumber ? id.number
                                  : id.kind == json::KindBool ? (id.boolean ? 1 : 0)
                                                              : 1;
             if (positiveMod(idNum * 977 + t, 5200) < 220) frame = 5;
         }
         FrameRect f;
-        if (!frameRect(a.actor.get("species").str(), a.actor.get("variant").str(), frame, f))
+        if (!frameRect(a.pet.get("species").str(), a.pet.get("variant").str(), frame, f))
             continue;
         render::Pic pic;
         pic.tex = &game::state.petsSheet->image;
@@ -334,16 +335,16 @@ void simulate(Pics& pics, double t, double now, const Figures& figures) {
         pic.src[3] = f.h;
         pic.anchor[0] = f.ax;
         pic.anchor[1] = f.ay;
-        pic.u = a.u;
-        pic.v = a.v;
-        pic.height = a.height;
-        pic.fp[0] = a.u - 3;
-        pic.fp[1] = a.v - 3;
+        pic.u = a.pose.u;
+        pic.v = a.pose.v;
+        pic.height = a.pose.h;
+        pic.fp[0] = a.pose.u - 3;
+        pic.fp[1] = a.pose.v - 3;
         pic.fp[2] = 6;
         pic.fp[3] = 6;
         pic.alpha = a.alpha;
-        pic.speech = a.speech;
-        pic.speechUntil = a.speechUntil;
+        pic.speech = a.say;
+        pic.speechUntil = a.sayUntil;
         pics.push_back(std::move(pic));
         keys.push_back("event");
     }

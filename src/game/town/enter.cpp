@@ -3,7 +3,9 @@
 #include "data/catalogue.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/events/events.h"
 #include "game/homes/homes.h"
+#include "game/placed/placed.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
@@ -127,6 +129,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     if (jail.kind == json::KindObject && net::serverNow() < jail.get("until").num(0)) {
         state.jail = Jail{jail.get("until").num(0), jail.get("why").get("rule").asInt(0),
                           jail.get("why").get("name").str()};
+        events::model().jailAt.reset();
         if (state.fade.on) {
             state.fade.on = false;
             state.fade.wakeAt = state.now;

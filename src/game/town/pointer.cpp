@@ -5,6 +5,8 @@
 
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/events/events.h"
+#include "game/placed/placed.h"
 #include "game/core/toasts.h"
 #include "game/hud/later.h"
 #include "game/state.h"

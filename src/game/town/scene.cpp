@@ -6,6 +6,8 @@
 #include "game/ambient/ambient.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/events/events.h"
+#include "game/placed/placed.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "network/net.h"
@@ -33,8 +35,9 @@ render::Scene scene(bool backdrop) {
             if (p.id == *state.hovered) s.hovered = &p;
     s.angels = &state.angels;
 
-    // Timed events take citizens over and play them; until they exist nobody is busy.
-    const std::set<int32_t> busy;
+    // Citizens a timed event plays are drawn once, as the event's actor.
+    events::Model& ev = events::model();
+    const std::set<int32_t> busy = events::busyIds(ev, t);
     std::set<std::string> disguises;
     for (const auto& [id, p] : state.people)
         if (!p.npcId.empty()) disguises.insert(p.npcId);
@@ -45,7 +48,34 @@ render::Scene scene(bool backdrop) {
     for (world::Person& p : state.npcs)
         if (!disguises.count(p.npcId)) s.people.push_back(&p);
     for (world::Person& p : state.extras) s.people.push_back(&p);
+    for (world::Person* p : events::visibleActors(ev, t, state.now)) s.people.push_back(p);
     if (state.guide) s.people.push_back(&*state.guide);
+    if (world::Person* actor = events::actorFor(ev, t, state.myId)) s.me = actor;
+
+    s.eventCars = events::carPics(ev, t, state.cars.get());
+    const world::SheetFile* sheet = state.eventsSheet.get();
+    const json::Value* sheetDoc = sheet ? &sheet->doc : nullptr;
+    addPics(events::catPics(ev, t, state.now, sheetDoc), sheet, s);
+
+    // Pets trail the guide and the tour's figures whose townsfolk entry has one.
+    events::Followed followed;
+    if (state.guide)
+        if (auto d = data::npcs.find("didev"); d != data::npcs.end() && !d->second.pet.empty())
+            followed.push_back({&*state.guide, d->second.pet});
+    for (const world::Person& p : state.extras)
+        if (auto e = data::npcs.find(p.npcId); e != data::npcs.end() && !e->second.pet.empty())
+            followed.push_back({&p, e->second.pet});
+    // Ghost pets show while one of the map's pet owners is about.
+    bool ownerHere = false;
+    if (s.map)
+        for (const json::Value& pet : s.map->doc.get("pets").items())
+            if (!pet.get("owner").str().empty() && findByName(pet.get("owner").str())) {
+                ownerHere = true;
+                break;
+            }
+    addPics(events::petPics(events::petStates(), followed, s.map, sheetDoc, state.sky, ownerHere, t,
+                            state.now),
+            sheet, s);
 
     pets::simulate(s.pics, t, state.now, s.people);
     jobs::pics(s.pics, t, state.now);

@@ -15,6 +15,7 @@
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/hud/later.h"
+#include "game/placed/placed.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/panels.h"
