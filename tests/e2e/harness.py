@@ -40,6 +40,32 @@ def check(ok, what):
     return ok
 
 
+def wait_for(what, timeout=20):
+    """Calls what() until it gives a true value (returned) or the time is up (None)."""
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent(server, t):
+    """Every real-time message of type t the server received, in order."""
+    return [m["msg"] for m in server.control("messages") if m["msg"].get("t") == t]
+
+
+def sent_by(server, name):
+    """Every real-time message the citizen's sessions sent, in order."""
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+def session_of(server, name):
+    """The server's record of the citizen's session, or None."""
+    return next((s for s in server.control("sessions") if s["user"] == name), None)
+
+
 # ---------------------------------------------------------------------------------------------
 # PNG reading (8-bit RGB or RGBA, as the client writes them)
 # ---------------------------------------------------------------------------------------------

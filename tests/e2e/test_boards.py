@@ -6,7 +6,7 @@ path. The boards document is fetched once although the place is entered three ti
 import threading
 import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 # The page's content is y 60 to H - 62; the board's cells are 65 pixels from (190, 112).
@@ -22,20 +22,6 @@ def centre(square, turned=False):
 
 def tap(square, turned=False):
     return "tap %d %d" % centre(square, turned)
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 def mark(n):

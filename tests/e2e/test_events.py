@@ -9,7 +9,7 @@ room changes nothing and a tap on the building walks to its door."""
 import threading
 import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 START = [12, 16]
@@ -18,20 +18,6 @@ POLICE_A, POLICE_B = (230, 0, 230), (0, 230, 230)
 CAT = [(255, 140, 0), (250, 130, 10), (245, 150, 20), (240, 120, 0), (235, 145, 15), (255, 200, 0)]
 BIKE, BUILDING = (255, 0, 128), (150, 60, 160)
 GRASS, WATER = (0x4c, 0xaf, 0x50), (0x2f, 0x6f, 0xd0)
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 def mark(n):

@@ -11,7 +11,7 @@ import sys
 import threading
 import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 1000
 SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "type %s", "tap 450 582",
@@ -42,20 +42,6 @@ DRAW_LOWER = (470, 640, 650, 640)  # sideways: a vertical drag would scroll the 
 ROUND = (480, 844)
 START = (801, 899)
 SEARCH = (658, 511)
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 with Session() as s:

@@ -10,7 +10,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "server",
                                 "fixtures", "features"))
 sys.dont_write_bytecode = True
-from harness import Session, check  # noqa: E402
+from harness import Session, check, sent  # noqa: E402
 from homes import COLOURS  # noqa: E402
 
 W, H = 900, 700
@@ -21,10 +21,6 @@ SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", 
 def count(img, colour, tolerance=6, step=2):
     return sum(1 for y in range(0, img.height, step) for x in range(0, img.width, step)
                if all(abs(a - b) <= tolerance for a, b in zip(img.pixel(x, y)[:3], colour)))
-
-
-def sent(server, t):
-    return [m["msg"] for m in server.control("messages") if m["msg"].get("t") == t]
 
 
 def furni(put):

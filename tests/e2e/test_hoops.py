@@ -3,25 +3,10 @@
 three flies from her hand and, once through the rim, throws confetti and the gold labels; a miss
 off the rim shows its word; the coach talks when tapped from the console."""
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 SHOOT = (857, 604)  # the "Shoot" action button, rightmost above the chat bar

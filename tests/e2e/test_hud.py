@@ -4,7 +4,7 @@ line goes out and comes back into the chat log, the weather card shows the serve
 the chat log folded stays folded after a restart. Screenshots of each are kept for a person."""
 import os
 
-from harness import Session, check
+from harness import Session, check, sent
 
 W, H = 900, 700
 BAR_Y = H - 10 - 54                     # the chat bar's top
@@ -12,10 +12,6 @@ FIELD = (300, BAR_Y + 27)               # inside the chat field
 PILL = (130 + 14 + 20, BAR_Y - 14)      # the chat log's pill above the bar's left end
 CLOCK = (W // 2, 10 + 8 + 18)           # the clock chip, centred on a wide window
 
-
-
-def sent(server, t):
-    return [m["msg"] for m in server.control("messages") if m["msg"].get("t") == t]
 
 
 SKY = {"t": "sky", "place": "Chicago, IL", "offset": -360,

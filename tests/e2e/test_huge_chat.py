@@ -4,26 +4,11 @@ beside Ann; her client still answers its console, shows his speech bubble and le
 The client runs its script while this test plays Bob through the server's control interface."""
 import sys
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 START = [17, 22]
 HUGE = "caf\u00e9 au lait " * (16 * 1024 * 1024 // 14)  # 16 MB of UTF-8 text
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 with Session() as s:

@@ -11,28 +11,13 @@ The client runs its script while this test plays the server's side through its c
 interface, each step waiting for what the client has done on the server."""
 import sys
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 START = [17, 22]
 SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
            "type password1", "key enter", "wait 3.5"]
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 # Screen points at START (the view is centred on the citizen; zoom 1): the ground point of

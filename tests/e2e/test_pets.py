@@ -9,9 +9,8 @@ The client runs its script while this test plays the server's side through its c
 interface, each step waiting for what the client has done on the server."""
 import sys
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 START = [5, 5]
@@ -23,20 +22,6 @@ ROWS = {"gold": 0, "white": 1, "green": 2, "brown": 3, "spotted": 4, "blue": 5}
 
 def colours(row):
     return {(20 + 40 * row, 20 + 40 * f, 233) for f in range(6)}
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 # The store's fixed view (zoom 1, the room's picture centred): the ground point of map point

@@ -12,9 +12,8 @@ import json
 import os
 import sys
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "server"))
@@ -28,20 +27,6 @@ TABLE_DRAG = "drag 280 270 300 176"
 SHOOT_DRAG = "drag 102 669 112 669"  # held on "Shoot", the second button of the bar
 STAND_TAP = "tap 50 669"    # "Stand up", first in the bar when it is not Ann's shot
 SHAFT = (232, 200, 138)
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 def table_view(img):

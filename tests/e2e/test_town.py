@@ -9,30 +9,12 @@ import sys
 import threading
 import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, session_of, wait_for
 
 START = [17, 22]
 DOOR = "house-1-1"  # cells [19, 22] and [20, 22]
 REASON = "The town is closing for the night."
 
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
-
-
-def session_of(server, name):
-    return next((s for s in server.control("sessions") if s["user"] == name), None)
 
 
 with Session() as s:
