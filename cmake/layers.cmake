@@ -40,7 +40,7 @@ function(tc_unit_tests name dir)
     return()
   endif()
   add_executable(${name} ${srcs})
-  target_link_libraries(${name} PRIVATE tc_test_support tc_game GTest::gtest GTest::gtest_main
+  target_link_libraries(${name} PRIVATE tc_test_main tc_test_support tc_game GTest::gtest
                                         GTest::gmock)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)

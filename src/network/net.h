@@ -24,6 +24,7 @@ namespace net {
 
 void init();      // starts the 4 workers; once, after the window exists
 void shutdown();  // stops the real-time session, ends requests in flight, joins the workers
+                  // and waits (up to 3 s) for the real-time threads to end
 bool busy();      // a queued or running job exists: the frame loop must not idle
 
 void enqueue(std::function<void()> job);              // UI thread: run job on a worker

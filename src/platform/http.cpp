@@ -28,11 +28,8 @@ constexpr int kWakeMs = 100;
 constexpr const char* kUserAgent = "TamberCity-Windows/1.0";
 
 std::once_flag gInitOnce;
+std::atomic<bool> gInitialised{false};
 std::atomic<bool> gAborting{false};
-
-void globalInit() {
-    std::call_once(gInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The calling thread's multi handle; it keeps the thread's open connections between requests.
 CURLM* threadMulti() {
@@ -139,8 +136,11 @@ long idleLimitMs(const Transfer& t, long receiveMs) {
 
 }  // namespace
 
+// curl_global_init (and OpenSSL's set-up inside it) is not thread-safe: it runs here, on the main
+// thread before any other thread exists, never lazily in a worker that may still be inside it
+// while another thread or the exit handlers run.
 void httpInit() {
-    globalInit();
+    std::call_once(gInitOnce, [] { gInitialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     gAborting = false;
 }
 
@@ -150,7 +150,12 @@ Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs) {
     Response out;
-    globalInit();
+    if (!gInitialised.load()) {
+        // Requests before httpInit would make libcurl start itself on this thread.
+        static std::once_flag told;
+        std::call_once(told, [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
+        return out;
+    }
     if (gAborting.load()) return out;
     CURL* easy = curl_easy_init();
     if (!easy) return out;

@@ -93,7 +93,7 @@ struct Response {
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs);
-void httpInit();       // once, before any thread that makes requests starts
+void httpInit();       // main thread, before any other thread starts; requests fail without it
 void httpShutdown();   // requests in progress end within a second; later ones fail at once
 inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers: status 0
 

@@ -25,6 +25,7 @@ bool texturesSettled(const ImDrawData* dd);
 
 void setUiScale(float scale);
 void setWakeEvent(unsigned int sdlEventType);
+bool takeWake(unsigned int sdlEventType);  // true for the wake event, which is then taken
 std::string takeScreenshotRequest();   // the pending path, emptied
 
 }  // namespace plat::sys
