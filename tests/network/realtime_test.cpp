@@ -175,10 +175,17 @@ TEST_F(Realtime, StopDiscardsWhatAHeldPollBringsBack) {
 
 TEST_F(Realtime, SendQueueKeepsTheNewestThousand) {
     signIn();
-    town.control("fault", R"({"path":"/rt/open","delay":0.5,"times":1})");
+    // The first open goes to a closed port, so no session exists, however slowly the messages
+    // are queued; the retry after the back-off reaches the town.
+    net::setBase("http://127.0.0.1:1");
     net::rtStart();
     for (int i = 0; i < 1005; ++i) net::rtSend(msg(std::to_string(i)));
-    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 1000; }, 10000));
+    net::setBase(town.url());
+    // Asked for seldom: listing a thousand messages keeps the server from taking the sends.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (sentTexts().size() < 1000 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     const std::vector<std::string> got = sentTexts();
     EXPECT_EQ(got.size(), 1000u);
     EXPECT_EQ(got.front(), "5");
