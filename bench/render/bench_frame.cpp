@@ -1,6 +1,8 @@
 // CPU time and draw commands of one town frame: the fixture town (its chunk pictures, atlas,
 // props, street lights and traffic loops) at night in rain with puddles, 100 figures walking
 // around the player and labels over the townsfolk, against the same frame with no figures.
+// Then the same busy town with the town ambience in three steady states (a partly cloudy
+// summer day, an autumn day, a summer night), each beside the frame with the ambience off.
 // Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
 // sent to a GPU.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "game/ambient/ambient.h"
+#include "game/state.h"
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "render/render.h"
@@ -61,7 +65,8 @@ struct Town {
         render::setDynamicTexOps({fakeTex, [](const plat::Tex&, const uint8_t*) {}});
         const std::string folder = "/tmp/tc-bench-render-" + std::to_string(getpid());
         const std::string cmd =
-            "python3 " TC_SOURCE_DIR "/tests/server/fixtures/make_maps.py " + folder;
+            "python3 " TC_SOURCE_DIR "/tests/server/fixtures/make_maps.py " + folder +
+            " && python3 " TC_SOURCE_DIR "/tests/server/fixtures/features/ambience.py " + folder;
         if (std::system(cmd.c_str()) != 0) std::abort();
         const std::string maps = folder + "/assets/maps/";
         std::vector<std::string> chunkFiles;
@@ -141,11 +146,19 @@ struct Gui {
     ~Gui() { testing_gui::stopHeadless(); }
 };
 
-void frame(benchmark::State& state, int figures) {
+struct Ambience {
+    const char* season = nullptr;  // null: no ambience hooks
+    const char* weather = "rain";
+    double hour = 21;
+};
+
+void frame(benchmark::State& state, int figures, Ambience ambience = {}) {
     Gui gui;
     Town& t = town();
-    const double start = 21 * 3600000.0;  // 9 PM: night
+    const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
     t.walkers(figures, start);
+    t.sky.kind = ambience.weather;
+    t.sky.wet = ambience.season ? 0.0f : 0.8f;
     render::Scene scene;
     scene.map = t.map.get();
     scene.cars = t.cars.get();
@@ -153,16 +166,44 @@ void frame(benchmark::State& state, int figures) {
     for (world::Person& p : t.people) scene.people.push_back(&p);
     scene.me = t.people.empty() ? nullptr : &t.people[0];
     t.renderer.setMap(t.map.get());
+    game::state.map = t.map;
+    game::ambient::release();
+    game::ambient::rng().seed(11);
+    const std::string season = ambience.season ? ambience.season : "";
+    game::ambient::setSeasonSource([season] { return season; });
+    const auto drawAmbience = [&](ImDrawList* dl, double now) {
+        scene.now = now;
+        scene.frameClock = now - start;
+        game::state.now = scene.frameClock;
+        scene.pics.clear();
+        scene.figureHooks.clear();
+        scene.overlayHooks.clear();
+        if (ambience.season) {
+            game::ambient::drawBirds(scene.pics, now, game::state.now);
+            scene.figureHooks.push_back(game::ambient::update);
+            scene.overlayHooks.push_back(
+                [](ImDrawList* l, render::Renderer& r, render::Scene& s, float) {
+                    game::ambient::drawFireflies(l, r, s);
+                });
+        }
+        t.renderer.draw(dl, scene, 1.0f / 60);
+    };
     double now = start;
+    // Thirty seconds of frames first, so birds, flocks, leaves and fireflies reach their steady
+    // numbers.
+    if (ambience.season)
+        for (int i = 0; i < 30 * 60; ++i, now += 1000.0 / 60) {
+            ImGui::NewFrame();
+            drawAmbience(ImGui::GetForegroundDrawList(), now);
+            ImGui::EndFrame();
+        }
     // A draw command is due where the texture changes or a blend or sampler switch comes
     // between two draws; any other command is one the frame could have saved.
     double commands = 0, textureChanges = 0, switches = 0, due = 0, frames = 0, shown = 0;
     for (auto _ : state) {
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetForegroundDrawList();
-        scene.now = now;
-        scene.frameClock = now - start;
-        t.renderer.draw(dl, scene, 1.0f / 60);
+        drawAmbience(dl, now);
         ImTextureID last = ImTextureID_Invalid;
         bool switched = true;  // the first draw is always due
         for (const ImDrawCmd& c : dl->CmdBuffer) {
@@ -194,13 +235,39 @@ void frame(benchmark::State& state, int figures) {
     state.counters["figures_in_view"] = shown / frames;
     state.counters["state_switches"] = switches / frames;
     state.counters["items"] = static_cast<double>(t.renderer.items().size());
+    if (ambience.season) {
+        const game::ambient::Ambience& a = game::ambient::ambience();
+        state.counters["birds"] = static_cast<double>(a.birds.size());
+        state.counters["flocks"] = static_cast<double>(a.flocks.size());
+        state.counters["leaves"] = static_cast<double>(a.leaves.size());
+        state.counters["butterflies"] = static_cast<double>(a.butterflies.size());
+        state.counters["fireflies"] = static_cast<double>(a.fireflies.size());
+    }
+    game::state.map.reset();
 }
 
 void BM_BusyFrame(benchmark::State& state) { frame(state, 100); }
 void BM_EmptyFrame(benchmark::State& state) { frame(state, 0); }
 
+// The ambience in its steady states, each beside the same busy frame with the hooks off.
+constexpr Ambience kSummerDay{"summer", "partly", 12};
+constexpr Ambience kAutumnDay{"autumn", "partly", 12};
+constexpr Ambience kSummerNight{"summer", "clear", 23};
+void BM_SummerDayAmbience(benchmark::State& s) { frame(s, 100, kSummerDay); }
+void BM_SummerDayNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "partly", 12}); }
+void BM_AutumnDayAmbience(benchmark::State& s) { frame(s, 100, kAutumnDay); }
+void BM_AutumnDayNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "partly", 12}); }
+void BM_SummerNightAmbience(benchmark::State& s) { frame(s, 100, kSummerNight); }
+void BM_SummerNightNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "clear", 23}); }
+
 }  // namespace
 
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummerDayAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummerDayNoAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutumnDayAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AutumnDayNoAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummerNightAmbience)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummerNightNoAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

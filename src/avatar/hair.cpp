@@ -215,7 +215,7 @@ void verylong(Canvas& c, bool front) {
 
 void wavy(Canvas& c, bool front) {
   if (front) {
-    stampRows(c, 6, 0, {"h", "h", ".hh", "hh", "hh.", ".hh", "hhH", "hH", ".hH", "H.H"});
+    stampRows(c, 8, 0, {".hh", "hh", "hh.", ".hh", "hhH", "hH", "H.H"});
     return;
   }
   stampRows(c, 8, 0, {".hhhhhhhhhhh", ".hhhhhhhhhh", "..hhhhhhhhhh", ".hhhhhhhhhh", "..hhhhhhhhhh", ".hhhhhhhhhh",

@@ -168,11 +168,10 @@ void paintShape(Canvas& head, std::string_view s, bool front) {
     cells(head, {{3, -1}, {6, -1}, {9, -1}}, 'c');
     cells(head, {{3, -2}, {9, -2}}, 'C');
   } else if (s == "bucket") {
-    row(head, 3, 9, -1, 'c');
     brim(head, -1, 13, front);
     if (front) cells(head, {{0, 5}, {1, 5}}, 'C');
   } else if (s == "cap-back") {
-    if (!front) cells(head, {{-1, 5}, {0, 5}}, 'C');
+    if (!front) setCell(head, 0, 5, 'C');
   } else if (s == "cap-logo") {
     capPeak(head, front);
     logoMark(head, front);
@@ -233,8 +232,6 @@ void paintShape(Canvas& head, std::string_view s, bool front) {
     for (int i = 0; i < 13; ++i) row(head, kBubble[i].first, kBubble[i].second, i - 1, 'c');
     if (front) {
       row(head, 5, 11, 6, 'a');
-      row(head, 6, 11, 5, 'a');
-      row(head, 6, 11, 7, 'a');
       setCell(head, 10, 5, 'w');
     }
   } else if (s == "viking") {

@@ -259,11 +259,11 @@ Value readObject(Cursor& c, Scratch& s);
 void readString(Cursor& c, std::string& out);
 
 // Reads a number into out, or leaves out null and ends the input when no number byte is there.
+// The whole run of number bytes is taken, however long, so the data after it is still read.
 void readNumber(Cursor& c, Value& out) {
     const char* start = c.pos;
-    const char* limit = c.end - c.pos > 63 ? c.pos + 63 : c.end;
     const char* p = start;
-    while (p < limit && isNumberByte(*p)) ++p;
+    while (p < c.end && isNumberByte(*p)) ++p;
     if (p == start) {  // a stray bracket, comma, colon or letter
         c.pos = c.end;
         return;

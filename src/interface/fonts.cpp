@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "imgui.h"
 #include "platform/platform.h"
@@ -38,7 +39,63 @@ size_t lastCharStart(std::string_view s) {
     return i;
 }
 
+// The measures of texts of at least kCachedBytes, by font, size, wrap width (0: one line) and
+// the text's bytes. Short texts are measured directly: that costs about what the look-up does.
+constexpr size_t kCachedBytes = 64;
+constexpr size_t kCacheEntries = 512;
+
+struct MeasureKey {
+    const void* context;
+    const ImFont* font;
+    float size, width;
+    uint64_t hash;
+    size_t length;
+    bool operator==(const MeasureKey&) const = default;
+};
+
+struct MeasureKeyHash {
+    size_t operator()(const MeasureKey& k) const {
+        uint64_t h = k.hash ^ (uint64_t(k.length) * 0x9E3779B97F4A7C15ull);
+        h ^= std::hash<const void*>{}(k.font) + (h << 6) + (h >> 2);
+        h ^= std::hash<float>{}(k.size) + (h << 6) + (h >> 2);
+        h ^= std::hash<float>{}(k.width) + (h << 6) + (h >> 2);
+        return static_cast<size_t>(h);
+    }
+};
+
+std::unordered_map<MeasureKey, ImVec2, MeasureKeyHash> gMeasures;
+
+uint64_t fnv64(std::string_view s) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// The size of the text at the width, measured once per font, size, width and text.
+ImVec2 measure(int slot, float size, float wrapWidth, std::string_view s) {
+    ImFont* f = font(slot);
+    if (s.size() < kCachedBytes)
+        return f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
+    const MeasureKey key{ImGui::GetCurrentContext(), f, size, wrapWidth, fnv64(s), s.size()};
+    if (auto found = gMeasures.find(key); found != gMeasures.end()) return found->second;
+    if (gMeasures.size() >= kCacheEntries) gMeasures.clear();
+    const ImVec2 m = f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
+    gMeasures.emplace(key, m);
+    return m;
+}
+
 }  // namespace
+
+std::string_view shown(std::string_view s, size_t maxBytes) {
+    if (s.size() <= maxBytes) return s;
+    size_t cut = maxBytes;
+    // Back to the lead byte of the character that would be split: it and its tail go.
+    while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+    return s.substr(0, cut);
+}
 
 ImFont* addFont(std::string_view asset) {
     const std::vector<uint8_t> bytes = plat::readAsset(asset);
@@ -61,7 +118,10 @@ ImFont* loadFonts() {
     return gSlots[0];
 }
 
-void resetFonts() { gSlots[0] = gSlots[1] = gSlots[2] = nullptr; }
+void resetFonts() {
+    gSlots[0] = gSlots[1] = gSlots[2] = nullptr;
+    gMeasures.clear();
+}
 
 ImFont* font(int slot) {
     if (slot >= 0 && slot < 3 && gSlots[slot]) return gSlots[slot];
@@ -83,7 +143,7 @@ void label(ImDrawList* dl, int slot, float size, ImVec2 centre, Colour col, std:
 
 float textWidth(int slot, float size, std::string_view s) {
     if (s.empty()) return 0;
-    return font(slot)->CalcTextSizeA(size, 1e9f, 0, s.data(), s.data() + s.size()).x;
+    return measure(slot, size, 0, s).x;
 }
 
 float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth, Colour col,
@@ -98,7 +158,7 @@ float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth,
 
 float wrappedHeight(int slot, float size, float wrapWidth, std::string_view s) {
     if (s.empty()) return 0;
-    return font(slot)->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size()).y;
+    return measure(slot, size, wrapWidth, s).y;
 }
 
 std::string fit(int slot, float size, float maxWidth, std::string_view s) {

@@ -3,6 +3,7 @@
 // UTF-8; sizes are pixels (callers pass units times the interface scale).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,10 +29,18 @@ float textWidth(int slot, float size, std::string_view s);  // one line, no wrap
 // Word-wrapped at the width; returns the height drawn (0 for an empty text).
 float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth, Colour col,
               std::string_view s);
+// Measures of longer texts are kept in a small cache by font, size, width and the text's bytes,
+// so a text drawn every frame is measured once.
 float wrappedHeight(int slot, float size, float wrapWidth, std::string_view s);
 // The text when it fits the width, else its longest prefix (whole characters) plus "…" that
 // fits, else "".
 std::string fit(int slot, float size, float maxWidth, std::string_view s);
+
+// Text from the server (speech, chat lines, names, toasts) is drawn only up to this many bytes:
+// one chat of megabytes would otherwise be measured and laid out every frame.
+constexpr size_t kShownBytes = 2048;
+// The text cut to at most maxBytes on a whole UTF-8 character (a view into s, no copy).
+std::string_view shown(std::string_view s, size_t maxBytes = kShownBytes);
 
 void resetFonts();  // empties the slots (tests that rebuild the GUI library's context)
 

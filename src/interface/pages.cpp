@@ -7,6 +7,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "interface/panels.h"
 #include "interface/popup_menu.h"
 #include "interface/widgets.h"
 #include "platform/platform.h"
@@ -62,7 +63,14 @@ void drawPage(ImDrawList* dl, double now) {
 
     const ui::Rect screen{0, 0, W, H};
     ui::fill(dl, screen, kBackdrop, 0);
-    ui::block(screen);
+    // A panel over the page (drawn after it) takes the input: the page neither blocks the
+    // panel's widgets nor reads taps of its own meanwhile.
+    const bool covered = panelOpen();
+    const bool consumed = ui::input.consumed;
+    if (covered)
+        ui::input.consumed = true;
+    else
+        ui::block(screen);
     ui::fill(dl, {0, 0, W, u(60) + i}, kBar, 0);
 
     const float backW = ui::buttonWidth(kBack, 15);
@@ -90,6 +98,7 @@ void drawPage(ImDrawList* dl, double now) {
     }
 
     if (ui::button(dl, back, kBack, 4)) closePage();
+    if (covered) ui::input.consumed = consumed;
     ui::wake();
 }
 

@@ -1,5 +1,7 @@
 // API calls: the JSON requests of sign-in, account, traffic and radio, with the bearer token,
 // and the rule that keeps the token and passwords off plain http to other machines.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -23,28 +25,38 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool isLoopbackV4(const std::string& host) {
-    int parts[4];
-    char tail = 0;
-    if (std::sscanf(host.c_str(), "%d.%d.%d.%d%c", &parts[0], &parts[1], &parts[2], &parts[3],
-                    &tail) != 4) {
-        return false;
+// Whether a host, as libcurl reads it, is this machine beyond doubt: 127.0.0.0/8 in the
+// canonical dotted form libcurl writes every numeric shorthand out to ("127.1", "2130706433" and
+// "0x7f.0.0.1" become 127.0.0.1, "0127.0.0.1" becomes 87.0.0.1), the IPv6 loopback, or the name
+// "localhost" in any case. A trailing dot, other names and mapped addresses are refused.
+bool isLoopbackHost(const std::string& host) {
+    if (host == "[::1]" || lower(host) == "localhost") return true;
+    int parts = 0;
+    int first = -1;
+    size_t i = 0;
+    while (i < host.size() && parts < 4) {
+        const size_t start = i;
+        int value = 0;
+        while (i < host.size() && i - start < 3 && host[i] >= '0' && host[i] <= '9') {
+            value = value * 10 + (host[i] - '0');
+            ++i;
+        }
+        const size_t len = i - start;
+        if (len == 0 || value > 255 || (len > 1 && host[start] == '0')) return false;
+        if (parts == 0) first = value;
+        ++parts;
+        if (parts < 4) {
+            if (i >= host.size() || host[i] != '.') return false;
+            ++i;
+        }
     }
-    for (int p : parts) {
-        if (p < 0 || p > 255) return false;
-    }
-    return parts[0] == 127;
+    return parts == 4 && i == host.size() && first == 127;
 }
 
-// The host of an absolute address, lower case, without user info, port or IPv6 brackets.
+// The host an address names, for the log; "" when libcurl cannot read the address.
 std::string hostOf(const std::string& address) {
-    const size_t start = address.find("://");
-    if (start == std::string::npos) return "";
-    std::string rest = address.substr(start + 3);
-    rest = rest.substr(0, rest.find_first_of("/?#"));
-    if (size_t at = rest.rfind('@'); at != std::string::npos) rest = rest.substr(at + 1);
-    if (!rest.empty() && rest[0] == '[') return lower(rest.substr(1, rest.find(']') - 1));
-    return lower(rest.substr(0, rest.find(':')));
+    plat::UrlParts url;
+    return plat::parseUrl(address, url) ? url.host : std::string();
 }
 
 bool carriesSecret(const std::vector<std::string>& headerLines, const std::string& body) {
@@ -71,11 +83,11 @@ const char* const kRefusedText =
     "the server address uses plain http, which would expose the sign-in token or password";
 
 bool secretsAllowed(const std::string& address) {
-    const std::string scheme = lower(address.substr(0, address.find("://")));
-    if (scheme == "https") return true;
-    if (scheme != "http") return false;
-    const std::string host = hostOf(address);
-    return host == "localhost" || host == "::1" || isLoopbackV4(host);
+    // Decided on the address as libcurl reads it, so the host judged is the one it connects to.
+    plat::UrlParts url;
+    if (!plat::parseUrl(address, url)) return false;
+    if (url.scheme == "https") return true;
+    return url.scheme == "http" && isLoopbackHost(url.host);
 }
 
 plat::Response guardedRequest(const std::string& method, const std::string& address,
@@ -91,8 +103,13 @@ plat::Response guardedRequest(const std::string& method, const std::string& addr
 }
 
 void setToken(const std::string& value) {
+    // A token goes into a header line: one with a space, control byte or line break is never
+    // kept, and the client is left signed out.
+    const bool printable = std::all_of(value.begin(), value.end(),
+                                       [](char c) { return c >= 0x21 && c <= 0x7E; });
+    if (!printable) std::fprintf(stderr, "net: a session token with unusable bytes was refused\n");
     std::lock_guard<std::mutex> lock(gTokenLock);
-    gToken = value;
+    gToken = printable ? value : std::string();
 }
 
 std::string token() {
@@ -112,7 +129,7 @@ void api(const std::string& method, const std::string& path, const std::string& 
          ApiCallback callback) {
     // Address and headers are fixed now, on the calling thread: a sign-out right after a call
     // does not change what that call sends.
-    enqueue([method, address = baseUrl() + path, lines = headers(!body.empty()), body,
+    enqueue([method, path, address = baseUrl() + path, lines = headers(!body.empty()), body,
              callback = std::move(callback)]() mutable {
         bool refused = false;
         plat::Response r = guardedRequest(method, address, lines, body, kApiReceiveMs, &refused);
@@ -122,6 +139,13 @@ void api(const std::string& method, const std::string& path, const std::string& 
             std::string m;
             json::addString(m, "error", kRefusedText);
             answer = json::parse(json::wrapObject(m));
+        } else if (!r.complete) {
+            // An answer whose body was cut is no answer: a part of it must not read as success.
+            if (r.status != 0) {
+                std::fprintf(stderr, "net: the answer to %s %s was cut short\n", method.c_str(),
+                             path.c_str());
+            }
+            r = {};
         } else {
             answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
         }

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
@@ -16,6 +18,7 @@
 #define STB_IMAGE_STATIC
 #define STBI_ONLY_PNG
 #define STBI_NO_STDIO
+#define STBI_MAX_DIMENSIONS 16384  // the decoder's own guard, behind the size check below
 #include <stb/stb_image.h>
 
 namespace net {
@@ -103,8 +106,24 @@ bool download(const std::string& path, const std::string& version, std::vector<u
     return false;
 }
 
+// The largest picture decoded: the 64 MB limit covers only the compressed body, which can
+// stand for gigabytes of pixels.
+constexpr int kMaxPictureSide = 16384;
+constexpr int64_t kMaxPicturePixels = 64'000'000;
+
 bool decodePng(const std::vector<uint8_t>& bytes, Pixels& out) {
+    if (bytes.empty() || bytes.size() > static_cast<size_t>(INT_MAX)) return false;
     int w = 0, h = 0, channels = 0;
+    // The size is read from the header first, so an oversized picture is refused before any
+    // pixel memory is asked for.
+    if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
+        return false;
+    }
+    if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+        int64_t{w} * int64_t{h} > kMaxPicturePixels) {
+        std::fprintf(stderr, "net: a picture of %d x %d pixels was refused\n", w, h);
+        return false;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h,
                                           &channels, 4);
     if (!data) return false;

@@ -172,7 +172,7 @@ void rtPollThread(uint64_t generation) {
             }
             const json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
             const json::Value& granted = answer.get("sid");
-            if (r.status == 200 && answer.kind == json::KindObject &&
+            if (r.status == 200 && r.complete && answer.kind == json::KindObject &&
                 granted.kind == json::KindString && !granted.text.empty()) {
                 sid = granted.text;
                 {
@@ -192,13 +192,15 @@ void rtPollThread(uint64_t generation) {
         }
         plat::Response r = rtRequest("GET", "/rt/poll?sid=" + sid, "", kPollReceiveMs);
         if (!current(generation)) return;
-        if (r.status == 200) {
+        if (r.status == 200 && r.complete) {
             json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
             if (answer.kind == json::KindArray) {
                 for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
+                continue;
             }
-            continue;
         }
+        // Anything but a whole JSON array, an empty or cut 200 answer included, is a failure
+        // and waits like one: a server answering garbage at once is not polled in a tight loop.
         gStatus = 3;
         if (r.status == 401 || r.status == 410) {
             sid.clear();  // the next pass opens a new session

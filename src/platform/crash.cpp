@@ -6,16 +6,19 @@
 //            "  " + source file ":" line
 //
 // The report is written twice. First, from the handler with async-signal-safe calls only, the
-// header and the raw frame addresses, so something is on disk whatever happens next. Then, best
-// effort, the frames are named (addr2line over the debug information, else the dynamic symbol
-// table) into "crash.txt.part", which replaces the raw report. The signal is then raised again
-// with its default action, so the process ends as it would have without the report.
+// header and the raw frame addresses, so something is on disk whatever happens next. Then the
+// frames are named by a fresh copy of the program started with a raw fork and exec: the fault
+// may have happened inside the allocator with its lock held, so the faulting process allocates
+// nothing after the fault. The naming process reads the crashed process's module map, runs
+// addr2line over the debug information and writes "crash.txt.part", which replaces the raw
+// report. An alarm bounds everything after the fault: when it rings, the naming process is
+// killed and the process ends as it would have without the report. Otherwise the signal is
+// raised again with its default action once the naming process has ended.
 //
 //   [SECTION] Path and alternate stacks
 //   [SECTION] Async-signal-safe writing
-//   [SECTION] Naming the frames
+//   [SECTION] Naming the frames (in the naming process)
 //   [SECTION] Handlers
-#include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -27,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +53,8 @@ namespace {
 constexpr int kMaxFrames = 48;
 constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr size_t kAltStackSize = 128 * 1024;
-constexpr int kSymboliserSeconds = 5;
+constexpr int kNamingSeconds = 6;   // addr2line's time in the naming process, all modules
+constexpr unsigned kReportSeconds = 10;  // everything after the fault, naming included
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Path and alternate stacks
@@ -58,16 +63,20 @@ constexpr int kSymboliserSeconds = 5;
 // Fixed before any crash can need them: the handler may not allocate.
 char gFolder[4096];
 char gReport[4096 + 16];
-char gPart[4096 + 16];
 std::atomic<long> gOwner{0};  // thread id of the crash being reported
 
-// The data folder as dataDir() will resolve it. The entry installs the handler before it reads
-// the command line, so "--data" is read here from the process's own arguments.
-std::string dataFolderNow() {
+// The process's own command line, its program name first. The entry installs the handler
+// before it reads the command line, so the handler reads it here.
+std::vector<std::string> ownArguments() {
     std::vector<std::string> args;
     std::ifstream in("/proc/self/cmdline", std::ios::binary);
     std::string arg;
     while (std::getline(in, arg, '\0')) args.push_back(arg);
+    return args;
+}
+
+// The data folder as dataDir() will resolve it, "--data" included.
+std::string dataFolderNow(std::vector<std::string> args) {
     if (!args.empty()) args.erase(args.begin());
     const Options o = readOptions(args, [](const std::string&) { return true; });
     const char* xdg = std::getenv("XDG_DATA_HOME");
@@ -160,8 +169,13 @@ int openReport(const char* path) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// [SECTION] Naming the frames
+// [SECTION] Naming the frames (in the naming process)
 // ---------------------------------------------------------------------------------------------
+
+// The naming process's command line: the program's own name, this mode, the report's path,
+// the crashed process's id, the signal, the faulting instruction and the raw frames (the last
+// three in hexadecimal).
+char gNamingMode[] = "--name-crash-frames";
 
 struct FrameName {
     std::string symbol = "?";
@@ -169,15 +183,52 @@ struct FrameName {
     long line = 0;
 };
 
-// Runs addr2line on one module's offsets; false when it cannot be run or does not answer.
-bool addr2line(const char* module, const std::vector<uintptr_t>& offsets,
-               std::vector<FrameName*>& names) {
+struct Mapping {
+    uintptr_t start = 0, end = 0;
+    std::string path;
+};
+
+// The crashed process's file mappings, from its /proc maps (it waits for this process).
+std::vector<Mapping> readMappings(long pid) {
+    std::vector<Mapping> out;
+    std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    while (std::getline(in, line)) {
+        unsigned long start = 0, end = 0, offset = 0;
+        int pathAt = 0;
+        if (std::sscanf(line.c_str(), "%lx-%lx %*s %lx %*s %*s %n", &start, &end, &offset,
+                        &pathAt) < 3 ||
+            pathAt <= 0 || static_cast<size_t>(pathAt) >= line.size() || line[pathAt] != '/') {
+            continue;
+        }
+        std::string path = line.substr(static_cast<size_t>(pathAt));
+        const std::string deleted = " (deleted)";
+        if (path.size() > deleted.size() &&
+            path.compare(path.size() - deleted.size(), deleted.size(), deleted) == 0) {
+            path.resize(path.size() - deleted.size());
+        }
+        out.push_back({start, end, path});
+    }
+    return out;
+}
+
+// True for a position-dependent executable, whose debug information holds absolute addresses.
+bool fixedAddresses(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[18] = {};
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    return std::memcmp(head, "\x7f" "ELF", 4) == 0 && (head[16] | (head[17] << 8)) == 2;  // ET_EXEC
+}
+
+// Runs addr2line on one module's addresses until the deadline; false when it cannot be run.
+bool addr2line(const std::string& module, const std::vector<uintptr_t>& addresses,
+               std::vector<FrameName*>& names, time_t deadline) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return false;
     std::vector<std::string> args = {"addr2line", "-f", "-C", "-e", module};
-    for (uintptr_t o : offsets) {
+    for (uintptr_t a : addresses) {
         char buf[32];
-        std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(o));
+        std::snprintf(buf, sizeof buf, "0x%lx", static_cast<unsigned long>(a));
         args.emplace_back(buf);
     }
     std::vector<char*> argv;
@@ -195,9 +246,7 @@ bool addr2line(const char* module, const std::vector<uintptr_t>& offsets,
         close(out[0]);
         return false;
     }
-    // Read with a deadline: a symboliser that hangs must not keep the process alive.
     std::string text;
-    const time_t deadline = time(nullptr) + kSymboliserSeconds;
     fcntl(out[0], F_SETFL, O_NONBLOCK);
     char buf[4096];
     for (;;) {
@@ -237,46 +286,97 @@ bool addr2line(const char* module, const std::vector<uintptr_t>& offsets,
     return true;
 }
 
-// Names every frame: the dynamic symbol table first, then the debug information of each
-// module through addr2line where it can be run. Return addresses point after their call, so
-// all frames but the innermost are looked up one byte earlier.
-std::vector<FrameName> nameFrames(void* const* frames, int count) {
-    std::vector<FrameName> names(static_cast<size_t>(count));
+// Names every frame from the debug information (or the symbol tables) of its module. Return
+// addresses point after their call, so all frames but the innermost are looked up one byte
+// earlier.
+std::vector<FrameName> nameFrames(long pid, const std::vector<uintptr_t>& frames) {
+    std::vector<FrameName> names(frames.size());
+    const std::vector<Mapping> mappings = readMappings(pid);
     struct Module {
         std::string path;
-        std::vector<uintptr_t> offsets;
+        std::vector<uintptr_t> addresses;
         std::vector<FrameName*> names;
     };
     std::vector<Module> modules;
-    for (int i = 0; i < count; ++i) {
-        const uintptr_t pc = reinterpret_cast<uintptr_t>(frames[i]) - (i > 0 ? 1 : 0);
-        Dl_info info{};
-        if (!dladdr(reinterpret_cast<void*>(pc), &info) || !info.dli_fname) continue;
-        if (info.dli_sname) names[i].symbol = info.dli_sname;
-        std::string path = info.dli_fname;
-        if (path.empty() || path[0] != '/') {
-            char exe[4096];
-            const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-            if (n > 0) path.assign(exe, static_cast<size_t>(n));
+    for (size_t i = 0; i < frames.size(); ++i) {
+        const uintptr_t pc = frames[i] - (i > 0 ? 1 : 0);
+        const Mapping* hit = nullptr;
+        for (const Mapping& m : mappings) {
+            if (pc >= m.start && pc < m.end) hit = &m;
         }
-        Module* m = nullptr;
+        if (!hit) continue;
+        // The module's load address is where its first mapping starts.
+        uintptr_t base = hit->start;
+        for (const Mapping& m : mappings) {
+            if (m.path == hit->path) base = std::min(base, m.start);
+        }
+        Module* module = nullptr;
         for (Module& candidate : modules) {
-            if (candidate.path == path) m = &candidate;
+            if (candidate.path == hit->path) module = &candidate;
         }
-        if (!m) {
-            modules.push_back({path, {}, {}});
-            m = &modules.back();
+        if (!module) {
+            modules.push_back({hit->path, {}, {}});
+            module = &modules.back();
         }
-        m->offsets.push_back(pc - reinterpret_cast<uintptr_t>(info.dli_fbase));
-        m->names.push_back(&names[i]);
+        module->addresses.push_back(fixedAddresses(hit->path) ? pc : pc - base);
+        module->names.push_back(&names[i]);
     }
-    for (Module& m : modules) addr2line(m.path.c_str(), m.offsets, m.names);
+    const time_t deadline = time(nullptr) + kNamingSeconds;
+    for (Module& m : modules) addr2line(m.path, m.addresses, m.names, deadline);
     return names;
+}
+
+// The naming process: writes the named report beside the raw one and puts it in its place.
+// Only a report called "crash.txt" is written, and only for the process that started this one.
+int nameCrash(const std::vector<std::string>& args) {
+    if (args.size() < 6) return 1;
+    const std::string& report = args[2];
+    const std::string name = "/crash.txt";
+    if (report.size() <= name.size() ||
+        report.compare(report.size() - name.size(), name.size(), name) != 0) {
+        return 1;
+    }
+    const long pid = std::strtol(args[3].c_str(), nullptr, 10);
+    if (pid <= 0 || pid != static_cast<long>(getppid())) return 1;
+    const int sig = static_cast<int>(std::strtol(args[4].c_str(), nullptr, 16));
+    const uintptr_t at = std::strtoull(args[5].c_str(), nullptr, 16);
+    std::vector<uintptr_t> frames;
+    for (size_t i = 6; i < args.size() && frames.size() < static_cast<size_t>(kMaxFrames); ++i) {
+        frames.push_back(std::strtoull(args[i].c_str(), nullptr, 16));
+    }
+
+    const std::vector<FrameName> names = nameFrames(pid, frames);
+    const std::string part = report + ".part";
+    FILE* f = std::fopen(part.c_str(), "w");
+    if (!f) return 1;
+    Line l = header(sig, at);
+    std::fprintf(f, "%.*s\n", static_cast<int>(l.n), l.text);
+    for (const FrameName& n : names) {
+        if (n.file.empty()) {
+            std::fprintf(f, "  %s\n", n.symbol.c_str());
+        } else {
+            std::fprintf(f, "  %s  %s:%ld\n", n.symbol.c_str(), n.file.c_str(), n.line);
+        }
+    }
+    if (std::fclose(f) != 0 || std::rename(part.c_str(), report.c_str()) != 0) {
+        std::remove(part.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Handlers
 // ---------------------------------------------------------------------------------------------
+
+// The naming process's command line, laid out before any crash: the handler only fills in the
+// numbers.
+char gArgText[kMaxFrames + 3][24];
+char* gArgv[kMaxFrames + 7];
+char gProgramName[] = "tambercity";
+
+volatile sig_atomic_t gSignal = 0;  // the signal being reported
+volatile pid_t gNamer = 0;          // the naming process, once started
 
 long threadId() { return static_cast<long>(syscall(SYS_gettid)); }
 
@@ -292,6 +392,75 @@ uintptr_t faultingInstruction(const siginfo_t* info, const void* context) {
     return reinterpret_cast<uintptr_t>(info ? info->si_addr : nullptr);
 }
 
+// Writes a number as text into one of the argument buffers.
+void putNumber(char* out, uintptr_t v, bool decimal) {
+    char digits[24];
+    int count = 0;
+    const unsigned base = decimal ? 10 : 16;
+    do {
+        digits[count++] = "0123456789abcdef"[v % base];
+        v /= base;
+    } while (v && count < 20);
+    int n = 0;
+    while (count > 0) out[n++] = digits[--count];
+    out[n] = '\0';
+}
+
+// Ends the process with the reported signal's default action.
+[[noreturn]] void endWithSignal(int sig) {
+    signal(sig, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(sig);
+    _exit(128 + sig);
+}
+
+// The naming step took too long (or the unwinder hung): the naming process and whatever it
+// started go, and the process ends with the raw report.
+void onAlarm(int) {
+    const pid_t namer = gNamer;
+    if (namer > 0) {
+        kill(-namer, SIGKILL);
+        kill(namer, SIGKILL);
+    }
+    endWithSignal(gSignal);
+}
+
+// Starts the naming process and waits for it. A raw fork: the C library's fork would run the
+// fork handlers and take the allocator's locks, which the faulting thread may hold.
+void runNamer(int sig, uintptr_t at, void* const* frames, int count) {
+    putNumber(gArgText[0], static_cast<uintptr_t>(getpid()), true);
+    putNumber(gArgText[1], static_cast<uintptr_t>(sig), false);
+    putNumber(gArgText[2], at, false);
+    int n = 0;
+    gArgv[n++] = gProgramName;
+    gArgv[n++] = gNamingMode;
+    gArgv[n++] = gReport;
+    for (int i = 0; i < 3; ++i) gArgv[n++] = gArgText[i];
+    for (int i = 0; i < count; ++i) {
+        putNumber(gArgText[3 + i], reinterpret_cast<uintptr_t>(frames[i]), false);
+        gArgv[n++] = gArgText[3 + i];
+    }
+    gArgv[n] = nullptr;
+
+    const long pid = syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0);
+    if (pid == 0) {
+        // The child: only system calls until exec.
+        setpgid(0, 0);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve("/proc/self/exe", gArgv, environ);
+        _exit(127);
+    }
+    if (pid < 0) return;
+    gNamer = static_cast<pid_t>(pid);
+    while (waitpid(static_cast<pid_t>(pid), nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
 void onSignal(int sig, siginfo_t* info, void* context) {
     long expected = 0;
     const long self = threadId();
@@ -303,7 +472,20 @@ void onSignal(int sig, siginfo_t* info, void* context) {
         }
         for (;;) pause();  // another thread is reporting; the process ends with it
     }
+    gSignal = sig;
+    struct sigaction alarmAction {};
+    alarmAction.sa_handler = onAlarm;
+    sigemptyset(&alarmAction.sa_mask);
+    sigaction(SIGALRM, &alarmAction, nullptr);
+    sigset_t alarmSet;
+    sigemptyset(&alarmSet);
+    sigaddset(&alarmSet, SIGALRM);
+    sigprocmask(SIG_UNBLOCK, &alarmSet, nullptr);  // this thread takes the alarm at least
+    alarm(kReportSeconds);
+
     const uintptr_t at = faultingInstruction(info, context);
+    const int fd = openReport(gReport);
+    if (fd >= 0) header(sig, at).write(fd);
 
     // The handler's own frames come first; the report starts at the faulting instruction.
     void* frames[kMaxFrames + 16];
@@ -317,10 +499,7 @@ void onSignal(int sig, siginfo_t* info, void* context) {
     }
     void* const* report = frames + first;
     count = std::min(count - first, kMaxFrames);
-
-    const int fd = openReport(gReport);
     if (fd >= 0) {
-        header(sig, at).write(fd);
         for (int i = 0; i < count; ++i) {
             Line l;
             l.add("  ");
@@ -328,23 +507,9 @@ void onSignal(int sig, siginfo_t* info, void* context) {
             l.write(fd);
         }
         close(fd);
+        runNamer(sig, at, report, count);
     }
-
-    // Best effort from here on.
-    const std::vector<FrameName> names = nameFrames(report, count);
-    if (FILE* f = std::fopen(gPart, "w")) {
-        Line l = header(sig, at);
-        std::fprintf(f, "%.*s\n", static_cast<int>(l.n), l.text);
-        for (const FrameName& name : names) {
-            if (name.file.empty()) {
-                std::fprintf(f, "  %s\n", name.symbol.c_str());
-            } else {
-                std::fprintf(f, "  %s  %s:%ld\n", name.symbol.c_str(), name.file.c_str(), name.line);
-            }
-        }
-        if (std::fclose(f) == 0) rename(gPart, gReport);
-    }
-
+    alarm(0);
     signal(sig, SIG_DFL);
     raise(sig);
 }
@@ -367,11 +532,12 @@ void onSignal(int sig, siginfo_t* info, void* context) {
 }  // namespace
 
 void installCrashHandler() {
-    const std::string folder = dataFolderNow();
+    const std::vector<std::string> args = ownArguments();
+    if (args.size() > 1 && args[1] == gNamingMode) _exit(nameCrash(args));
+    const std::string folder = dataFolderNow(args);
     std::snprintf(gFolder, sizeof gFolder, "%s", folder.c_str());
     if (std::strlen(gFolder) > 1) gFolder[std::strlen(gFolder) - 1] = '\0';  // no trailing "/"
     copyPath(gReport, sizeof gReport, folder, "crash.txt");
-    copyPath(gPart, sizeof gPart, folder, "crash.txt.part");
 
     // The first backtrace loads the unwinder; it must not happen inside a handler.
     void* warm[4];

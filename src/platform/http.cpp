@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/platform.h"
@@ -136,6 +137,31 @@ long idleLimitMs(const Transfer& t, long receiveMs) {
 
 }  // namespace
 
+bool parseUrl(const std::string& address, UrlParts& out) {
+    out = {};
+    CURLU* url = curl_url();
+    if (!url) return false;
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    const bool ok =
+        curl_url_set(url, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+        curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK;
+    if (ok) {
+        out.scheme = scheme;
+        for (char& c : out.scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        out.host = host;
+        out.port = std::strtol(port, nullptr, 10);
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(url);
+    return ok;
+}
+
 // curl_global_init (and OpenSSL's set-up inside it) is not thread-safe: it runs here, on the main
 // thread before any other thread exists, never lazily in a worker that may still be inside it
 // while another thread or the exit handlers run.
@@ -146,16 +172,16 @@ void httpInit() {
 
 void httpShutdown() { gAborting = true; }
 
-Response request(const std::string& method, const std::string& address,
-                 const std::vector<std::string>& headers, const std::string& body,
-                 int receiveTimeoutMs) {
+namespace {
+
+constexpr long kMaxRedirects = 10;
+
+// One request. With follow, curl follows redirects itself; without, a redirect answer is
+// returned as it came and *location receives the absolute address it points to.
+Response transfer(const std::string& method, const std::string& address,
+                  const std::vector<std::string>& headers, const std::string& body,
+                  int receiveTimeoutMs, bool follow, std::string* location) {
     Response out;
-    if (!gInitialised.load()) {
-        // Requests before httpInit would make libcurl start itself on this thread.
-        static std::once_flag told;
-        std::call_once(told, [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
-        return out;
-    }
     if (gAborting.load()) return out;
     CURL* easy = curl_easy_init();
     if (!easy) return out;
@@ -168,10 +194,9 @@ Response request(const std::string& method, const std::string& address,
 
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    // Redirects as usual, but never from https down to http; curl already keeps a custom
-    // Authorization line from going to another host.
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    // Redirects as usual, but never from https down to http.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, follow ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, lines);
@@ -214,6 +239,10 @@ Response request(const std::string& method, const std::string& address,
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char* next = nullptr;
+    if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
+        *location = next;
+    }
     curl_easy_cleanup(easy);
     curl_slist_free_all(lines);
 
@@ -227,6 +256,70 @@ Response request(const std::string& method, const std::string& address,
     out.complete = complete && out.status != 0;
     if (out.status == 0) out.body.clear();
     return out;
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+bool secretMayFollow(const std::string& from, const std::string& to) {
+    UrlParts a, b;
+    if (!parseUrl(from, a) || !parseUrl(to, b)) return false;
+    if (lower(a.host) != lower(b.host)) return false;
+    if (a.scheme == b.scheme) return a.port == b.port && (b.scheme == "http" || b.scheme == "https");
+    return a.scheme == "http" && b.scheme == "https";  // an upgrade of the same host
+}
+
+Response request(const std::string& method, const std::string& address,
+                 const std::vector<std::string>& headers, const std::string& body,
+                 int receiveTimeoutMs) {
+    if (!gInitialised.load()) {
+        // Requests before httpInit would make libcurl start itself on this thread.
+        static std::once_flag told;
+        std::call_once(told, [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
+        return {};
+    }
+    // A header line holding a line break would add lines of its own: such a request is not sent.
+    for (const std::string& h : headers) {
+        if (h.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+            std::fprintf(stderr, "http: a request with a broken header line was not sent\n");
+            return {};
+        }
+    }
+    // A request that carries the bearer token or a body (a password, say) follows its redirects
+    // here, one at a time, and only within the same server, so neither ever reaches another
+    // host or leaves https; curl on its own would re-send the body on a 307 or 308 anywhere.
+    if (!hasHeader(headers, "authorization") && body.empty()) {
+        return transfer(method, address, headers, body, receiveTimeoutMs, true, nullptr);
+    }
+    std::string url = address;
+    std::string verb = method;
+    std::string payload = body;
+    for (long hop = 0;; ++hop) {
+        std::string next;
+        Response r = transfer(verb, url, headers, payload, receiveTimeoutMs, false, &next);
+        const bool redirect = r.status == 301 || r.status == 302 || r.status == 303 ||
+                              r.status == 307 || r.status == 308;
+        if (!redirect || next.empty() || hop >= kMaxRedirects) return r;
+        if (!secretMayFollow(url, next)) {
+            UrlParts target;
+            parseUrl(next, target);
+            std::fprintf(stderr, "http: a redirect to %s was not followed: it would take the "
+                                 "sign-in token or a request body to another server\n",
+                         target.host.empty() ? "an unreadable address" : target.host.c_str());
+            return r;
+        }
+        // As curl does: 303 turns any request into a GET, 301 and 302 turn a POST into one;
+        // 307 and 308 repeat the request as it was.
+        if (r.status == 303 || ((r.status == 301 || r.status == 302) && verb == "POST")) {
+            verb = "GET";
+            payload.clear();
+        }
+        url = next;
+    }
 }
 
 }  // namespace plat

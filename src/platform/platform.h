@@ -90,9 +90,25 @@ struct Response {
 };
 
 // Blocking request on the calling thread. Header lines are "Name: value" without line ends.
+// Redirects are followed, never from https to http; a request with an Authorization line or a
+// body follows them only as secretMayFollow allows, else the redirect answer is the result.
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs);
+// An absolute http(s) address as libcurl itself reads it: the scheme in lower case, the host it
+// will connect to (a numeric IPv4 host in its shorthand forms written out as four decimal parts,
+// an IPv6 host in brackets, names as written) and the port, the scheme's default when none is
+// given. False when libcurl would not take the address as it stands (no scheme included).
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    long port = 0;
+};
+bool parseUrl(const std::string& address, UrlParts& out);
+// Whether a request carrying the bearer token or a body may follow a redirect from one address
+// to another: the same host, and the same scheme and port or an upgrade from http to https.
+bool secretMayFollow(const std::string& from, const std::string& to);
+
 void httpInit();       // main thread, before any other thread starts; requests fail without it
 void httpShutdown();   // requests in progress end within a second; later ones fail at once
 inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers: status 0

@@ -28,7 +28,9 @@ constexpr ImU32 kIndoorBackground = 0xFF221A16;
 constexpr ImU32 kTownBackground = 0xFFF6E8CF;
 
 bool rectsOverlap(const int32_t a[4], const int32_t b[4]) {
-    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+    // In 64 bits: positions and sizes from the server may lie near the int limits.
+    const auto end = [](const int32_t r[4], int i) { return int64_t(r[i]) + r[i + 2]; };
+    return a[0] < end(b, 0) && b[0] < end(a, 0) && a[1] < end(b, 1) && b[1] < end(a, 1);
 }
 
 // True when a, placed after b, must move before it.
@@ -217,7 +219,7 @@ void Renderer::buildItems(Scene& scene) {
         it.key = ru + rv;
         it.alpha = p->alpha;
         it.tex = &sh.tex;
-        it.pixels = PixelView{sh.width, sh.height, sh.pixels.empty() ? nullptr : sh.pixels.data()};
+        it.pixels = pixelView(sh.width, sh.height, sh.pixels);
         if (clock < p->angelUntil && !it.pos.moving) {
             static const int kCycle[4] = {world::PoseStand, world::PoseWaveA, world::PoseStand,
                                           world::PoseWaveB};
@@ -261,8 +263,7 @@ void Renderer::buildItems(Scene& scene) {
         it.key = ru + rv;
         it.alpha = alpha;
         it.tex = &cars->image;
-        it.pixels = PixelView{cars->imageWidth, cars->imageHeight,
-                              cars->imagePixels.empty() ? nullptr : cars->imagePixels.data()};
+        it.pixels = pixelView(cars->imageWidth, cars->imageHeight, cars->imagePixels);
         return true;
     };
     if (cars) {
@@ -306,8 +307,7 @@ void Renderer::buildItems(Scene& scene) {
         it.alpha = pic.alpha;
         it.tex = pic.tex;
         if (pic.pixels)
-            it.pixels = PixelView{pic.pixels->width, pic.pixels->height,
-                                  pic.pixels->rgba.empty() ? nullptr : pic.pixels->rgba.data()};
+            it.pixels = pixelView(pic.pixels->width, pic.pixels->height, pic.pixels->rgba);
         it.srcX = pic.src[0];
         it.srcY = pic.src[1];
         it.mirror = pic.mirror;
@@ -405,7 +405,8 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
     // Props in front of the item, found in drawing order.
     static thread_local std::vector<const world::Prop*> occluders;
     occluders.clear();
-    if (s == 1 && it.pixels && drawnProps_) {
+    // Only an item that lies within its own picture is blended (its pixels are copied out of it).
+    if (s == 1 && it.pixels && w <= it.pixels.width && h <= it.pixels.height && drawnProps_) {
         for (const world::Prop& p : *drawnProps_) {
             if (p.draw || p.alpha < 0.02f) continue;
             const int32_t pr[4] = {p.at[0], p.at[1], p.src[2], p.src[3]};
@@ -444,10 +445,10 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
     composite_.assign(static_cast<size_t>(w) * h * 4, 0);
     const PixelView& src = it.pixels;
     for (int32_t y = 0; y < h; ++y) {
-        const int32_t sy = it.srcY + y;
+        const int64_t sy = int64_t(it.srcY) + y;
         if (sy < 0 || sy >= src.height) continue;
         for (int32_t x = 0; x < w; ++x) {
-            const int32_t sx = it.mirror ? it.srcX + w - 1 - x : it.srcX + x;
+            const int64_t sx = it.mirror ? int64_t(it.srcX) + w - 1 - x : int64_t(it.srcX) + x;
             if (sx < 0 || sx >= src.width) continue;
             const uint8_t* from = src.rgba + (static_cast<size_t>(sy) * src.width + sx) * 4;
             std::copy(from, from + 4, &composite_[(static_cast<size_t>(y) * w + x) * 4]);
@@ -456,23 +457,25 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
     for (const world::Prop* p : occluders) {
         PixelView page;
         if (p->pagePicture)
-            page = PixelView{p->pagePicture->width, p->pagePicture->height,
-                             p->pagePicture->rgba.empty() ? nullptr : p->pagePicture->rgba.data()};
+            page = pixelView(p->pagePicture->width, p->pagePicture->height, p->pagePicture->rgba);
         else
-            page = PixelView{map->atlasWidth, map->atlasHeight,
-                             map->atlasPixels.empty() ? nullptr : map->atlasPixels.data()};
+            page = pixelView(map->atlasWidth, map->atlasHeight, map->atlasPixels);
         if (!page) continue;
-        const int32_t x0 = std::max(it.rect[0], p->at[0]);
-        const int32_t y0 = std::max(it.rect[1], p->at[1]);
-        const int32_t x1 = std::min(it.rect[0] + w, p->at[0] + p->src[2]);
-        const int32_t y1 = std::min(it.rect[1] + h, p->at[1] + p->src[3]);
-        for (int32_t Y = y0; Y < y1; ++Y) {
-            const int32_t py = p->src[1] + Y - p->at[1];
+        // The overlap of the item and the prop, in 64 bits: a prop's place and source come from
+        // the server and may lie near the int limits.
+        const int64_t x0 = std::max<int64_t>(it.rect[0], p->at[0]);
+        const int64_t y0 = std::max<int64_t>(it.rect[1], p->at[1]);
+        const int64_t x1 = std::min(int64_t(it.rect[0]) + w, int64_t(p->at[0]) + p->src[2]);
+        const int64_t y1 = std::min(int64_t(it.rect[1]) + h, int64_t(p->at[1]) + p->src[3]);
+        for (int64_t Y = y0; Y < y1; ++Y) {
+            const int64_t py = int64_t(p->src[1]) + Y - p->at[1];
             if (py < 0 || py >= page.height) continue;
-            for (int32_t X = x0; X < x1; ++X) {
-                uint8_t* b = &composite_[(static_cast<size_t>(Y - it.rect[1]) * w + (X - it.rect[0])) * 4];
+            for (int64_t X = x0; X < x1; ++X) {
+                const size_t row = static_cast<size_t>(Y - it.rect[1]);
+                const size_t col = static_cast<size_t>(X - it.rect[0]);
+                uint8_t* b = &composite_[(row * w + col) * 4];
                 if (b[3] == 0) continue;
-                const int32_t px = p->src[0] + X - p->at[0];
+                const int64_t px = int64_t(p->src[0]) + X - p->at[0];
                 if (px < 0 || px >= page.width) continue;
                 const uint8_t* q = page.rgba + (static_cast<size_t>(py) * page.width + px) * 4;
                 const float f = static_cast<float>(q[3]) / 255.0f * p->alpha;

@@ -41,7 +41,7 @@ void Renderer::drawChunks(ImDrawList* dl, bool snow) {
             ui::sprite(dl, c.tex, 0, 0, w, h, dst, ui::white);
             continue;
         }
-        if (!c.snow && !c.pixels.empty() && c.width > 0 && c.height > 0) {
+        if (!c.snow && pixelView(c.width, c.height, c.pixels)) {
             const std::vector<uint8_t> cover = snowCover(c.pixels.data(), c.width, c.height, true);
             c.snow = world::makeTexture(cover.data(), c.width, c.height);
         }
@@ -71,7 +71,7 @@ void Renderer::drawGroundPictures(ImDrawList* dl) {
 
 void Renderer::makeSnowyTextures(const Scene& scene) {
     if (weather.snow <= 0.01f) return;
-    if (snowyAtlasMap_ != map && !map->atlasPixels.empty() && map->atlasWidth > 0) {
+    if (snowyAtlasMap_ != map && pixelView(map->atlasWidth, map->atlasHeight, map->atlasPixels)) {
         world::freeTexture(snowyAtlas_);
         const std::vector<uint8_t> cover =
             snowCover(map->atlasPixels.data(), map->atlasWidth, map->atlasHeight, false);
@@ -79,7 +79,8 @@ void Renderer::makeSnowyTextures(const Scene& scene) {
         snowyAtlasMap_ = map;
     }
     const world::Cars* cars = scene.cars;
-    if (!snowyCars_ && cars && cars->ready && !cars->imagePixels.empty()) {
+    if (!snowyCars_ && cars && cars->ready &&
+        pixelView(cars->imageWidth, cars->imageHeight, cars->imagePixels)) {
         const std::vector<uint8_t> cover =
             snowCover(cars->imagePixels.data(), cars->imageWidth, cars->imageHeight, false);
         snowyCars_ = world::makeTexture(cover.data(), cars->imageWidth, cars->imageHeight);

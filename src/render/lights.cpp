@@ -257,13 +257,42 @@ void Renderer::drawSignals(ImDrawList* dl, Scene& scene) {
     const float z = static_cast<float>(zoom);
     const float U = std::max(0.75f * z, 1.0f);
 
-    struct Lamp {
-        ImVec2 at;
-        int state;
+    // Each pole in turn, in the order its lights overlap: a head's glow and then its disc, for
+    // both heads, then each walk light's figure or hand with its glow over it. Additive glows
+    // and normal shapes do not commute, so they are not gathered into runs across lamps.
+    const float ga = 0.3f + 0.45f * n;
+    const auto drawHead = [&](ImVec2 at, int state) {
+        const ImU32 c = kSignal[state];
+        blend(dl, plat::BlendAdditive);
+        pixelated(dl, false);
+        glowAt(dl, glowTex(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF), at.x - 7 * z, at.y - 7 * z,
+               14 * z, 14 * z, ga);
+        blend(dl, plat::BlendNormal);
+        dl->AddCircleFilled(at, 1.7f * z, c, 10);
     };
-    // Heads and walk lights of the visible poles, gathered so that all glows go in one additive
-    // run and all lamp discs in one normal run.
-    std::vector<Lamp> heads, walks;
+    const auto drawWalk = [&](ImVec2 at, int state) {
+        if (state == 1 && !blinkOn) return;
+        const float S = at.x, V = at.y;
+        const ImU32 c = state == 2 ? kWalk : kHand;
+        const auto box = [&](float x0, float y0, float x1, float y1) {
+            dl->AddRectFilled(ImVec2(S + x0 * U, V + y0 * U), ImVec2(S + x1 * U, V + y1 * U), c);
+        };
+        blend(dl, plat::BlendNormal);
+        if (state == 2) {
+            box(-0.5f, -3, 0.7f, -1.8f);
+            box(-0.6f, -1.8f, 0.6f, 0.4f);
+            box(-1.6f, 0.4f, -0.6f, 2);
+            box(0.6f, 0.4f, 1.6f, 2);
+        } else {
+            box(-1.4f, -0.8f, 1.4f, 1.8f);
+            for (float k : {-1.4f, -0.45f, 0.5f}) box(k, -2.4f, k + 0.8f, -0.6f);
+        }
+        if (n > 0.3f) {
+            blend(dl, plat::BlendAdditive);
+            dl->AddCircleFilled(at, 4 * z, ui::fade(c, 0.35f * n), 12);
+        }
+    };
+    bool drawn = false;
     for (const json::Value& pole : poles.items()) {
         const float u = static_cast<float>(pole.at(0).num(0));
         const float v = static_cast<float>(pole.at(1).num(0));
@@ -275,43 +304,14 @@ void Renderer::drawSignals(ImDrawList* dl, Scene& scene) {
             continue;
         const int su = signalState(sig, scene.now, "u", junction);
         const int sv = signalState(sig, scene.now, "v", junction);
-        heads.push_back({toScreen(u, v + 1.6f, head + lamps[sv]), sv});
-        heads.push_back({toScreen(u + 1.6f, v, head + lamps[su]), su});
-        walks.push_back({toScreen(u, v + 1.3f, walkH), sv});
-        walks.push_back({toScreen(u + 1.3f, v, walkH), su});
+        drawHead(toScreen(u, v + 1.6f, head + lamps[sv]), sv);
+        drawHead(toScreen(u + 1.6f, v, head + lamps[su]), su);
+        drawWalk(toScreen(u, v + 1.3f, walkH), sv);
+        drawWalk(toScreen(u + 1.3f, v, walkH), su);
+        drawn = true;
     }
-    if (heads.empty()) return;
-
-    blend(dl, plat::BlendAdditive);
-    pixelated(dl, false);
-    const float ga = 0.3f + 0.45f * n;
-    for (const Lamp& h : heads) {
-        const ImU32 c = kSignal[h.state];
-        const plat::Tex& g = glowTex(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-        glowAt(dl, g, h.at.x - 7 * z, h.at.y - 7 * z, 14 * z, 14 * z, ga);
-    }
-    if (n > 0.3f)
-        for (const Lamp& w : walks)
-            if (w.state != 1 || blinkOn)
-                dl->AddCircleFilled(w.at, 4 * z, ui::fade(w.state == 2 ? kWalk : kHand, 0.35f * n), 12);
+    if (!drawn) return;
     blend(dl, plat::BlendNormal);
-    for (const Lamp& h : heads) dl->AddCircleFilled(h.at, 1.7f * z, kSignal[h.state], 10);
-    for (const Lamp& w : walks) {
-        if (w.state == 1 && !blinkOn) continue;
-        const float S = w.at.x, V = w.at.y;
-        const auto box = [&](float x0, float y0, float x1, float y1, ImU32 c) {
-            dl->AddRectFilled(ImVec2(S + x0 * U, V + y0 * U), ImVec2(S + x1 * U, V + y1 * U), c);
-        };
-        if (w.state == 2) {
-            box(-0.5f, -3, 0.7f, -1.8f, kWalk);
-            box(-0.6f, -1.8f, 0.6f, 0.4f, kWalk);
-            box(-1.6f, 0.4f, -0.6f, 2, kWalk);
-            box(0.6f, 0.4f, 1.6f, 2, kWalk);
-        } else {
-            box(-1.4f, -0.8f, 1.4f, 1.8f, kHand);
-            for (float k : {-1.4f, -0.45f, 0.5f}) box(k, -2.4f, k + 0.8f, -0.6f, kHand);
-        }
-    }
     ui::wake();
 }
 

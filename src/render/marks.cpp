@@ -146,7 +146,9 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
             continue;
         Label l;
         l.item = i;
-        l.text = p.title.empty() ? p.name : p.name + " \xC2\xB7 " + p.title;
+        const std::string_view name = ui::shown(p.name);
+        l.text = p.title.empty() ? std::string(name)
+                                 : std::string(name) + " \xC2\xB7 " + std::string(ui::shown(p.title));
         l.width = ui::textWidth(1, 12 * s, l.text) + 14 * s + (p.crown.empty() ? 0 : 14 * s);
         l.height = 20 * s;
         l.x = z * it.anchor[0] + camX - l.width / 2;
@@ -198,9 +200,10 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
 // [SECTION] Speech
 // ---------------------------------------------------------------------------------------------
 
-void Renderer::drawSpeech(ImDrawList* dl, const std::string& text, double until, float x, float y,
+void Renderer::drawSpeech(ImDrawList* dl, const std::string& said, double until, float x, float y,
                           double now) {
     const float s = uiScale;
+    const std::string_view text = ui::shown(said);  // a huge speech is drawn only in part
     const float w = 20 * s + std::min(ui::textWidth(0, 14 * s, text), 220 * s);
     const float h = ui::wrappedHeight(0, 14 * s, 220 * s, text) + 12 * s;
     const float left = std::round(x - w / 2), top = std::round(y - h - 10 * s);

@@ -92,8 +92,18 @@ struct Scene {
 struct PixelView {
     int32_t width = 0, height = 0;
     const uint8_t* rgba = nullptr;
-    explicit operator bool() const { return rgba && width > 0 && height > 0; }
+    size_t bytes = 0;  // the length of the buffer rgba points into
+    // Usable only when the buffer holds every pixel its size says: a picture whose size and
+    // pixels disagree is never read past its end.
+    explicit operator bool() const {
+        return rgba && width > 0 && height > 0 && size_t(width) * size_t(height) * 4 <= bytes;
+    }
 };
+
+// A view of a picture's RGBA pixels (rows from the top), empty when there are none.
+inline PixelView pixelView(int32_t width, int32_t height, const std::vector<uint8_t>& rgba) {
+    return PixelView{width, height, rgba.empty() ? nullptr : rgba.data(), rgba.size()};
+}
 
 enum ItemKind { ItemPerson = 0, ItemCar = 1, ItemPicture = 2 };
 
@@ -252,7 +262,7 @@ class Renderer {
     void drawCells(ImDrawList* dl, const std::vector<world::Cell>& cells, ImU32 fill,
                    ImU32 outline);
     void drawLabelsAndSpeech(ImDrawList* dl, Scene& scene);
-    void drawSpeech(ImDrawList* dl, const std::string& text, double until, float x, float y,
+    void drawSpeech(ImDrawList* dl, const std::string& said, double until, float x, float y,
                     double now);
     void drawGuideArrow(ImDrawList* dl, Scene& scene);
 

@@ -5,6 +5,9 @@
 //   [SECTION] Cars and sheets
 #include "world/loader.h"
 
+#include <algorithm>
+
+#include "data/names.h"
 #include "network/net.h"
 #include "world/textures.h"
 
@@ -35,7 +38,20 @@ struct Pending {
     std::shared_ptr<Map> map;
     int32_t remaining = 0;  // pictures still to answer, plus one for the atlas step
     bool failed = false;
+    int64_t pixels = 0;     // of the pictures kept so far
     MapDone done;
+
+    // A picture that arrived is kept only while all of the map's pictures stay within the
+    // budget; past it the load fails and nothing more is kept.
+    bool keep(const net::Pixels& pic) {
+        const int64_t n = int64_t(std::max(pic.width, 0)) * std::max(pic.height, 0);
+        if (failed || n > kMaxMapPixels - pixels) {
+            failed = true;
+            return false;
+        }
+        pixels += n;
+        return true;
+    }
 
     void arrive() {
         if (--remaining > 0) return;
@@ -64,7 +80,7 @@ void loadDocument(const std::string& name, const std::string& version, MapDone d
         const bool town = map->kind == "town";
         for (size_t i = 0; i < files.size(); ++i) {
             net::picture(kMapFolder + files[i], version, [pending, i, town](bool ok, net::Pixels& pic) {
-                if (ok) {
+                if (ok && pending->keep(pic)) {
                     Chunk& chunk = pending->map->chunks[i];
                     if (town) takePicture(pic, chunk.tex, chunk.width, chunk.height, chunk.pixels);
                     else chunk.tex = makeTexture(pic.rgba.data(), pic.width, pic.height);
@@ -77,7 +93,7 @@ void loadDocument(const std::string& name, const std::string& version, MapDone d
         const std::string& atlas = map->doc.get("atlas").str();
         if (atlas.empty()) return pending->arrive();
         net::picture(kMapFolder + atlas, version, [pending](bool ok, net::Pixels& pic) {
-            if (ok) {
+            if (ok && pending->keep(pic)) {
                 Map& m = *pending->map;
                 takePicture(pic, m.atlas, m.atlasWidth, m.atlasHeight, m.atlasPixels);
             } else {
@@ -88,9 +104,18 @@ void loadDocument(const std::string& name, const std::string& version, MapDone d
     });
 }
 
+// A name that is not a plain file name fails like a missing file, without a request, and as
+// every load does: later, at the start of a frame.
+bool refusedName(const std::string& name, const std::function<void()>& fail) {
+    if (data::safePathName(name)) return false;
+    net::postCompletion(fail);
+    return true;
+}
+
 }  // namespace
 
 void loadMap(const std::string& name, MapDone done) {
+    if (refusedName(name, [done] { done(nullptr); })) return;
     net::fetch(kMapFolder + "index.json", "",
                [name, done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) mutable {
         // A missing or broken index only costs the cache: the document comes without a version.
@@ -135,6 +160,7 @@ void loadCars(std::function<void(std::shared_ptr<Cars>)> done) {
         if (!ok) return done(nullptr);
         const json::Value doc = json::parseRange(bytes.data(), bytes.data() + bytes.size());
         std::shared_ptr<Cars> cars = carsFromDocument(doc);
+        if (!data::safePathName(doc.get("image").str())) return done(nullptr);
         net::picture("/assets/" + doc.get("image").str(), doc.get("version").str(),
                      [cars, done](bool ok, net::Pixels& pic) {
             if (!ok) return done(nullptr);
@@ -146,10 +172,12 @@ void loadCars(std::function<void(std::shared_ptr<Cars>)> done) {
 }
 
 void loadSheetFile(const std::string& name, std::function<void(std::shared_ptr<SheetFile>)> done) {
+    if (refusedName(name, [done] { done(nullptr); })) return;
     net::fetch("/assets/" + name + ".json", "", [done = std::move(done)](bool ok, std::vector<uint8_t>& bytes) {
         if (!ok) return done(nullptr);
         auto sheet = std::make_shared<SheetFile>();
         sheet->doc = json::parseRange(bytes.data(), bytes.data() + bytes.size());
+        if (!data::safePathName(sheet->doc.get("image").str())) return done(nullptr);
         net::picture("/assets/" + sheet->doc.get("image").str(), sheet->doc.get("version").str(),
                      [sheet, done](bool ok, net::Pixels& pic) {
             if (!ok) return done(nullptr);

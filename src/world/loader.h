@@ -51,12 +51,18 @@ void loadMap(const std::string& name, MapDone done);
 void loadCars(std::function<void(std::shared_ptr<Cars>)> done);
 void loadSheetFile(const std::string& name, std::function<void(std::shared_ptr<SheetFile>)> done);
 
+// The pixels all pictures of one map (chunks and atlas) may hold together: a document of a few
+// MB must not make the client hold gigabytes of pictures.
+constexpr int64_t kMaxMapPixels = int64_t(1) << 26;
+
 // The loader's document step: the map a downloaded document describes, with its chunks laid out
 // (no pictures yet) and the chunk files to fetch in order; null when the document cannot make a
-// map (no grid, or sizes out of range).
+// map (no grid, sizes or counts out of range, file names that are not plain names), with the
+// reason in `problem` when given.
 std::shared_ptr<Map> mapFromDocument(const std::string& name, const std::string& version,
                                      const std::vector<uint8_t>& bytes,
-                                     std::vector<std::string>& chunkFiles);
+                                     std::vector<std::string>& chunkFiles,
+                                     std::string* problem = nullptr);
 
 // The car catalogue of a "/assets/cars.json" document, without its picture.
 std::shared_ptr<Cars> carsFromDocument(const json::Value& doc);

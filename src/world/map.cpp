@@ -20,8 +20,24 @@ namespace {
 // A map's sizes come from the server. Beyond these a document is taken as broken: the masks
 // would need absurd allocations, or per-frame look-ups would loop for ever.
 constexpr int64_t kMaxCells = int64_t(1) << 22;    // grid and height samples
-constexpr int32_t kMaxLoopCars = 4096;
+constexpr size_t kMaxLoops = 1024;
+constexpr int64_t kMaxCars = 4096;                 // local cars of all loops together
+constexpr size_t kMaxCorners = 65536;              // corners of all loops together
+constexpr size_t kMaxZoneAreas = 65536;            // rectangles of all zones together
+constexpr size_t kMaxRecords = 65536;              // elements of any one list of records
+constexpr size_t kMaxProps = 4096;                 // the renderer orders props pair by pair
 constexpr float kMaxTop = 4096.0f;                 // heights searched downward per look-up
+
+// The elements of a list of records, or none (and a problem) when there are more than a map
+// can have: each element becomes a record many times its size in the document.
+const std::vector<json::Value>& records(const json::Value& list, const char* what,
+                                        std::string& problem, size_t most = kMaxRecords) {
+    static const std::vector<json::Value> kNone;
+    const std::vector<json::Value>& items = list.items();
+    if (items.size() <= most) return items;
+    if (problem.empty()) problem = std::string("the map has too many ") + what;
+    return kNone;
+}
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Reading rules
@@ -68,12 +84,20 @@ void indexCells(std::unordered_map<int32_t, int32_t>& index, const std::vector<C
     }
 }
 
-// The closed loop through the corners, its segments and its local cars.
-Loop readLoop(const json::Value& e, const std::vector<std::string>& kinds, std::string& problem) {
+// The closed loop through the corners, its segments and its local cars. `carsLeft` and
+// `cornersLeft` are what all loops together may still have.
+Loop readLoop(const json::Value& e, const std::vector<std::string>& kinds, int64_t& carsLeft,
+              size_t& cornersLeft, std::string& problem) {
     Loop loop;
+    const std::vector<json::Value>& cornerList = e.get("corners").items();
+    if (cornerList.size() > cornersLeft) {
+        if (problem.empty()) problem = "the traffic loops have too many corners";
+        return loop;
+    }
+    cornersLeft -= cornerList.size();
     std::vector<std::pair<double, double>> corners;
-    for (const json::Value& c : e.get("corners").items())
-        corners.emplace_back(c.at(0).num(0), c.at(1).num(0));
+    corners.reserve(cornerList.size());
+    for (const json::Value& c : cornerList) corners.emplace_back(c.at(0).num(0), c.at(1).num(0));
     const size_t n = corners.size();
     for (size_t i = 0; i < n; ++i) {
         const auto [fu, fv] = corners[i];
@@ -86,11 +110,13 @@ Loop readLoop(const json::Value& e, const std::vector<std::string>& kinds, std::
     loop.speed = e.get("speed").num(0);
     const int32_t count = readInt(e.get("cars"));
     const std::string seed = e.get("seed").str();
-    if (count > kMaxLoopCars) {
-        problem = "a traffic loop has too many cars";
+    if (count > carsLeft) {
+        if (problem.empty()) problem = "the traffic loops have too many cars";
         return loop;
     }
     if (n == 0) return loop;
+    if (count > 0) carsLeft -= count;
+    loop.cars.reserve(static_cast<size_t>(std::max(count, 0)));
     for (int32_t i = 0; i < count; ++i) {
         const uint32_t h = fnv1a(seed + "#" + std::to_string(i));
         LocalCar car;
@@ -143,7 +169,7 @@ void Map::parse(const json::Value& document) {
     for (int i = 0; i < 4; ++i) bounds[i] = readNum(doc.get("bounds").at(i));
 
     int32_t index = 0;
-    for (const json::Value& e : doc.get("props").items()) {
+    for (const json::Value& e : records(doc.get("props"), "props", problem, kMaxProps)) {
         Prop p;
         p.index = index++;
         for (int i = 0; i < 4; ++i) p.src[i] = readInt(e.get("src").at(i));
@@ -156,18 +182,18 @@ void Map::parse(const json::Value& document) {
         props.push_back(std::move(p));
     }
 
-    for (const json::Value& e : doc.get("doors").items()) {
+    for (const json::Value& e : records(doc.get("doors"), "doors", problem)) {
         Door d{e.get("id").str(), e.get("to").str(), e.get("spawn").str(), e.get("label").str(),
                readCells(e.get("cells"))};
         indexCells(doorIndex, d.cells, cols, static_cast<int32_t>(doors.size()));
         doors.push_back(std::move(d));
     }
-    for (const json::Value& e : doc.get("interact").items()) {
+    for (const json::Value& e : records(doc.get("interact"), "interact spots", problem)) {
         Spot s{e.get("id").str(), e.get("label").str(), readCells(e.get("cells"))};
         indexCells(spotIndex, s.cells, cols, static_cast<int32_t>(spots.size()));
         spots.push_back(std::move(s));
     }
-    for (const json::Value& e : doc.get("seats").items()) {
+    for (const json::Value& e : records(doc.get("seats"), "seats", problem)) {
         Seat s;
         s.col = readInt(e.get("cell").at(0));
         s.row = readInt(e.get("cell").at(1));
@@ -179,27 +205,34 @@ void Map::parse(const json::Value& document) {
         if (cellIndex(s.col, s.row, cols, k)) seatIndex[k] = static_cast<int32_t>(seats.size());
         seats.push_back(std::move(s));
     }
-    for (const json::Value& e : doc.get("fades").items()) {
+    for (const json::Value& e : records(doc.get("fades"), "fade regions", problem)) {
         Fade f;
         const json::Value& r = e.get("region");
         f.region = {readNum(r.at(0)), readNum(r.at(1)), readNum(r.at(2)), readNum(r.at(3))};
         for (const json::Value& g : e.get("groups").items()) f.groups.push_back(g.str());
         fades.push_back(std::move(f));
     }
+    size_t zoneAreasLeft = kMaxZoneAreas;
     for (const auto& [zoneName, list] : doc.get("zones").members()) {
+        if (list.items().size() > zoneAreasLeft) {
+            if (problem.empty()) problem = "the zones have too many rectangles";
+            break;
+        }
+        zoneAreasLeft -= list.items().size();
         std::vector<Area>& areas = zones[zoneName];
         for (const json::Value& r : list.items())
             areas.push_back({readNum(r.at(0)), readNum(r.at(1)), readNum(r.at(2)), readNum(r.at(3))});
     }
-    for (const json::Value& e : doc.get("lights").items())
+    for (const json::Value& e : records(doc.get("lights"), "lights", problem))
         lights.push_back({readNum(e.at(0)), readNum(e.at(1)), readNum(e.at(2)), readNum(e.at(3))});
-    for (const json::Value& e : doc.get("npcs").items()) {
+    for (const json::Value& e : records(doc.get("npcs"), "townsperson places", problem)) {
         npcs.push_back({e.get("id").str(), e.get("dir").str(), readInt(e.get("cell").at(0)),
                         readInt(e.get("cell").at(1)), e.get("zone").str()});
     }
 
     const json::Value& traffic = doc.get("traffic");
-    for (const json::Value& k : traffic.get("kinds").items()) carKinds.push_back(k.str());
+    for (const json::Value& k : records(traffic.get("kinds"), "car kinds", problem))
+        carKinds.push_back(k.str());
     const json::Value& town = traffic.get("town");
     if (town.kind != 0) {
         hasTrafficTown = true;
@@ -207,7 +240,7 @@ void Map::parse(const json::Value& document) {
                        readNum(town.at(3))};
     }
     trafficFadeDistance = readNum(traffic.get("fade"), 40);
-    for (const json::Value& b : traffic.get("bays").items())
+    for (const json::Value& b : records(traffic.get("bays"), "parking bays", problem))
         bays.push_back({readNum(b.at(0)), readNum(b.at(1)), b.at(2).str()});
 
     const json::Value& height = doc.get("height");
@@ -230,11 +263,19 @@ void Map::parse(const json::Value& document) {
         heightField = std::move(f);
     }
 
-    for (const json::Value& e : doc.get("ice").items()) {
+    for (const json::Value& e : records(doc.get("ice"), "ice cells", problem)) {
         int32_t k;
         if (cellIndex(readInt(e.at(0)), readInt(e.at(1)), cols, k)) ice.insert(k);
     }
-    for (const json::Value& e : traffic.get("loops").items()) loops.push_back(readLoop(e, carKinds, problem));
+    const std::vector<json::Value>& loopList = traffic.get("loops").items();
+    if (loopList.size() > kMaxLoops) {
+        if (problem.empty()) problem = "the traffic has too many loops";
+        return;
+    }
+    int64_t carsLeft = kMaxCars;
+    size_t cornersLeft = kMaxCorners;
+    for (const json::Value& e : loopList)
+        loops.push_back(readLoop(e, carKinds, carsLeft, cornersLeft, problem));
 }
 
 // ---------------------------------------------------------------------------------------------

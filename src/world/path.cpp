@@ -1,6 +1,7 @@
 // A* over (cell, entering direction) states, so that turns can cost more than straight steps.
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 #include "world/path.h"
 
@@ -26,7 +27,8 @@ struct Later {
 };
 
 // Per-thread scratch reused across searches: an entry counts only when its stamp is this
-// search's, so a search costs what it visits rather than the size of the map.
+// search's, so a search costs what it visits rather than the size of the map. It is sized to
+// the grid searched, so a large map's arrays go with the map instead of staying for the run.
 struct Scratch {
     std::vector<uint32_t> stamp;
     std::vector<int32_t> best;
@@ -35,10 +37,11 @@ struct Scratch {
     uint32_t search = 0;
 
     void begin(size_t states) {
-        if (stamp.size() < states) {
-            stamp.assign(states, 0);
-            best.resize(states);
-            from.resize(states);
+        if (stamp.size() != states) {
+            std::vector<uint32_t>(states, 0).swap(stamp);
+            std::vector<int32_t>(states).swap(best);
+            std::vector<int32_t>(states).swap(from);
+            std::vector<Entry>().swap(heap);
             search = 0;
         }
         if (++search == 0) {  // wrapped: old stamps could collide
@@ -62,6 +65,8 @@ std::vector<Cell> findPath(const Grid& grid, Cell start, Cell goal, int limit) {
     if (!grid.walkable(start.col, start.row) || !grid.walkable(goal.col, goal.row)) return {};
     if (start == goal) return {start};
 
+    // Search states (cell, entering direction) are numbered in int32.
+    if (int64_t(grid.w) * grid.h * 5 > std::numeric_limits<int32_t>::max()) return {};
     thread_local Scratch sc;
     const int32_t w = grid.w;
     sc.begin(static_cast<size_t>(w) * grid.h * 5);
@@ -117,12 +122,29 @@ std::vector<Cell> findPath(const Grid& grid, Cell start, Cell goal, int limit) {
 
 std::optional<Cell> nearestWalkable(const Grid& grid, int32_t col, int32_t row, int radius) {
     if (grid.walkable(col, row)) return Cell{col, row};
-    for (int r = 1; r <= radius; ++r) {
-        for (int j = -r; j <= r; ++j) {
-            const int32_t c = col + j;
-            const int32_t k = r - std::abs(j);
-            if (grid.walkable(c, row + k)) return Cell{c, row + k};
-            if (k != 0 && grid.walkable(c, row - k)) return Cell{c, row - k};
+    if (grid.w <= 0 || grid.h <= 0) return std::nullopt;
+    // In 64 bits, so points near the int limits do not overflow. Rings closer than the grid
+    // hold no cell of it, and rings past its farthest cell hold none either: only the rings in
+    // between are searched, and only the columns of each ring that lie on the grid, in the
+    // order of the full ring.
+    const int64_t c0 = col, r0 = row, w = grid.w, h = grid.h;
+    const auto gap = [](int64_t x, int64_t size) { return x < 0 ? -x : x >= size ? x - size + 1 : 0; };
+    const int64_t nearest = std::max<int64_t>(1, gap(c0, w) + gap(r0, h));
+    const int64_t farthest = std::max(std::llabs(c0), std::llabs(c0 - (w - 1))) +
+                             std::max(std::llabs(r0), std::llabs(r0 - (h - 1)));
+    const int64_t last = std::min<int64_t>(radius, farthest);
+    for (int64_t r = nearest; r <= last; ++r) {
+        const int64_t j0 = std::max(-r, -c0), j1 = std::min(r, w - 1 - c0);
+        for (int64_t j = j0; j <= j1; ++j) {
+            const int64_t c = c0 + j;
+            const int64_t k = r - std::llabs(j);
+            // c lies on the grid; rows off the grid are skipped before narrowing to int32.
+            const int64_t down = r0 + k, up = r0 - k;
+            const auto open = [&](int64_t y) {
+                return y >= 0 && y < h && grid.walkable(static_cast<int32_t>(c), static_cast<int32_t>(y));
+            };
+            if (open(down)) return Cell{static_cast<int32_t>(c), static_cast<int32_t>(down)};
+            if (k != 0 && open(up)) return Cell{static_cast<int32_t>(c), static_cast<int32_t>(up)};
         }
     }
     return std::nullopt;

@@ -129,6 +129,22 @@ TEST(HairStyles, LongStylesHangBelowTheNeck) {
   }
 }
 
+TEST(HairStyles, WavyFrontStrandCoversRowsEightToFourteen) {
+  const Canvas wavy = head("wavy", true);
+  const Canvas bare = head("short", true);
+  for (int y = -6; y < 20; ++y) {
+    bool changed = false;
+    for (int x = 0; x <= 2; ++x) changed |= cellAt(wavy, x, y) != cellAt(bare, x, y);
+    EXPECT_EQ(changed, y >= 8 && y <= 14) << "row " << y;
+    const bool hair = std::string_view("hH").find(cellAt(wavy, 0, y)) != std::string_view::npos ||
+                      std::string_view("hH").find(cellAt(wavy, 1, y)) != std::string_view::npos;
+    if (y >= 8 && y <= 14) {
+      EXPECT_TRUE(hair) << "row " << y;
+    }
+  }
+  EXPECT_EQ(headRows(wavy, -6, 20, 3, 12), headRows(bare, -6, 20, 3, 12));  // only the left strand
+}
+
 TEST(HairStreaks, FrontPatternOverShortHair) {
   Canvas c = head("short");
   paintStreaks(c, true);
@@ -260,6 +276,26 @@ TEST(Hats, PeaksAndLogoMarks) {
   EXPECT_EQ(cellAt(capBack, 0, 5), 'C');
   // A shaped hat with a logo text gets the mark as well.
   EXPECT_EQ(cellAt(hatted("short", item("bucket", "x")), 8, 2), 'n');
+}
+
+TEST(Hats, BucketCapBackAndSpaceShapes) {
+  // "bucket": a brim and a droop, nothing above the crown in either facing.
+  for (bool front : {true, false}) {
+    const Canvas bucket = hatted("short", item("bucket"), front);
+    EXPECT_EQ(headRows(bucket, -5, -1, -3, 15), Strings(5, std::string(19, '.'))) << front;
+  }
+  // "cap-back": the peak is the one cell (0, 5), and only in back facings.
+  const Canvas capBack = hatted("short", item("cap-back"), false);
+  EXPECT_EQ(cellAt(capBack, 0, 5), 'C');
+  EXPECT_EQ(cellAt(capBack, -1, 5), '.');
+  EXPECT_EQ(headRows(hatted("short", item("cap-back"), true), -5, 12, -3, 15),
+            headRows(hatted("short", item("no-such-hat"), true), -5, 12, -3, 15));
+  // "space": the visor is row 6 from x 5 to 11, with the glint at (10, 5).
+  const Canvas space = hatted("short", item("space"), true);
+  for (int y = -1; y <= 11; ++y)
+    for (int x = -1; x <= 13; ++x)
+      EXPECT_EQ(cellAt(space, x, y) == 'a', y == 6 && x >= 5 && x <= 11) << x << "," << y;
+  EXPECT_EQ(cellAt(space, 10, 5), 'w');
 }
 
 TEST(Hats, HelmetDomeAndBrim) {

@@ -48,7 +48,7 @@ TEST(JsonParse, ScalarsAndWhatTheyLeaveUnread) {
         {"0x10", "0", 3},
         {"-12.5e-1", "-1.25", 0},
         {"123456789012345678", "123456789012345680", 0},
-        {digits70, "1e+62", 7},
+        {digits70, "1.0000000000000001e+69", 0},
         {"1e400", "null", 0},   // infinity, which the writer shows as null
         {"1e-400", "0", 0},
         {"true", "true", 0},
@@ -84,6 +84,40 @@ TEST(JsonParse, NumbersKeepSignAndRange) {
                              "0.000000000000001", "12345678901234567", "9007199254740993",
                              "2.2250738585072011e-308", "1e23", "8.5e-5", "+0.1"}) {
         EXPECT_EQ(json::parse(text).number, std::strtod(text, nullptr)) << text;
+    }
+}
+
+// A number of any length is read whole and correctly rounded, and what follows it is read too.
+TEST(JsonParse, LongNumbersAreReadWholeAndParsingGoesOn) {
+    const std::string zeros64(64, '0');
+    const std::string digits65 = "9" + std::string(64, '1');
+    const std::string digits73 = "4" + std::string(72, '7');
+    struct Case {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        {"[1" + zeros64 + ", 5]", "[1e+64,5]"},
+        {"{\"a\":" + digits65 + ",\"b\":2}", "{\"a\":9.1111111111111113e+64,\"b\":2}"},
+        {"[{\"t\":\"online\",\"n\":" + digits73 + "},{\"t\":\"wallet\",\"coins\":777}]",
+         "[{\"t\":\"online\",\"n\":4.777777777777778e+72},{\"t\":\"wallet\",\"coins\":777}]"},
+        {"[0." + std::string(400, '0') + "1e400,3]", "[0.10000000000000001,3]"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(show(json::parse(c.text)), c.shown) << c.text;
+
+    // JSONTestSuite's y_number_double_close_to_zero.
+    const json::Value close = json::parse(
+        "[-0.000000000000000000000000000000000000000000000000000000000000000000000000000001]");
+    EXPECT_EQ(close.at(0).number, -1e-78);
+
+    // Long texts round like the C library, bit for bit: 2^53 + 1 followed by many digits must
+    // round up, which a conversion of a cut prefix gets wrong.
+    for (const std::string& text :
+         {"9007199254740993" + std::string(80, '0') + "1e-80", "0." + std::string(500, '0') + "1",
+          "1" + std::string(400, '0'), "-" + digits73 + "e-300", "2.4703282292062327" +
+          std::string(70, '0') + "1e-324"}) {
+        const json::Value v = json::parse(text);
+        EXPECT_EQ(v.number, std::strtod(text.c_str(), nullptr)) << text;
+        EXPECT_EQ(std::signbit(v.number), std::signbit(std::strtod(text.c_str(), nullptr)));
     }
 }
 
@@ -126,7 +160,7 @@ TEST(JsonParse, ContainersDegradeAndKeepWhatWasRead) {
         {"[", "[]"},
         {"[1,2", "[1,2]"},
         {"[1,x,2]", "[1,null]"},
-        {"[" + digits70 + ",2]", "[1e+62]"},
+        {"[" + digits70 + ",2]", "[1.0000000000000001e+69,2]"},
         {R"({"a":1,"a":2})", R"({"a":1,"a":2})"},
         {R"({"a" 1})", R"({"a":1})"},
         {R"({"a":1,})", R"({"a":1})"},

@@ -1,6 +1,8 @@
 """The crash report: crash_check faults on purpose (a null write, an abort, an uncaught
-exception, a null write on a worker thread, a fault 100 calls deep) and each run must leave a
-crash.txt in its data folder with the right first line and named frames."""
+exception, a null write on a worker thread, a fault 100 calls deep, a fault inside malloc with
+the allocator's lock held) and each run must leave a crash.txt in its data folder with the right
+first line and named frames, and end by its signal. A naming step that hangs ends the process
+with the raw report."""
 import os
 import re
 import signal
@@ -14,6 +16,7 @@ CASES = [
     ("throw", signal.SIGABRT, "throwUncaught", None),
     ("worker", signal.SIGSEGV, "workerFault", "game::console"),
     ("deep", signal.SIGSEGV, "deepFault", None),
+    ("malloc", signal.SIGSEGV, "faultInAllocator", None),
 ]
 FRAME = re.compile(r"^  (\S.*?)(?:  (\S+):(\d+))?$")
 
@@ -29,6 +32,9 @@ with Session() as s:
         run = s.run(["wait 0.2", "game " + command, "wait 5", "quit"], program=program,
                     name=command, timeout=60)
         lines = report(run)
+        if command == "malloc" and "malloc -> unsupported" in run.game_log():
+            print("skip malloc: the sanitizer runtime owns the allocator")
+            continue
         check(run.rc == -sig, "%s: ends by %s (rc %s)" % (command, sig.name, run.rc))
         if not check(len(lines) > 1, "%s: crash.txt has a header and frames" % command):
             continue
@@ -54,3 +60,18 @@ with Session() as s:
     lines = open(os.path.join(data, "crash.txt")).read().splitlines()
     check(lines[0].startswith("exception 00000006 "), "second crash's header replaces the first")
     check(len(lines) < 49, "no frames of the first report are left (%d lines)" % len(lines))
+
+    # The naming step hangs (its addr2line stops the naming process): the alarm ends the
+    # process by its own signal, and the raw report stays.
+    tools = os.path.join(s.folder, "stopping-tools")
+    os.makedirs(tools, exist_ok=True)
+    with open(os.path.join(tools, "addr2line"), "w") as f:
+        f.write("#!/bin/sh\nkill -STOP $PPID\n")
+    os.chmod(os.path.join(tools, "addr2line"), 0o755)
+    run = s.run(["wait 0.2", "game null", "wait 5", "quit"], program=program, name="hang",
+                env={"PATH": tools + os.pathsep + os.environ.get("PATH", "")}, timeout=60)
+    lines = report(run)
+    check(run.rc == -signal.SIGSEGV, "hang: ends by SIGSEGV (rc %s)" % run.rc)
+    check(len(lines) > 1 and lines[0].startswith("exception 0000000b ")
+          and all(re.fullmatch(r"  0x[0-9a-f]+", l) for l in lines[1:]),
+          "hang: the raw report stays (%r)" % lines[:2])

@@ -6,15 +6,13 @@ pixels and against a reviewed regression image with a tolerance.
 Reference images live in tests/e2e/fixtures/render/ as 8 x 8 block averages of the screenshots
 (160 x 100). Run with TC_UPDATE_REFERENCES=1 to rewrite them after reviewing the screenshots."""
 import os
-import struct
 import sys
-import zlib
 
-from harness import Session, check, read_png
+from harness import Session, check
+from references import compare
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFERENCES = os.path.join(HERE, "fixtures", "render")
-BLOCK = 8
 
 TREE = (40, 120, 50)   # the atlas colours of the fixture town's trees and lamps
 LAMP = (60, 60, 70)
@@ -25,60 +23,6 @@ SKIES = [
     ("rain", "rain heavy 12 0 0.8"),
     ("snow", "snow heavy 12 0.8 0"),
 ]
-
-
-def blocks(img):
-    """8 x 8 block averages, row by row, as (r, g, b) tuples."""
-    w, h = img.width // BLOCK, img.height // BLOCK
-    out = []
-    for by in range(h):
-        for bx in range(w):
-            s = [0, 0, 0]
-            for y in range(by * BLOCK, by * BLOCK + BLOCK):
-                for x in range(bx * BLOCK, bx * BLOCK + BLOCK):
-                    p = img.pixel(x, y)
-                    s[0] += p[0]
-                    s[1] += p[1]
-                    s[2] += p[2]
-            out.append(tuple(v // (BLOCK * BLOCK) for v in s))
-    return w, h, out
-
-
-def write_png(path, w, h, pixels):
-    raw = b"".join(b"\x00" + bytes(c for p in pixels[y * w:(y + 1) * w] for c in p)
-                   for y in range(h))
-
-    def chunk(kind, data):
-        return (struct.pack(">I", len(data)) + kind + data
-                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
-
-    with open(path, "wb") as f:
-        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-                + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-
-
-def compare(name, img):
-    """Mean and 99th-percentile block difference against the reference image."""
-    w, h, got = blocks(img)
-    path = os.path.join(REFERENCES, name + ".png")
-    if os.environ.get("TC_UPDATE_REFERENCES") == "1":
-        os.makedirs(REFERENCES, exist_ok=True)
-        write_png(path, w, h, got)
-        print("wrote " + path)
-        return
-    if not os.path.exists(path):
-        check(False, "reference image %s exists" % path)
-        return
-    ref = read_png(path)
-    check((ref.width, ref.height) == (w, h), name + ": reference size")
-    if (ref.width, ref.height) != (w, h):
-        return
-    diffs = sorted(max(abs(a - b) for a, b in zip(ref.pixel(i % w, i // w)[:3], got[i]))
-                   for i in range(w * h))
-    mean = sum(diffs) / len(diffs)
-    p99 = diffs[int(len(diffs) * 0.99)]
-    print("%s: mean block difference %.2f, 99th percentile %d" % (name, mean, p99))
-    check(mean < 4 and p99 < 32, name + ": matches the reviewed image within tolerance")
 
 
 def count(img, x0, y0, x1, y1, colour, tolerance=0):
@@ -163,5 +107,5 @@ with Session() as s:
           "snow lies on the ground")
 
     for name, _ in SKIES:
-        compare(name, run.image(name + ".png"))
+        compare(REFERENCES, name, run.image(name + ".png"))
 sys.exit(0)

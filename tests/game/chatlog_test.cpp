@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "../interface/kit.h"
 #include "fake_server.h"
 #include "game/chatlog/chatlog.h"
 #include "game/state.h"
@@ -119,3 +120,26 @@ TEST_F(ChatLog, AChatWithoutANameTakesTheSpeakersFigureName) {
 }
 
 }  // namespace
+
+// A 16 MB chat: the log keeps the whole text, and draws only its bounded part, so the panel's
+// vertices stay those of a few thousand glyphs.
+TEST_F(ChatLog, AHugeChatIsKeptWholeAndDrawnBounded) {
+    std::string huge;
+    huge.reserve(size_t(16) << 20);
+    while (huge.size() < (size_t(16) << 20)) huge += "na\xC3\xAFve ";
+    game::chatAppend(line(3, huge));
+    game::chatAppend(line(4, "after"));
+    EXPECT_EQ(game::chatLines().front().text.size(), huge.size());
+
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::setChatFolded(false);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        dl = k.frame(-1e9f, -1e9f, false);
+        game::chatPanel(dl, {100, 560, 700, 590});
+    }
+    EXPECT_GT(dl->VtxBuffer.Size, 100);
+    EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * ui::kShownBytes + 4000));
+}

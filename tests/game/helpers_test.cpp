@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -37,6 +39,26 @@ TEST(ShellHelpers, NumbersTimesAndJsonText) {
               R"({"a":[1,2.5,true,null],"b":"q\"\n","a":{}})");
     std::string m;
     EXPECT_EQ(game::appendBool(game::appendBool(m, "x", true), "y", false), R"("x":true,"y":false)");
+}
+
+// Server and console numbers become integers without undefined behaviour, whatever they hold.
+TEST(ShellHelpers, NumbersBecomeIntegersSaturated) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::pair<double, int64_t> whole[] = {
+        {2.7, 2}, {-2.7, -2}, {1e300, INT64_MAX}, {-1e300, INT64_MIN}, {inf, INT64_MAX},
+        {-inf, INT64_MIN}, {std::nan(""), 0}, {9.2233720368547758e18, INT64_MAX}};
+    for (const auto& [x, n] : whole) EXPECT_EQ(game::wholeNumber(x), n) << x;
+
+    const std::pair<const char*, int32_t> typed[] = {
+        {"12", 12}, {"-5", -5}, {"+7", 7}, {"12abc", 12}, {"abc", 0}, {"", 0}, {"-", 0},
+        {"2147483647", INT32_MAX}, {"2147483648", INT32_MAX}, {"-2147483649", INT32_MIN},
+        {"99999999999999999999999999", INT32_MAX}, {"-99999999999999999999999999", INT32_MIN}};
+    for (const auto& [word, n] : typed) EXPECT_EQ(game::typedNumber(word), n) << word;
+
+    // A countdown of any length still prints.
+    EXPECT_EQ(game::minSec(inf), "153722867280912930:07");
+    EXPECT_EQ(game::minSec(1e300), "153722867280912930:07");
+    EXPECT_EQ(game::minSec(std::nan("")), "0:00");
 }
 
 TEST(ShellHelpers, TourStagesCompareByPosition) {

@@ -113,6 +113,22 @@ TEST_F(Hud, AHoldStartsOnceAndEndsOnReleaseEvenAfterSlidingOff) {
     EXPECT_EQ(calls.size(), 3u);
 }
 
+TEST_F(Hud, AHoldThatRegistersAgainLeavesThisFramesListIntact) {
+    std::vector<std::string> calls;
+    const std::string padding(64, 'x');  // a closure too large to be stored inside the function
+    game::hudRegister();
+    game::hudAction("Reel", [] {}, 0, [&calls, padding](bool) {
+        game::hudRegister();  // empties the lists while this very hold runs
+        for (int i = 0; i < 20; ++i) game::hudAction("New", [] {}, 0, [](bool) {});
+        calls.push_back("Reel " + padding.substr(0, 1));
+    });
+    game::hudAction("Cast", [] {}, 0, [&calls](bool) { calls.push_back("Cast"); });
+    game::holdActions({true, true}, true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"Reel x", "Cast"}));
+    game::hudRegister();
+    game::holdActions({}, false);
+}
+
 TEST_F(Hud, TheChatBarSendsOnlyWhatWasTyped) {
     EXPECT_FALSE(game::sendChat());
     EXPECT_TRUE(sent.empty());

@@ -66,35 +66,46 @@ void bootToDocuments(FakeServer& server) {
 
 TEST(Boot, OutcomeTable) {
     net::setBase("http://127.0.0.1:1");
+    const std::string reached =
+        "TamberCity's server couldn't be reached. Check the connection and try again.";
+    const std::string unreadable =
+        "TamberCity's server sent something that couldn't be read. Try again later.";
     struct Case {
         const char* name;
         bool looksOk, gameOk;
         const char* looks;
+        const char* game;
         int failDocument;  // index of a failing document, -1 none
         int stage;
+        std::string error;
         const char* detailEnd;
     };
     const Case cases[] = {
-        {"looks missing", false, true, kLooks, -1, 0, "127.0.0.1:1"},
-        {"game missing", true, false, kLooks, -1, 0, "127.0.0.1:1"},
-        {"no wardrobe item", true, true, R"({"items":[]})", -1, 0,
+        {"looks missing", false, true, kLooks, "{}", -1, 0, reached, "127.0.0.1:1"},
+        {"game missing", true, false, kLooks, "{}", -1, 0, reached, "127.0.0.1:1"},
+        // A document that arrived but cannot be read is named, and not blamed on the network.
+        {"no wardrobe item", true, true, R"({"items":[]})", "{}", -1, 0, unreadable,
+         "127.0.0.1:1 \u00b7 /shared/looks.json: couldn't be read"},
+        {"looks not JSON", true, true, "<html>", "{}", -1, 0, unreadable,
+         "127.0.0.1:1 \u00b7 /shared/looks.json: couldn't be read"},
+        {"game not JSON", true, true, kLooks, "Bad gateway", -1, 0, unreadable,
          "127.0.0.1:1 \u00b7 /shared/game.json: couldn't be read"},
-        {"one document missing", true, true, kLooks, 12, 0, "127.0.0.1:1"},
-        {"all there", true, true, kLooks, -1, 1, ""},
+        {"one document missing", true, true, kLooks, "{}", 12, 0, reached, "127.0.0.1:1"},
+        {"all there", true, true, kLooks, "{}", -1, 1, "", ""},
     };
     for (const auto& c : cases) {
         resetShell();
         FakeServer server;
         game::signin::boot();
         server.deliver("/shared/looks.json", c.looksOk, c.looks);
-        server.deliver("/shared/game.json", c.gameOk, "{}");
+        server.deliver("/shared/game.json", c.gameOk, c.game);
         for (size_t i = 0; i < game::signin::sharedDocs.size(); ++i) {
             const auto& name = game::signin::sharedDocs[i];
             server.deliver("/shared/" + name + ".json", static_cast<int>(i) != c.failDocument,
                            "{\"doc\":\"" + name + "\"}");
         }
         EXPECT_EQ(game::state.clientStage, c.stage) << c.name;
-        EXPECT_EQ(game::bootError.empty(), c.stage != 0) << c.name;
+        EXPECT_EQ(game::bootError, c.error) << c.name;
         EXPECT_EQ(game::bootDetail.rfind(c.detailEnd, 0), 0u) << c.name << ": " << game::bootDetail;
         if (c.failDocument >= 0) {  // the others are still stored
             EXPECT_EQ(data::doc("profile").get("doc").str(), "profile");
@@ -163,6 +174,37 @@ TEST(SessionStore, PlainTokenOfAnEarlierClientIsReadAndStoredAgain) {
     const auto again = game::session::read(game::sessionFile(), net::baseUrl());
     EXPECT_EQ(again.token, "plain-token");
     EXPECT_FALSE(again.legacy);
+}
+
+// A bare token names no server, so it is handed out only where a token may travel; a token that
+// could break a header line is never handed out, from either kind of file.
+TEST(SessionStore, OnlyWholeTokensForAddressesThatMayCarryThem) {
+    resetShell();
+    game::session::useKeyring(false);
+    const std::string loopback = "http://127.0.0.1:3";
+    const std::string record = R"({"server":"http://127.0.0.1:3","token":)";
+    struct Case {
+        std::string file;
+        std::string server;
+        std::string token;  // "" when none is handed out
+    } cases[] = {
+        {"plain-token\n", loopback, "plain-token"},
+        {"plain-token", "https://town.example.org", "plain-token"},
+        {"plain-token", "http://town.example.invalid", ""},  // the clear, to another machine
+        {"plain-token", "http://0127.0.0.1:3", ""},          // 87.0.0.1
+        {"two words", loopback, ""},
+        {"tok\r\nX-Evil: 1", loopback, ""},
+        {std::string("tok\x01", 4), loopback, ""},
+        {std::string(4097, 'a'), loopback, ""},
+        {record + R"("a b"})", loopback, ""},
+        {record + R"("tok\r\nX-Evil: 1"})", loopback, ""},
+        {record + R"("tok"})", loopback, "tok"},
+    };
+    for (const Case& c : cases) {
+        game::writeText(game::sessionFile(), c.file);
+        EXPECT_EQ(game::session::read(game::sessionFile(), c.server).token, c.token)
+            << c.file << " for " << c.server;
+    }
 }
 
 TEST(SessionStore, RefusedAddressExplainsOnTheForm) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 
 #include "fake_server.h"
 #include "game/signin/signin.h"
@@ -93,29 +94,68 @@ TEST_F(Town, AFailedLoadKeepsItsHeldMessagesForTheNextTown) {
     EXPECT_EQ(state.coins, 40);
 }
 
-TEST_F(Town, KickedEndsTheSessionEvenDuringALoad) {
-    on(R"({"t":"map","map":"central"})");
-    on(R"({"t":"wallet","coins":40})");
-    on(R"({"t":"kicked","reason":"Signed in elsewhere."})");
-    EXPECT_EQ(state.clientStage, game::stageSignIn);
-    EXPECT_EQ(game::authError, "Signed in elsewhere.");
-    EXPECT_FALSE(game::holdingMessages());
-    EXPECT_EQ(game::heldMessages(), 0u);
-    finish(0, true);  // the load of the ended session comes back late
-    EXPECT_EQ(state.clientStage, game::stageSignIn);
-    EXPECT_FALSE(state.map);
+// Every way a session ends forgets the load in flight and the held messages: the late load
+// never enters over the sign-in form and nothing is replayed into the next session.
+TEST_F(Town, EndingTheSessionDuringALoadForgetsTheLoadAndTheHeldMessages) {
+    const std::pair<const char*, std::function<void()>> ends[] = {
+        {"kicked", [] { on(R"({"t":"kicked","reason":"Signed in elsewhere."})"); }},
+        {"sign-out", [] { game::signOut(); }},
+    };
+    for (const auto& [name, end] : ends) {
+        SetUp();
+        loads.clear();
+        enter();
+        state.pendingSit = world::Cell{3, 3};
+        state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 0};
+        on(R"({"t":"map","map":"cafe"})");
+        on(R"({"t":"wallet","coins":40})");
+        end();
+        EXPECT_EQ(state.clientStage, game::stageSignIn) << name;
+        EXPECT_FALSE(game::holdingMessages()) << name;
+        EXPECT_EQ(game::heldMessages(), 0u) << name;
+        EXPECT_FALSE(state.pendingSit) << name;
+        EXPECT_FALSE(state.myWalk) << name;
+        finish(1, true);  // the load of the ended session comes back late
+        EXPECT_EQ(state.clientStage, game::stageSignIn) << name;
+        EXPECT_FALSE(state.map) << name;
+
+        // The next session enters its own town; the old wallet is not replayed into it.
+        state.clientStage = game::stageConnect;
+        on(R"({"t":"welcome","you":{"id":7,"coins":5}})");
+        enter();
+        EXPECT_EQ(state.map->name, "central") << name;
+        EXPECT_EQ(state.coins, 5) << name;
+    }
+}
+
+TEST_F(Town, EnteringATownDropsTheWalkOfTheLastPlace) {
+    enter();
+    state.pendingSit = world::Cell{3, 3};
+    state.myWalk = game::MyWalk{{{2, 3}, {3, 3}}, 0};
+    enter("cafe");
+    EXPECT_FALSE(state.pendingSit);
+    EXPECT_FALSE(state.myWalk);
 }
 
 TEST(Dispatch, TableOrder) {
-    const auto& types = game::messageTypes();
-    ASSERT_EQ(types.size(), 112u);
-    const std::pair<size_t, const char*> rows[] = {
-        {0, "welcome"}, {1, "map"}, {3, "join"}, {20, "bank"}, {22, "traffic"}, {42, "tickets"},
-        {68, "event"}, {72, "path"}, {73, "chat"}, {92, "mail"}, {100, "who"}, {106, "inventory"},
-        {110, "notice"}, {111, "kicked"}};
-    for (auto [i, type] : rows) EXPECT_EQ(types[i], type) << i;
-    std::set<std::string_view> unique(types.begin(), types.end());
-    EXPECT_EQ(unique.size(), types.size());
+    // Every incoming type, in the order the dispatcher compares them.
+    const std::vector<std::string_view> expected = {
+        "welcome", "map", "chatlog", "join", "pets", "pet", "petAct", "homePets", "adopted",
+        "jobBoard", "job", "jobSpots", "jobSpot", "paid", "working", "story", "dogs", "dogsOut",
+        "business", "shop", "bank", "account", "traffic", "rideOn", "hand", "handFx", "place",
+        "placeQuiz", "placeBook", "fishing", "fishBite", "caught", "fishStop", "fishSold", "shot",
+        "pool", "poolShot", "poolAim", "board", "arcadeGo", "arcadeScore", "arcadeBoard", "tickets",
+        "sled", "train", "announce", "trainTicket", "escort", "theater", "prized", "lots",
+        "profile", "card", "ribbons", "ribbonEarned", "ribbonRank", "clubRibbon", "clubMine",
+        "clubList", "clubPage", "friends", "reports", "friend", "friendAsked", "tradeAsked",
+        "trade", "tradeDone", "tradeClosed", "event", "ticket", "jail", "leave", "path", "chat",
+        "act", "placed", "npcs", "entrances", "terrain", "library", "libBook", "libResult",
+        "angels", "journal", "look", "wallet", "owned", "bought", "stage", "sky", "newMail",
+        "mailCount", "mail", "sent", "unwrapped", "discarded", "names", "online", "ghost", "unseen",
+        "who", "watching", "mailPrefs", "furni", "homeLook", "music", "inventory", "pocket",
+        "crafted", "upstairs", "notice", "kicked"};
+    ASSERT_EQ(expected.size(), 112u);
+    EXPECT_EQ(game::messageTypes(), expected);
 }
 
 TEST_F(Town, WelcomeAndBalances) {
@@ -180,9 +220,18 @@ TEST_F(Town, ThePathOfTheWalkAlreadyStartedIsNotReplayed) {
 }
 
 TEST_F(Town, TrafficOnlyForTheCurrentMap) {
-    enter("cafe");
-    on(R"({"t":"traffic","s":[1]})");  // no "map": meant for "central"
-    EXPECT_TRUE(state.map->snapshots.empty());
+    // A map with server-driven traffic of one car, so a snapshot of one car would be taken.
+    on(R"({"t":"map","map":"cafe","you":{"cell":[2,3]},"traffic":{"at":1000,"cars":[[0,"bus"]],"s":[5]}})");
+    auto cafe = fakeMap("cafe");
+    cafe->loops.push_back(world::Loop{{{0, 0, 100, 0, 100, "+u"}, {100, 0, 0, 0, 100, "-u"}}, 200, 10, {}});
+    loads.back().second(cafe);
+    ASSERT_TRUE(state.map->serverDriven);
+    ASSERT_EQ(state.map->snapshots.size(), 1u);
+    on(R"({"t":"traffic","at":2000,"s":[9]})");  // no "map": meant for "central"
+    on(R"({"t":"traffic","map":"central","at":2000,"s":[9]})");
+    EXPECT_EQ(state.map->snapshots.size(), 1u);
+    on(R"({"t":"traffic","map":"cafe","at":2000,"s":[9]})");  // for this map: taken
+    EXPECT_EQ(state.map->snapshots.size(), 2u);
 }
 
 TEST_F(Town, EnteringReplacesThePlace) {

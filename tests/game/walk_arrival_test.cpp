@@ -164,7 +164,7 @@ TEST_F(Walk, TheArrivalWatchRunsTheRouterWhenTheWalkEnds) {
 TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
     struct Case { const char* map; Cell cell; const char* stage; const char* call; };
     const Case cases[] = {
-        {"library", {1, 1}, "done", "jobs::ruth"},
+        {"library", {1, 1}, "done", "library::open"},  // Ruth is not here: the shelf at once
         {"chamber", {1, 1}, "done", "business::chamber"},
         {"apartments", {1, 1}, "done", "homes::dottie"},
         {"apartments", {1, 1}, "bank", ""},  // the row matches; its condition ends the router
@@ -219,7 +219,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         {"tony", "bank", "bank", false, true, ""},
         {"grady", "bank", "create", false, true, "bank::officers grady"},
         {"gus", "market", "create", false, true, "fishing::gus"},
-        {"coach", "park", "create", false, true, "hoops::coach"},
+        {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
         {"johnny", "diner", "create", false, true, "train::johnnyAboard"},
         {"johnny", "central", "create", false, false, ""},
         {"pike", "jail", "done", false, false, ""},

@@ -9,6 +9,11 @@
 
 namespace kit {
 
+// Slack for comparing the GUI library's tessellated coordinates with exact bounds: it computes
+// the anti-aliased fringe with the processor's approximate reciprocal square root, whose last
+// bits differ between processor makers (an edge at 9.5 may come out at 9.49978).
+inline constexpr float kTessellationSlack = 0.005f;
+
 inline double gTime = 0;
 inline double testClock() { return gTime; }
 

@@ -118,6 +118,28 @@ TEST_F(Pages, ContentAndToolbarAreas) {
     EXPECT_EQ(content.y1, 600) << "no toolbar: content to the bottom";
 }
 
+TEST_F(Pages, APanelOverThePageTakesTheTaps) {
+    kit::Kit k;
+    int pageTaps = 0, sheetTaps = 0;
+    game::openPage({&idA, "Board", {}, [&](ImDrawList*, const ui::Rect& r, double) {
+                        if (ui::tapped(r)) ++pageTaps;
+                    }, {}, {}});
+    game::openSheet("over", [&](ImDrawList*, game::Sheet& s) {
+        if (ui::tapped(s.body)) ++sheetTaps;
+    }, {});
+    for (bool down : {false, true, false}) {
+        k.frame(400, 300, down);
+        game::drawPage(k.dl, 0);
+        game::drawSheet(k.dl, 1.0f / 60);
+    }
+    EXPECT_EQ(pageTaps, 0) << "the page reads no tap under the sheet";
+    EXPECT_EQ(sheetTaps, 1) << "the sheet's widgets are not blocked by the page";
+    game::closeSheet();
+    k.tap(400, 300);
+    game::drawPage(k.dl, 0);
+    EXPECT_EQ(pageTaps, 1);
+}
+
 TEST_F(Pages, ToolbarItemsOutsideABarDrawNothingButMoveOn) {
     kit::Kit k;
     ui::Rect first, second;

@@ -31,6 +31,47 @@ TEST(Text, MeasuresAndDrawsNothingForEmptyText) {
     EXPECT_EQ(k.dl->VtxBuffer.Size, 0);
 }
 
+// Server text is cut on a whole UTF-8 character: "é" is 2 bytes, "€" 3, "😀" 4.
+TEST(Text, ShownCutsOnAWholeCharacter) {
+    const struct {
+        std::string text;
+        size_t max;
+        std::string cut;
+    } cases[] = {
+        {"hello", 5, "hello"},          {"hello", 3, "hel"},
+        {"h\xC3\xA9llo", 2, "h"},       {"h\xC3\xA9llo", 3, "h\xC3\xA9"},
+        {"\xE2\x82\xAC\xE2\x82\xAC", 4, "\xE2\x82\xAC"}, {"\xE2\x82\xAC\xE2\x82\xAC", 5, "\xE2\x82\xAC"},
+        {"\xF0\x9F\x98\x80x", 3, ""},   {"\xF0\x9F\x98\x80x", 4, "\xF0\x9F\x98\x80"},
+        {"", 0, ""},                    {"abc", 0, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::shown(c.text, c.max), c.cut) << c.text << " " << c.max;
+
+    // 16 MB of a 3-byte character: the cut is within the bound and ends on a whole character.
+    std::string huge;
+    for (size_t i = 0; i < (size_t(16) << 20) / 3; ++i) huge += "\xE2\x82\xAC";
+    const std::string_view cut = ui::shown(huge);
+    EXPECT_LE(cut.size(), ui::kShownBytes);
+    EXPECT_GT(cut.size(), ui::kShownBytes - 3);
+    EXPECT_EQ(cut.size() % 3, 0u);
+    EXPECT_EQ(cut.data(), huge.data());  // a view, not a copy
+}
+
+// Measures are kept by text, width and size: texts of one length but other bytes, and one text
+// at other widths, are measured apart.
+TEST(Text, KeptMeasuresAreKeyedByTextWidthAndSize) {
+    kit::Kit k;
+    // The built-in font is monospaced: the same length with a line break is narrower.
+    const std::string wide(100, 'a'), narrow = std::string(50, 'a') + "\n" + std::string(49, 'a');
+    for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first kept
+        EXPECT_LT(ui::textWidth(0, 16, narrow), ui::textWidth(0, 16, wide));
+        EXPECT_LT(ui::textWidth(0, 16, narrow), ui::textWidth(0, 32, narrow));
+        std::string words;
+        for (int i = 0; i < 20; ++i) words += "word ";
+        EXPECT_FLOAT_EQ(ui::wrappedHeight(0, 16, 1e6f, words), 16);
+        EXPECT_GT(ui::wrappedHeight(0, 16, 60, words), 16 * 5);
+    }
+}
+
 TEST(Text, WrapsAtTheWidth) {
     kit::Kit k;
     const std::string word = "word ";

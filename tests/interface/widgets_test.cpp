@@ -135,8 +135,8 @@ TEST(Widgets, OutlineStrokeLiesInsideTheRectangle) {
     kit::Kit k;
     ui::outline(k.dl, ui::rect(10, 10, 50, 50), ui::ink, 4, 0);
     for (const ImDrawVert& v : k.dl->VtxBuffer) {
-        EXPECT_GE(v.pos.x, 9.5f);  // anti-aliasing fringe aside
-        EXPECT_LE(v.pos.x, 60.5f);
+        EXPECT_GE(v.pos.x, 9.5f - kit::kTessellationSlack);  // anti-aliasing fringe aside
+        EXPECT_LE(v.pos.x, 60.5f + kit::kTessellationSlack);
     }
 }
 

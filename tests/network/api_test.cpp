@@ -3,6 +3,7 @@
 
 #include "network/base_address.h"
 #include "network/net.h"
+#include "platform/platform.h"
 #include "support/town.h"
 
 using namespace testing_town;
@@ -79,6 +80,35 @@ TEST_F(Api, StatusAndAnswer) {
     EXPECT_EQ(answer.kind, json::KindNull);
 }
 
+// A body cut short is a failed request (status 0, null), never a part read as a success.
+TEST_F(Api, ACutAnswerIsAFailedRequest) {
+    net::setToken(town.signIn(uniqueName("cut")));
+    town.control("fault", R"({"path":"/api/me","truncate":12,"times":1})");
+    auto [status, answer] = call("GET", "/api/me", "");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answer.kind, json::KindNull);
+
+    std::tie(status, answer) = call("GET", "/api/me", "");  // the whole answer next time
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(answer.get("user").kind, json::KindObject);
+}
+
+// A token or header line that could add header lines of its own never goes out.
+TEST_F(Api, NoLineBreakReachesAHeader) {
+    for (const char* bad : {"tok\r\nX-Evil: 1", "tok en", "tok\x7f"}) {
+        net::setToken("good");
+        net::setToken(bad);
+        EXPECT_EQ(net::token(), "") << bad;
+    }
+    net::setToken("good-1.token_~+/=");
+    EXPECT_EQ(net::token(), "good-1.token_~+/=");
+
+    const plat::Response r =
+        plat::request("GET", town.url() + "/api/me", {"X-A: 1\r\nX-Evil: 2"}, "", 5000);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(town.requests("/api/me").size(), 0u);
+}
+
 // The token and passwords never travel over plain http except to this machine.
 TEST_F(Api, SecretsStayOffPlainHttpToOtherHosts) {
     struct Case {
@@ -92,6 +122,23 @@ TEST_F(Api, SecretsStayOffPlainHttpToOtherHosts) {
         {"http://town.example.invalid/x", false},   {"http://127.0.0.1.example.invalid/", false},
         {"http://user@10.1.2.3/x", false},          {"http://128.0.0.1/x", false},
         {"ftp://127.0.0.1/x", false},
+        // Odd forms, judged by the address libcurl connects to.
+        {"http://127.1/x", true},                    // 127.0.0.1
+        {"http://2130706433/x", true},               // 127.0.0.1
+        {"http://0x7f.0.0.1/x", true},               // 127.0.0.1
+        {"http://0177.0.0.1/x", true},               // octal 177: 127.0.0.1
+        {"http://0127.0.0.1/x", false},              // octal 127: 87.0.0.1
+        {"http://0x80.0.0.1/x", false},              // 128.0.0.1
+        {"http://[::ffff:127.0.0.1]/x", false},      // a mapped address: refused as doubtful
+        {"http://[0:0:0:0:0:0:0:1]/x", true},        // ::1
+        {"http://localhost./x", false},              // left to the resolver
+        {"http://a.localhost/x", false},
+        {"http://127.0.0.1./x", false},
+        {"http://LocalHost:8080/x", true},
+        {"http://127.0.0.1\\@town.example.invalid/x", false},
+        {"http://town.example.invalid\\@127.0.0.1/x", true},  // user info before the @
+        {"127.0.0.1/x", false},                      // no scheme
+        {"http://127.0.0.1:99999/x", false},         // no valid port
     };
     for (const Case& c : cases) EXPECT_EQ(net::secretsAllowed(c.address), c.allowed) << c.address;
 

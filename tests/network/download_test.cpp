@@ -1,6 +1,9 @@
 // Downloads and the disk cache, against the town server's static files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <zlib.h>
+
 #include <fstream>
 #include <thread>
 
@@ -12,6 +15,54 @@
 using namespace testing_town;
 
 namespace {
+
+// A black PNG of w x h pixels at one bit per pixel, its rows deflated one at a time so that a
+// huge picture costs the test neither the memory nor much of a file.
+std::string blackPng(uint32_t w, uint32_t h) {
+    auto be32 = [](std::string& out, uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) out += char((v >> shift) & 0xFF);
+    };
+    auto chunk = [&](std::string& out, const char* type, const std::string& data) {
+        be32(out, uint32_t(data.size()));
+        const std::string typed = type + data;
+        out += typed;
+        be32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                 uInt(typed.size()))));
+    };
+    std::string header;
+    be32(header, w);
+    be32(header, h);
+    header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, no interlace
+
+    const std::string row(1 + (w + 7) / 8, '\0');  // filter 0 and the row's bits
+    z_stream z{};
+    deflateInit(&z, 9);
+    std::string packed;
+    std::vector<unsigned char> buffer(1 << 16);
+    for (uint32_t y = 0; y <= h; ++y) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+        z.avail_in = y < h ? uInt(row.size()) : 0;
+        do {
+            z.next_out = buffer.data();
+            z.avail_out = uInt(buffer.size());
+            deflate(&z, y < h ? Z_NO_FLUSH : Z_FINISH);
+            packed.append(reinterpret_cast<char*>(buffer.data()), buffer.size() - z.avail_out);
+        } while (z.avail_out == 0);
+    }
+    deflateEnd(&z);
+
+    std::string png = "\x89PNG\r\n\x1a\n";
+    chunk(png, "IHDR", header);
+    chunk(png, "IDAT", packed);
+    chunk(png, "IEND", "");
+    return png;
+}
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
 
 class Download : public ::testing::Test {
 protected:
@@ -191,6 +242,28 @@ TEST_F(Download, Pictures) {
     EXPECT_FALSE(bad);
     EXPECT_EQ(none.width, 0);
     EXPECT_TRUE(none.rgba.empty());
+}
+
+// Pictures over 16384 pixels a side or 64 million pixels are refused from their header, before
+// any pixel memory is taken: 20000 x 20000 would decode to 1.6 GB.
+TEST_F(Download, OversizedPicturesAreRefusedBeforeDecoding) {
+    struct Case {
+        uint32_t w, h;
+        bool ok;
+    } cases[] = {{16384, 1, true}, {16385, 1, false}, {1, 16385, false}, {16000, 4001, false},
+                 {20000, 20000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        // Served from the cache, so the size comes from a whole, valid picture file.
+        const std::string path = "/icons/black-" + std::to_string(c.w) + "x" + std::to_string(c.h);
+        const std::string v = uniqueName("v");
+        writeFile(net::cachePath(path, v), blackPng(c.w, c.h));
+        const long before = peakResidentKb();
+        auto [ok, pixels] = picture(path, v);
+        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(pixels.width, c.ok ? int32_t(c.w) : 0);
+        EXPECT_LT(peakResidentKb() - before, 64 * 1024);  // far below what decoding would take
+    }
 }
 
 TEST_F(Download, ADamagedCachedPictureIsFetchedAgain) {

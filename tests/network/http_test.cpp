@@ -97,6 +97,65 @@ TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {
     EXPECT_TRUE(over.body.empty());
 }
 
+TEST(HttpRedirect, WhereASecretMayFollow) {
+    struct Case {
+        const char* from;
+        const char* to;
+        bool allowed;
+    } cases[] = {
+        {"https://a.example/x", "https://a.example/y?z", true},
+        {"https://A.example/x", "https://a.EXAMPLE:443/y", true},
+        {"http://a.example/x", "https://a.example/y", true},       // an upgrade
+        {"https://a.example/x", "http://a.example/y", false},      // never down to http
+        {"https://a.example/x", "https://b.example/y", false},
+        {"https://a.example/x", "https://a.example.b.example/y", false},
+        {"http://127.0.0.1:8080/x", "http://127.0.0.1:9090/y", false},  // another server
+        {"http://127.0.0.1/x", "http://localhost/y", false},
+        {"https://a.example/x", "ftp://a.example/y", false},
+        {"https://a.example/x", "/y", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::secretMayFollow(c.from, c.to), c.allowed) << c.from << " -> " << c.to;
+    }
+}
+
+// The town server's own address under another name ("localhost") stands for another host.
+TEST_F(Http, RedirectsCarryNoSecretToAnotherHost) {
+    const std::string port = town.url().substr(town.url().rfind(':'));
+    const std::string elsewhere = "http://localhost" + port;
+    const std::string password = R"({"name":"ann","password":"pw"})";
+    auto redirect = [&](const char* path, int status, const std::string& to) {
+        town.control("fault", std::string(R"({"path":")") + path + R"(","times":1,"status":)" +
+                                  std::to_string(status) + R"(,"body":"","location":")" + to +
+                                  R"("})");
+    };
+
+    // A password body is not posted again elsewhere on a 307 or 308, nor the token sent on.
+    redirect("/login307", 307, elsewhere + "/landed");
+    EXPECT_EQ(plat::request("POST", town.url() + "/login307", {}, password, 5000).status, 307);
+    redirect("/login308", 308, elsewhere + "/landed");
+    EXPECT_EQ(plat::request("POST", town.url() + "/login308", {}, password, 5000).status, 308);
+    redirect("/me302", 302, elsewhere + "/landed");
+    EXPECT_EQ(plat::request("GET", town.url() + "/me302", {"Authorization: Bearer tok"}, "", 5000)
+                  .status,
+              302);
+    EXPECT_EQ(town.requests("/landed").size(), 0u);
+
+    // Within the same server the redirect is followed, the 307 with its body.
+    redirect("/login-here", 307, town.url() + "/here");
+    plat::request("POST", town.url() + "/login-here", {"Authorization: Bearer tok"}, password,
+                  5000);
+    ASSERT_EQ(town.requests("/here").size(), 1u);
+    EXPECT_EQ(town.requests("/here").at(0).get("body").str(), password);
+    EXPECT_EQ(header(town.requests("/here").at(0), "Authorization"), "Bearer tok");
+
+    // A download without a secret still follows a redirect to another host.
+    redirect("/moved", 302, elsewhere + "/shared/looks.json");
+    const plat::Response moved = plat::request("GET", town.url() + "/moved", {}, "", 5000);
+    EXPECT_EQ(moved.status, 200);
+    EXPECT_EQ(town.requests("/shared/looks.json").size(), 1u);
+}
+
 TEST_F(Http, ShutdownEndsARequestInFlightWithinASecond) {
     town.control("fault", R"({"path":"/shared/park.json","delay":20})");
     plat::Response r;

@@ -143,6 +143,36 @@ TEST_F(Realtime, PollAnswered410OpensANewSession) {
     EXPECT_EQ(net::rtStatus(), 2);
 }
 
+// A poll answered at once with anything but a JSON array waits like any failed poll.
+TEST_F(Realtime, APollAnsweredWithoutAnArrayBacksOff) {
+    town.control("config", R"({"pollHold":0.2})");
+    connect();
+    for (const char* body : {R"("")", R"("<html>busy</html>")", R"("{\"t\":\"x\"}")"}) {
+        SCOPED_TRACE(body);
+        town.control("faults/clear");
+        town.control("fault", std::string(R"({"path":"/rt/poll","status":200,"body":)") + body +
+                                  "}");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a held poll has ended
+        json::Value m;
+        while (net::rtPoll(m)) {
+        }
+        const size_t before = town.requests("/rt/poll").size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // Each failed poll waits 1.5 s; without the wait the poll repeats hundreds of times.
+        EXPECT_LE(town.requests("/rt/poll").size() - before, 2u);
+        EXPECT_EQ(net::rtStatus(), 3);
+        EXPECT_FALSE(net::rtPoll(m));
+    }
+}
+
+// A number longer than any buffer does not cost the messages after it.
+TEST_F(Realtime, ALongNumberKeepsTheRestOfTheBatch) {
+    connect();
+    queue("[{\"t\":\"online\",\"n\":" + std::string(73, '7') +
+          "},{\"t\":\"wallet\",\"coins\":777}]");
+    EXPECT_EQ(waitFor("wallet").get("coins").num(0), 777);
+}
+
 TEST_F(Realtime, OpenAnswered401GivesOneKicked) {
     net::setToken("not-a-session");
     net::rtStart();

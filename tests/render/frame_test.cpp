@@ -2,6 +2,8 @@
 // silhouette, ground marks, labels stacking and fading speech.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "render/fixture.h"
 
 using namespace rendertest;
@@ -94,6 +96,35 @@ TEST(Frame, PropInFrontIsBlendedIntoTheFigureBehindIt) {
     EXPECT_EQ(t.texDraws(sheet->tex.id, dl), 1);
 }
 
+// A picture whose size says more than its pixels hold is never read past their end: the prop
+// is not blended (rather than reading beyond the atlas), and places near the int limits do not
+// overflow the overlap.
+TEST(Frame, BlendingChecksThePictureBuffer) {
+    Town t;
+    auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
+    world::Person me = figure(t.map.get(), 6, 6, sheet);
+    t.scene.people = {&me};
+    t.scene.me = &me;
+    world::Prop post;
+    post.src[1] = 10, post.src[2] = 4, post.src[3] = 20;  // rows 10..29 of a 20-row atlas
+    post.at[0] = 240, post.at[1] = 60;
+    post.fp[0] = 60, post.fp[1] = 0, post.fp[2] = 4, post.fp[3] = 100;
+    t.map->props.push_back(post);
+    t.map->atlasHeight = 40;  // the pixels hold 20 rows
+    t.draw();
+    ASSERT_EQ(t.gpu.uploads.size(), 1u);
+    const std::vector<uint8_t>& buf = t.gpu.uploads.begin()->second;
+    for (int y = 36; y < 56; ++y) EXPECT_EQ(buf[(size_t(y) * 52 + 10) * 4], 200) << y;  // not blended
+
+    t.map->atlasHeight = 20;
+    t.map->props[0].at[0] = std::numeric_limits<int32_t>::max() - 1;
+    t.map->props[0].src[0] = std::numeric_limits<int32_t>::min();
+    t.map->props[0].src[2] = std::numeric_limits<int32_t>::max();
+    t.gpu.uploads.clear();
+    t.draw();
+    EXPECT_TRUE(t.gpu.uploads.empty());  // far to the right of the figure: nothing in front
+}
+
 TEST(Frame, PlannedWalkMarksEveryCellButTheFirst) {
     Town t;
     const auto vertices = [&](int cells) {
@@ -166,6 +197,29 @@ TEST(Frame, SpeechFadesOverItsLastMoments) {
     };
     EXPECT_EQ(bubbleAlpha(1200), 127);  // 200 ms ahead: half
     EXPECT_EQ(bubbleAlpha(5000), 255);
+}
+
+// A 16 MB speech draws a bubble of the bounded part only: the vertices stay those of a few
+// thousand glyphs, and the bubble is no taller than that part needs.
+TEST(Frame, AHugeSpeechDrawsOnlyItsBoundedPart) {
+    Town t;
+    std::string huge;
+    huge.reserve(size_t(16) << 20);
+    while (huge.size() < (size_t(16) << 20)) huge += "caf\xC3\xA9 au lait ";
+    ImDrawList* dl = t.gui.frame();
+    t.r.drawSpeech(dl, huge, 5000, 200, 200, 1000);
+    EXPECT_GT(dl->VtxBuffer.Size, 1000);
+    EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * ui::kShownBytes + 1000));
+
+    // The names of labels are bounded the same way.
+    auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
+    world::Person npc = figure(t.map.get(), 6, 6, sheet);
+    npc.npc = true;
+    npc.name = huge;
+    t.scene.people = {&npc};
+    t.draw();
+    ASSERT_EQ(t.r.labels().size(), 1u);
+    EXPECT_LE(t.r.labels()[0].text.size(), ui::kShownBytes);
 }
 
 TEST(Frame, PropsFadeForGroupsAndXrayTowardsTheirTargets) {

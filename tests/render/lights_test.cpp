@@ -89,3 +89,42 @@ TEST(Signals, StateFromTheJunctionCycle) {
     EXPECT_EQ(render::signalState(bad, 1234.5, "u", 0), 0);
     EXPECT_EQ(render::signalState(json::Value(), 5, "u", 0), 0);
 }
+
+// One pole at night with both axes green: each head's glow is drawn before its own disc, and
+// each walk light's glow over its own walk figure, pole by pole, not gathered into runs.
+TEST(Signals, EachGlowIsDrawnInItsLampsOrder) {
+    rendertest::FakeGpu gpu;
+    rendertest::Gui gui;
+    auto map = rendertest::smallMap();
+    map->doc = json::parse(R"({"signals":{"lamps":[0,1,2],"head":[10],"walk":[2,4],"poles":[[32,32,0]],
+        "junctions":[{"period":1000,"u":{"green":[0,1000]},"v":{"green":[0,1000]}}]}})");
+    render::Renderer r;
+    r.resize(512, 256, 1);
+    r.setMap(map.get());
+    sky::Sky night;
+    night.valid = true;
+    night.sunrise = 6 * 3600000.0;
+    night.sunset = 18 * 3600000.0;
+    render::Scene scene;
+    scene.map = map.get();
+    scene.sky = &night;
+    scene.now = 0;
+    ImDrawList* dl = gui.frame();
+    r.draw(dl, scene, 1.0f / 60);
+
+    const ImTextureID greenGlow = r.glowTex(52, 224, 122).id;
+    std::string order;  // G head glow, D head disc, W walk figure, w its glow
+    for (const ImDrawCmd& c : dl->CmdBuffer) {
+        if (c.UserCallback) continue;
+        for (unsigned i = 0; i < c.ElemCount; ++i) {
+            const ImDrawVert& v = dl->VtxBuffer[c.VtxOffset + dl->IdxBuffer[c.IdxOffset + i]];
+            const ImU32 rgb = v.col & 0x00FFFFFF;
+            char k = 0;
+            if (c.TexRef.GetTexID() == greenGlow) k = 'G';
+            else if (rgb == (IM_COL32(52, 224, 122, 0) & 0x00FFFFFF)) k = 'D';
+            else if (rgb == (IM_COL32(244, 246, 248, 0) & 0x00FFFFFF)) k = (v.col >> 24) == 255 ? 'W' : 'w';
+            if (k && (order.empty() || order.back() != k)) order += k;
+        }
+    }
+    EXPECT_EQ(order, "GDGDWwWw");
+}

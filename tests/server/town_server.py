@@ -66,6 +66,8 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                           status    answer this status instead, with `body`
                                                     (JSON, or a string sent as it stands;
                                                     default {"error":"injected"})
+                                          location  a Location header for that answer
+                                                    (redirects)
                                           drop      close the connection without an answer
                                           truncate  announce the full body, send only this many
                                                     bytes, then close
@@ -106,7 +108,9 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     control(town, what, req) -> (status, payload) or None
                                                   answers /_control/<what> (lock held)
     enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
+    map_members(town, session, name) -> {members} members added to that "map" (lock held)
     reset(town)                                   clears the feature's state on reset
+    config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
   work folder as their only argument, and may add to what those wrote (maps, documents).
 
@@ -366,6 +370,8 @@ class Town:
             self.queue_to(s, [{"t": "join", "p": self.person(session)}])
         out = [{"t": "map", "map": name, "instance": name, "players": players,
                 "you": {"cell": list(cell), "dir": session.dir}}]
+        for hook in feature_hooks("map_members"):
+            out[0].update(hook(self, session, name) or {})
         for hook in feature_hooks("enter"):
             out += hook(self, session, name) or []
         return out
@@ -535,6 +541,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         self.send_header("Content-Type", content_type)
         self.send_header("Content-Length", str(len(data)))
+        if fault and fault.get("location"):
+            self.send_header("Location", fault["location"])
         self.end_headers()
         if fault and "truncate" in fault:
             self.wfile.write(data[:int(fault["truncate"])])
@@ -783,6 +791,8 @@ class Handler(BaseHTTPRequestHandler):
                     town.start_cell = [int(v) for v in req["startCell"][:2]]
                 if "openMessages" in req:
                     town.open_messages = req["openMessages"]
+                for hook in feature_hooks("config"):
+                    hook(town, req)
                 return self.answer(200, {})
             for hook in feature_hooks("control"):
                 answer = hook(town, what, req)

@@ -58,6 +58,51 @@ TEST(MapDocument, ChunkLayout) {
     }
 }
 
+// Documents of a few MB that would each ask for gigabytes: refused, with the reason, before
+// anything of that size is allocated.
+TEST(MapDocument, HostileFewMegabyteMapsAreRefusedWithTheirReason) {
+    const auto repeat = [](const std::string& item, size_t n) {
+        std::string out;
+        out.reserve(n * (item.size() + 1));
+        for (size_t i = 0; i < n; ++i) out += (i ? "," : "") + item;
+        return out;
+    };
+    const std::string grid = R"("grid":{"cols":4,"rows":4})";
+    const struct {
+        std::string doc;
+        const char* reason;
+    } cases[] = {
+        // 250,000 loops of 4,000 cars: a billion cars.
+        {"{" + grid + R"(,"traffic":{"loops":[)" + repeat(R"({"corners":[[0,0],[9,0]],"cars":4000})", 250000) + "]}}",
+         "the traffic has too many loops"},
+        // Few loops, but together more cars than a town has.
+        {"{" + grid + R"(,"traffic":{"loops":[)" + repeat(R"({"corners":[[0,0],[9,0]],"cars":4000})", 100) + "]}}",
+         "the traffic loops have too many cars"},
+        {"{" + grid + R"(,"zones":{"a":[)" + repeat("[0,0,1,1]", 200000) + "]}}", "the zones have too many rectangles"},
+        // 100,000 overlapping props: the renderer's depth order would hold billions of pairs.
+        {"{" + grid + R"(,"props":[)" + repeat(R"({"src":[0,0,9,9],"fp":[0,0,1,1]})", 100000) + "]}", "the map has too many props"},
+        {"{" + grid + R"(,"doors":[)" + repeat("{}", 1000000) + "]}", "the map has too many doors"},
+        {"{" + grid + R"(,"chunks":{"cols":64,"rows":64,"size":16384,"file":"c-{c}-{r}.png"}})",
+         "the chunk pictures would be too large"},
+        {"{" + grid + R"(,"chunks":{"cols":1,"rows":1,"file":"../../shared/looks.json"}})", "a chunk file name is not allowed"},
+        {"{" + grid + R"(,"chunks":{"cols":2,"rows":2,"file":")" + std::string(4096, 'x') + R"("}})",
+         "the chunk file name is too long"},
+        {"{" + grid + R"(,"atlas":"/etc/passwd"})", "the atlas file name is not allowed"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> files;
+        std::string problem;
+        EXPECT_EQ(world::mapFromDocument("x", "", bytesOf(c.doc), files, &problem), nullptr) << c.reason;
+        EXPECT_EQ(problem, c.reason);
+        EXPECT_TRUE(files.empty());
+    }
+    // The limits leave room for a real town: the fixture centre loads.
+    std::vector<std::string> files;
+    std::string problem;
+    EXPECT_NE(world::mapFromDocument("central", "1", bytesOf(centralDocument()), files, &problem), nullptr);
+    EXPECT_EQ(problem, "");
+}
+
 // A few hundred maps made from the town centre by cutting, byte flips and hostile numbers:
 // none may crash the document step or the queries run on what it accepts (run under
 // AddressSanitizer with -DTC_SANITIZE=ON).
@@ -167,6 +212,25 @@ TEST(MapLoading, FromTheTownServer) {
         world::loadMap("nowhere", [&](std::shared_ptr<world::Map> m) { broken = m; ++calls; });
         ASSERT_TRUE(testing_town::pumpUntil([&] { return calls > 0; }, 20000));
         EXPECT_EQ(broken, nullptr);
+
+        // Names that would climb out of the maps folder fail like a missing map, later, and
+        // without any request.
+        const size_t requestsBefore = town.requests("/shared/looks.json").size();
+        for (const char* name : {"../../shared/looks", "", "/shared/looks", "a\\b", "a?b", "a#b", "%2e%2e%2fx", "a\nb"}) {
+            calls = 0;
+            broken = std::make_shared<world::Map>();
+            world::loadMap(name, [&](std::shared_ptr<world::Map> m) { broken = m; ++calls; });
+            EXPECT_EQ(calls, 0) << name;
+            ASSERT_TRUE(testing_town::pumpUntil([&] { return calls > 0; }, 20000)) << name;
+            EXPECT_EQ(broken, nullptr) << name;
+        }
+        std::shared_ptr<world::SheetFile> badSheet = std::make_shared<world::SheetFile>();
+        calls = 0;
+        world::loadSheetFile("../shared/looks", [&](std::shared_ptr<world::SheetFile> s) { badSheet = s; ++calls; });
+        ASSERT_TRUE(testing_town::pumpUntil([&] { return calls > 0; }, 20000));
+        EXPECT_EQ(badSheet, nullptr);
+        EXPECT_EQ(town.requests("/shared/looks.json").size(), requestsBefore);
+        EXPECT_EQ(town.requests("/assets/maps/index.json").size(), 4u);  // central, cafe, missing chunk, nowhere
 
         std::shared_ptr<world::Cars> cars;
         std::shared_ptr<world::SheetFile> mail;

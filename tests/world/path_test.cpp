@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "world/path.h"
 
 using world::Cell;
@@ -62,6 +64,32 @@ TEST(NearestWalkable, RingOrder) {
     g.cells[0] = 1;
     EXPECT_FALSE(world::nearestWalkable(g, 5, 5, 6));  // 10 steps away, past the radius
     EXPECT_EQ(world::nearestWalkable(g, -2, 0, 6), (Cell{0, 0}));
+}
+
+// Points and radii near the int limits: no overflow, and no walk through billions of empty
+// rings on the way to the grid.
+TEST(NearestWalkable, PointsNearTheIntLimits) {
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+    world::Grid g{11, 11, std::vector<uint8_t>(121, 0)};
+    g.cells[10] = 1;            // (10, 0)
+    g.cells[10 * 11] = 1;       // (0, 10)
+    const struct {
+        int32_t col, row, radius;
+        std::optional<Cell> found;
+    } cases[] = {
+        {kMax, 0, kMax, Cell{10, 0}},
+        {0, kMax, kMax, Cell{0, 10}},
+        {kMin, 10, kMax, std::nullopt},  // farther than the radius reaches
+        {kMin, kMin, kMax, std::nullopt},
+        {kMax, kMax, kMax, std::nullopt},
+        {kMax, 0, 1000, std::nullopt},
+        {5, 5, kMax, Cell{0, 10}},       // the first of two at the same distance, in ring order
+        {-1, 10, kMax, Cell{0, 10}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(world::nearestWalkable(g, c.col, c.row, c.radius), c.found) << c.col << "," << c.row;
+    EXPECT_FALSE(world::nearestWalkable(world::Grid{}, kMax, kMin, kMax));
 }
 
 TEST(Facing, StepAndLookAhead) {

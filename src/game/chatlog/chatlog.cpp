@@ -39,10 +39,13 @@ struct Log {
 };
 Log chat;
 
-// A townsperson's line shows its title after the name.
+// A townsperson's line shows its title after the name. Names, titles and texts come from other
+// citizens through the server: each is drawn only up to the kit's bound, while the line keeps
+// the whole text (a report sends it).
 std::string nameLabel(const ChatLine& l) {
-    if (l.npc && !l.title.empty()) return l.name + " " + l.title;
-    return l.name;
+    std::string label(ui::shown(l.name));
+    if (l.npc && !l.title.empty()) label.append(" ").append(ui::shown(l.title));
+    return label;
 }
 
 bool truth(const json::Value& v) {
@@ -199,7 +202,8 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
     heights.reserve(chat.lines.size());
     float content = 0;
     for (const ChatLine& l : chat.lines) {
-        const std::string shown = l.place.empty() ? nameLabel(l) + "  " + l.text : l.place;
+        const std::string shown = l.place.empty() ? nameLabel(l).append("  ").append(ui::shown(l.text))
+                                                  : std::string(ui::shown(l.place));
         const float width = l.crown.empty() ? W : W - 16 * s;
         const float lh = ui::wrappedHeight(ui::Regular, size, width, shown) + 3 * s;
         heights.push_back(lh);
@@ -223,7 +227,7 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
         const ChatLine& l = chat.lines[i];
         if (top + heights[i] < area.y0 || top > area.y1) continue;
         if (!l.place.empty()) {
-            ui::text(dl, ui::Medium, size, {area.x0, top}, kDivider, l.place);
+            ui::text(dl, ui::Medium, size, {area.x0, top}, kDivider, ui::shown(l.place));
             continue;
         }
         float x = area.x0;
@@ -236,7 +240,8 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
         ui::text(dl, ui::Medium, size, {x, top}, nameColour, name);
         const float nameW = ui::textWidth(ui::Medium, size, name) + 6 * s;
         const std::string padded(static_cast<size_t>(std::floor(nameW / space)), ' ');
-        ui::wrapped(dl, ui::Regular, size, {x, top}, W - (x - area.x0), kText, padded + l.text);
+        ui::wrapped(dl, ui::Regular, size, {x, top}, W - (x - area.x0), kText,
+                    std::string(padded).append(ui::shown(l.text)));
         if (l.id > 0 && !l.mine && ui::tapped({area.x0, top, area.x0 + W, top + heights[i]}))
             openReport(l.id, l.name, l.text);
     }

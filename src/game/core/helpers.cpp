@@ -1,5 +1,6 @@
 #include "game/core/helpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -133,10 +134,32 @@ std::string toText(const json::Value& v) {
 std::string minSec(double ms) {
     double seconds = std::ceil(ms / 1000.0);
     if (!(seconds > 0)) seconds = 0;
-    const auto s = static_cast<long long>(seconds);
+    const auto s = static_cast<long long>(wholeNumber(seconds));
     char buf[48];
     std::snprintf(buf, sizeof buf, "%lld:%02lld", s / 60, s % 60);
     return buf;
+}
+
+int64_t wholeNumber(double x) {
+    if (std::isnan(x)) return 0;
+    const double t = std::trunc(x);
+    if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
+    if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
+    return static_cast<int64_t>(t);
+}
+
+int32_t typedNumber(const std::string& word) {
+    size_t i = word.find_first_not_of(" \t");
+    if (i == std::string::npos) return 0;
+    const bool negative = word[i] == '-';
+    if (word[i] == '-' || word[i] == '+') ++i;
+    int64_t value = 0;
+    for (; i < word.size() && word[i] >= '0' && word[i] <= '9'; ++i) {
+        value = std::min<int64_t>(value * 10 + (word[i] - '0'), int64_t{1} << 32);
+    }
+    if (negative) value = -value;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 bool inSet(const std::set<std::string>& set, const std::string& s) { return set.count(s) > 0; }

@@ -37,6 +37,9 @@ std::string toText(const json::Value& v);          // compact JSON text
 
 // Numbers and times (game::thousands is in interface/sheet_widgets.h).
 std::string minSec(double ms);  // "m:ss", seconds rounded up, negatives as 0
+int64_t wholeNumber(double x);  // truncated toward zero, saturated at the int64 limits; NaN 0
+int32_t typedNumber(const std::string& word);  // a typed integer, saturated at the int32
+                                               // limits; 0 when it starts with no digit
 bool inSet(const std::set<std::string>& set, const std::string& s);
 
 // Figures over the game state; null when absent.

@@ -34,12 +34,6 @@ void onPets(const json::Value&) {} void onPetAct(const json::Value&) {}
 void onAdopted(const json::Value&) {} void reset() {}
 void simulate(Pics& pics, double t, double now, const Figures& figures) {}
 }
-namespace jobs {
-void onBoard(const json::Value&) {} void onJob(const json::Value&) {} void onSpots(const json::Value&) {}
-void onSpot(const json::Value&) {} void onPaid(const json::Value&) {}
-void onWorking(const json::Value&) {} void onStory(const json::Value&) {}
-void onDogsOut(const json::Value& out) {} void reset() {} void pics(Pics& pics, double t, double now) {}
-}
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
 void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}
@@ -71,20 +65,9 @@ void onStop(const json::Value&) {} void onSold(const json::Value&) {}
 void enter(world::Map* map, const json::Value&) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace hoops {
-void onShot(const json::Value&) {} void enter() {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace pool {
-void onTable(const json::Value&) {} void onShot(const json::Value&) {} void onAim(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {} void addBallSprites(Pics& pics, double t, double now) {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace pool { std::string simCheck(const json::Value& c) { return "no game"; } }
-namespace boards { void onBoard(const json::Value&) {} void enter(const json::Value&) {} }
 namespace arcade {
 void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
 void onPrized(const json::Value&) {}
-std::string simCheck(const json::Value& c) { return "no game"; }
 void setTickets(int32_t count) { state.tickets = count; }
 }
 namespace park {
@@ -130,11 +113,6 @@ void onEntrances(const json::Value&) {} void onTerrain(const json::Value&) {}
 void onEnter(world::Map* map, const json::Value&) {}
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&) {}
 void seatProps(Pics& pics, const Figures& figures, double t) {}
-}
-namespace ambient {
-void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds) {}
-void drawBirds(Pics& pics, double t, double now) {}
-void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
 namespace tutorial { void start() {} void tick() {} }
 

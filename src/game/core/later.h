@@ -72,6 +72,10 @@ void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(c
 void onSpot(const json::Value&); void onPaid(const json::Value&);
 void onWorking(const json::Value&); void onStory(const json::Value&);
 void onDogsOut(const json::Value& out); void reset(); void pics(Pics& pics, double t, double now);
+std::string current();  // the held job's id, "" when none (the pet store's dog walking)
+bool dogsOut();         // the pets' simulation sends the dogs out
+std::string season();   // the current season (the town ambience)
+void forget();          // sign-out: no held job, no board for the next citizen
 }  // namespace jobs
 namespace business {
 void onBusiness(const json::Value&); void onShop(const json::Value&); void onLots(const json::Value&);
@@ -111,13 +115,18 @@ namespace pool {
 void onTable(const json::Value&); void onShot(const json::Value&); void onAim(const json::Value&);
 void enter(world::Map* map, const json::Value&); void addBallSprites(Pics& pics, double t, double now);
 void draw(ImDrawList*, render::Renderer&, render::Scene&);
+bool isTablePiece(const std::string& pieceId);  // homes: a placed piece that is a pool table
+void useAtHome(int32_t n);                       // homes: the player uses placed piece n
 }  // namespace pool
 namespace pool { std::string simCheck(const json::Value& c); }
-namespace boards { void onBoard(const json::Value&); void enter(const json::Value&); }
+namespace boards {
+void onBoard(const json::Value&); void enter(const json::Value&);
+bool isTablePiece(const std::string& furnitureId); void useAtHome(int piece);
+}  // namespace boards
 namespace arcade {
 void onGo(const json::Value&); void onScore(const json::Value&); void onBoard(const json::Value&);
 void onPrized(const json::Value&);
-std::string simCheck(const json::Value& c);  // "no game" until the arcade exists
+std::string simCheck(const json::Value& c);  // replays one run: "score S ticks T" or "no game"
 void setTickets(int32_t count);  // stores the count in the game state
 }  // namespace arcade
 namespace park {
@@ -164,11 +173,6 @@ void onEnter(world::Map* map, const json::Value&);
 void drawLayer(ImDrawList*, render::Renderer&, render::Scene&);
 void seatProps(Pics& pics, const Figures& figures, double t);
 }  // namespace placed
-namespace ambient {
-void update(ImDrawList*, render::Renderer&, render::Scene&, float seconds);
-void drawBirds(Pics& pics, double t, double now);
-void drawFireflies(ImDrawList*, render::Renderer&, render::Scene&);
-}  // namespace ambient
 namespace tutorial { void start(); void tick(); }
 
 }  // namespace game

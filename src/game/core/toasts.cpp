@@ -40,7 +40,8 @@ void drawToasts(ImDrawList* dl) {
         const float x0 = (W - w) / 2;
         const float fs = ui::u(t.kind == 1 ? 17 : 15);
         const float inner = w - ui::u(32);
-        const float th = ui::wrappedHeight(ui::Medium, fs, inner, t.text);
+        const std::string_view text = ui::shown(t.text);  // toasts may carry server text
+        const float th = ui::wrappedHeight(ui::Medium, fs, inner, text);
         const ui::Rect box{x0, y, x0 + w, y + ui::u(20) + th};
         const float a = toastAlpha(state.now, t.start, t.until);
         const ui::Colour fillCol = t.kind == 1 ? ui::fade(ui::green, a)
@@ -50,9 +51,9 @@ void drawToasts(ImDrawList* dl) {
             ui::outline(dl, box, ui::fade(ui::gold, a), ui::u(2), ui::u(14));
             if (ui::tapped(box) && staffNoticeAction) staffNoticeAction();
         }
-        const float tw = std::min(ui::textWidth(ui::Medium, fs, t.text), inner);
+        const float tw = std::min(ui::textWidth(ui::Medium, fs, text), inner);
         ui::wrapped(dl, ui::Medium, fs, {(x0 + w / 2) - tw / 2, y + ui::u(10)}, inner,
-                    ui::fade(ui::white, a), t.text);
+                    ui::fade(ui::white, a), text);
         y = box.y1 + ui::u(6);
         ui::wake();
     }

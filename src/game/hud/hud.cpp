@@ -167,8 +167,10 @@ std::string badgeText(int n) { return n >= 100 ? "99+" : std::to_string(n); }
 
 void holdActions(const std::vector<bool>& inside, bool down) {
     bool any = false;
-    for (size_t i = 0; i < lists.actions.size() && i < inside.size(); ++i) {
-        const HudAction& a = lists.actions[i];
+    // The hold callbacks may register again; a copy keeps this frame's list intact.
+    const std::vector<HudAction> actions = lists.actions;
+    for (size_t i = 0; i < actions.size() && i < inside.size(); ++i) {
+        const HudAction& a = actions[i];
         if (!a.hold) continue;
         if (inside[i]) {
             any = true;
@@ -237,7 +239,8 @@ ui::Rect drawMoneyCard(ImDrawList* dl, float m, float top, float W) {
         coinW = std::max(coinW, ui::textWidth(ui::Medium, 13 * s, rows[i][0]));
         tbW = std::max(tbW, ui::textWidth(ui::Medium, 13 * s, rows[i][1]));
     }
-    const float nameW = std::min(0.3f * W, ui::textWidth(ui::Medium, 15 * s, state.name));
+    const std::string_view name = ui::shown(state.name);
+    const float nameW = std::min(0.3f * W, ui::textWidth(ui::Medium, 15 * s, name));
     const float w = 56 * s + std::max(72 * s + coinW + tbW, nameW) + 16 * s;
     const ui::Rect card = ui::rect(m, top, w, (bankRow ? 70 : 52) * s);
     ui::shadow(dl, card, 26 * s, 6);
@@ -253,7 +256,7 @@ ui::Rect drawMoneyCard(ImDrawList* dl, float m, float top, float W) {
     ui::sprite(dl, head, 0, 0, 72, 72, square, ui::white);
     ui::pixelated(dl, false);
     ui::text(dl, ui::Medium, 15 * s, {card.x0 + 56 * s, card.y0 + 7 * s}, ui::ink,
-             ui::fit(ui::Medium, 15 * s, 0.3f * W, state.name));
+             ui::fit(ui::Medium, 15 * s, 0.3f * W, name));
 
     for (int i = 0; i < shown; ++i) {
         const float x = card.x0 + 56 * s, y = card.y0 + (i == 0 ? 28 : 47) * s;
@@ -356,7 +359,9 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
     } else if (state.jail) {
         y += 34 * s;
     }
-    for (const HudChip& c : lists.chips) {
+    // Chip actions and panel drawings may register again; copies keep this frame's lists intact.
+    const std::vector<HudChip> chips = lists.chips;
+    for (const HudChip& c : chips) {
         const ui::Rect r =
             chipAt(dl, anchorX, narrow, y, ui::textWidth(ui::Medium, 13 * s, c.label) + 24 * s, W);
         ui::fill(dl, r, c.fill, 13 * s);
@@ -366,7 +371,8 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
         ui::block(r);
         y += 32 * s;
     }
-    for (const HudPanel& p : lists.top) {
+    const std::vector<HudPanel> top = lists.top;
+    for (const HudPanel& p : top) {
         const float w = std::min(W - 20 * s, 640 * s);
         const ui::Rect r = ui::rect((W - w) / 2, y, w, p.height * s);
         if (p.draw) p.draw(dl, r);
@@ -482,7 +488,8 @@ void drawHud(ImDrawList* dl) {
     const float highest = drawActions(dl, rowsY, m, W);
     const float above = lists.actions.empty() ? (pastPost ? barTop - 10 * s : H - m) : highest - 8 * s;
     float y = std::min(base - 8 * s, above);
-    for (const HudPanel& p : lists.bottom) {
+    const std::vector<HudPanel> bottom = lists.bottom;
+    for (const HudPanel& p : bottom) {
         const float w = std::min(W - 20 * s, 640 * s);
         const ui::Rect r{(W - w) / 2, y - p.height * s, (W + w) / 2, y};
         if (p.draw) p.draw(dl, r);

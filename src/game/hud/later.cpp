@@ -50,19 +50,17 @@ bool at(float x, float y, float px, float py) { return false; }
 bool haveAny() { return false; }
 void panel() { note("pets::panel"); }
 }  // namespace pets
-namespace jobs {
-bool arrived(world::Cell cell) { return false; }
-bool click(float x, float y) { return false; }
-void openBoard(bool fromSpot, std::function<void()> closed) { note("jobs::openBoard"); }
-void ruth() { note("jobs::ruth"); }
-void hud() {}
-bool atLibrarySeat() { return false; }
-}  // namespace jobs
 namespace business {
 void chamber() { note("business::chamber"); }
 void openPanel() { note("business::openPanel"); }
 bool sweepAt(float x, float y) { return false; }
+int offerCount() { return 0; }
+void voucherTab(ImDrawList* dl, Sheet& s) {}
+void offersTab(ImDrawList* dl, Sheet& s) {}
 }  // namespace business
+namespace library {
+void open() { note("library::open"); }
+}
 namespace bank {
 void tony() { note("bank::tony"); }
 void officers(const std::string& key) { laterCalls().push_back("bank::officers " + key); }
@@ -76,15 +74,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace hoops {
-void coach() { note("hoops::coach"); }
-void hud(double t) {}
-}  // namespace hoops
-namespace pool {
-bool atTable() { return false; }
-bool clickWorld(float x, float y) { return false; }
-void hud() {}
-}  // namespace pool
 namespace arcade {
 void benny() { note("arcade::benny"); }
 void open(const std::string& game, const std::string& title) {

@@ -24,6 +24,7 @@ struct Person;
 
 namespace game {
 
+struct Sheet;
 std::vector<std::string>& laterCalls();  // names of the placeholders reached, oldest first
 
 struct ClothesStore;
@@ -69,7 +70,13 @@ namespace business {
 void chamber();
 void openPanel();
 bool sweepAt(float x, float y);
+int offerCount();                          // shop-work offers of the last "business" message
+void voucherTab(ImDrawList* dl, Sheet& s);  // the job board's business tab
+void offersTab(ImDrawList* dl, Sheet& s);   // the job board's shop-work tab
 }  // namespace business
+namespace library {
+void open();  // the library shelf
+}
 namespace bank {
 void tony();
 void officers(const std::string& key);

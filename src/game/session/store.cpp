@@ -11,6 +11,7 @@
 
 #include "data/json.h"
 #include "data/json_write.h"
+#include "network/net.h"
 #include "platform/modules.h"
 
 namespace game::session {
@@ -77,17 +78,28 @@ void keyringClear(const std::string& path) {
 
 }  // namespace
 
+bool validToken(const std::string& token) {
+    if (token.empty() || token.size() > 4096) return false;
+    for (char c : token) {
+        if (c < 0x21 || c > 0x7E) return false;
+    }
+    return true;
+}
+
 Saved read(const std::string& path, const std::string& server) {
     const std::string text = trimmed(readAll(path));
     if (text.empty()) return {};
     const json::Value v = json::parse(text);
     if (v.kind != json::KindObject || v.get("server").kind != json::KindString) {
-        // Not our record: a bare token from an earlier client, taken as it stands.
+        // Not our record: a bare token from an earlier client. It names no server, so it goes
+        // only where any token may go, and only when it is one whole token.
+        if (!validToken(text) || !net::secretsAllowed(server)) return {};
         return {text, true};
     }
     if (v.get("server").str() != server) return {};
-    if (v.get("keyring").flag()) return {keyringLookup(path, server), false};
-    return {v.get("token").str(), false};
+    std::string token = v.get("keyring").flag() ? keyringLookup(path, server) : v.get("token").str();
+    if (!validToken(token)) return {};
+    return {std::move(token), false};
 }
 
 void write(const std::string& path, const std::string& server, const std::string& token) {

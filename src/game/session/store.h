@@ -14,7 +14,13 @@ struct Saved {
     bool legacy = false;  // a bare token left by an earlier client: store it again
 };
 
-Saved read(const std::string& path, const std::string& server);  // the token for that server
+// Whether a text can be a session token: 1 to 4096 visible ASCII bytes, so no space, control
+// byte or line break can ever reach a request header.
+bool validToken(const std::string& token);
+
+// The token for that server. A bare token of an earlier client is handed out only for an
+// address that may carry it (net::secretsAllowed); it is bound to the server when written again.
+Saved read(const std::string& path, const std::string& server);
 void write(const std::string& path, const std::string& server, const std::string& token);
 void remove(const std::string& path);  // the file and any keyring entry it points to
 void useKeyring(bool on);              // tests: keep to the file even where a keyring answers

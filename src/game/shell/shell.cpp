@@ -2,6 +2,7 @@
 // driver, shutdown and the automation console.
 #include "game/shell/shell.h"
 
+#include "game/ambient/ambient.h"
 #include "game/core/frame.h"
 #include "game/core/later.h"
 #include "game/signin/signin.h"
@@ -24,6 +25,7 @@ void shutdown() {
     closeScreens();
     plat::mediaStop();
     state.renderer.releaseTextures();
+    ambient::release();
     world::clearSheetCache();
     if (state.map) state.map->releaseTextures();
     if (state.backdrop) state.backdrop->releaseTextures();

@@ -9,6 +9,8 @@
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/town/town.h"
+#include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/field.h"
 #include "interface/fonts.h"
@@ -102,7 +104,7 @@ void submit() {
 void onAuthAnswer(int status, const json::Value& answer) {
     formState.waiting = false;
     const std::string& token = answer.get("token").str();
-    if (status == 200 && !token.empty()) {
+    if (status == 200 && session::validToken(token)) {
         passwordField.text.clear();
         enter(answer.get("user"), token, answer.get("restored").flag());
     } else if (status == 0) {
@@ -270,6 +272,7 @@ void signOut() {
 
 void endSession(const std::string& reason) {
     ++signin::entryRun;
+    forgetLoad();
     net::rtStop();
     net::setToken("");
     session::remove(sessionFile());
@@ -280,6 +283,7 @@ void endSession(const std::string& reason) {
     state.npcs.clear();
     state.extras.clear();
     state.guide.reset();
+    forgetWalk();
     state.panel = panelNone;
     state.panelClose = nullptr;
     state.myId = 0;
@@ -287,6 +291,7 @@ void endSession(const std::string& reason) {
     state.online.reset();
     state.token.clear();
     forgetWallet();
+    jobs::forget();
     closePage();
     closePopups();
     chatClear();

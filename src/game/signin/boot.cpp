@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "data/catalogue.h"
+#include "data/json.h"
 #include "data/registry.h"
 #include "game/core/later.h"
 #include "game/session/store.h"
@@ -199,8 +200,11 @@ void boot() {
             if (!ok) return bootFailed("");
             const std::string_view gameText(reinterpret_cast<const char*>(game.data()),
                                             game.size());
-            if (!data::loadLooks(*looksText, gameText))
-                return bootFailed("/shared/game.json: couldn't be read");
+            // Each document that arrived but cannot be read is named as the one that failed;
+            // the texts are checked first so a bad pair replaces nothing.
+            if (json::parse(gameText).kind != json::KindObject)
+                return bootUnreadable("/shared/game.json");
+            if (!data::loadLooks(*looksText, gameText)) return bootUnreadable("/shared/looks.json");
             documents(run);
         });
     });
@@ -211,6 +215,11 @@ void bootFailed(const std::string& detail) {
     const std::string what = detail.empty() ? net::lastError() : detail;
     bootDetail = hostPart(net::baseUrl());
     if (!what.empty()) bootDetail += " \u00b7 " + what;
+}
+
+void bootUnreadable(const std::string& path) {
+    bootError = "TamberCity's server sent something that couldn't be read. Try again later.";
+    bootDetail = hostPart(net::baseUrl()) + " \u00b7 " + path + ": couldn't be read";
 }
 
 void useDefaultServer() {

@@ -248,7 +248,7 @@ void drawAccount(ImDrawList* dl, Sheet& s, const std::shared_ptr<Account>& st) {
                 answer.get("erased").flag()
                     ? "Your account has been deleted. Goodbye."
                     : "Your account will be deleted in " +
-                          std::to_string(static_cast<long long>(answer.get("graceDays").num(0))) +
+                          std::to_string(wholeNumber(answer.get("graceDays").num(0))) +
                           " days. Sign in again before then if you change your mind. Your "
                           "reference is " + answer.get("ref").str() + ".";
             signOut();

@@ -44,6 +44,7 @@ std::string hostPart(const std::string& base);              // the text after th
 void setServer(const std::string& option);  // "--server", else the "server" file
 void boot();                                // starts (or restarts) boot loading
 void bootFailed(const std::string& detail);
+void bootUnreadable(const std::string& path);  // a document arrived but could not be read
 uint64_t bootRun();                         // the current run; older completions are dropped
 void useDefaultServer();                    // the boot screen's default-server button
 void drawBootScreen(ImDrawList* dl, bool translucent);  // stages 0 and 3

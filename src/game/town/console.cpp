@@ -152,8 +152,7 @@ std::string townCommand(const std::string& line) {
     if (verb == "card") {
         if (word.empty() || word == "me") profile::openId(state.myId);
         else if (word.size() >= 4 && word.rfind("npc:", 0) == 0) profile::openNpc(word.substr(4));
-        else profile::openId(static_cast<int32_t>(std::clamp(std::atoll(word.c_str()),
-                                                             0LL, static_cast<long long>(INT32_MAX))));
+        else profile::openId(std::max(typedNumber(word), 0));
         return "card";
     }
     if (verb == "ribbons") {
@@ -161,7 +160,7 @@ std::string townCommand(const std::string& line) {
         return "ribbons";
     }
     if (verb == "clubs") {
-        profile::clubs(std::atoi(word.c_str()));
+        profile::clubs(typedNumber(word));
         return "clubs";
     }
     if (verb == "video") {
@@ -182,13 +181,9 @@ std::string townCommand(const std::string& line) {
     if (verb == "spot") return walkToMiddle(verb, word, state.map->interactCells(word));
     if (verb == "cell") {
         std::istringstream nums(line.substr(verb.size()));
-        long long i = 0, j = 0;
-        nums >> i;
-        if (!nums) i = 0;
-        nums >> j;
-        if (!nums) j = 0;
-        const world::Cell target{static_cast<int32_t>(std::clamp<long long>(i, INT32_MIN, INT32_MAX)),
-                                 static_cast<int32_t>(std::clamp<long long>(j, INT32_MIN, INT32_MAX))};
+        std::string i, j;
+        nums >> i >> j;
+        const world::Cell target{typedNumber(i), typedNumber(j)};
         walkTo(target, false);
         return "walking to " + std::to_string(target.col) + "," + std::to_string(target.row);
     }

@@ -32,13 +32,7 @@ namespace {
 int32_t i32(const json::Value& m, const char* key) { return m.get(key).asInt(0); }
 
 // Truncated toward zero and saturated at the int64 limits; 0 for NaN and non-numbers.
-int64_t i64(const json::Value& v) {
-    if (v.kind != json::KindNumber || std::isnan(v.number)) return 0;
-    const double t = std::trunc(v.number);
-    if (t <= -9.2233720368547758e18) return std::numeric_limits<int64_t>::min();
-    if (t >= 9.2233720368547758e18) return std::numeric_limits<int64_t>::max();
-    return static_cast<int64_t>(t);
-}
+int64_t i64(const json::Value& v) { return v.kind == json::KindNumber ? wholeNumber(v.number) : 0; }
 
 const std::string& str(const json::Value& m, const char* key) { return m.get(key).str(); }
 bool truth(const json::Value& m, const char* key) { return m.get(key).flag(false); }
@@ -431,14 +425,8 @@ void loadThenEnter(const json::Value& m) {
     else world::loadMap(str(m, "map"), done);
 }
 
-// The end of the session is never held: whatever is loading is forgotten with the held
-// messages, which belonged to the session that ended.
-void onKicked(const json::Value& m) {
-    holding = false;
-    held.clear();
-    ++loadRun;
-    endSession(str(m, "reason"));
-}
+// The end of the session is never held; ending it forgets the load and the held messages.
+void onKicked(const json::Value& m) { endSession(str(m, "reason")); }
 
 }  // namespace
 
@@ -463,6 +451,14 @@ const std::vector<std::string_view>& messageTypes() {
         return out;
     }();
     return types;
+}
+
+// Whatever is loading is forgotten with the held messages, which belonged to the session that
+// ended: a late load must not enter a town over the sign-in form, nor replay into the next one.
+void forgetLoad() {
+    holding = false;
+    held.clear();
+    ++loadRun;
 }
 
 bool holdingMessages() { return holding; }

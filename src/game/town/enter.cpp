@@ -5,6 +5,7 @@
 #include "game/core/later.h"
 #include "game/state.h"
 #include "game/town/town.h"
+#include "game/town/walk.h"
 #include "interface/pages.h"
 #include "interface/popup_menu.h"
 #include "network/net.h"
@@ -79,6 +80,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     state.renderer.setMap(raw);
 
     state.hovered.reset();
+    forgetWalk();
     state.goalCells.clear();
     state.people.clear();
     state.guide.reset();

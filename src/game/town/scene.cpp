@@ -3,6 +3,7 @@
 #include <set>
 
 #include "data/catalogue.h"
+#include "game/ambient/ambient.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/state.h"

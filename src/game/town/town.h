@@ -20,6 +20,7 @@ void onEvent(const json::Value& message);          // one received message, or h
 const std::vector<std::string_view>& messageTypes();  // the dispatch table's types in order
 bool holdingMessages();                             // a map is loading
 size_t heldMessages();                              // messages waiting for the load
+void forgetLoad();  // the session ended: the load in flight and the held messages are dropped
 using MapLoader = std::function<void(const std::string& name, world::MapDone done)>;
 void setMapLoader(MapLoader loader);                // tests; empty restores world::loadMap
 bool samePath(const std::vector<world::Cell>& cells, const json::Value& path);

@@ -205,6 +205,12 @@ void watchArrival() {
     if (mine->cell == end) arrive(end);  // a walk cut short (a sit elsewhere) does not arrive
 }
 
+void forgetWalk() {
+    state.pendingSit.reset();
+    state.myWalk.reset();
+    walkEnd.reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Goal cells
 // ---------------------------------------------------------------------------------------------

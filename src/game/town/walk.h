@@ -28,6 +28,9 @@ world::Cell spotCell(const std::string& id, std::optional<world::Cell> reference
 
 // Per frame: runs the arrival router when the citizen's own walk has come to its end cell.
 void watchArrival();
+// Drops the citizen's walk, the seat it leads to and the end cell the arrival waits on: a new
+// place or a new session starts without them.
+void forgetWalk();
 
 // Every message walking, the pointer, the HUD and the popovers send goes through here.
 void townSend(const std::string& text);

@@ -9,7 +9,8 @@
 //   - a scrolling viewport at (500, 100)-(800, 400) of 30 stripes 50 px tall, each a shade
 //     redder than the one above
 // Its console answers "state" with the widgets' state, "clip <text>" puts the text on the
-// clipboard, and "paste" presses Ctrl+V for one frame.
+// clipboard, and "paste" presses Ctrl+V for one frame (pastes asked for in one frame are
+// pressed in turn, so a slow frame cannot merge two of them).
 #include <SDL.h>
 
 #include <cstdio>
@@ -37,6 +38,7 @@ struct Screen {
     int under = 0;
     ui::Scroll scroll;
     bool pasteHeld = false;
+    int pastesWanted = 0;  // "paste" commands not pressed yet: two due in one frame press twice
 };
 
 Screen gScreen;
@@ -66,6 +68,11 @@ void frame(float, float, float dt) {
         io.AddKeyEvent(ImGuiKey_V, false);
         io.AddKeyEvent(ImGuiMod_Ctrl, false);
         s.pasteHeld = false;
+    } else if (s.pastesWanted > 0) {
+        io.AddKeyEvent(ImGuiMod_Ctrl, true);
+        io.AddKeyEvent(ImGuiKey_V, true);
+        s.pasteHeld = true;
+        --s.pastesWanted;
     }
     ui::beginFrame();
     ui::beginInput();
@@ -114,10 +121,7 @@ std::string console(const std::string& command) {
         return "ok";
     }
     if (command == "paste") {
-        ImGuiIO& io = ImGui::GetIO();
-        io.AddKeyEvent(ImGuiMod_Ctrl, true);
-        io.AddKeyEvent(ImGuiKey_V, true);
-        s.pasteHeld = true;
+        ++s.pastesWanted;
         return "ok";
     }
     return "say what? state, door <id>, spot <id>, cell <i> <j>, npc <id>, say <text>, "

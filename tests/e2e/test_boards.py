@@ -1,0 +1,122 @@
+"""Chess and checkers tables against the town server, in the fixture cafe: the server seats Ann
+as White and the board window opens on its own with the waiting line; Bob sits; Ann's taps on e2
+and e4 send that move; the server's next position offers a promotion, whose picker sends the
+knight; at the checkers table Ann plays Dark, sees the board turned and a double jump sends its
+path. The boards document is fetched once although the place is entered three times."""
+import threading
+import time
+
+from harness import Session, check
+
+W, H = 900, 700
+# The page's content is y 60 to H - 62; the board's cells are 65 pixels from (190, 112).
+CELL, LEFT, TOP = 65, 190, 112
+
+
+def centre(square, turned=False):
+    r, c = divmod(square, 8)
+    if turned:
+        r, c = 7 - r, 7 - c
+    return LEFT + c * CELL + CELL // 2, TOP + r * CELL + CELL // 2
+
+
+def tap(square, turned=False):
+    return "tap %d %d" % centre(square, turned)
+
+
+def wait_for(what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "cafe", "startCell": [6, 6]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 3.5", mark(1),
+        # The server seats Ann: the window opens by itself.
+        "wait 1.5", "game state", "shot waiting.png", mark(2),
+        # Bob sits; Ann plays e2-e4.
+        "wait 1.5", tap(52), "wait 0.3", "shot selected.png", tap(36), "wait 1", mark(3),
+        # The next position: the pawn on b7 goes to b8.
+        "wait 1", tap(9), "wait 0.3", tap(1), "wait 0.6", "shot promote.png",
+        "tap 450 429", "wait 1", mark(4),
+        # Checkers as Dark.
+        "wait 2", "game state", "shot checkers.png", tap(17, True), "wait 0.3",
+        "shot jump.png", tap(53, True), "wait 1", mark(5),
+        # Two more place entries: the window closes, the document is not asked for again.
+        "wait 3.5", "game state", "quit",
+    ]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                  name="boards", timeout=90)))
+    client.start()
+
+    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann")), "Ann is in the cafe")
+    server.control("act", {"user": "Ann", "messages": [
+        {"t": "boardSit", "table": "b1", "game": "chess", "side": "w"}]})
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"))
+    server.control("join", {"name": "Bob", "map": "cafe", "cell": [8, 6]})
+    server.control("act", {"user": "Bob", "messages": [
+        {"t": "boardSit", "table": "b1", "game": "chess", "side": "b"}]})
+    wait_for(lambda: {"t": "mark", "n": 4} in sent_by(server, "Ann"), timeout=30)
+    server.control("act", {"user": "Bob", "messages": [
+        {"t": "boardSit", "table": "c1", "game": "checkers", "side": "w"}]})
+    server.control("act", {"user": "Ann", "messages": [
+        {"t": "boardSit", "table": "c1", "game": "checkers", "side": "b"}]})
+    wait_for(lambda: {"t": "mark", "n": 5} in sent_by(server, "Ann"), timeout=30)
+    for instance in ("cafe-2", "cafe-3"):
+        server.control("queue", {"user": "Ann", "messages": [
+            {"t": "map", "map": "cafe", "instance": instance, "players": [],
+             "you": {"cell": [6, 6], "dir": "dr"}, "boards": []}]})
+        time.sleep(1.2)
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    states = run.states() if run else []
+    check(len(states) == 3 and states[0].get("view") and states[1].get("view"),
+          "the board window opened when the server seated Ann: %s" % states[:2])
+    check(len(states) == 3 and not states[2].get("view") and states[2].get("map") == "cafe",
+          "entering a place closes the window: %s" % states[2:])
+
+    moves = [m for m in sent_by(server, "Ann") if m.get("t") == "boardMove"]
+    check(moves == [{"t": "boardMove", "table": "b1", "from": 52, "to": 36},
+                    {"t": "boardMove", "table": "b1", "from": 9, "to": 1, "promo": "N"},
+                    {"t": "boardMove", "table": "c1", "from": 17, "to": 53, "path": [35, 53]}],
+          "e2-e4, the knight promotion and the double jump were sent: %s" % moves)
+    gets = [r for r in server.control("requests") if r["path"] == "/shared/boards.json"]
+    check(len(gets) == 1 and gets[0]["method"] == "GET",
+          "one download of the boards document over three entries: %d" % len(gets))
+
+    if run:
+        green = (23, 181, 102)
+        waiting = run.image("waiting.png")
+        check(waiting.pixel(20, 81) == green, "White's pill is lit: %s" % (waiting.pixel(20, 81),))
+        check(waiting.count(lambda p: p == (251, 247, 236), step=2) > 200,
+              "white pieces stand on the board")
+        # Dark pieces (red faces) lie at the bottom of the turned board, Light ones at the top.
+        checkers = run.image("checkers.png")
+        red = lambda p: p == (192, 57, 43)
+        top = sum(1 for y in range(112, 372, 3) for x in range(190, 710, 3) if red(checkers.pixel(x, y)))
+        bottom = sum(1 for y in range(372, 632, 3) for x in range(190, 710, 3) if red(checkers.pixel(x, y)))
+        check(bottom > 100 and top < bottom / 4, "Dark sits at the bottom (%d, %d)" % (top, bottom))
+        jump = run.image("jump.png")
+        x, y = centre(53, True)
+        mark_rgb = jump.pixel(x, y)
+        check(mark_rgb[1] > 170 and mark_rgb[0] < 120, "the jump's target is marked: %s" % (mark_rgb,))
