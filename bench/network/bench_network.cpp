@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -47,7 +48,11 @@ void RealtimeRoundTrip(benchmark::State& state) {
         json::addNumber(m, "n", ++n);
         net::rtSend(json::wrapObject(m));
         json::Value got;
-        while (!(net::rtPoll(got) && got.get("n").num() == n)) std::this_thread::yield();
+        // Checked every few microseconds without spinning: the client's frame loop sleeps until
+        // woken, and a spinning thread would take the processor from the channel's threads.
+        while (!(net::rtPoll(got) && got.get("n").num() == n)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(10));
+        }
     }
 }
 
@@ -209,7 +214,12 @@ public:
     }
 };
 
-void ratio(const Reporter& rep, const std::string& name, const std::string& floor, double goal) {
+// With --benchmark_repetitions the medians are compared.
+void ratio(const Reporter& rep, std::string name, std::string floor, double goal) {
+    if (rep.seconds.count(name + "_median") && rep.seconds.count(floor + "_median")) {
+        name += "_median";
+        floor += "_median";
+    }
     const auto a = rep.seconds.find(name), b = rep.seconds.find(floor);
     if (a == rep.seconds.end() || b == rep.seconds.end() || b->second <= 0) return;
     std::printf("%-40s %8.3f ms against its floor %-40s %8.3f ms: %.2fx (goal %.1fx)\n",
