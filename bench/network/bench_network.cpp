@@ -78,7 +78,8 @@ CURL* bareHandle(const std::string& address, curl_slist* headers, std::string* a
 void BareCurlRealtimeRoundTrip(benchmark::State& state) {
     Town& t = town();
     curl_slist* headers = nullptr;
-    headers = curl_slist_append(headers, ("Authorization: Bearer " + t.signIn(uniqueName("bare"))).c_str());
+    const std::string auth = "Authorization: Bearer " + t.signIn(uniqueName("bare"));
+    headers = curl_slist_append(headers, auth.c_str());
     headers = curl_slist_append(headers, "Accept: application/json");
     headers = curl_slist_append(headers, "Content-Type: application/json");
     std::string opened, polled, sent, batch;

@@ -166,7 +166,8 @@ bool parseUrl(const std::string& address, UrlParts& out) {
 // thread before any other thread exists, never lazily in a worker that may still be inside it
 // while another thread or the exit handlers run.
 void httpInit() {
-    std::call_once(gInitOnce, [] { gInitialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    std::call_once(gInitOnce,
+                   [] { gInitialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     gAborting = false;
 }
 
@@ -279,7 +280,8 @@ Response request(const std::string& method, const std::string& address,
     if (!gInitialised.load()) {
         // Requests before httpInit would make libcurl start itself on this thread.
         static std::once_flag told;
-        std::call_once(told, [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
+        std::call_once(told,
+                       [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
         return {};
     }
     // A header line holding a line break would add lines of its own: such a request is not sent.
