@@ -3,7 +3,12 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "data/json_write.h"
@@ -43,24 +48,99 @@ void RealtimeRoundTrip(benchmark::State& state) {
         json::addNumber(m, "n", ++n);
         net::rtSend(json::wrapObject(m));
         json::Value got;
-        while (!(net::rtPoll(got) && got.get("n").num() == n)) std::this_thread::yield();
+        // Checked every few microseconds without spinning: the client's frame loop sleeps until
+        // woken, and a spinning thread would take the processor from the channel's threads.
+        while (!(net::rtPoll(got) && got.get("n").num() == n)) {
+            std::this_thread::sleep_for(std::chrono::microseconds(10));
+        }
     }
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t collect(char* data, size_t size, size_t count, void* out) {
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
 
-void BareCurlRequestAndAnswer(benchmark::State& state) {
-    const std::string address = town().url() + "/api/privacy/policy";
+// One bare libcurl handle for a real-time request of the second session.
+CURL* bareHandle(const std::string& address, curl_slist* headers, std::string* answer) {
     CURL* easy = curl_easy_init();
     curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
-    for (auto _ : state) {
-        long status = 0;
-        curl_easy_perform(easy);
-        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) state.SkipWithError("no answer");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, answer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    return easy;
+}
+
+// The floor of the real-time round trip: the same exchanges with bare libcurl on one thread, in
+// a session of their own. A poll is held by the server while a send goes out beside it; the
+// send is answered at once and the poll answers with the echo.
+void BareCurlRealtimeRoundTrip(benchmark::State& state) {
+    Town& t = town();
+    curl_slist* headers = nullptr;
+    const std::string auth = "Authorization: Bearer " + t.signIn(uniqueName("bare"));
+    headers = curl_slist_append(headers, auth.c_str());
+    headers = curl_slist_append(headers, "Accept: application/json");
+    headers = curl_slist_append(headers, "Content-Type: application/json");
+    std::string opened, polled, sent, batch;
+    CURL* open = bareHandle(t.url() + "/rt/open", headers, &opened);
+    curl_easy_setopt(open, CURLOPT_POSTFIELDS, "{}");
+    curl_easy_perform(open);
+    curl_easy_cleanup(open);
+    const std::string sid = json::parse(opened).get("sid").str();
+    if (sid.empty()) {
+        state.SkipWithError("no session");
+        curl_slist_free_all(headers);
+        return;
     }
-    curl_easy_cleanup(easy);
+    CURL* poll = bareHandle(t.url() + "/rt/poll?sid=" + sid, headers, &polled);
+    CURL* send = bareHandle(t.url() + "/rt/send?sid=" + sid, headers, &sent);
+    curl_easy_setopt(send, CURLOPT_POST, 1L);
+    CURLM* multi = curl_multi_init();
+    // As the client's receive thread does, the next poll goes out as soon as one is answered,
+    // so the server already holds it when the next send arrives.
+    auto startPoll = [&] {
+        polled.clear();
+        curl_multi_add_handle(multi, poll);
+    };
+    // Drives the transfers until the poll (and the send, when one is out) are answered.
+    auto finish = [&](bool withSend) {
+        bool pollDone = false, sendDone = !withSend;
+        while (!pollDone || !sendDone) {
+            int running = 0;
+            curl_multi_perform(multi, &running);
+            int left = 0;
+            while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+                if (msg->msg != CURLMSG_DONE) continue;
+                curl_multi_remove_handle(multi, msg->easy_handle);
+                (msg->easy_handle == poll ? pollDone : sendDone) = true;
+            }
+            if (!pollDone || !sendDone) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+    };
+    startPoll();
+    finish(false);  // the welcome and the start map
+    startPoll();
+    double n = 0;
+    for (auto _ : state) {
+        std::string m;
+        json::addString(m, "t", "echo");
+        json::addNumber(m, "n", ++n);
+        batch = "[" + json::wrapObject(m) + "]";
+        sent.clear();
+        curl_easy_setopt(send, CURLOPT_POSTFIELDSIZE, static_cast<long>(batch.size()));
+        curl_easy_setopt(send, CURLOPT_POSTFIELDS, batch.c_str());
+        curl_multi_add_handle(multi, send);
+        finish(true);
+        const json::Value answer = json::parse(polled);
+        startPoll();
+        if (answer.at(0).get("n").num() != n) state.SkipWithError("no echo");
+    }
+    curl_multi_remove_handle(multi, poll);
+    curl_multi_cleanup(multi);
+    curl_easy_cleanup(poll);
+    curl_easy_cleanup(send);
+    curl_slist_free_all(headers);
 }
 
 std::string smallPath(int i) { return "/bytes?n=512&i=" + std::to_string(i); }
@@ -108,7 +188,7 @@ void DownloadsSequential(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(RealtimeRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BareCurlRequestAndAnswer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BareCurlRealtimeRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // Arguments: cached (0 or 1), server latency in ms.
 BENCHMARK(DownloadsThroughPool)
     ->Args({0, 0})->Args({0, 5})->Args({1, 0})
@@ -117,4 +197,49 @@ BENCHMARK(DownloadsSequential)
     ->Args({0, 0})->Args({0, 5})->Args({1, 0})
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+namespace {
+
+// The console table, and each run's real time kept by name for the ratios printed after it.
+class Reporter : public benchmark::ConsoleReporter {
+public:
+    Reporter() : ConsoleReporter(OO_Tabular) {}
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (!r.error_occurred && r.iterations > 0) {
+                seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
+                                              benchmark::GetTimeUnitMultiplier(r.time_unit);
+            }
+        }
+    }
+};
+
+// With --benchmark_repetitions the medians are compared.
+void ratio(const Reporter& rep, std::string name, std::string floor, double goal) {
+    if (rep.seconds.count(name + "_median") && rep.seconds.count(floor + "_median")) {
+        name += "_median";
+        floor += "_median";
+    }
+    const auto a = rep.seconds.find(name), b = rep.seconds.find(floor);
+    if (a == rep.seconds.end() || b == rep.seconds.end() || b->second <= 0) return;
+    std::printf("%-40s %8.3f ms against its floor %-40s %8.3f ms: %.2fx (goal %.1fx)\n",
+                name.c_str(), a->second * 1e3, floor.c_str(), b->second * 1e3,
+                a->second / b->second, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    plat::httpInit();  // libcurl starts before any thread of the run exists
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    ratio(reporter, "RealtimeRoundTrip/real_time", "BareCurlRealtimeRoundTrip/real_time", 1.5);
+    ratio(reporter, "DownloadsThroughPool/1/0/real_time", "DownloadsSequential/1/0/real_time",
+          2.0);
+    benchmark::Shutdown();
+    net::shutdown();  // the real-time link ends before the program returns
+    return 0;
+}

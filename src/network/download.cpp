@@ -25,6 +25,10 @@ namespace net {
 namespace {
 
 constexpr int kDownloadReceiveMs = 30000;
+// Cache files up to this size are read on the calling thread: handing a small file's read to a
+// worker costs more (queue, wake-up, hand-back) than the read itself. Larger ones, which could
+// stall a frame, are read on a worker.
+constexpr std::streamoff kInlineCacheBytes = 256 << 10;
 // Longest cache file name kept as it is; room is left for the temporary file's suffix within
 // the usual 255-byte limit of a file name.
 constexpr size_t kMaxCacheName = 200;
@@ -58,12 +62,14 @@ uint64_t fnv1a(const std::string& s) {
     return h;
 }
 
-bool readFile(const std::string& name, std::vector<uint8_t>& out) {
+// The whole file when it holds 1 to `limit` bytes.
+bool readFile(const std::string& name, std::vector<uint8_t>& out,
+              std::streamoff limit = static_cast<std::streamoff>(plat::kMaxResponseBody)) {
     std::ifstream in(name, std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
-    if (size <= 0 || static_cast<uint64_t>(size) > plat::kMaxResponseBody) return false;
+    if (size <= 0 || size > limit) return false;
     out.resize(static_cast<size_t>(size));
     in.seekg(0);
     in.read(reinterpret_cast<char*>(out.data()), size);
@@ -172,6 +178,14 @@ std::string lastError() {
 }
 
 void fetch(const std::string& path, const std::string& version, FetchCallback callback) {
+    std::vector<uint8_t> cached;
+    if (!version.empty() && readFile(cachePath(path, version), cached, kInlineCacheBytes)) {
+        // Still answered from the pump, as every fetch is.
+        postCompletion([callback = std::move(callback), bytes = std::move(cached)]() mutable {
+            callback(true, bytes);
+        });
+        return;
+    }
     enqueue([path, version, callback = std::move(callback)]() mutable {
         std::vector<uint8_t> bytes;
         const bool ok = fetchBlocking(path, version, bytes);

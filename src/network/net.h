@@ -24,6 +24,7 @@ namespace net {
 
 void init();      // starts the 4 workers; once, after the window exists
 void shutdown();  // stops the real-time session, ends requests in flight, joins the workers
+                  // and waits (up to 3 s) for the real-time threads to end
 bool busy();      // a queued or running job exists: the frame loop must not idle
 
 void enqueue(std::function<void()> job);              // UI thread: run job on a worker
@@ -63,7 +64,8 @@ using FetchCallback = std::function<void(bool ok, std::vector<uint8_t>& bytes)>;
 using PictureCallback = std::function<void(bool ok, Pixels& pixels)>;
 
 // Downloads base address + path (+ "?v=" version). A non-empty version uses the disk cache of the
-// data folder; ok only for status 200 with a non-empty body (or a usable cache file).
+// data folder; ok only for status 200 with a non-empty body (or a usable cache file). A small
+// cached file is read at once on the calling thread; the callback still runs from a later pump.
 void fetch(const std::string& path, const std::string& version, FetchCallback callback);
 // As fetch, then decodes the PNG to RGBA on the worker; ok when both steps succeed.
 void picture(const std::string& path, const std::string& version, PictureCallback callback);

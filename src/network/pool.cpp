@@ -2,6 +2,7 @@
 // result back as a completion that the UI thread runs at the start of its next frame.
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -88,6 +89,9 @@ void shutdown() {
     gJobSignal.notify_all();
     for (std::thread& w : gWorkers) w.join();
     gWorkers.clear();
+    // The real-time threads are detached; a program that returns from main (a test program)
+    // must not run its exit handlers while one is still inside libcurl.
+    if (!rtWaitEnded(3000)) std::fprintf(stderr, "net: a real-time thread is still running\n");
     std::lock_guard<std::mutex> lock(gJobLock);
     gJobs.clear();
     gCompletions.clear();

@@ -34,10 +34,22 @@ std::condition_variable& gSignal = *new std::condition_variable;
 std::string& gSid = *new std::string;
 std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
 std::deque<std::string>& gOutbound = *new std::deque<std::string>;
+int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 
 bool current(uint64_t generation) { return gGeneration.load() == generation; }
+
+// Counts a real-time thread out when its body returns, so a shutdown can wait for it.
+struct LiveThread {
+    ~LiveThread() {
+        {
+            std::lock_guard<std::mutex> lock(gLock);
+            --gLiveThreads;
+        }
+        gSignal.notify_all();
+    }
+};
 
 // Waits without holding the lock for the caller; ends early when the generation moves on, so
 // a stop never waits out a back-off.
@@ -86,6 +98,11 @@ void rtStart() {
     gSignal.notify_all();  // threads of the old session see the new generation at once
     resetPings();
     gStatus = 1;
+    {
+        // Counted before they start, so a wait right after this call cannot miss them.
+        std::lock_guard<std::mutex> lock(gLock);
+        gLiveThreads += 2;
+    }
     std::thread(rtPollThread, generation).detach();
     std::thread(rtSendThread, generation).detach();
 }
@@ -95,6 +112,11 @@ void rtStop() {
     gStatus = 0;
     gSignal.notify_all();
     clearSession();
+}
+
+bool rtWaitEnded(int timeoutMs) {
+    std::unique_lock<std::mutex> lock(gLock);
+    return gSignal.wait_for(lock, milliseconds(timeoutMs), [] { return gLiveThreads == 0; });
 }
 
 void rtSend(const std::string& text) { queueOutbound(text); }
@@ -137,6 +159,7 @@ void rtKicked(const std::string& reason, uint64_t generation) {
 }
 
 void rtPollThread(uint64_t generation) {
+    const LiveThread live;
     plat::crashHandlerForThread();
     std::string sid;
     while (current(generation)) {
@@ -189,6 +212,7 @@ void rtPollThread(uint64_t generation) {
 }
 
 void rtSendThread(uint64_t generation) {
+    const LiveThread live;
     plat::crashHandlerForThread();
     while (current(generation)) {
         std::vector<std::string> batch;

@@ -19,6 +19,9 @@ plat::Response guardedRequest(const std::string& method, const std::string& addr
 extern const char* const kRefusedText;  // why such a request was not sent
 
 void queueOutbound(std::string text);  // appends to the send queue and wakes the send thread
+// Waits until every real-time thread has ended (they end on their own after rtStop and
+// plat::httpShutdown); false when some still run after the time-out.
+bool rtWaitEnded(int timeoutMs);
 
 // Server clock (clock.cpp).
 void resetPings();  // a new session: best round trip 1e9 ms, no pings sent yet

@@ -1,7 +1,11 @@
 // A fingerprint of a frame's draw data. An idle frame whose draw data matches the frame on
 // screen is not rendered again: on a software renderer a full-window redraw ten times a second
-// would cost several percent of a core for a picture that did not change.
+// would cost several percent of a core for a picture that did not change. Pixels are not in the
+// draw data, so each texture of ours carries a generation that changes whenever its content is
+// written or its name is made anew; the fingerprint folds in the generation of every texture a
+// command draws with.
 #include <cstring>
+#include <unordered_map>
 
 #include "imgui.h"
 #include "platform/system.h"
@@ -30,7 +34,19 @@ struct Hasher {
     }
 };
 
+// UI thread only, as all texture work is.
+std::unordered_map<ImTextureID, uint64_t> gGenerations;
+uint64_t gLastGeneration = 0;
+
+uint64_t generation(ImTextureID id) {
+    const auto it = gGenerations.find(id);
+    return it == gGenerations.end() ? 0 : it->second;
+}
+
 }  // namespace
+
+void textureWritten(ImTextureID id) { gGenerations[id] = ++gLastGeneration; }
+void textureDeleted(ImTextureID id) { gGenerations.erase(id); }
 
 uint64_t drawSignature(const ImDrawData* dd) {
     if (!dd) return 0;
@@ -42,7 +58,9 @@ uint64_t drawSignature(const ImDrawData* dd) {
         hash.bytes(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             hash.bytes(&cmd.ClipRect, sizeof cmd.ClipRect);
-            hash.mix(static_cast<uint64_t>(cmd.GetTexID()));
+            const ImTextureID tex = cmd.GetTexID();
+            hash.mix(static_cast<uint64_t>(tex));
+            hash.mix(generation(tex));
             hash.mix((static_cast<uint64_t>(cmd.VtxOffset) << 32) | cmd.IdxOffset);
             hash.mix(cmd.ElemCount);
             hash.mix(reinterpret_cast<uintptr_t>(cmd.UserCallback));

@@ -134,6 +134,7 @@ void beginTarget(float r, float g, float b, bool offscreen) {
 void deleteFreedTextures() {
     if (gFreed.empty()) return;
     glDeleteTextures(static_cast<GLsizei>(gFreed.size()), gFreed.data());
+    for (GLuint id : gFreed) textureDeleted(static_cast<ImTextureID>(id));
     gFreed.clear();
 }
 
@@ -173,6 +174,7 @@ Tex createTex(const uint8_t* rgba, int w, int h) {
         glDeleteTextures(1, &id);
         return {};
     }
+    sys::textureWritten(static_cast<ImTextureID>(id));
     return Tex{static_cast<ImTextureID>(id), w, h};
 }
 
@@ -194,6 +196,7 @@ void updateTex(const Tex& t, const uint8_t* rgba) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.w, t.h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+    sys::textureWritten(t.id);
 }
 
 void freeTex(Tex& t) {

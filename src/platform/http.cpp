@@ -29,11 +29,8 @@ constexpr int kWakeMs = 100;
 constexpr const char* kUserAgent = "TamberCity-Windows/1.0";
 
 std::once_flag gInitOnce;
+std::atomic<bool> gInitialised{false};
 std::atomic<bool> gAborting{false};
-
-void globalInit() {
-    std::call_once(gInitOnce, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // The calling thread's multi handle; it keeps the thread's open connections between requests.
 CURLM* threadMulti() {
@@ -165,8 +162,12 @@ bool parseUrl(const std::string& address, UrlParts& out) {
     return ok;
 }
 
+// curl_global_init (and OpenSSL's set-up inside it) is not thread-safe: it runs here, on the main
+// thread before any other thread exists, never lazily in a worker that may still be inside it
+// while another thread or the exit handlers run.
 void httpInit() {
-    globalInit();
+    std::call_once(gInitOnce,
+                   [] { gInitialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     gAborting = false;
 }
 
@@ -276,7 +277,13 @@ bool secretMayFollow(const std::string& from, const std::string& to) {
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs) {
-    globalInit();
+    if (!gInitialised.load()) {
+        // Requests before httpInit would make libcurl start itself on this thread.
+        static std::once_flag told;
+        std::call_once(told,
+                       [] { std::fprintf(stderr, "http: request before httpInit refused\n"); });
+        return {};
+    }
     // A header line holding a line break would add lines of its own: such a request is not sent.
     for (const std::string& h : headers) {
         if (h.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {

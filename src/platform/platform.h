@@ -109,7 +109,7 @@ bool parseUrl(const std::string& address, UrlParts& out);
 // to another: the same host, and the same scheme and port or an upgrade from http to https.
 bool secretMayFollow(const std::string& from, const std::string& to);
 
-void httpInit();       // once, before any thread that makes requests starts
+void httpInit();       // main thread, before any other thread starts; requests fail without it
 void httpShutdown();   // requests in progress end within a second; later ones fail at once
 inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers: status 0
 

@@ -15,6 +15,9 @@ bool gQuit = false;
 float gScale = 1.0f;
 std::string gShot;
 std::atomic<Uint32> gWakeType{0};
+// Set while a wake event is in SDL's queue: a burst of completions or real-time messages then
+// raises one event, not one each, so it cannot fill SDL's bounded queue and push out input.
+std::atomic<bool> gWakePending{false};
 
 }  // namespace
 
@@ -25,10 +28,10 @@ void requestScreenshot(std::string path) { gShot = std::move(path); }
 
 void wakeLoop() {
     const Uint32 type = gWakeType.load();
-    if (type == 0) return;
+    if (type == 0 || gWakePending.exchange(true)) return;
     SDL_Event e{};
     e.type = type;
-    SDL_PushEvent(&e);
+    if (SDL_PushEvent(&e) != 1) gWakePending = false;  // not queued: the next call tries again
 }
 
 // Parsing a map document allocates tens of megabytes in small pieces and frees them at once;
@@ -42,7 +45,18 @@ void keepFreedMemory() {
 namespace sys {
 
 void setUiScale(float scale) { gScale = scale > 0 ? scale : 1.0f; }
-void setWakeEvent(unsigned int type) { gWakeType = type; }
+void setWakeEvent(unsigned int type) {
+    gWakeType = type;
+    gWakePending = false;
+}
+
+// Cleared before the frame takes its messages and completions, so anything that arrives later
+// raises a new wake.
+bool takeWake(unsigned int eventType) {
+    if (eventType == 0 || eventType != gWakeType.load()) return false;
+    gWakePending = false;
+    return true;
+}
 std::string takeScreenshotRequest() {
     std::string path;
     path.swap(gShot);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "imgui.h"
+
 struct ImDrawData;
 
 namespace plat::sys {
@@ -22,9 +24,14 @@ void deleteFreedTextures();            // start of every frame
 // together they tell an idle frame that would draw exactly what is on screen.
 uint64_t drawSignature(const ImDrawData* dd);
 bool texturesSettled(const ImDrawData* dd);
+// The texture's content was written (made, or updated in place) / its name was deleted: the
+// fingerprint of draw data using it changes, so an idle frame showing it is drawn again.
+void textureWritten(ImTextureID id);
+void textureDeleted(ImTextureID id);
 
 void setUiScale(float scale);
 void setWakeEvent(unsigned int sdlEventType);
+bool takeWake(unsigned int sdlEventType);  // true for the wake event, which is then taken
 std::string takeScreenshotRequest();   // the pending path, emptied
 
 }  // namespace plat::sys

@@ -7,6 +7,7 @@
 #include "platform/web_view_records.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace plat {
 
@@ -85,7 +86,7 @@ void WebViews::make(int id) {
     browser_->makePage(
         view.host,
         [token, id](const std::string& text) {
-            if (auto self = token.lock()) (*self)->messages_.emplace_back(id, text);
+            if (auto self = token.lock()) (*self)->queueMessage(id, text);
         },
         [token, id, generation](WebBrowser::Handle page) {
             if (auto self = token.lock()) (*self)->pageArrived(id, generation, page);
@@ -151,7 +152,18 @@ void WebViews::script(int id, const std::string& script) {
     if (it != views_.end() && it->second.page) browser_->runScript(it->second.page, script);
 }
 
+void WebViews::queueMessage(int id, const std::string& text) {
+    messages_.emplace_back(id, text);
+    if (messages_.size() <= kMaxWebMessages) return;
+    messages_.pop_front();
+    if (dropped_++ == 0) {
+        std::fprintf(stderr, "webview: message queue full (%zu), dropping the oldest\n",
+                     kMaxWebMessages);
+    }
+}
+
 bool WebViews::poll(int& id, std::string& text) {
+    dropped_ = 0;
     if (messages_.empty()) return false;
     id = messages_.front().first;
     text = std::move(messages_.front().second);

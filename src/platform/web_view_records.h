@@ -61,6 +61,10 @@ struct WebViewRecord {
     uint32_t generation = 0; // of the latest page creation request, unique in the run
 };
 
+// Page messages kept for the frame loop; past this the oldest is dropped, so a page that posts
+// faster than the frames take its messages cannot grow the queue without end.
+inline constexpr size_t kMaxWebMessages = 1000;
+
 class WebViews {
 public:
     explicit WebViews(std::shared_ptr<WebBrowser> browser);
@@ -83,10 +87,12 @@ private:
     void make(int id);
     void pageArrived(int id, uint32_t generation, WebBrowser::Handle page);
     void destroy(WebViewRecord& view);
+    void queueMessage(int id, const std::string& text);
 
     std::shared_ptr<WebBrowser> browser_;
     std::map<int, WebViewRecord> views_;
     std::deque<std::pair<int, std::string>> messages_;
+    size_t dropped_ = 0;  // messages dropped since the queue last had room; logged once a burst
     bool started_ = false;
     bool environment_ = false;
     int outstanding_ = 0;  // completions asked for and not yet arrived

@@ -151,6 +151,27 @@ TEST_F(Download, CacheIsUsedWithTheServerStopped) {
     EXPECT_FALSE(fetch("/shared/pets.json", "").first);  // no version: never from the cache
 }
 
+// Small cache files are read at once and large ones on a worker; both answer only from a pump.
+TEST_F(Download, CacheHitsOfAnySizeAnswerFromThePump) {
+    town.stop();
+    for (const size_t size : {size_t{5}, size_t{300} << 10}) {
+        const std::string v = uniqueName("v");
+        const std::string content(size, 'x');
+        writeFile(net::cachePath("/shared/big.json", v), content);
+        bool done = false, ok = false;
+        std::vector<uint8_t> got;
+        net::fetch("/shared/big.json", v, [&](bool good, std::vector<uint8_t>& bytes) {
+            ok = good;
+            got = bytes;
+            done = true;
+        });
+        EXPECT_FALSE(done) << size;  // never inside the call
+        ASSERT_TRUE(pumpUntil([&] { return done; })) << size;
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(std::string(got.begin(), got.end()), content);
+    }
+}
+
 TEST_F(Download, ACutBodyIsNotCached) {
     const std::string v = uniqueName("v");
     town.control("fault", R"({"path":"/shared/pets.json","truncate":10,"times":1})");

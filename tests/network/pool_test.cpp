@@ -1,7 +1,11 @@
 // The worker pool: jobs on workers, completions only inside pump on the calling thread.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <chrono>
 #include <thread>
 
@@ -41,29 +45,41 @@ TEST_F(Pool, CompletionsRunOnlyInPumpOnItsThread) {
     EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// Each job holds its worker until the test lets it go, so which jobs can have started is fixed
+// by the pool alone, whatever order the workers' threads happen to run in.
 TEST_F(Pool, AtMostFourJobsRunAtOnceInQueueOrder) {
-    std::atomic<int> running{0}, most{0}, started{0};
-    std::vector<int> order;
-    std::mutex orderLock;
-    for (int i = 0; i < 6; ++i) {
+    constexpr int kJobs = 6;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<int> started;
+    std::array<bool, kJobs> release{};
+    for (int i = 0; i < kJobs; ++i) {
         net::enqueue([&, i] {
-            {
-                std::lock_guard<std::mutex> lock(orderLock);
-                order.push_back(i);
-            }
-            const int now = ++running;
-            for (int seen = most; now > seen && !most.compare_exchange_weak(seen, now);) {
-            }
-            ++started;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            --running;
+            std::unique_lock<std::mutex> held(lock);
+            started.push_back(i);
+            changed.notify_all();
+            changed.wait(held, [&] { return release[i]; });
         });
     }
+    auto startedSet = [&](size_t n) {
+        std::unique_lock<std::mutex> held(lock);
+        changed.wait_for(held, std::chrono::seconds(10), [&] { return started.size() >= n; });
+        return std::set<int>(started.begin(), started.end());
+    };
+    auto let = [&](int i) {
+        std::lock_guard<std::mutex> held(lock);
+        release[i] = true;
+        changed.notify_all();
+    };
+    EXPECT_EQ(startedSet(4), (std::set<int>{0, 1, 2, 3}));  // the first four, all at once
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(startedSet(4).size(), 4u);  // no fifth worker takes job 4
+    let(2);  // one worker comes free: it takes the front of the queue, job 4, not job 5
+    EXPECT_EQ(startedSet(5), (std::set<int>{0, 1, 2, 3, 4}));
+    let(0);
+    EXPECT_EQ(startedSet(6).size(), 6u);
+    for (int i : {1, 3, 4, 5}) let(i);
     while (net::busy()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(most.load(), 4);
-    ASSERT_EQ(order.size(), 6u);
-    EXPECT_EQ(order[4], 4);  // the fifth and sixth start after the first four, in queue order
-    EXPECT_EQ(order[5], 5);
 }
 
 TEST_F(Pool, ACompletionThatQueuesWorkIsAnsweredInALaterPump) {

@@ -130,21 +130,16 @@ TEST_F(Realtime, UnansweredBatchIsSentAgainFirst_ErrorAnsweredBatchIsLost) {
 }
 
 TEST_F(Realtime, PollAnswered410OpensANewSession) {
-    connect();
-    // The poll after the one that brought "welcome" must be held by the server before the
-    // fault is set, or that poll meets the 410 instead of the one after the nudge.
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (town.requests("/rt/poll").size() < 2 && Clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_GE(town.requests("/rt/poll").size(), 2u);
-    // The server logs a poll just before it looks for faults and starts holding it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    signIn();
+    // The first session's first poll meets the 410, whichever thread runs first: its welcome
+    // is never taken, so the one that arrives comes from a second open.
     town.control("fault", R"({"path":"/rt/poll","status":410,"times":1})");
-    queue(R"([{"t":"nudge"}])");  // ends the held poll; the next one meets the 410
-    EXPECT_EQ(waitFor("nudge").get("t").str(), "nudge");
-    EXPECT_EQ(waitFor("welcome").get("t").str(), "welcome");  // from the second open
+    net::rtStart();
+    EXPECT_EQ(waitFor("welcome").get("t").str(), "welcome");
     EXPECT_EQ(town.requests("/rt/open").size(), 2u);
+    const json::Value polls = town.requests("/rt/poll");
+    ASSERT_GE(polls.size(), 2u);
+    EXPECT_NE(polls.at(0).get("query").str(), polls.at(1).get("query").str());  // the new sid
     EXPECT_EQ(net::rtStatus(), 2);
 }
 
@@ -205,10 +200,17 @@ TEST_F(Realtime, StopDiscardsWhatAHeldPollBringsBack) {
 
 TEST_F(Realtime, SendQueueKeepsTheNewestThousand) {
     signIn();
-    town.control("fault", R"({"path":"/rt/open","delay":0.5,"times":1})");
+    // The first open goes to a closed port, so no session exists, however slowly the messages
+    // are queued; the retry after the back-off reaches the town.
+    net::setBase("http://127.0.0.1:1");
     net::rtStart();
     for (int i = 0; i < 1005; ++i) net::rtSend(msg(std::to_string(i)));
-    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 1000; }, 10000));
+    net::setBase(town.url());
+    // Asked for seldom: listing a thousand messages keeps the server from taking the sends.
+    const auto deadline = Clock::now() + std::chrono::seconds(30);
+    while (sentTexts().size() < 1000 && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     const std::vector<std::string> got = sentTexts();
     EXPECT_EQ(got.size(), 1000u);
     EXPECT_EQ(got.front(), "5");

@@ -234,6 +234,19 @@ TEST_F(WebViewsTest, MessagesComeOutInArrivalOrderAndOutliveTheirView) {
     EXPECT_FALSE(views.poll(id, text));
 }
 
+TEST_F(WebViewsTest, MessageQueueKeepsTheNewestThousand) {
+    ready(0);
+    const size_t posted = kMaxWebMessages + 500;
+    for (size_t i = 0; i < posted; ++i) browser->messageSinks[100](std::to_string(i));
+    int id = -1;
+    std::string text;
+    std::vector<std::string> out;
+    while (views.poll(id, text)) out.push_back(text);
+    ASSERT_EQ(out.size(), kMaxWebMessages);
+    EXPECT_EQ(out.front(), "500");  // the oldest were dropped, the order kept
+    EXPECT_EQ(out.back(), std::to_string(posted - 1));
+}
+
 TEST_F(WebViewsTest, ScriptsRunOnlyInAViewWithAPage) {
     views.open(0, "a");
     views.script(0, "x()");  // still creating

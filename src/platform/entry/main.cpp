@@ -78,7 +78,6 @@ Placement placeWindow(const plat::Options& o, float scale, bool scripted) {
 struct Loop {
     SDL_Window* window = nullptr;
     Uint32 windowId = 0;
-    Uint32 wakeEvent = 0;
     plat::Options options;
     bool scripted = false;
     bool resizePending = false;
@@ -87,7 +86,7 @@ struct Loop {
 };
 
 void handleEvent(Loop& loop, const SDL_Event& e) {
-    if (e.type == loop.wakeEvent) return;
+    if (plat::sys::takeWake(e.type)) return;
     ImGui_ImplSDL2_ProcessEvent(&e);
     plat::textEvent(&e);
     if (e.type == SDL_QUIT) plat::quit();
@@ -180,6 +179,7 @@ void runLoop(Loop& loop) {
 int run(int argc, char** argv) {
     plat::installCrashHandler();
     plat::keepFreedMemory();
+    plat::httpInit();  // before SDL or anything else can start a thread
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     Loop loop;
     loop.options = plat::readOptions(args, plat::loadScript);
@@ -212,8 +212,9 @@ int run(int argc, char** argv) {
     SDL_GL_MakeCurrent(loop.window, gl);
     SDL_GL_SetSwapInterval(1);
     loop.windowId = SDL_GetWindowID(loop.window);
-    loop.wakeEvent = SDL_RegisterEvents(1);
-    plat::sys::setWakeEvent(loop.wakeEvent);
+    const Uint32 wakeEvent = SDL_RegisterEvents(1);
+    // Without an event of its own the loop still wakes at least every 100 ms.
+    plat::sys::setWakeEvent(wakeEvent == static_cast<Uint32>(-1) ? 0 : wakeEvent);
     {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(loop.window, &w, &h);
@@ -228,7 +229,6 @@ int run(int argc, char** argv) {
     plat::sys::setUiScale(scale);
 
     ui::loadFonts();
-    plat::httpInit();
     net::init();
     game::start(loop.options.server);
 
