@@ -6,12 +6,14 @@
 #include <limits>
 
 #include "data/catalogue.h"
+#include "data/json_write.h"
 #include "data/registry.h"
 #include "game/core/later.h"
 #include "game/events/events.h"
 #include "game/hud/later.h"
 #include "game/police/police.h"
 #include "game/state.h"
+#include "game/town/town.h"
 #include "game/town/walk.h"
 #include "interface/kit.h"
 #include "interface/layers.h"
@@ -258,6 +260,39 @@ TEST_F(PoliceTest, SignOutDropsTheDeadlineTheDarknessAndTheSentence) {
     EXPECT_FALSE(state.jail.has_value());
     game::policeFrame();
     EXPECT_FALSE(state.fade.on);
+}
+
+}  // namespace
+
+namespace {
+
+// Entering a place: a sentence drops the deadline and schedules the jail sheet; without one, a
+// deadline already due is stale and dropped, while one still ahead stays armed.
+TEST_F(PoliceTest, EnteringAPlaceDropsAStaleDeadline) {
+    auto& jailAt = game::events::model().jailAt;
+    const auto enter = [](const char* message) {
+        game::enterTown(json::parse(message), std::make_shared<world::Map>());
+    };
+    struct Case {
+        double at;  // from the server's now
+        const char* message;
+        bool armed;
+    };
+    const std::string sentenced = R"({"you":{"cell":[1,1]},"jail":{"until":)" +
+                                  json::numberText(net::serverNow() + 600000) +
+                                  R"(,"why":{"rule":2,"name":"No spam"}}})";
+    for (const Case& c : std::vector<Case>{{-1, R"({"you":{"cell":[1,1]}})", false},
+                                           {200, R"({"you":{"cell":[1,1]}})", false},
+                                           {60000, R"({"you":{"cell":[1,1]}})", true},
+                                           {60000, sentenced.c_str(), false}}) {
+        jailAt = net::serverNow() + c.at;
+        state.fade = game::Fade{};
+        enter(c.message);
+        EXPECT_EQ(jailAt.has_value(), c.armed) << c.at << " " << c.message;
+    }
+    EXPECT_TRUE(state.jail.has_value());
+    EXPECT_EQ(state.fade.jailPanelAt, state.now + 2400);
+    EXPECT_EQ(state.fade.wakeAt, 0);  // no darkness before: no black screen, only the sheet
 }
 
 }  // namespace
