@@ -2,7 +2,7 @@
 and gets the side sheet; a club notice brings the gold staff toast. Her console books a ticket
 of herself and the ticket sheet (panel 10) shows; an arrest brings the scene: the screen turns
 nearly all dark, the "jail" place comes with the wake-up line, and the jail sheet (panel 11)
-opens 2.4 s later. A citizen without the staff flag who asks "who" gets only the refusal."""
+opens 2.4 s later; after "OK" the jail chip opens it again. A citizen without the staff flag who asks "who" gets only the refusal."""
 import json
 import time
 import urllib.request
@@ -13,6 +13,8 @@ W, H = 900, 1000
 SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
            "type Ann", "tap 450 582", "type password1", "key enter", "wait 3.5"]
 DARK = (0x05, 0x06, 0x0a)
+OK = (648, 577)     # the jail sheet's button
+CHIP = (449, 106)   # the jail chip under the place name
 
 
 def sent_by(server, name):
@@ -34,7 +36,9 @@ with Session() as s:
         "wait 0.3", "game send " + json.dumps(ticket), "wait 1", "game state", "shot ticket.png",
         "game close", "wait 0.3", 'game send {"t":"mark","n":1}', "wait 0.8", "game state",
         "game send " + json.dumps(arrest), "wait 3.5", "shot dark.png", "wait 1",
-        "game state", "shot wake.png", "wait 3", "game state", "shot jail.png", "quit"]
+        "game state", "shot wake.png", "wait 3", "game state", "shot jail.png",
+        "tap %d %d" % OK, "wait 0.3", "game state", "tap %d %d" % CHIP, "wait 0.3", "game state",
+        "quit"]
 
     import threading
     result = {}
@@ -59,8 +63,8 @@ with Session() as s:
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []
-    check(len(states) == 5, "five states: %d" % len(states))
-    if len(states) == 5:
+    check(len(states) == 7, "seven states: %d" % len(states))
+    if len(states) == 7:
         check(states[0].get("panel") == 13, "the who answer opens the sheet: %s" % states[0])
         check(states[1].get("panel") == 10, "the ticket opens panel 10: %s" % states[1])
         check(states[2].get("toast") == "Bo reported the club Rooks",
@@ -68,6 +72,8 @@ with Session() as s:
         check(states[3].get("map") == "jail", "the arrest ends in the jail: %s" % states[3])
         check(states[4].get("panel") == 11 and states[4].get("map") == "jail",
               "the jail sheet opens after waking: %s" % states[4])
+        check(states[5].get("panel") == 0 and states[6].get("panel") == 11,
+              "OK closes the jail sheet and the chip opens it again")
     mine = sent_by(server, "Ann")
     check(ticket in mine and arrest in mine, "both bookings reached the server")
     if run:
