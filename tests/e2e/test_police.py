@@ -2,7 +2,8 @@
 and gets the side sheet; a club notice brings the gold staff toast. Her console books a ticket
 of herself and the ticket sheet (panel 10) shows; an arrest brings the scene: the screen turns
 nearly all dark, the "jail" place comes with the wake-up line, and the jail sheet (panel 11)
-opens 2.4 s later; after "OK" the jail chip opens it again. A citizen without the staff flag who asks "who" gets only the refusal."""
+opens 2.4 s later; after "OK" the jail chip opens it again. A citizen without the staff flag
+who asks "who" gets only the refusal."""
 import json
 import time
 import urllib.request

@@ -41,7 +41,8 @@ with Session() as s:
     server.control("config", {"startCell": [17, 22]})
     ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
                                      "staff": True, "admin": True})["user"]["id"]
-    cy = server.control("account", {"name": "Cy", "password": "password1", "stage": "done"})["user"]["id"]
+    cy = server.control("account", {"name": "Cy", "password": "password1",
+                                    "stage": "done"})["user"]["id"]
     arrest = {"t": "police", "id": ann, "rule": 0, "action": "arrest", "fine": 50, "minutes": 5,
               "note": ""}
     script = SIGN_IN + [

@@ -135,7 +135,8 @@ void policeBody(ImDrawList* dl, Sheet& sh) {
 
     const std::vector<int32_t> list = amounts(m.arrest);
     std::vector<std::string> amountLabels;
-    for (int32_t a : list) amountLabels.push_back(std::to_string(a) + (m.arrest ? " min" : " coins"));
+    for (int32_t a : list)
+        amountLabels.push_back(std::to_string(a) + (m.arrest ? " min" : " coins"));
     const int32_t chosen = m.arrest ? m.minutes : m.fine;
     const int amount = chipRow(dl, sh, sh.left, sh.right, amountLabels,
                                [&](int i) { return list[static_cast<size_t>(i)] == chosen; });
@@ -172,7 +173,8 @@ std::vector<PaperLine> ticketLines() {
     std::vector<PaperLine> lines;
     lines.push_back({t.lead.empty() ? fill(text("police.ticketLead"), values) : t.lead, false});
     lines.push_back({fill(text("police.ticketFine"), values), true});
-    if (!t.note.empty()) lines.push_back({fill(text("mail.letters.note"), {{"note", t.note}}), false});
+    if (!t.note.empty())
+        lines.push_back({fill(text("mail.letters.note"), {{"note", t.note}}), false});
     return lines;
 }
 
@@ -204,7 +206,8 @@ std::string timeLeftText(double ms) {
 std::vector<PaperLine> jailLines(double serverNow) {
     if (!state.jail) return {};
     const Jail& j = *state.jail;
-    return {{fill(text("police.jailLead"), {{"rule", decimal(j.rule)}, {"ruleName", j.name}}), false},
+    const TextMap lead{{"rule", decimal(j.rule)}, {"ruleName", j.name}};
+    return {{fill(text("police.jailLead"), lead), false},
             {fill(text("police.jailLeft"), {{"time", timeLeftText(j.until - serverNow)}}), true}};
 }
 

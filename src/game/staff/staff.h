@@ -20,7 +20,8 @@ std::string reportMessage(int32_t id, const std::string& reason, const std::stri
 
 // Citizens online and watching (whoPanel is declared with the shell's calls).
 bool whoFlag(const json::Value& v);               // true or a non-zero number
-std::string whoSubtitle(const json::Value& citizen);  // "as X · place · unseen", empty parts skipped
+// "as X · place · unseen", empty parts skipped.
+std::string whoSubtitle(const json::Value& citizen);
 void askWho();        // {"t":"who"}
 void stopWatching();  // {"t":"watch","id":null}
 void toggleGhost();   // {"t":"ghost","on":...}, the opposite of the unseen flag

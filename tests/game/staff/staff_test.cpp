@@ -21,7 +21,8 @@ namespace {
 
 using game::state;
 
-const char* kTexts = R"({"staffDesk":{"title":"Staff desk","newMail":"{by} reported mail from {about}",
+const char* kTexts = R"({"staffDesk":{"title":"Staff desk",
+  "newMail":"{by} reported mail from {about}",
   "newChat":"{by} reported {about} in chat","newCinema":"{by}: cinema {about}",
   "newClub":"{by} flagged club {about}","newShop":"{by} flagged shop {about}",
   "newReport":"{by} reported {about}"}})";
@@ -110,14 +111,19 @@ TEST_F(StaffTest, NoticeTextsAndInboxLinksByKind) {
         const char* link;
     };
     for (const Case& c : std::vector<Case>{
-             {R"({"kind":"mail","by":"Ann","about":"Bob"})", "Ann reported mail from Bob", "#/inbox/reports"},
+             {R"({"kind":"mail","by":"Ann","about":"Bob"})", "Ann reported mail from Bob",
+              "#/inbox/reports"},
              {R"({"kind":"chat","by":"Ann","about":"Bob","reason":"Scamming"})",
               "Ann reported Bob in chat (Scamming)", "#/inbox/reports"},
-             {R"({"kind":"cinema","by":"Ann","about":"Bob","reason":""})", "Ann: cinema Bob", "#/inbox/reports"},
-             {R"({"kind":"club","about":"Rooks"})", "Someone flagged club Rooks", "#/inbox/clubs"},
-             {R"({"kind":"shop","by":5,"about":null})", "Someone flagged shop someone", "#/inbox/shops"},
+             {R"({"kind":"cinema","by":"Ann","about":"Bob","reason":""})", "Ann: cinema Bob",
+              "#/inbox/reports"},
+             {R"({"kind":"club","about":"Rooks"})", "Someone flagged club Rooks",
+              "#/inbox/clubs"},
+             {R"({"kind":"shop","by":5,"about":null})", "Someone flagged shop someone",
+              "#/inbox/shops"},
              {R"({"kind":"odd"})", "Someone reported someone", "#/inbox/reports"},
-             {R"({"kind":7,"by":"{about}","about":"Bob"})", "{about} reported Bob", "#/inbox/reports"}}) {
+             {R"({"kind":7,"by":"{about}","about":"Bob"})", "{about} reported Bob",
+              "#/inbox/reports"}}) {
         const json::Value v = json::parse(c.notice);
         EXPECT_EQ(game::noticeText(v), c.text) << c.notice;
         EXPECT_STREQ(game::noticeKind(v.get("kind").str()).link, c.link) << c.notice;
