@@ -595,6 +595,8 @@ class Handler(BaseHTTPRequestHandler):
         rel = urllib.parse.unquote(path).lstrip("/")
         full = os.path.realpath(os.path.join(self.town.root, rel))
         root = os.path.realpath(self.town.root)
+        if os.path.isdir(full):
+            full = os.path.join(full, "index.html")  # a folder's page, such as "/staff/"
         if not full.startswith(root + os.sep) or not os.path.isfile(full):
             return self.answer(404, {"error": "not found"})
         with open(full, "rb") as f:

@@ -12,6 +12,7 @@
 #include "game/homes/homes.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
+#include "game/police/police.h"
 #include "game/state.h"
 #include "game/town/pointer.h"
 #include "game/town/town.h"
@@ -131,6 +132,8 @@ void runFrame(float width, float height, float frameSeconds) {
     const int stage = state.clientStage;
     const bool retrying = net::rtStatus() == 3;
     if (stage == stageTown) {
+        if (state.map) policeFrame();
+        policeWake(dl);  // first in the top layer: its block covers everything after it
         drawToasts(dl);
         drawPage(dl, state.now);
         talkBox(dl);

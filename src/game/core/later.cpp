@@ -13,9 +13,6 @@ namespace game {
 void closeScreens() {}
 void drawScreens() {}
 void onMail(const json::Value& m) {}
-void whoPanel(const json::Value& m) {}
-void onStaffNotice(const json::Value& about) {}
-void onTicket(const json::Value& m) {}
 std::function<void(const std::string& item)> boughtHook;
 
 ScreenState screenState(int slot) { return {}; }

@@ -13,6 +13,7 @@
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/hud/later.h"
+#include "game/staff/staff.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "imgui.h"
@@ -130,13 +131,13 @@ void hudRegister() {
     homes::hud();
     if (state.online) {
         std::function<void()> who;
-        if (state.admin) who = [] { townSend(R"({"t":"who"})"); };
+        if (state.admin) who = askWho;
         hudChip("Citizens online: " + thousands(*state.online), who,
                 ui::fade(ui::panel, 0.92f), kDarkText);
     }
     if (state.watchingId != 0)
         hudChip("Watching " + state.watchingName + "  \u00b7  Stop",
-                [] { townSend(R"({"t":"watch","id":null})"); }, ui::rgb(0x5865f2, 230), ui::white);
+                stopWatching, ui::rgb(0x5865f2, 230), ui::white);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -26,15 +26,7 @@ void writeCard(const std::string& to, bool fixedTo, const std::string& text,
                            " " + text);
 }
 void wrapGift(const std::string& to) { laterCalls().push_back("wrapGift " + to); }
-void staffPage(const std::string& title, const std::string& path) { note("staffPage"); }
-void openStaffDesk() { note("openStaffDesk"); }
-double lastStaffNotice() { return 0; }
-bool jailChip(ImDrawList* dl, float x, float y) { return false; }
 void openCreator(bool fromMenu) { note("openCreator"); }
-void openReport(int32_t id, const std::string& name, const std::string& line) {
-    note("openReport");
-}
-void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
 bool clickShopCell(world::Cell cell) { return false; }

@@ -8,6 +8,7 @@
 #include "game/hud/hud.h"
 #include "game/hud/later.h"
 #include "game/signin/signin.h"
+#include "game/staff/staff.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "imgui.h"
@@ -24,10 +25,7 @@ std::vector<MenuEntry> menuEntries() {
     std::vector<MenuEntry> rows;
     if (state.staff) {
         rows.push_back({"Change your look", [] { openCreator(true); }});
-        rows.push_back({state.unseen ? "Be seen again" : "Go unseen", [] {
-                            townSend(state.unseen ? R"({"t":"ghost","on":false})"
-                                                  : R"({"t":"ghost","on":true})");
-                        }});
+        rows.push_back({state.unseen ? "Be seen again" : "Go unseen", toggleGhost});
     }
     rows.push_back({"My card", [] { profile::openId(state.myId); }});
     rows.push_back({"Ribbon Book", [] { profile::openBook(); }});

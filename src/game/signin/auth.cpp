@@ -9,6 +9,8 @@
 #include "game/homes/homes.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
+#include "game/police/police.h"
+#include "game/staff/staff.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
@@ -296,6 +298,8 @@ void endSession(const std::string& reason) {
     pets::forget();
     friends::forget();
     profile::forget();
+    forgetPolice();
+    forgetStaff();
     closePage();
     closePopups();
     chatClear();

@@ -136,6 +136,9 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
         }
         state.fade.jailPanelAt = state.now + 2400;
     } else {
+        // No sentence here: a jail deadline already due is stale and would darken this place.
+        auto& jailAt = events::model().jailAt;
+        if (jailAt && net::serverNow() >= *jailAt - 300) jailAt.reset();
         state.jail.reset();
         state.fade.on = false;
         state.fade.since = 0;

@@ -131,8 +131,10 @@ TEST_F(ProfileTest, ActionsSendTheirMessagesOrCallTheirFeature) {
     profile::runAction(profile::ActionDo::police, 7, "Bob");  // not on the map: nothing
     profile::runAction(profile::ActionDo::visit, 7, "Bob");   // not on the map: the toast
     // Postcard and gift go to the post (its own tests cover where that leads; off the map it
-    // does nothing); the report sheet is still to come.
-    EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"openReport"}));
+    // does nothing); the report opens its sheet.
+    EXPECT_TRUE(game::laterCalls().empty());
+    EXPECT_TRUE(game::isSheetOpen("report"));
+    game::closeSheet();
     EXPECT_EQ(lastToast(),
               "Visit Bob's apartment from the stairs at The Garden Apartments, on Main Street.");
 }

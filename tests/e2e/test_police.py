@@ -1,0 +1,87 @@
+"""Staff tools and the police against the town server. Ann, staff and admin, asks who is online
+and gets the side sheet; a club notice brings the gold staff toast. Her console books a ticket
+of herself and the ticket sheet (panel 10) shows; an arrest brings the scene: the screen turns
+nearly all dark, the "jail" place comes with the wake-up line, and the jail sheet (panel 11)
+opens 2.4 s later; after "OK" the jail chip opens it again. A citizen without the staff flag
+who asks "who" gets only the refusal."""
+import json
+import time
+import urllib.request
+
+from harness import Session, check
+
+W, H = 900, 1000
+SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
+           "type Ann", "tap 450 582", "type password1", "key enter", "wait 3.5"]
+DARK = (0x05, 0x06, 0x0a)
+OK = (648, 577)     # the jail sheet's button
+CHIP = (449, 106)   # the jail chip under the place name
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startCell": [17, 22]})
+    ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                     "staff": True, "admin": True, "coins": 500})["user"]["id"]
+    server.control("account", {"name": "Cy", "password": "password1", "stage": "done"})
+    ticket = {"t": "police", "id": ann, "rule": 0, "action": "ticket", "fine": 50, "minutes": 5,
+              "note": "Slow down"}
+    arrest = dict(ticket, rule=1, action="arrest", fine=100, minutes=15, note="")
+    club = {"t": "reports", "open": 2, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}}
+    script = SIGN_IN + [
+        'game send {"t":"who"}', "wait 0.8", "game state", "shot who.png", "game close",
+        "wait 0.3", "game send " + json.dumps(ticket), "wait 1", "game state", "shot ticket.png",
+        "game close", "wait 0.3", 'game send {"t":"mark","n":1}', "wait 0.8", "game state",
+        "game send " + json.dumps(arrest), "wait 3.5", "shot dark.png", "wait 1",
+        "game state", "shot wake.png", "wait 3", "game state", "shot jail.png",
+        "tap %d %d" % OK, "wait 0.3", "game state", "tap %d %d" % CHIP, "wait 0.3", "game state",
+        "quit"]
+
+    import threading
+    result = {}
+    client = threading.Thread(target=lambda: result.update(run=s.run(
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann",
+        timeout=60)))
+    client.start()
+    end = time.time() + 40
+    while time.time() < end and {"t": "mark", "n": 1} not in sent_by(server, "Ann"):
+        time.sleep(0.05)
+    server.control("queue", {"user": "Ann", "messages": [club]})
+
+    # A citizen without the flag: the server answers "who" with a refusing notice only.
+    cy = server.control("join", {"name": "Cy", "cell": [20, 22]})["sid"]
+    server.control("act", {"user": "Cy", "messages": [{"t": "who"}, {"t": "watch", "id": ann}]})
+    with urllib.request.urlopen(server.url + "/rt/poll?sid=" + cy, timeout=10) as r:
+        got = [m for m in json.load(r) if m.get("t") in ("notice", "who", "watching")]
+    check([m["t"] for m in got] == ["notice", "notice"],
+          "who and watch from a citizen bring only refusals: %s" % got)
+
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    states = run.states() if run else []
+    check(len(states) == 7, "seven states: %d" % len(states))
+    if len(states) == 7:
+        check(states[0].get("panel") == 13, "the who answer opens the sheet: %s" % states[0])
+        check(states[1].get("panel") == 10, "the ticket opens panel 10: %s" % states[1])
+        check(states[2].get("toast") == "Bo reported the club Rooks",
+              "the club notice toasts: %s" % states[2].get("toast"))
+        check(states[3].get("map") == "jail", "the arrest ends in the jail: %s" % states[3])
+        check(states[4].get("panel") == 11 and states[4].get("map") == "jail",
+              "the jail sheet opens after waking: %s" % states[4])
+        check(states[5].get("panel") == 0 and states[6].get("panel") == 11,
+              "OK closes the jail sheet and the chip opens it again")
+    mine = sent_by(server, "Ann")
+    check(ticket in mine and arrest in mine, "both bookings reached the server")
+    if run:
+        dark = run.image("dark.png")
+        n = dark.count(lambda p: p[:3] == DARK, step=4)
+        total = (W // 4 + (W % 4 > 0)) * (H // 4 + (H % 4 > 0))
+        check(n > 0.9 * total, "the screen is nearly all dark (%d of %d)" % (n, total))
+        jail = run.image("jail.png")
+        chip = jail.count(lambda p: p[:3] == (0x24, 0x34, 0x5a), step=2)
+        check(chip > 50, "the jail chip shows (%d pixels)" % chip)
