@@ -10,15 +10,11 @@
 
 namespace game {
 
-void closeScreens() {}
-void drawScreens() {}
 void onMail(const json::Value& m) {}
 void whoPanel(const json::Value& m) {}
 void onStaffNotice(const json::Value& about) {}
 void onTicket(const json::Value& m) {}
 std::function<void(const std::string& item)> boughtHook;
-
-ScreenState screenState(int slot) { return {}; }
 
 namespace homes {
 void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
