@@ -67,10 +67,6 @@ void enter(world::Map* map, const json::Value&) {} void drawTrain(Pics& pics, do
 void drawWindows(ImDrawList*, render::Renderer&, render::Scene&) {}
 void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
-namespace cinema {
-void onTheater(const json::Value&) {} void enter(world::Map* map, const json::Value&) {} void tick() {}
-void drawScreen(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
 namespace trenton {
 void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
 void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
