@@ -6,6 +6,7 @@
 #include <fstream>
 #include <algorithm>
 
+#include "game/cinema/page.h"
 #include "game/core/helpers.h"
 #include "game/state.h"
 #include "data/json_write.h"
@@ -187,6 +188,9 @@ Quad screenQuad(const render::Renderer& r) {
 }
 
 void tick() {
+    // The seat watch also runs here: the HUD is not drawn while the page covers the town, and
+    // standing up must still close the page that sitting down opened.
+    hud();
     world::Map* map = state.map.get();
     if (!map || map->name != "theater" || state.renderer.map != map) return;
     sync(net::serverNow(), screenQuad(state.renderer), isPageOpen(),
