@@ -2,6 +2,7 @@
 video started; the wall screen loads the player page at the whole second since the start, clipped
 to the wall's parallelogram; the page's length and end are reported once each; sitting down opens
 the theater page with its curtains, standing up closes it."""
+import os
 import subprocess
 import threading
 import time
@@ -45,7 +46,9 @@ with Session() as s:
         "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
         "key enter", "wait 4", "tap 745 31", "wait 3", "game video", mark(1), "wait 2",
         "wait 6", "game video",
-        'game send {"t":"act","a":"sit"}', "wait 2", "game state", mark(2), "wait 2",
+        'game send {"t":"act","a":"sit"}', "wait 2", "game state", mark(2), "wait 1",
+        "tap 289 667", "wait 1.5", "tap 66 667", "wait 1", mark(3), "wait 2", "tap 447 327",
+        "type https://example.test/watch?v=a b", "key enter", "wait 1",
         "game cell 6 6", "wait 3", "game state", "quit",
     ]
     captures = {}
@@ -64,6 +67,7 @@ with Session() as s:
     client.start()
     capture(1, "wall.png")
     capture(2, "page.png")
+    capture(3, "put.png")
     client.join(120)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
@@ -98,8 +102,26 @@ with Session() as s:
         img = read_png(captures["wall.png"])
         green = img.count(lambda p: near(p, PAGE), step=3)
         check(green > 100, "the page's colour shows on the wall (%d)" % green)
+        xs = [x for y in range(img.height) for x in range(0, img.width, 2) if near(img.pixel(x, y), PAGE)]
+        ys = [y for y in range(img.height) for x in range(0, img.width, 2) if near(img.pixel(x, y), PAGE)]
+        if xs:
+            # The wall slants down to the right: the corners of the box around the colour lie
+            # beside the parallelogram's slanted edges.
+            corners = [(max(xs) - 4, min(ys) + 4), (min(xs) + 4, max(ys) - 4)]
+            check(not any(near(img.pixel(x, y), PAGE) for x, y in corners),
+                  "clipped to the wall's parallelogram: %s" % [img.pixel(x, y) for x, y in corners])
     if "page.png" in captures:
         img = read_png(captures["page.png"])
         stripes = [img.count(lambda p, c=c: near(p, c, 4), step=3) for c in CURTAINS]
         check(all(n > 50 for n in stripes), "curtain stripes on the page: %s" % stripes)
         check(img.count(lambda p: near(p, PAGE), step=3) > 1000, "the video shows on the page")
+    if "put.png" in captures:
+        img = read_png(captures["put.png"])
+        check(img.count(lambda p: near(p, PAGE), step=3) == 0, "the sheet hides the video")
+    check(any(r["path"] == "/player-log" and r["query"] == "mute(true)"
+              for r in server.control("requests")), "the page was told to mute")
+    mute_file = run.path("data/cinema.mute") if run else ""
+    check(os.path.exists(mute_file) and open(mute_file).read() == "1", "mute is kept as 1")
+    queued = [m for m in sent if m.get("t") == "theaterQueue"]
+    check(queued == [{"t": "theaterQueue", "url": "https://example.test/watch?v=a b"}],
+          "the typed address is queued as typed: %s" % queued)
