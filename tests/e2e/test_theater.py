@@ -90,6 +90,9 @@ with Session() as s:
     log = run.game_log() if run else []
     videos = [l for l in log if l.startswith("video -> ")]
     print("\n".join(videos))
+    check(any(r["path"] == "/elsewhere.html" for r in server.control("requests")) and
+          not any("state=7" in v for v in videos),
+          "the player page could not take the view to another origin")
     check(len(videos) == 2 and "slot0{ready=1 state=1" in videos[0] and
           "duration=212.5" in videos[0] and "slot1{ready=0 state=-2" in videos[0] and
           "slot2{ready=0 state=-2" in videos[0], "game video reports slot 0 playing")
