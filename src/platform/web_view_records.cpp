@@ -109,6 +109,8 @@ void WebViews::pageArrived(int id, uint32_t generation, WebBrowser::Handle page)
     view.page = page;
     // Placements made while the page was on its way were stored but never reached the host.
     browser_->placeHost(view.host, view.rect, view.visible);
+    // Views 0 to 2 are the video screens: their pages stay on the server's origin.
+    if (id >= 0 && id <= 2) browser_->keepOrigin(page);
     browser_->navigate(page, view.address);
 }
 

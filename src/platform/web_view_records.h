@@ -42,6 +42,9 @@ public:
     virtual void makePage(Handle host, std::function<void(const std::string&)> message,
                           std::function<void(Handle page)> done) = 0;
     virtual void navigate(Handle page, const std::string& address) = 0;
+    // From now on the page's top frame only loads http(s) addresses on the origin of the
+    // address it is next navigated to (the video screens' player pages).
+    virtual void keepOrigin(Handle page) {}
     virtual void runScript(Handle page, const std::string& script) = 0;
     virtual void closePage(Handle page) = 0;
 

@@ -3,6 +3,8 @@
 // and for good where the module cannot be loaded, it is a browser that does nothing.
 #include "platform/webkit_browser.h"
 
+#include <cstdio>
+
 #include "platform/modules.h"
 
 namespace plat {
@@ -19,6 +21,15 @@ public:
             auto make = reinterpret_cast<MakeWebBrowser>(moduleEntry(module_, "tcMakeWebBrowser"));
             if (make) engine_.reset(make(kModuleVersion, profile_.c_str()));
         }
+        // Logged once: without the engine no video screen or web page can show.
+        done = [done = std::move(done), this](bool ok) {
+            if (!ok && !warned_) {
+                warned_ = true;
+                std::fprintf(stderr, "web views: the web engine cannot start; video screens are "
+                                     "unavailable\n");
+            }
+            done(ok);
+        };
         if (!engine_) {
             done(false);
             return;
@@ -57,6 +68,10 @@ public:
         if (engine_) engine_->navigate(page, address);
     }
 
+    void keepOrigin(Handle page) override {
+        if (engine_) engine_->keepOrigin(page);
+    }
+
     void runScript(Handle page, const std::string& script) override {
         if (engine_) engine_->runScript(page, script);
     }
@@ -73,6 +88,7 @@ private:
     std::string profile_;
     std::string module_;
     bool tried_ = false;
+    bool warned_ = false;
     std::unique_ptr<WebBrowser> engine_;  // made by the module, which stays loaded
 };
 

@@ -62,6 +62,8 @@ public:
     }
     void closePage(Handle p) override { log.push_back("close " + std::to_string(p)); }
     void pump() override { ++pumps; }
+    void keepOrigin(Handle p) override { kept.push_back(p); }
+    std::vector<Handle> kept;  // pages held to their origin, apart from the log
 
     // Lets the page requested in `host` arrive as page `page` (0: the creation failed).
     void arrive(Handle host, Handle page) {
@@ -97,6 +99,11 @@ TEST_F(WebViewsTest, OpeningTwiceBeforeTheBrowserIsReadyMakesOneViewAtTheSecondA
     EXPECT_EQ(browser->take(), (Log{"place 1 0,0,1,1 hidden", "go 50 http://b/"}));
     views.open(0, "http://c/");  // a ready view navigates
     EXPECT_EQ(browser->take(), Log{"go 50 http://c/"});
+}
+
+TEST_F(WebViewsTest, OnlyTheVideoScreensViewsKeepTheirOrigin) {
+    for (int id : {0, 2, 3, 7}) ready(id);
+    EXPECT_EQ(browser->kept, (std::vector<WebBrowser::Handle>{100, 102}));
 }
 
 TEST_F(WebViewsTest, EnvironmentArrivalMakesEveryWaitingViewInIdOrder) {

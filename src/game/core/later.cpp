@@ -10,12 +10,8 @@
 
 namespace game {
 
-void closeScreens() {}
-void drawScreens() {}
 void onMail(const json::Value& m) {}
 std::function<void(const std::string& item)> boughtHook;
-
-ScreenState screenState(int slot) { return {}; }
 
 namespace homes {
 void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
@@ -67,10 +63,6 @@ void onTicket(const json::Value&) {} void onEscort(const json::Value&) {}
 void enter(world::Map* map, const json::Value&) {} void drawTrain(Pics& pics, double t) {}
 void drawWindows(ImDrawList*, render::Renderer&, render::Scene&) {}
 void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace cinema {
-void onTheater(const json::Value&) {} void enter(world::Map* map, const json::Value&) {} void tick() {}
-void drawScreen(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
 namespace trenton {
 void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}

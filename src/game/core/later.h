@@ -13,6 +13,7 @@
 
 #include "data/json.h"
 #include "game/chatlog/chatlog.h"  // built: the chat log, the talk box and walking
+#include "game/screens/screens.h"  // built: the video screens
 #include "game/talk/talk.h"
 #include "game/town/walk.h"
 
@@ -37,8 +38,6 @@ using Figures = std::vector<world::Person*>;
 using DrawHook = void (*)(ImDrawList*, render::Renderer&, render::Scene&);
 
 void backdropLoaded();   // binds the renderer to the backdrop (defined by the frame driver)
-void closeScreens();     // closes the three video screens
-void drawScreens();      // places the video screens, every frame
 void onMail(const json::Value& m);
 void whoPanel(const json::Value& m);
 void onStaffNotice(const json::Value& about);
@@ -46,12 +45,6 @@ void onTicket(const json::Value& m);  // a police ticket
 // Set by the clothes shop while it waits for a purchase; "bought" calls it with the item id.
 extern std::function<void(const std::string& item)> boughtHook;
 
-struct ScreenState {
-    double duration = 0, time = 0;  // seconds
-    int32_t state = 0;
-    bool ready = false;
-};
-ScreenState screenState(int slot);  // a video screen's report from its page
 
 namespace homes {
 void onMusic(const json::Value& music); void onCrafted(const json::Value&);

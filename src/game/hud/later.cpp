@@ -87,12 +87,6 @@ void hudChips(double t) {}
 bool escortingMe(double t) { return false; }
 bool hitTrain(float x, float y) { return false; }
 }  // namespace train
-namespace cinema {
-void rosa() { note("cinema::rosa"); }
-bool click(float x, float y) { return false; }
-void hud() {}
-int roomNumber() { return 0; }
-}  // namespace cinema
 namespace trenton {
 bool arrived(const world::Spot& spot) { return false; }
 void hud() {}

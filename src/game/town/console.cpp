@@ -166,7 +166,7 @@ std::string townCommand(const std::string& line) {
     if (verb == "video") {
         std::string out;
         for (int slot = 0; slot < 3; ++slot) {
-            const ScreenState v = screenState(slot);
+            const ScreenInfo& v = screenState(slot);
             out += "slot" + std::to_string(slot) + "{ready=" + (v.ready ? "1" : "0") +
                    " state=" + std::to_string(v.state) +
                    " time=" + json::numberText(std::round(v.time * 10) / 10) +

@@ -22,6 +22,7 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <cctype>
 #include <deque>
 #include <map>
 
@@ -190,6 +191,7 @@ public:
         webkit_web_view_set_background_color(page->view, &black);
         g_signal_connect(page->view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
         g_signal_connect(page->view, "create", G_CALLBACK(onCreate), nullptr);
+        g_signal_connect(page->view, "decide-policy", G_CALLBACK(onDecide), page.get());
         gtk_container_add(GTK_CONTAINER(it->second.window), GTK_WIDGET(page->view));
         gtk_widget_show(GTK_WIDGET(page->view));
 
@@ -198,8 +200,15 @@ public:
         deferred_.push_back([done = std::move(done), handle] { done(handle); });
     }
 
+    void keepOrigin(Handle handle) override {
+        if (Page* page = find(handle)) page->keep = true;
+    }
+
     void navigate(Handle handle, const std::string& address) override {
-        if (Page* page = find(handle)) webkit_web_view_load_uri(page->view, address.c_str());
+        if (Page* page = find(handle)) {
+            if (page->keep) page->origin = originOf(address);
+            webkit_web_view_load_uri(page->view, address.c_str());
+        }
     }
 
     void runScript(Handle handle, const std::string& script) override {
@@ -249,7 +258,41 @@ private:
         WebKitUserContentManager* content = nullptr;
         Handle host = 0;
         std::function<void(const std::string&)> message;
+        bool keep = false;   // the top frame stays on `origin`
+        std::string origin;  // of the address last navigated to; "" refuses every load
     };
+
+    // "scheme://host[:port]" in lower case for http and https addresses, else "".
+    static std::string originOf(const std::string& address) {
+        const size_t colon = address.find("://");
+        if (colon == std::string::npos) return {};
+        std::string scheme = address.substr(0, colon);
+        for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (scheme != "http" && scheme != "https") return {};
+        const size_t start = colon + 3;
+        const size_t end = address.find_first_of("/?#", start);
+        std::string authority = address.substr(start, end == std::string::npos ? end : end - start);
+        if (const size_t at = authority.rfind('@'); at != std::string::npos)
+            authority = authority.substr(at + 1);
+        for (char& c : authority) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (authority.empty()) return {};
+        return scheme + "://" + authority;
+    }
+
+    // A page that keeps its origin refuses a top-frame load of another scheme or origin (a
+    // local file, a foreign site); its frames inside (a video player's) are its own business.
+    static gboolean onDecide(WebKitWebView*, WebKitPolicyDecision* decision,
+                             WebKitPolicyDecisionType type, gpointer data) {
+        auto* page = static_cast<Page*>(data);
+        if (!page->keep || type != WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+        auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+        if (!webkit_response_policy_decision_is_main_frame_main_resource(response)) return FALSE;
+        const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+        const std::string origin = originOf(uri ? uri : "");
+        if (!origin.empty() && origin == page->origin) return FALSE;
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    }
 
     // GTK on the main window's X11 display, the shared context and settings; once.
     bool start() {
