@@ -76,9 +76,6 @@ void hud(double t) {}
 }  // namespace fishing
 namespace arcade {
 void benny() { note("arcade::benny"); }
-void open(const std::string& game, const std::string& title) {
-    laterCalls().push_back("arcade::open " + game);
-}
 void hudTickets() {}
 }  // namespace arcade
 namespace park {
