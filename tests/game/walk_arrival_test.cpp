@@ -95,6 +95,7 @@ struct Walk : ::testing::Test {
             return "arcade::open " + game::arcade::cabinet().game;
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
+        if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };

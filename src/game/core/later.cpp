@@ -56,7 +56,6 @@ void enter(world::Map* map, const json::Value&) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
 namespace arcade {
-void onPrized(const json::Value&) {}
 void setTickets(int32_t count) { state.tickets = count; }
 }
 namespace park {

@@ -74,10 +74,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace arcade {
-void benny() { note("arcade::benny"); }
-void hudTickets() {}
-}  // namespace arcade
 namespace park {
 void mo() { note("park::mo"); }
 void hud() {}
