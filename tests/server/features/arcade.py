@@ -12,7 +12,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)) + "/..")
 import arcade_sim  # noqa: E402
 
 START_TICKETS = 30
-PRICES = {"p-cap": ("clothes", "cap_red", 20), "p-lamp": ("furniture", "lamp", 40),
+PRICES = {"p-cap": ("clothes", "tee-red", 20), "p-lamp": ("furniture", "lamp", 40),
           "p-sofa": ("furniture", "sofa", 400)}
 
 
