@@ -66,13 +66,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-// A board name cut to at most 14 bytes, never inside a UTF-8 character.
-std::string cutName(const std::string& s) {
-    if (s.size() <= 14) return s;
-    size_t n = 14;
-    while (n > 0 && (uint8_t(s[n]) & 0xC0) == 0x80) --n;
-    return s.substr(0, n);
-}
 
 // The pictures of the games, each in its own units scaled onto (0,0)-(w,h).
 void cellGrid(ImDrawList* dl, float w, float h, int cols, int rows, ImU32 a, ImU32 b) {
@@ -196,6 +189,13 @@ void pinball(ImDrawList* dl, const sim::Pinball& g, float w, float h) {
 }
 
 }  // namespace
+
+std::string cutName(const std::string& s) {
+    if (s.size() <= 14) return s;
+    size_t n = 14;
+    while (n > 0 && (uint8_t(s[n]) & 0xC0) == 0x80) --n;
+    return s.substr(0, n);
+}
 
 unsigned bezelColour(const std::string& g) {
     if (g == "stacker") return 0xC0392B;

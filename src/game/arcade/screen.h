@@ -47,6 +47,8 @@ void shiftDrawList(ImDrawList* dl, int vtx, int cmd, float dx, float dy, const u
 void drawGame(ImDrawList* dl, const std::string& name, const sim::Game& g, float w, float h,
               double now);
 
+// A board row's name cut to at most 14 bytes, never inside a UTF-8 character.
+std::string cutName(const std::string& name);
 unsigned bezelColour(const std::string& game);  // 0xRRGGBB
 float aspect(const std::string& game);          // screen width / height
 

@@ -168,6 +168,13 @@ TEST_F(CabinetTest, OpeningAgainEndsARunWithoutSendingItsEnd) {
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"arcadeBoard","game":"eel"})"}));
 }
 
+TEST(ArcadeText, BoardNamesAreCutAtACharacterBoundary) {
+    EXPECT_EQ(arcade::cutName("Ann"), "Ann");
+    EXPECT_EQ(arcade::cutName("abcdefghijklmnop"), "abcdefghijklmn");
+    // "é" is two bytes; the cut at 14 would split the one at bytes 13 and 14.
+    EXPECT_EQ(arcade::cutName("abcdefghijklm\u00e9z"), "abcdefghijklm");
+}
+
 TEST(ArcadeText, AsciiArrows) {
     EXPECT_EQ(arcade::asciiArrows("\u25c0 \u25b6 move, \u25b2\u25bc"), "< > move, ^v");
 }
