@@ -20,7 +20,8 @@ function(tc_layer name)
   target_include_directories(tc_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tc_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_compile_definitions(tc_${name} PUBLIC
-    TC_DEFAULT_SERVER="${TC_DEFAULT_SERVER}" TC_DEV_HOST="${TC_DEV_HOST}")
+    TC_DEFAULT_SERVER="${TC_DEFAULT_SERVER}" TC_DEV_HOST="${TC_DEV_HOST}"
+    TC_BROWSER_GAME="${TC_BROWSER_GAME}")
 endfunction()
 
 function(tc_layers_link)

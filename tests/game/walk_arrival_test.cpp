@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
+#include "data/registry.h"
+#include "game/arcade/run.h"
 #include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/pointer.h"
 #include "game/town/walk.h"
+#include "interface/pages.h"
 #include "interface/panels.h"
 #include "network/net.h"
 #include "world/person.h"
@@ -88,8 +91,11 @@ struct Walk : ::testing::Test {
     // Where an arrival went: a placeholder reached, else the sheet or the toast it opened.
     std::string routed() const {
         if (!game::laterCalls().empty()) return lastCall();
+        if (game::isPageOpen() && !game::arcade::cabinet().game.empty())
+            return "arcade::open " + game::arcade::cabinet().game;
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
+        if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };
@@ -191,16 +197,20 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
         {"fixture", {0, 5}, "done", ""},  // no spot
     };
     npc("mabel", {9, 5});  // the post office's clerk serves at its counter
+    data::store("arcade", R"({"games":[{"id":"eel"},{"id":"skee"}]})");
     for (const Case& c : cases) {
         onMap(c.map);
         state.tourStage = c.stage;
         game::laterCalls().clear();
         state.toasts.clear();
         game::closeSheet();
+        game::closePage();
         game::arrive(c.cell);
         EXPECT_EQ(routed(), c.call) << c.map << " " << c.cell.col << "," << c.cell.row << " " << c.stage;
     }
     game::closeSheet();
+    game::closePage();
+    data::store("arcade", "null");
 }
 
 TEST_F(Walk, ArrivalDuringTheTourStoreStageClearsTheGoal) {

@@ -49,8 +49,6 @@ void enter(world::Map* map, const json::Value&) {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
 }
 namespace arcade {
-void onGo(const json::Value&) {} void onScore(const json::Value&) {} void onBoard(const json::Value&) {}
-void onPrized(const json::Value&) {}
 void setTickets(int32_t count) { state.tickets = count; }
 }
 namespace park {

@@ -66,13 +66,6 @@ void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
 void hud(double t) {}
 }  // namespace fishing
-namespace arcade {
-void benny() { note("arcade::benny"); }
-void open(const std::string& game, const std::string& title) {
-    laterCalls().push_back("arcade::open " + game);
-}
-void hudTickets() {}
-}  // namespace arcade
 namespace park {
 void mo() { note("park::mo"); }
 void hud() {}

@@ -113,7 +113,7 @@ void hud();
 }  // namespace pool
 namespace arcade {
 void benny();
-void open(const std::string& game, const std::string& title);
+void open(const std::string& game, const std::string& place);  // game/arcade/cabinet.cpp
 void hudTickets();
 }  // namespace arcade
 namespace park {

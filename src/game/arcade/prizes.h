@@ -1,0 +1,38 @@
+// Tickets and the prize counter: the HUD's ticket chip, Benny's greeting, the counter sheet with
+// its cards and the take message. The server decides every trade; the client only asks.
+#pragma once
+
+#include <string>
+
+#include "data/json.h"
+
+struct ImDrawList;
+
+namespace game {
+struct Sheet;
+}
+
+namespace game::arcade {
+
+// The counter's card grid for a content width (pixels) at interface scale s.
+struct PrizeGrid {
+    int columns = 1;
+    float cardWidth = 0;
+};
+PrizeGrid prizeGrid(float width, float s);
+
+// Whether the ticket chip shows: in the arcade hall always, in a home with tickets above 0.
+bool ticketChipShown(const std::string& mapName, bool inHome, int32_t tickets);
+
+// A prize card's state: short of tickets, taken (owned clothes).
+struct PrizeCard {
+    std::string name;
+    int32_t price = 0;
+    bool shortOf = false, taken = false, empty = false;
+};
+PrizeCard prizeCard(const json::Value& prize);
+
+void prizesPanel(ImDrawList* dl, Sheet& s);
+void openPrizes();
+
+}  // namespace game::arcade

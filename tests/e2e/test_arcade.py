@@ -1,0 +1,84 @@
+"""An arcade cabinet against the town server: Ann walks to "cab-eel" and the server gets the
+board request while the attract screen shows inside the eel's blue bezel; Enter starts a run,
+after the countdown a swipe turns the eel down, the run ends against the wall and "arcadeEnd"
+carries the run id and its log, which the server replays; the game-over panel shows. Every
+other cabinet's attract screen shows in its own bezel (Skee's lane fills the page); Benny greets
+and opens the prize counter, a take sends "prize" and the chip counts the server's tickets."""
+import threading
+import time
+
+from harness import Session, check
+
+W, H = 900, 700
+BEZEL = (47, 95, 168)
+OTHERS = {"stacker": (192, 57, 43), "chomp": (47, 138, 70), "invaders": (58, 58, 72),
+          "skybird": (217, 160, 32), "bricks": (122, 58, 154), "pinball": (43, 36, 82),
+          "skee": (22, 14, 19)}  # Skee: the lane's floor under the attract screen's dimming
+BACK = "tap 823 29"
+
+
+def wait_for(what, timeout=20):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def sent_by(server, name):
+    return [m["msg"] for m in server.control("messages") if m["user"] == name]
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "arcade", "startCell": [5, 5]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 4", "tap 745 31", "wait 1",
+        "game spot cab-eel", "wait 3", "shot attract.png",
+        "key enter", "wait 2.2", "drag 450 300 450 420", "wait 4", "shot over.png",
+    ]
+    for game in OTHERS:
+        spot = "skee-1" if game == "skee" else "cab-" + game
+        script += [BACK, "wait 0.5", "game spot " + spot, "wait 2.5", "shot %s.png" % game]
+    script += [BACK, "wait 0.5", "game npc benny", "wait 3.5", "shot benny.png", "game next", "wait 0.3",
+               "game next", "wait 0.3", "game next", "wait 0.3", "game next", "wait 1",
+               "shot prizes.png",
+               "tap 188 421", "wait 1.5", "shot prized.png", "quit"]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                  name="arcade", timeout=100)))
+    client.start()
+    client.join(100)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+
+    sent = [m for m in sent_by(server, "Ann") if str(m.get("t", "")).startswith("arcade")]
+    check({"t": "arcadeBoard", "game": "eel"} in sent, "the cabinet asked for its board: %s" % sent)
+    check({"t": "arcadeStart", "game": "eel"} in sent, "Enter started a run: %s" % sent)
+    ends = [m for m in sent if m.get("t") == "arcadeEnd"]
+    check(len(ends) == 1 and ends[0].get("id") == 1, "the run ended with its id: %s" % ends)
+    inputs = ends[0].get("inputs") if ends else None
+    check(isinstance(inputs, list) and any(e[1:] == ["dir", 2] for e in inputs),
+          "the swipe down is in the log: %s" % inputs)
+    prizes = [m for m in sent_by(server, "Ann") if m.get("t") == "prize"]
+    check(prizes == [{"t": "prize", "id": "p-cap"}], "the take asked for the prize: %s" % prizes)
+    replayed = server.control("arcade").get("ends", [])
+    check(len(replayed) == 1, "the server replayed the log: %s" % replayed)
+
+    if run:
+        def count(img, colour, box, within=6, step=2):
+            x0, y0, x1, y1 = box
+            return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
+                       if max(abs(a - b) for a, b in zip(img.pixel(x, y), colour)) <= within)
+        attract = run.image("attract.png")
+        check(count(attract, BEZEL, (0, 0, W, H)) > 400, "the eel's bezel shows")
+        over = run.image("over.png")
+        check(count(over, BEZEL, (0, 0, W, H)) > 400, "the bezel stays around the game-over panel")
+        for game, colour in OTHERS.items():
+            n = count(run.image(game + ".png"), colour, (0, 60, W, 630))
+            check(n > 400, "%s's cabinet shows in its colour (%d pixels)" % (game, n))

@@ -1,0 +1,47 @@
+// Tickets and prizes: the counter's grid, short, affordable and taken cards, the ticket chip's
+// rule and Benny opening the counter.
+#include <gtest/gtest.h>
+
+#include "data/catalogue.h"
+#include "data/registry.h"
+#include "game/arcade/prizes.h"
+#include "game/state.h"
+#include "interface/panels.h"
+
+namespace {
+
+namespace arcade = game::arcade;
+using game::state;
+
+TEST(ArcadePrizes, GridColumnsFollowTheWidth) {
+    struct Case { float width; int columns; float card; };
+    for (const Case& c : {Case{316, 2, 154}, Case{157, 1, 157}, Case{10, 1, 10}, Case{640, 4, 154}}) {
+        const arcade::PrizeGrid g = arcade::prizeGrid(c.width, 1);
+        EXPECT_EQ(g.columns, c.columns) << c.width;
+        EXPECT_FLOAT_EQ(g.cardWidth, c.card) << c.width;
+    }
+}
+
+TEST(ArcadePrizes, ShortAffordableAndTakenCards) {
+    state.tickets = 5;
+    state.owned = {"cap_red"};
+    const auto card = [](const char* text) { return arcade::prizeCard(json::parse(text)); };
+    EXPECT_FALSE(card(R"({"kind":"furniture","item":"lamp","tickets":5})").shortOf);
+    const arcade::PrizeCard six = card(R"({"kind":"furniture","item":"lamp","tickets":6})");
+    EXPECT_TRUE(six.shortOf);
+    EXPECT_FALSE(six.taken);  // furniture is never taken
+    EXPECT_EQ(six.name, "lamp");  // not in the catalogue: its raw id
+    EXPECT_TRUE(card(R"({"kind":"clothes","item":"no_such_item","tickets":1})").empty);
+    EXPECT_EQ(card(R"({"kind":"furniture","item":"lamp","tickets":1e300})").price, INT32_MAX);
+    state.owned.clear();
+    state.tickets = 0;
+}
+
+TEST(ArcadePrizes, TheChipShowsInTheHallAndAtHomeWithTickets) {
+    EXPECT_TRUE(arcade::ticketChipShown("arcade", false, 0));
+    EXPECT_FALSE(arcade::ticketChipShown("home", true, 0));
+    EXPECT_TRUE(arcade::ticketChipShown("home", true, 1));
+    EXPECT_FALSE(arcade::ticketChipShown("central", false, 9));
+}
+
+}  // namespace
