@@ -12,7 +12,6 @@ namespace game {
 
 void closeScreens() {}
 void drawScreens() {}
-void onMail(const json::Value& m) {}
 void whoPanel(const json::Value& m) {}
 void onStaffNotice(const json::Value& about) {}
 void onTicket(const json::Value& m) {}
@@ -78,11 +77,6 @@ void drawScreen(ImDrawList*, render::Renderer&, render::Scene&) {}
 namespace trenton {
 void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
 void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace mail {
-void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
-void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
-std::optional<bool> guideGift() { return std::nullopt; }
 }
 
 }
