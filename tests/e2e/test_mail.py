@@ -1,0 +1,37 @@
+"""Mail against the town server, at the post office in stage "done". Walking to the boxes asks
+for the mailbox and shows it; the postcard opens with "read" and turns to its postmarked back;
+the guide's gift unwraps and shows the cap; a letter of "%s%n##" and 50 KB draws as text."""
+
+from harness import Session, check
+
+W, H = 900, 700
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                               "mailSeed": True})
+    script = SIGN_IN + ["game spot boxes", "wait 2.5", "game state", "shot box.png",
+                        "tap 450 210", "wait 1.5", "game state", "shot card.png",
+                        "tap 90 95", "wait 0.5", "tap 450 378", "wait 0.8", "shot gift.png",
+                        "tap 707 431", "wait 2.5", "game state", "shot opened.png", "tap 452 432",
+                        "wait 0.3", "key esc", "wait 0.3", 'game send {"t":"mailbox"}', "wait 1",
+                        "tap 450 294", "wait 0.8", "shot quill.png", "tap 732 458", "wait 0.5",
+                        "tap 806 413", "wait 0.5", "shot confirm.png", "quit"]
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="mail",
+                timeout=60)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
+    check({"t": "mailbox"} in ann, "the boxes ask for the mailbox: %s" % ann)
+    check({"t": "read", "id": 1} in ann, "the postcard is read")
+    check({"t": "block", "id": 2} in ann, "Block sends the letter's id")
+    check({"t": "unwrap", "id": 3} in ann, "Unwrap it on the guide's gift")
+    st = run.states() + [{}] * 3
+    check(st[0].get("panel") == 5, "the mailbox shows: %s" % st[:1])
+    check(st[1].get("panel") == 6 and st[2].get("panel") == 6, "the letter view shows")
+    card = run.image("card.png")
+    check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
+    check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),
+          "Wear it sends the outfit with the cap")
