@@ -19,7 +19,11 @@ with Session() as s:
                         "tap 707 431", "wait 2.5", "game state", "shot opened.png", "tap 452 432",
                         "wait 0.3", "key esc", "wait 0.3", 'game send {"t":"mailbox"}', "wait 1",
                         "tap 450 294", "wait 0.8", "shot quill.png", "tap 732 458", "wait 0.5",
-                        "tap 806 413", "wait 0.5", "shot confirm.png", "quit"]
+                        "tap 806 413", "wait 0.5", "shot confirm.png", "tap 796 490", "wait 1",
+                        "game state", "shot box2.png", "tap 760 99", "wait 0.5", "game state",
+                        "shot settings.png", "tap 198 310", "wait 0.3", "tap 672 418",
+                        "wait 0.5", "key esc", "wait 0.3", "game spot desk", "wait 2.5",
+                        "shot write.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="mail",
                 timeout=60)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -27,10 +31,16 @@ with Session() as s:
     check({"t": "mailbox"} in ann, "the boxes ask for the mailbox: %s" % ann)
     check({"t": "read", "id": 1} in ann, "the postcard is read")
     check({"t": "block", "id": 2} in ann, "Block sends the letter's id")
+    check({"t": "discard", "id": 2} in ann, "Send it back, confirmed, discards the gift")
+    check({"t": "mailPrefs", "open": False} in ann, "the settings box switches citizens' mail off")
+    check({"t": "unblock", "id": 78} in ann, "Unblock sends the citizen's id")
     check({"t": "unwrap", "id": 3} in ann, "Unwrap it on the guide's gift")
-    st = run.states() + [{}] * 3
+    st = run.states() + [{}] * 5
     check(st[0].get("panel") == 5, "the mailbox shows: %s" % st[:1])
     check(st[1].get("panel") == 6 and st[2].get("panel") == 6, "the letter view shows")
+    check(st[3].get("panel") == 5 and st[3].get("toast") == "Sent back to whoever sent it.",
+          "the gift goes back and the mailbox shows: %s" % st[3])
+    check(st[4].get("panel") == 7, "Settings opens the mail settings")
     card = run.image("card.png")
     check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),
