@@ -11,6 +11,7 @@ SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
                                "mailSeed": True})
     script = SIGN_IN + ["game spot boxes", "wait 2.5", "game state", "shot box.png",
@@ -23,7 +24,10 @@ with Session() as s:
                         "game state", "shot box2.png", "tap 760 99", "wait 0.5", "game state",
                         "shot settings.png", "tap 198 310", "wait 0.3", "tap 672 418",
                         "wait 0.5", "key esc", "wait 0.3", "game spot desk", "wait 2.5",
-                        "shot write.png", "quit"]
+                        "shot write.png", "tap 450 256", "type ma", "wait 0.8",
+                        "shot names.png", "tap 213 299", "wait 0.3", "tap 450 357",
+                        "type Hello Mara", "wait 0.3", "tap 680 527", "wait 1", "game state",
+                        "shot sent.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="mail",
                 timeout=60)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -34,13 +38,18 @@ with Session() as s:
     check({"t": "discard", "id": 2} in ann, "Send it back, confirmed, discards the gift")
     check({"t": "mailPrefs", "open": False} in ann, "the settings box switches citizens' mail off")
     check({"t": "unblock", "id": 78} in ann, "Unblock sends the citizen's id")
+    check({"t": "names", "q": "ma"} in ann, "typing ma asks for names")
+    check({"t": "send", "to": "Mara", "card": "greetings", "stamp": "peach",
+           "text": "Hello Mara"} in ann, "Post it sends the card to the suggested name")
     check({"t": "unwrap", "id": 3} in ann, "Unwrap it on the guide's gift")
-    st = run.states() + [{}] * 5
+    st = run.states() + [{}] * 6
     check(st[0].get("panel") == 5, "the mailbox shows: %s" % st[:1])
     check(st[1].get("panel") == 6 and st[2].get("panel") == 6, "the letter view shows")
     check(st[3].get("panel") == 5 and st[3].get("toast") == "Sent back to whoever sent it.",
           "the gift goes back and the mailbox shows: %s" % st[3])
     check(st[4].get("panel") == 7, "Settings opens the mail settings")
+    check(st[5].get("panel") == 0 and st[5].get("toast") == "Your postcard is on its way to Mara!",
+          "sent closes the writer with the toast: %s" % st[5])
     card = run.image("card.png")
     check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),
