@@ -27,7 +27,8 @@ with Session() as s:
                         "shot write.png", "tap 450 256", "type ma", "wait 0.8",
                         "shot names.png", "tap 213 299", "wait 0.3", "tap 450 357",
                         "type Hello Mara", "wait 0.3", "tap 680 527", "wait 1", "game state",
-                        "shot sent.png", "quit"]
+                        "shot sent.png", 'game send {"t":"mailbox"}', "wait 1", "tap 810 550",
+                        "wait 0.8", "shot wrap.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="mail",
                 timeout=60)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)

@@ -143,7 +143,10 @@ CardBack cardBackLayout(float widthUnits);
 void drawCardBack(ImDrawList* dl, const ui::Rect& r, const std::string& message,
                   const std::string& name, const std::string& stamp,
                   const std::vector<std::string>& lines, double time, bool postmark);
-std::vector<const data::Item*> giftable();  // owned, bought with coins, not bound to anyone
+std::vector<const data::Item*> giftable();
+uint32_t hexColour(const std::string& hex);  // "#rrggbb" or "rrggbb" packed; else opaque black
+// The row of colour swatches of the sheet's "colours"; a tap sets selected; y moves down.
+void colourSwatches(ImDrawList* dl, std::string& selected, float left, float right, float& y);  // owned, bought with coins, not bound to anyone
 
 // The sheets, drawn by the panel overlays.
 void drawBox(ImDrawList* dl, float dt);

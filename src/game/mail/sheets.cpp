@@ -624,6 +624,36 @@ void drawWrite(ImDrawList* dl, float dt) {
 // ---------------------------------------------------------------------------------------------
 // Wrapping a gift.
 
+uint32_t hexColour(const std::string& hex) {
+    std::string digits = !hex.empty() && hex[0] == '#' ? hex.substr(1) : hex;
+    uint32_t rgb = 0;
+    if (digits.size() != 6) return 0xff000000;
+    for (char ch : digits) {
+        const int v = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
+                    : ch >= 'A' && ch <= 'F' ? ch - 'A' + 10 : -1;
+        if (v < 0) return 0xff000000;
+        rgb = (rgb << 4) | static_cast<uint32_t>(v);
+    }
+    // Packed as the GUI library stores colours: alpha, blue, green, red from the top byte.
+    return 0xff000000u | ((rgb & 0xff) << 16) | (rgb & 0xff00) | ((rgb >> 16) & 0xff);
+}
+
+void colourSwatches(ImDrawList* dl, std::string& selected, float left, float right, float& y) {
+    float x = left, rowTop = y;
+    for (const json::Value& e : sheetEntry("colours").items()) {
+        const std::string id = e.get("id").str();
+        if (x + u(40) > right && x > left) {
+            x = left;
+            rowTop += u(42);
+        }
+        if (ui::swatch(dl, at(x + u(17), rowTop + u(17)), u(15), hexColour(e.get("hex").str()),
+                       selected == id))
+            selected = id;
+        x += u(42);
+    }
+    y = rowTop + u(48);
+}
+
 std::vector<const data::Item*> giftable() {
     std::vector<const data::Item*> out;
     for (const data::Item& it : data::items)
@@ -695,16 +725,10 @@ void drawWrap(ImDrawList* dl, float dt) {
         if (hit >= 0) pick = ids[static_cast<size_t>(hit)];
     };
     choiceRowOf("PAPER", gift.get("body"), c.wrap.paper);
-    {
-        std::vector<std::string> ids;
-        for (const json::Value& e : sheetEntry("colours").items()) ids.push_back(e.get("id").str());
-        if (!ids.empty()) {
-            ui::text(dl, 1, u(12), at(col.left, col.y), ui::grey, "COLOUR");
-            col.y += u(20);
-            const int hit = chipRow(dl, col, col.left, col.right, ids,
-                                    [&](int i) { return ids[static_cast<size_t>(i)] == c.wrap.colour; });
-            if (hit >= 0) c.wrap.colour = ids[static_cast<size_t>(hit)];
-        }
+    if (sheetEntry("colours").size() > 0) {
+        ui::text(dl, 1, u(12), at(col.left, col.y), ui::grey, "COLOUR");
+        col.y += u(20);
+        colourSwatches(dl, c.wrap.colour, col.left, col.right, col.y);
     }
     choiceRowOf("RIBBON", gift.get("ribbonBody"), c.wrap.ribbon);
     choiceRowOf("BOW", gift.get("ribbonLid").get(c.wrap.ribbon), c.wrap.bow);

@@ -303,6 +303,10 @@ TEST_F(MailTest, DrawingBoundsOutsideTextAndSizes) {
     EXPECT_EQ(mail::dateText(std::nan("")), "");
     EXPECT_NE(mail::dateText(1.7e12), "");
 
+    EXPECT_EQ(mail::hexColour("#ff8000"), 0xff0080ffu);
+    EXPECT_EQ(mail::hexColour("ff8000"), 0xff0080ffu);
+    EXPECT_EQ(mail::hexColour("#ff80"), 0xff000000u);
+    EXPECT_EQ(mail::hexColour("#gg8000"), 0xff000000u);
     EXPECT_EQ(mail::giftGap(0), 0);
     EXPECT_EQ(mail::giftGap(30), 8);
     EXPECT_EQ(mail::giftGap(12), 4);
