@@ -55,3 +55,19 @@ with Session() as s:
     check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),
           "Wear it sends the outfit with the cap")
+
+    # -- The tour's post stage: closing the mailbox before the guide's gift asks for it first --
+    server = s.server()
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "post",
+                               "mailSeed": True})
+    run = s.run(SIGN_IN + ["game next", "wait 1", "game next", "wait 1", "game next", "wait 1",
+                           "game next", "wait 0.5", "game spot boxes", "wait 2.5", "game state",
+                           "shot tourbox.png", "key esc", "wait 0.3", "game state", "quit"],
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="tour",
+                timeout=60)
+    check(run.rc == 0, "tour: client exits 0 (rc %s)" % run.rc)
+    st = run.states() + [{}] * 2
+    check(st[0].get("panel") == 5, "the boxes open the mailbox in the tour: %s" % st[0])
+    check(st[1].get("panel") == 0 and st[1].get("toast") == "Open Didev's gift first.",
+          "closing it before the guide's gift asks for the gift: %s" % st[1])
