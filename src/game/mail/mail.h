@@ -77,6 +77,7 @@ struct TabCount {
 };
 const std::vector<TabCount>& tabCounts();  // one per tab, in tab order
 std::string tabLabel(size_t tab);          // its text, " " + the count when above 0
+const std::vector<size_t>& tabRows(const std::string& tab);  // indexes into letters, in order
 
 // Opening a row: the view cleared, the postcard turning 650 ms later, "read" for a letter.
 void openRow(const Letter& l);

@@ -19,14 +19,19 @@ namespace mail {
 namespace {
 
 std::vector<TabCount> counts(4);
+std::vector<std::vector<size_t>> rows(4);
 
+// Counts and row lists per tab, once per change of the list rather than every frame.
 void countTabs() {
     counts.assign(tabs().size(), TabCount{});
-    for (const Letter& l : model().letters)
+    rows.assign(tabs().size(), {});
+    const auto& ls = model().letters;
+    for (size_t i = 0; i < ls.size(); ++i)
         for (size_t t = 0; t < tabs().size(); ++t)
-            if (inTab(l, tabs()[t])) {
+            if (inTab(ls[i], tabs()[t])) {
                 ++counts[t].count;
-                if (!l.read) ++counts[t].unread;
+                if (!ls[i].read) ++counts[t].unread;
+                rows[t].push_back(i);
             }
 }
 
@@ -98,6 +103,13 @@ const std::vector<std::string>& tabs() {
 bool inTab(const Letter& l, const std::string& tab) { return tab == "all" || l.box == tab; }
 
 const std::vector<TabCount>& tabCounts() { return counts; }
+
+const std::vector<size_t>& tabRows(const std::string& tab) {
+    static const std::vector<size_t> none;
+    for (size_t t = 0; t < tabs().size() && t < rows.size(); ++t)
+        if (tabs()[t] == tab) return rows[t];
+    return none;
+}
 
 std::string tabLabel(size_t tab) {
     if (tab >= tabs().size()) return {};

@@ -239,12 +239,20 @@ void drawBox(ImDrawList* dl, float dt) {
     const float width = s.right - s.left;
     const bool wide = width > u(380);
     const Letter* tappedLetter = nullptr;
-    for (const Letter& l : md.letters) {
-        if (!inTab(l, md.tab)) continue;
-        any = true;
-        const ui::Rect row = ui::rect(s.left, s.y, width, u(76));
-        s.y += u(84);
-        if (!visible(s, row.y0, row.h())) continue;  // only rows on screen are drawn
+    // Only the rows on screen are drawn: the first is found from the scroll position.
+    const std::vector<size_t>& tabRowList = tabRows(md.tab);
+    any = !tabRowList.empty();
+    const float listTop = s.y, step = u(84);
+    size_t first = 0;
+    if (step > 0 && s.body.y0 > listTop)
+        first = std::min(tabRowList.size(), static_cast<size_t>((s.body.y0 - listTop) / step));
+    s.y = listTop + step * static_cast<float>(tabRowList.size());
+    for (size_t k = first; k < tabRowList.size(); ++k) {
+        if (tabRowList[k] >= md.letters.size()) break;
+        const Letter& l = md.letters[tabRowList[k]];
+        const ui::Rect row = ui::rect(s.left, listTop + step * static_cast<float>(k), width, u(76));
+        if (row.y0 > s.body.y1) break;
+        if (!visible(s, row.y0, row.h())) continue;
         ui::fill(dl, row, l.read ? 0xffffffff : 0xfff6fbf3, u(14));
         ui::outline(dl, row, l.read ? 0xffc6dce6 : 0xff66b517, u(2), u(14));
         const ui::Rect th = ui::rect(row.x0 + u(8), row.y0 + u(14), u(72), u(48));
