@@ -61,7 +61,8 @@ struct Model {
     LetterView view;
 };
 Model& model();
-void forget();  // sign-out and entering a town: no posting, and the writer's close dropped
+void forget();  // entering a town: no posting, and the writer's close dropped
+void signOut(); // the same, and no letters, blocked names or name answers for the next citizen
 
 // Reading.
 Letter readLetter(const json::Value& v);

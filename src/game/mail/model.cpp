@@ -346,6 +346,13 @@ void forget() {
     compose().confirming = false;
 }
 
+void signOut() {
+    forget();
+    model() = Model{};
+    countTabs();
+    answer = NamesAnswer{};
+}
+
 void open() { townSend(R"({"t":"mailbox"})"); }
 
 std::optional<bool> guideGift() {

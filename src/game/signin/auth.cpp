@@ -296,7 +296,7 @@ void endSession(const std::string& reason) {
     jobs::forget();
     pets::forget();
     friends::forget();
-    mail::forget();
+    mail::signOut();
     profile::forget();
     closePage();
     closePopups();

@@ -231,6 +231,9 @@ TEST_F(MailTest, DiscardedSentAndTheTourCardOnlyOnConfirmation) {
     EXPECT_FALSE(state.posting);
     EXPECT_FALSE(static_cast<bool>(state.panelClose));
     state.mailSheet.reset();
+    mail::signOut();
+    EXPECT_TRUE(mail::model().letters.empty()) << "the next citizen sees none of these letters";
+    EXPECT_EQ(mail::tabCounts()[0].count, 0);
 }
 
 TEST_F(MailTest, GuideGiftIsTheLastGiftFromTheGuide) {
