@@ -32,6 +32,7 @@ with Session() as s:
                  "wait 3", "game state",
                  "game say /setup", "wait 1", "shot hud.png",
                  "game npc guard", "wait 8", "game state",
+                 "game close",  # the guard stands by a blue mailbox: arriving opens the writer
                  "tap 540 300", "wait 0.25", "shot tap.png", "wait 3", "game state",
                  "tap %d %d" % FIELD, "type Hello town", "key enter", "wait 1.5", "shot chat.png",
                  "tap %d %d" % CLOCK, "wait 0.3", "shot weather.png", "tap %d %d" % CLOCK,

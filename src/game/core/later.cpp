@@ -10,7 +10,6 @@
 
 namespace game {
 
-void onMail(const json::Value& m) {}
 std::function<void(const std::string& item)> boughtHook;
 
 namespace homes {
@@ -65,11 +64,6 @@ void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&) {}
 namespace trenton {
 void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
 void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace mail {
-void onSent(const json::Value&) {} void onUnwrapped(const json::Value&) {}
-void onDiscarded(const json::Value&) {} void onNames(const json::Value&) {} void open() {}
-std::optional<bool> guideGift() { return std::nullopt; }
 }
 
 }

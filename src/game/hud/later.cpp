@@ -20,12 +20,6 @@ std::vector<std::string>& laterCalls() {
 void openShop(bool wardrobe, bool tour, const ClothesStore* store) {
     note(wardrobe ? "openShop wardrobe" : tour ? "openShop tour" : "openShop");
 }
-void writeCard(const std::string& to, bool fixedTo, const std::string& text,
-               const std::string& card, const std::string& stamp) {
-    laterCalls().push_back("writeCard " + to + (fixedTo ? " fixed " : " ") + card + " " + stamp +
-                           " " + text);
-}
-void wrapGift(const std::string& to) { laterCalls().push_back("wrapGift " + to); }
 void openCreator(bool fromMenu) { note("openCreator"); }
 
 namespace homes {

@@ -7,6 +7,7 @@
 #include "game/core/later.h"
 #include "game/core/toasts.h"
 #include "game/homes/homes.h"
+#include "game/mail/mail.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/police/police.h"
@@ -297,6 +298,7 @@ void endSession(const std::string& reason) {
     jobs::forget();
     pets::forget();
     friends::forget();
+    mail::signOut();
     profile::forget();
     forgetPolice();
     forgetStaff();

@@ -5,6 +5,7 @@
 #include "game/core/later.h"
 #include "game/events/events.h"
 #include "game/homes/homes.h"
+#include "game/mail/mail.h"
 #include "game/placed/placed.h"
 #include "game/state.h"
 #include "game/town/town.h"
@@ -95,6 +96,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
 
     pets::reset();
     jobs::reset();
+    mail::forget();
     events::reset(raw, m.get("events"), state.myId);
 
     for (const json::Value& p : m.get("players").items())

@@ -1,5 +1,8 @@
 // Going to the post: each mail action by stage and place, and the nearest mailbox.
+#include "game/mail/mail.h"
 #include "game/tour/post.h"
+#include "interface/panels.h"
+#include "world/loader.h"
 #include "game/tour/tour_fixture.h"
 
 namespace {
@@ -36,6 +39,7 @@ TEST_F(Post, EachActionOpensItsSheetWhereAllowedAndElseShowsTheWay) {
         {"wrap", "done", "cityhall", {5, 5}, "", kWrapHint, none},
         {"fly", "done", "post", {5, 5}, "", "", none},
     };
+    state.mailSheet = std::make_shared<world::SheetFile>();
     for (const Case& c : cases) {
         game::laterCalls().clear();
         state.toasts.clear();
@@ -46,11 +50,19 @@ TEST_F(Post, EachActionOpensItsSheetWhereAllowedAndElseShowsTheWay) {
         state.tourStage = c.stage;
         me().setCell(c.at);
         game::goPost(c.kind, "Bob");
-        const std::string opened = mailbox ? "mailbox" : lastCallOr();
+        const game::mail::Compose& form = game::mail::compose();
+        const std::string opened =
+            mailbox                               ? "mailbox"
+            : state.panel == game::panelPostcard ? "writeCard " + form.to + (form.fixedTo ? " fixed " : " ") +
+                                                       form.card + " " + form.stamp + " " + form.text
+            : state.panel == game::panelGift     ? "wrapGift " + form.to
+                                                 : lastCallOr();
+        game::closeSheet();
         EXPECT_EQ(opened, c.opened) << c.kind << " " << c.stage << " " << c.map;
         EXPECT_EQ(lastToast(), c.toast) << c.kind << " " << c.stage << " " << c.map;
         EXPECT_EQ(state.goalCells, c.goals) << c.kind << " " << c.stage << " " << c.map;
     }
+    state.mailSheet.reset();
 }
 
 TEST_F(Post, TheNearestMailboxWinsAndATieGoesToTheFirstListed) {

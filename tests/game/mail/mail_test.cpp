@@ -1,0 +1,329 @@
+// The mail: reading "mail" and the panel it leaves open, the handlers, tab counts, the letter's
+// actions, the name suggestions, the writer's and wrapper's messages, and the bounds on other
+// citizens' text.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "data/catalogue.h"
+#include "data/registry.h"
+#include "game/core/later.h"
+#include "game/mail/mail.h"
+#include "game/state.h"
+#include "game/town/walk.h"
+#include "interface/panels.h"
+#include "world/loader.h"
+
+namespace {
+
+namespace mail = game::mail;
+using game::state;
+
+const char* kTexts = R"({"mail":{"sent":"Sent to {to}","giftSent":"Gift sent to {to}",
+  "tabs":{"all":"All","friends":"Friends","jobs":"Jobs","city":"City"}}})";
+
+struct MailTest : ::testing::Test {
+    std::vector<std::string> sent;
+    void SetUp() override {
+        data::gameDoc = json::parse(kTexts);
+        game::townSentCapture = &sent;
+        state.toasts.clear();
+        state.panel = game::panelNone;
+        state.panelClose = nullptr;
+        state.posting = false;
+        state.tourStage = "done";
+        state.now = 1000;
+        mail::model() = mail::Model{};
+        game::onMail(json::parse(R"({"letters":[]})"));
+        game::closeSheet();
+        sent.clear();
+    }
+    void TearDown() override {
+        state.panelClose = nullptr;
+        game::closeSheet();
+        game::townSentCapture = nullptr;
+        mail::model() = mail::Model{};
+        data::gameDoc = json::Value();
+    }
+    void mailOf(const char* letters) {
+        game::onMail(json::parse(std::string(R"({"t":"mail","letters":)") + letters + "}"));
+    }
+    std::string lastToast() const { return state.toasts.empty() ? "" : state.toasts.back().text; }
+};
+
+TEST_F(MailTest, ReadsLettersForgivingly) {
+    game::onMail(json::parse(R"({"t":"mail","box":512,"unread":2,"open":false,
+        "blocked":[{"id":9,"name":"Nox"}],"letters":[
+        {"id":1,"kind":"gift","box":"friends","from":{"id":7,"name":"Mara","badge":"",
+         "look":{"sex":1}},"wrap":{"paper":"dots"},"read":1,"sent":true},
+        {"id":2,"kind":"postcard","read":true,"from":{"id":0,"name":"City"},"sent":"x"},
+        {"id":3,"kind":"letter","read":"yes","wrap":null,"coins":"5"}, 7]})"));
+    const auto& ls = mail::model().letters;
+    ASSERT_EQ(ls.size(), 4u);
+    EXPECT_EQ(ls[0].wrap.paper, "dots");
+    EXPECT_EQ(ls[0].wrap.colour + ls[0].wrap.ribbon + ls[0].wrap.bow, "redgoldbow");
+    EXPECT_TRUE(ls[0].hasLook);
+    EXPECT_EQ(ls[0].sent, 1);
+    EXPECT_TRUE(ls[0].read) << "read 1";
+    EXPECT_TRUE(ls[1].read) << "read true";
+    EXPECT_FALSE(ls[1].hasLook);
+    EXPECT_EQ(ls[1].sent, 0);
+    EXPECT_FALSE(ls[2].read) << "read \"yes\"";
+    EXPECT_EQ(ls[2].wrap.paper, "plain");
+    EXPECT_EQ(ls[2].coins, 0);
+    EXPECT_EQ(ls[3].id, 0) << "a non-object letter is a default letter";
+    EXPECT_EQ(state.box, 512);
+    EXPECT_EQ(state.unread, 2);
+    EXPECT_FALSE(state.mailOpen);
+    ASSERT_EQ(mail::model().blocked.size(), 1u);
+    EXPECT_EQ(mail::model().blocked[0].name, "Nox");
+
+    game::onMail(json::parse(R"({"letters":[],"box":"7","unread":"3"})"));
+    EXPECT_TRUE(mail::model().letters.empty());
+    EXPECT_EQ(state.box, 512) << "a box that is not a number is kept";
+    EXPECT_EQ(state.unread, 0);
+    EXPECT_TRUE(state.mailOpen) << "no open member";
+    EXPECT_TRUE(mail::has(json::parse(R"({"look":null})"), "look"));
+    EXPECT_FALSE(mail::has(json::parse(R"([1])"), "look"));
+}
+
+TEST_F(MailTest, MailOpensTheMailboxUnlessItsSheetsShowWhatStillExists) {
+    struct Case {
+        game::PanelKind before;
+        int32_t openLetter;
+        game::PanelKind after;
+    };
+    const Case cases[] = {
+        {game::panelNone, 0, game::panelMailbox},
+        {game::panelMailbox, 0, game::panelMailbox},
+        {game::panelMailSettings, 0, game::panelMailSettings},
+        {game::panelLetter, 4, game::panelLetter},
+        {game::panelLetter, 99, game::panelMailbox},
+        {game::panelPostcard, 0, game::panelMailbox},
+    };
+    for (const Case& c : cases) {
+        bool closed = false;
+        game::closeSheet();
+        if (c.before != game::panelNone) game::openPanel(c.before, [&] { closed = true; });
+        mail::model().openLetter = c.openLetter;
+        mailOf(R"([{"id":4,"kind":"postcard"}])");
+        EXPECT_EQ(state.panel, c.after) << c.before << " " << c.openLetter;
+        EXPECT_EQ(closed, c.before == game::panelPostcard || (c.before == game::panelLetter &&
+                                                              c.openLetter == 99))
+            << "a replaced panel runs its close callback";
+        state.panelClose = nullptr;
+    }
+}
+
+TEST_F(MailTest, UnwrappedRevealsOnlyTheShownGift) {
+    mailOf(R"([{"id":1,"kind":"gift","from":{"id":5}},{"id":2,"kind":"gift","coins":3}])");
+    mail::model().openLetter = 1;
+    mail::model().view.unwrapping = true;
+    game::mail::onUnwrapped(json::parse(R"({"id":2,"item":"cap-red"})"));
+    EXPECT_TRUE(mail::model().letters[1].opened);
+    EXPECT_EQ(mail::model().letters[1].coins, 0) << "coins 0 when absent";
+    EXPECT_FALSE(mail::model().view.revealing);
+    EXPECT_TRUE(mail::model().view.unwrapping);
+    game::mail::onUnwrapped(json::parse(R"({"id":1,"coins":40,"swapped":"tee-red"})"));
+    EXPECT_TRUE(mail::model().view.revealing);
+    EXPECT_FALSE(mail::model().view.unwrapping);
+    EXPECT_EQ(mail::model().view.revealAt, 1450);
+    EXPECT_EQ(mail::model().letters[0].swapped, "tee-red");
+    EXPECT_TRUE(mail::model().letters[0].read);
+}
+
+TEST_F(MailTest, TabCountsDotsAndReadingOnce) {
+    mailOf(R"([{"id":1,"kind":"postcard","box":"friends"},{"id":2,"kind":"gift","box":"friends"},
+               {"id":3,"kind":"postcard","box":"friends","read":true},{"id":4,"box":""}])");
+    const auto& counts = mail::tabCounts();
+    EXPECT_EQ(counts[0].count, 4);
+    EXPECT_EQ(counts[1].count, 3);
+    EXPECT_EQ(counts[1].unread, 2);
+    EXPECT_EQ(counts[2].count, 0);
+    EXPECT_EQ(mail::tabLabel(1), "Friends 3");
+    EXPECT_EQ(mail::tabLabel(2), "Jobs");
+    EXPECT_FALSE(mail::inTab(mail::model().letters[3], "friends")) << "an empty box: only under all";
+
+    mail::openRow(mail::model().letters[0]);
+    mail::openRow(mail::model().letters[0]);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"read","id":1})"})) << "read once";
+    EXPECT_EQ(counts[1].unread, 1);
+    EXPECT_EQ(state.panel, game::panelLetter);
+    EXPECT_EQ(mail::model().view.turnAt, 1650);
+    mail::openRow(mail::model().letters[1]);
+    EXPECT_EQ(sent.size(), 1u) << "a gift is never marked read by opening it";
+    EXPECT_FALSE(mail::model().letters[1].read);
+}
+
+TEST_F(MailTest, ActionsConfirmationsAndCaptionsByKindSenderAndState) {
+    struct Case {
+        const char* letter;
+        const char* actions;
+        const char* confirm;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {R"({"kind":"postcard","from":{"id":0}})", "3 Throw away", "Throw this away?", "Postcard"},
+        {R"({"kind":"postcard","from":{"id":4,"name":"Mara"}})", "1 Write back|3 Throw away",
+         "Throw this away?", "Postcard"},
+        {R"({"kind":"gift","from":{"id":4,"name":"Mara"}})", "2 Unwrap it|3 Send it back",
+         "Send this gift back to Mara without opening it?", "A gift!"},
+        {R"({"kind":"gift","returned":true,"from":{"id":4}})", "2 Unwrap it|3 Throw away",
+         "Throw this gift away without opening it? It will be gone for good.", "Returned gift"},
+        {R"({"kind":"gift","opened":true,"returned":true,"from":{"id":4}})", "3 Throw away",
+         "Throw this away?", "Returned gift"},
+        {R"({"kind":"gift","opened":true,"from":{"id":4}})", "3 Throw away", "Throw this away?",
+         "Gift, opened"},
+        {R"({"kind":"notice"})", "3 Throw away", "Throw this away?", "Letter"},
+    };
+    for (const Case& c : cases) {
+        const mail::Letter l = mail::readLetter(json::parse(c.letter));
+        std::string acts;
+        for (const mail::Action& a : mail::actions(l, false))
+            acts += (acts.empty() ? "" : "|") + std::to_string(a.code) + " " + a.label;
+        EXPECT_EQ(acts, c.actions) << c.letter;
+        EXPECT_EQ(mail::confirmText(l), c.confirm) << c.letter;
+        EXPECT_EQ(mail::caption(l), c.caption) << c.letter;
+    }
+    const mail::Letter gift = mail::readLetter(json::parse(R"({"kind":"gift"})"));
+    EXPECT_EQ(mail::actions(gift, true)[0].label, "Unwrapping…");
+    mail::sendId("block", 12);
+    mail::sendReport(12, "Scam or spam");
+    mail::sendPrefs(false);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"block","id":12})",
+                                              R"({"t":"mailReport","id":12,"reason":"Scam or spam"})",
+                                              R"({"t":"mailPrefs","open":false})"}));
+}
+
+TEST_F(MailTest, DiscardedSentAndTheTourCardOnlyOnConfirmation) {
+    mailOf(R"([{"id":1,"kind":"gift"},{"id":2,"kind":"postcard"},{"id":1,"kind":"gift"}])");
+    state.panel = game::panelLetter;
+    game::mail::onDiscarded(json::parse(R"({"id":1,"returned":true})"));
+    ASSERT_EQ(mail::model().letters.size(), 1u);
+    EXPECT_EQ(mail::model().letters[0].id, 2);
+    EXPECT_EQ(lastToast(), "Sent back to whoever sent it.");
+    EXPECT_EQ(state.panel, game::panelMailbox);
+
+    // The tour's card: posting it alone does not count; "sent" does.
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.tourStage = "post";
+    state.goalCells = {{1, 1}};
+    game::writeCard("Ambassador Didev", true, "Thank you, Didev!", "thanks", "peach");
+    EXPECT_EQ(state.panel, game::panelPostcard);
+    mail::postCard();
+    EXPECT_TRUE(state.posting);
+    EXPECT_EQ(sent.back(), R"({"t":"send","to":"Ambassador Didev","card":"thanks","stamp":"peach","text":"Thank you, Didev!"})");
+    mail::postCard();
+    EXPECT_EQ(sent.size(), 1u) << "one post until an answer";
+    EXPECT_FALSE(state.goalCells.empty()) << "not taken as posted before the server confirms";
+    game::mail::onSent(json::parse(R"({"to":"Ambassador Didev","kind":"postcard"})"));
+    EXPECT_FALSE(state.posting);
+    EXPECT_EQ(state.panel, game::panelNone);
+    EXPECT_TRUE(state.goalCells.empty());
+    EXPECT_EQ(lastToast(), "Sent to Ambassador Didev");
+    game::mail::onSent(json::parse(R"({"to":"Mara","kind":"gift"})"));
+    EXPECT_EQ(lastToast(), "Gift sent to Mara");
+
+    // Signing out or entering a town while posting: no posting, and the writer's close dropped.
+    game::writeCard("Mara", false, "hi", "", "");
+    mail::postCard();
+    mail::forget();
+    EXPECT_FALSE(state.posting);
+    EXPECT_FALSE(static_cast<bool>(state.panelClose));
+    state.mailSheet.reset();
+    mail::signOut();
+    EXPECT_TRUE(mail::model().letters.empty()) << "the next citizen sees none of these letters";
+    EXPECT_EQ(mail::tabCounts()[0].count, 0);
+}
+
+TEST_F(MailTest, GuideGiftIsTheLastGiftFromTheGuide) {
+    EXPECT_EQ(mail::guideGift(), std::nullopt);
+    mailOf(R"([{"kind":"gift","from":{"badge":"didev"},"opened":true},
+               {"kind":"gift","from":{"badge":"didev"}},{"kind":"gift","from":{"badge":"x"},"opened":true}])");
+    EXPECT_EQ(mail::guideGift(), std::optional<bool>(false));
+}
+
+TEST_F(MailTest, NameSuggestionsAskOncePerTextAfterAPause) {
+    mail::NamePicker p;
+    std::vector<std::string> friends;
+    for (int i = 0; i < 14; ++i) friends.push_back("Ma" + std::to_string(i));
+    friends.push_back("Mara");
+    EXPECT_EQ(mail::suggest(p, "", 0, friends).friends.size(), 12u) << "at most 12 friends";
+    mail::suggest(p, "m", 0, friends);
+    mail::suggest(p, "m", 500, friends);
+    EXPECT_TRUE(sent.empty()) << "one byte asks nothing";
+    mail::suggest(p, "Ma", 600, friends);
+    mail::suggest(p, "Ma", 800, friends);
+    EXPECT_TRUE(sent.empty()) << "not before 200 ms";
+    mail::suggest(p, "Ma", 801, friends);
+    mail::suggest(p, "Ma", 2000, friends);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"names","q":"ma"})"}));
+
+    game::mail::onNames(json::parse(R"({"q":"ma","names":["Mara","Max","Max","ma"]})"));
+    mail::Suggestions s = mail::suggest(p, "Ma", 2100, {"Mara"});
+    EXPECT_EQ(s.friends, (std::vector<std::string>{"Mara"}));
+    EXPECT_EQ(s.citizens, (std::vector<std::string>{"Max"})) << "no friend, duplicate or the text";
+    s = mail::suggest(p, "Mar", 2200, {"Mara"});
+    EXPECT_TRUE(s.citizens.empty()) << "an answer for an older text stays hidden";
+}
+
+TEST_F(MailTest, WriterAndWrapperMessages) {
+    struct Coins {
+        const char* typed;
+        int32_t inHand, inside;
+    };
+    const Coins coins[] = {{"5000", 3000, 1000}, {"12ab", 3000, 12}, {"ab", 50, 0},
+                           {"40", 25, 25},      {"-5", 100, 0},     {"0", 100, 0}};
+    for (const Coins& c : coins)
+        EXPECT_EQ(mail::coinsInside(c.typed, c.inHand), c.inside) << c.typed;
+    EXPECT_EQ(mail::contentsText("Red cap", 5), "Red cap and 5 coins");
+    EXPECT_EQ(mail::contentsText("", 1), "1 coins");
+    EXPECT_EQ(mail::contentsText("Red cap", 0), "Red cap");
+    mail::Wrap w;
+    w.paper = "dots";
+    EXPECT_EQ(mail::giftMessage("Mara", 1000, w, "hi", "cap-red"),
+              R"({"t":"gift","to":"Mara","coins":1000,"wrap":{"paper":"dots","colour":"red","ribbon":"gold","bow":"bow"},"text":"hi","item":"cap-red"})");
+    EXPECT_EQ(mail::giftMessage("Mara", 3, w, "", ""),
+              R"({"t":"gift","to":"Mara","coins":3,"wrap":{"paper":"dots","colour":"red","ribbon":"gold","bow":"bow"},"text":""})");
+    // The counter counts characters like the field's limit: 200 two-byte letters read 200.
+    std::string accents;
+    for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
+    EXPECT_EQ(mail::counterText(accents), "200/200");
+}
+
+TEST_F(MailTest, DrawingBoundsOutsideTextAndSizes) {
+    EXPECT_EQ(mail::drawable("ok %s%n##"), "ok %s%n##");
+    EXPECT_EQ(mail::drawable("a\xFF" "b\xC3"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_EQ(mail::drawable("\xED\xA0\x80"), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD") << "a surrogate";
+    std::string big(3999, 'x');
+    big += "\xC3\xA9zzzz";
+    const std::string shown = mail::drawable(big);
+    EXPECT_EQ(shown, std::string(3999, 'x') + "…") << "cut on a character boundary";
+    EXPECT_EQ(mail::drawable(std::string(50000, 'y')).size(), 4000u + 3u);
+
+    EXPECT_EQ(mail::dateText(1e300), "");
+    EXPECT_EQ(mail::dateText(-1e15), "");
+    EXPECT_EQ(mail::dateText(std::nan("")), "");
+    EXPECT_NE(mail::dateText(1.7e12), "");
+
+    EXPECT_EQ(mail::hexColour("#ff8000"), 0xff0080ffu);
+    EXPECT_EQ(mail::hexColour("ff8000"), 0xff0080ffu);
+    EXPECT_EQ(mail::hexColour("#ff80"), 0xff000000u);
+    EXPECT_EQ(mail::hexColour("#gg8000"), 0xff000000u);
+    EXPECT_EQ(mail::giftGap(0), 0);
+    EXPECT_EQ(mail::giftGap(30), 8);
+    EXPECT_EQ(mail::giftGap(12), 4);
+    EXPECT_TRUE(mail::cardBackLayout(329).narrow);
+    EXPECT_EQ(mail::cardBackLayout(329).stampW, 36);
+    EXPECT_EQ(mail::cardBackLayout(329).textUnits, 13);
+    EXPECT_FALSE(mail::cardBackLayout(330).narrow);
+    EXPECT_EQ(mail::cardBackLayout(330).stampH, 60);
+    EXPECT_EQ(mail::giftSize(2).w, 0) << "no sheet: no size";
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(R"({"gift":{"size":[1e12,-5]}})");
+    EXPECT_EQ(mail::giftSize(1).w, 256);
+    EXPECT_EQ(mail::giftSize(1).h, 0);
+    state.mailSheet.reset();
+}
+
+}  // namespace
