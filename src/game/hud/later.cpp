@@ -17,9 +17,6 @@ std::vector<std::string>& laterCalls() {
     return calls;
 }
 
-void openShop(bool wardrobe, bool tour, const ClothesStore* store) {
-    note(wardrobe ? "openShop wardrobe" : tour ? "openShop tour" : "openShop");
-}
 void writeCard(const std::string& to, bool fixedTo, const std::string& text,
                const std::string& card, const std::string& stamp) {
     laterCalls().push_back("writeCard " + to + (fixedTo ? " fixed " : " ") + card + " " + stamp +
@@ -30,7 +27,6 @@ void staffPage(const std::string& title, const std::string& path) { note("staffP
 void openStaffDesk() { note("openStaffDesk"); }
 double lastStaffNotice() { return 0; }
 bool jailChip(ImDrawList* dl, float x, float y) { return false; }
-void openCreator(bool fromMenu) { note("openCreator"); }
 void openReport(int32_t id, const std::string& name, const std::string& line) {
     note("openReport");
 }

@@ -296,6 +296,7 @@ void endSession(const std::string& reason) {
     pets::forget();
     friends::forget();
     profile::forget();
+    boughtHook = nullptr;  // a stale hook would swallow the next citizen's purchase toast
     closePage();
     closePopups();
     chatClear();
