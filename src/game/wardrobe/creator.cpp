@@ -11,6 +11,7 @@
 #include "game/hud/later.h"
 #include "game/state.h"
 #include "game/tour/tour.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/pickers.h"
 #include "interface/input.h"
 #include "interface/panels.h"
@@ -137,7 +138,7 @@ void creatorDone(const data::Look& edited, bool again) {
     if (again && figure) copy.outfit = state.look.outfit;
     state.look = copy;
     if (figure) figure->setLook(copy);
-    send(R"({"t":"look","look":)" + data::lookToJson(copy) + "}");
+    townSend(R"({"t":"look","look":)" + data::lookToJson(copy) + "}");
     if (!again) tutorial::report("created");
 }
 

@@ -15,6 +15,7 @@
 #include "game/hud/later.h"
 #include "game/state.h"
 #include "game/tour/tour.h"
+#include "game/town/walk.h"
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/panels.h"
@@ -176,7 +177,7 @@ bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
         return false;
     }
     st.tryOn.outfit[slotOf(st.slot)] = item.id;
-    send(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
+    townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
          json::quote(item.id) + "}");
     boughtHook = boughtHookFor(item.id, item.name);
     return true;
@@ -198,7 +199,7 @@ Choice doneChoice(const ShopState& st) {
 }
 
 void wear(const ShopState& st) {
-    send(R"({"t":"wear","outfit":)" + data::outfitToJson(st.tryOn) + "}");
+    townSend(R"({"t":"wear","outfit":)" + data::outfitToJson(st.tryOn) + "}");
 }
 
 namespace {
