@@ -19,8 +19,22 @@ with Session() as s:
     server.control("account", {"name": "Ann", "password": "password1", "stage": "create"})
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
     run = s.run(SIGN_IN + ["wait 1", "game state", "shot creator.png", "key esc", "wait 0.5",
+                           "game state", "drag 660 650 660 100", "wait 0.5",
+                           "drag 660 650 660 100", "wait 1", "shot before.png",
+                           "tap 709 636", "wait 0.3", "tap 709 636", "wait 0.3", "tap 709 636",
+                           "wait 0.5", "shot surprised.png", "tap 817 636", "wait 1.5",
                            "game state", "quit"], args=args, name="creator", timeout=60)
     st = run.states()
-    check(run.rc == 0 and len(st) == 2, "creator: two states (rc %s)" % run.rc)
+    check(run.rc == 0 and len(st) == 3, "creator: three states (rc %s)" % run.rc)
     check(st[0].get("panel") == 13 and st[1].get("panel") == 13,
-          "the creator opens over the closet and Escape leaves it open: %s" % st)
+          "the creator opens over the closet and Escape leaves it open")
+    before, after = run.image("before.png"), run.image("surprised.png")
+    changed = sum(1 for x in range(290, 350, 2) for y in range(255, 335, 2)
+                  if before.pixel(x, y) != after.pixel(x, y))
+    check(changed > 20, "Surprise me changes the figure in the town (%d pixels)" % changed)
+    msgs = [m for m in sent(server) if m.get("t") in ("look", "tutorial")]
+    check(len(msgs) == 2 and msgs[0].get("t") == "look" and isinstance(msgs[0].get("look"), dict)
+          and msgs[1] == {"t": "tutorial", "step": "created"},
+          "Done sends the look, then \"created\": %s" % msgs)
+    check(len(st) == 3 and st[2].get("panel") == 0 and st[2].get("tourStage") == "greet",
+          "the creator closes and the tour moves on: %s" % st[2:])
