@@ -1,6 +1,8 @@
 """The character creator and the clothes shop against the town server. A new citizen (stage
 "create") signs in to the creator over the closet, which Escape does not close; "Surprise me"
-changes the figure in the town; "Done" sends the look and then the tour's "created"."""
+changes the figure in the town; "Done" sends the look and then the tour's "created". In stage
+"store" the clothes spot opens the shop with the bag check; "Buy" on the cheapest bag sends
+"buy", the server's "bought" toasts it, and closing the sheet reports "shopped"."""
 
 from harness import Session, check
 
@@ -38,3 +40,27 @@ with Session() as s:
           "Done sends the look, then \"created\": %s" % msgs)
     check(len(st) == 3 and st[2].get("panel") == 0 and st[2].get("tourStage") == "greet",
           "the creator closes and the tour moves on: %s" % st[2:])
+
+    # -- The store stage: the bag check guides the first purchase --------------------------------
+    server = s.server()
+    server.control("config", {"startMap": "central", "startCell": [1, 6]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "store"})
+    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    run = s.run(SIGN_IN + ["game spot shop", "wait 2.5", "game next", "wait 1", "game next",
+                           "wait 1", "game next", "wait 1", "game spot shop", "wait 2",
+                           "game state", "shot shop.png", "tap 618 241", "wait 0.5",
+                           "drag 660 650 660 250", "wait 1", "shot bags.png", "tap 659 580",
+                           "wait 1", "game state", "shot bought.png", "tap 674 636", "wait 1",
+                           "game state", "quit"],
+                args=args, name="shop", timeout=60)
+    st = run.states()
+    check(run.rc == 0 and len(st) == 3, "shop: three states (rc %s)" % run.rc)
+    st += [{}] * (3 - len(st))
+    check(st[0].get("panel") == 13, "the shop opens at the clothes spot: %s" % st[0])
+    check(st[1].get("toast") == "Bought: Canvas tote" and st[1].get("coins") == 88,
+          "\"bought\" toasts the piece and the wallet drops: %s" % st[1])
+    msgs = [m for m in sent(server) if m.get("t") in ("buy", "tutorial")]
+    check(msgs == [{"t": "buy", "item": "tote-canvas"}, {"t": "tutorial", "step": "shopped"}],
+          "Buy on the bag sends \"buy\"; closing reports \"shopped\": %s" % msgs)
+    check(st[2].get("panel") == 0 and st[2].get("tourStage") == "walk",
+          "the shop closes and the tour walks on: %s" % st[2])
