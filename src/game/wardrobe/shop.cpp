@@ -351,6 +351,8 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
     }
 }
 
+}  // namespace
+
 void drawShop(ImDrawList* dl, Sheet& s, ShopState& st) {
     const PriceList prices = storePrices(st);
     header(dl, s, st);
@@ -374,8 +376,6 @@ void drawShop(ImDrawList* dl, Sheet& s, ShopState& st) {
     if (tap == 0 && wearIt.enabled) wear(st);
     if (tap == 1) closeSheet();  // runs the close callback; st may go with the sheet
 }
-
-}  // namespace
 
 void openShop(bool wardrobe, bool tour, std::shared_ptr<ClothesStore> store) {
     auto st = std::make_shared<ShopState>();

@@ -73,5 +73,6 @@ std::function<void(const std::string&)> boughtHookFor(const std::string& id,
 Choice wearChoice(const ShopState& st);
 Choice doneChoice(const ShopState& st);
 void wear(const ShopState& st);  // {"t":"wear","outfit":...}
+void drawShop(ImDrawList* dl, Sheet& s, ShopState& st);  // the sheet's content, each frame
 
 }  // namespace game
