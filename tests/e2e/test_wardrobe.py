@@ -4,7 +4,7 @@ changes the figure in the town; "Done" sends the look and then the tour's "creat
 "store" the clothes spot opens the shop with the bag check; "Buy" on the cheapest bag sends
 "buy", the server's "bought" toasts it, and closing the sheet reports "shopped". "Clothes" on the HUD opens the
 wardrobe; trying a cap on and "Wear this outfit" sends "wear", and the server's "look" dresses
-the citizen."""
+the citizen. A piece too dear is refused with a toast and nothing is sent."""
 
 from harness import Session, check
 
@@ -89,3 +89,18 @@ with Session() as s:
                   if before.pixel(x, y) != after.pixel(x, y))
     check(changed > 20, "the server's \"look\" dresses the citizen: the HUD portrait wears the "
           "cap (%d pixels)" % changed)
+
+    # -- A piece too dear in the city store --------------------------------------------------------
+    server = s.server()
+    server.control("config", {"startMap": "central", "startCell": [1, 6]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    run = s.run(SIGN_IN + ["game spot shop", "wait 2.5", "tap 723 410", "type velvet", "wait 0.5",
+                           "tap 560 150", "drag 660 600 660 300", "wait 1.5",
+                           "shot dear.png", "tap 659 580", "wait 0.5", "game state", "quit"],
+                args=args, name="dear", timeout=60)
+    st = run.states()
+    check(run.rc == 0 and len(st) == 1 and
+          st[0].get("toast") == "You don't have enough coins for that yet.",
+          "a search typed in lower case finds \"Velvet Coat\"; Buy on it is refused: %s" % st)
+    check(not [m for m in sent(server) if m.get("t") == "buy"], "nothing is sent")
