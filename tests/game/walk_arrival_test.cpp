@@ -89,10 +89,15 @@ struct Walk : ::testing::Test {
         return game::laterCalls().empty() ? "" : game::laterCalls().back();
     }
     // Where an arrival went: a placeholder reached, else the sheet or the toast it opened.
-    std::string routed() const {
+    std::string routed() {
         if (!game::laterCalls().empty()) return lastCall();
         if (game::isPageOpen() && !game::arcade::cabinet().game.empty())
             return "arcade::open " + game::arcade::cabinet().game;
+        if (game::isSheetOpen("shop")) {  // the tour's shop reports "shopped" when it closes
+            sent.clear();
+            game::closeSheet();
+            return sent.empty() ? "openShop" : "openShop tour";
+        }
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
         if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";

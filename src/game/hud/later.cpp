@@ -17,10 +17,6 @@ std::vector<std::string>& laterCalls() {
     return calls;
 }
 
-void openShop(bool wardrobe, bool tour, const ClothesStore* store) {
-    note(wardrobe ? "openShop wardrobe" : tour ? "openShop tour" : "openShop");
-}
-void openCreator(bool fromMenu) { note("openCreator"); }
 
 namespace homes {
 bool clickShopCell(world::Cell cell) { return false; }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,7 +33,7 @@ struct Sheet;
 std::vector<std::string>& laterCalls();  // names of the placeholders reached, oldest first
 
 struct ClothesStore;
-void openShop(bool wardrobe, bool tour, const ClothesStore* store);  // the clothes shop
+void openShop(bool wardrobe, bool tour, std::shared_ptr<ClothesStore> store);  // the clothes shop
 void openRules(bool tour);                       // the town rules
 void goPost(const std::string& kind, const std::string& recipient = "");  // "box", "write", "wrap"
 void writeCard(const std::string& to, bool fixedTo, const std::string& text,
@@ -43,7 +44,7 @@ void staffPage(const std::string& title, const std::string& path);
 void openStaffDesk();                            // the staff desk page
 double lastStaffNotice();                        // frame time of the last staff notice
 bool jailChip(ImDrawList* dl, float x, float y); // the jail chip; true when tapped
-void openCreator(bool fromMenu);                 // the character creator
+void openCreator(bool again);                    // the character creator; again: from the menu
 void howTo();                                    // how to play
 void openReport(int32_t id, const std::string& name, const std::string& line);
 void policeMenu(int32_t id, const std::string& name);  // the staff's police menu for a citizen

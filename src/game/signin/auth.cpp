@@ -302,6 +302,7 @@ void endSession(const std::string& reason) {
     profile::forget();
     forgetPolice();
     forgetStaff();
+    boughtHook = nullptr;  // a stale hook would swallow the next citizen's purchase toast
     closePage();
     closePopups();
     chatClear();

@@ -97,6 +97,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     pets::reset();
     jobs::reset();
     mail::forget();
+    boughtHook = nullptr;  // the shop's close callback that empties it is dropped here
     events::reset(raw, m.get("events"), state.myId);
 
     for (const json::Value& p : m.get("players").items())

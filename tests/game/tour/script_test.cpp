@@ -18,13 +18,15 @@ std::string firstFrame() {
     std::string out = state.guide ? "G" : "-";
     out += "|" + Tour::line() + "|" + Tour::lastToast() + "|";
     if (!game::laterCalls().empty()) out += game::laterCalls().back();
+    if (game::isSheetOpen("creator")) out += "creator";
+    game::closeSheet();
     return out;
 }
 
 TEST_F(Script, TheStageAndThePlacePickOneChapter) {
     struct Case { const char* stage; const char* map; const char* kind; bool mine; const char* shows; };
     const Case cases[] = {
-        {"create", "closet", "interior", false, "-|||openCreator"},
+        {"create", "closet", "interior", false, "-|||creator"},
         {"greet", "closet", "interior", false, "G|g1||"},
         {"cityhall", "cityhall", "interior", false, "G||meetMayor|"},
         {"post", "central", "town", false, "-||toPost|"},
