@@ -37,16 +37,13 @@ void openReport(int32_t id, const std::string& name, const std::string& line) {
 void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
-bool clickShopCell(world::Cell cell) { return false; }
 void dottie() { note("homes::dottie"); }
 void ken() { note("homes::ken"); }
 int workbench(const std::string& spot) { return -1; }
-bool decorating() { return false; }
-void dragTo(float x, float y) {}
-void placeHere(float x, float y) {}
-bool useAt(float x, float y) { return false; }
-void hud() {}
 void musicBar(ImDrawList* dl) {}
+void openMake() { note("homes::openMake"); }
+void openRoom() { note("homes::openRoom"); }
+void openMusic() { note("homes::openMusic"); }
 void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes
 namespace business {
@@ -80,6 +77,8 @@ void open(const std::string& game, const std::string& title) {
     laterCalls().push_back("arcade::open " + game);
 }
 void hudTickets() {}
+std::vector<std::string> gamesForPiece(const std::string& item) { return {}; }
+void pickAtHome(const std::vector<std::string>& games) { note("arcade::pickAtHome"); }
 }  // namespace arcade
 namespace park {
 void mo() { note("park::mo"); }

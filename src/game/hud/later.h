@@ -59,6 +59,9 @@ void placeHere(float x, float y);
 bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
+void openMake();   // the workbench make panel
+void openRoom();   // the room look and layout panel
+void openMusic();  // the home music panel
 void visitPerson(world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
 namespace pets {
@@ -115,6 +118,8 @@ namespace arcade {
 void benny();
 void open(const std::string& game, const std::string& title);
 void hudTickets();
+std::vector<std::string> gamesForPiece(const std::string& item);  // homes: a cabinet's games
+void pickAtHome(const std::vector<std::string>& games);           // homes: the game picker
 }  // namespace arcade
 namespace park {
 void mo();

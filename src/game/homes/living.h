@@ -1,0 +1,52 @@
+// Living in a home: decorate mode (the held piece, the selection and the decorate bar), the
+// things panel and using placed furniture. UI thread only; the server decides every change.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "data/json.h"
+#include "game/homes/homes.h"
+#include "game/hud/later.h"
+
+namespace game::homes {
+
+// The piece being positioned: a floor piece's corner cell, or a wall piece's offset along its
+// wall (x on the back wall, rot 0; y on the end wall, rot 1).
+struct Held {
+    int32_t id = 0;
+    std::string item, finish;
+    int32_t rot = 0, x = 0, y = 0;
+    bool ok = false;
+    std::string why;
+};
+
+// Decorate mode
+bool decorateOn();
+const std::optional<Held>& held();
+void editHint(int mode);                // -1 toggles, 1 on, anything else off; own home only
+void hold(const json::Value& piece);    // {"id", "item", "finish"}
+void moveHeld(float x, float y);        // map-picture point
+void validate();
+void turn();
+void sendPlace();
+void dropHeld();                        // no held piece, preview hidden, room rebuilt
+void resetDecorate();                   // entering a home: off, nothing held or selected
+void placedArrived(int32_t id);         // "furni" put that id: the held piece is placed
+
+// Using furniture
+const Item* pieceAt(float x, float y, const std::function<bool(const Item&)>& filter);
+bool opaqueAt(float x, float y, float sx, float sy, const world::Picture* pixels);
+bool usable(const Item& piece);
+void walkThen(const Item& piece, std::function<void()> action);
+std::optional<world::Cell> pendingTarget();  // the waiting action's cell, if any
+void forgetPending();
+std::vector<decor::Display> displayPoints();
+
+// Panels opened from the decorate bar (openMake, openRoom, openMusic: game/hud/later.h)
+void openThings();
+std::vector<Tile> thingsTiles();  // the things panel's piece tiles, stockroom first
+
+}  // namespace game::homes
