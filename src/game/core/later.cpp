@@ -22,7 +22,7 @@ ScreenState screenState(int slot) { return {}; }
 
 namespace homes {
 void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
-void onUpstairs(const json::Value&) {} void pickLayout(std::function<void()> then) {}
+void onUpstairs(const json::Value&) {}
 }
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}

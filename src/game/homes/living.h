@@ -2,6 +2,7 @@
 // things panel and using placed furniture. UI thread only; the server decides every change.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,7 +10,9 @@
 
 #include "data/json.h"
 #include "game/homes/homes.h"
+#include "game/core/later.h"
 #include "game/hud/later.h"
+#include "interface/panels.h"
 
 namespace game::homes {
 
@@ -45,8 +48,29 @@ std::optional<world::Cell> pendingTarget();  // the waiting action's cell, if an
 void forgetPending();
 std::vector<decor::Display> displayPoints();
 
+// Room look and layouts
+void sendHomeSet(const std::string& key, const std::string& value);  // {"t":"homeSet",key:"value"}
+void layoutChip(const std::string& id, std::string& pending);  // at once, or pending with furniture
+void lookRow(ImDrawList* dl, Sheet& s, const json::Value& list, const std::string& current,
+             const std::string& key);
+void lookTapped(const json::Value& list, const std::string& current, const std::string& key, int index);
+void themeRow(ImDrawList* dl, Sheet& s, const json::Value& list);
+int themeSelected(const json::Value& list);  // the last theme matching wallpaper and floor, or -1
+struct LayoutCards {
+    int columns = 1;
+    float width = 0, height = 0;  // units
+};
+LayoutCards layoutCards(float contentWidth);  // two columns only above 480 units
+// Where the boxes [x0, y0, x1, y1] go in a w x h frame: scaled to fit and centred; scale 0
+// when there is nothing to show.
+struct PreviewFrame {
+    float left = 0, top = 0, scale = 0, dx = 0, dy = 0;
+};
+PreviewFrame previewFrame(const std::vector<std::array<float, 4>>& boxes, float w, float h);
+
 // Panels opened from the decorate bar (openMake, openRoom, openMusic: game/hud/later.h)
 void openThings();
+void openRoom();
 std::vector<Tile> thingsTiles();  // the things panel's piece tiles, stockroom first
 
 }  // namespace game::homes

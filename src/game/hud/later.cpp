@@ -42,13 +42,13 @@ void ken() { note("homes::ken"); }
 int workbench(const std::string& spot) { return -1; }
 void musicBar(ImDrawList* dl) {}
 void openMake() { note("homes::openMake"); }
-void openRoom() { note("homes::openRoom"); }
 void openMusic() { note("homes::openMusic"); }
 void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes
 namespace business {
 void chamber() { note("business::chamber"); }
 void openPanel() { note("business::openPanel"); }
+const json::Value& decorThemes() { return json::Value::null(); }
 bool sweepAt(float x, float y) { return false; }
 int offerCount() { return 0; }
 void voucherTab(ImDrawList* dl, Sheet& s) {}

@@ -60,7 +60,6 @@ bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
 void openMake();   // the workbench make panel
-void openRoom();   // the room look and layout panel
 void openMusic();  // the home music panel
 void visitPerson(world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
@@ -83,6 +82,7 @@ bool atLibrarySeat();
 namespace business {
 void chamber();
 void openPanel();
+const json::Value& decorThemes();  // homes: the shop look themes
 bool sweepAt(float x, float y);
 int offerCount();                          // shop-work offers of the last "business" message
 void voucherTab(ImDrawList* dl, Sheet& s);  // the job board's business tab

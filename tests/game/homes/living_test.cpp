@@ -382,3 +382,62 @@ TEST_F(Living, ArrivingOnACustomerCellOpensTheShopPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Living, LookChipsSendHomeSetOnlyForAChange) {
+    enter(R"({"owner": 7, "wallpaper": "blue", "floor": "oak"})");
+    const json::Value walls = json::parse(R"([{"id": "blue", "name": "Blue"}, {"id": "re\"d", "name": "Red"}])");
+    homes::lookTapped(walls, "blue", "wallpaper", 0);  // the selected chip: nothing
+    homes::lookTapped(walls, "blue", "wallpaper", 1);
+    homes::lookTapped(walls, "none", "view", 0);       // no chip selected: any tap sends
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"homeSet","wallpaper":"re\"d"})",
+                                              R"({"t":"homeSet","view":"blue"})"}));
+    const json::Value themes = json::parse(R"([{"id": "a", "wallpaper": "blue", "floor": "oak"},
+        {"id": "b", "wallpaper": "red", "floor": "oak"}, {"id": "c", "wallpaper": "blue", "floor": "oak"}])");
+    EXPECT_EQ(homes::themeSelected(themes), 2);  // the last match
+    EXPECT_EQ(homes::themeSelected(json::parse("null")), -1);
+
+    sent.clear();
+    std::string pending;
+    homes::layoutChip("loft", pending);  // no furniture: at once
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"homeSet","layout":"loft"})"}));
+    EXPECT_TRUE(pending.empty());
+    mine(R"([{"id": 1, "item": "plant", "cell": [1, 1]}])");
+    homes::layoutChip("studio", pending);  // furniture: waits for the confirmation
+    EXPECT_EQ(pending, "studio");
+    EXPECT_EQ(sent.size(), 1u);
+}
+
+TEST_F(Living, LayoutCardsAndPreviewFrames) {
+    struct Case { float w; int columns; float width; };
+    for (const Case& c : {Case{480, 1, 480}, Case{490, 2, 240}, Case{300, 1, 300}}) {
+        const homes::LayoutCards cards = homes::layoutCards(c.w);
+        EXPECT_EQ(cards.columns, c.columns) << c.w;
+        EXPECT_FLOAT_EQ(cards.width, c.width) << c.w;
+        EXPECT_FLOAT_EQ(cards.height, 60 + 0.7f * c.width) << c.w;
+    }
+    // Floor and walls 200 x 100 from (-100, 0) in a 100 x 100 frame: scale 0.5, centred.
+    const homes::PreviewFrame f = homes::previewFrame({{-100, 20, 100, 120}, {-50, 0, 50, 60}}, 100, 100);
+    EXPECT_FLOAT_EQ(f.scale, 0.5f);
+    EXPECT_FLOAT_EQ(f.left, -100);
+    EXPECT_FLOAT_EQ(f.top, 0);
+    EXPECT_FLOAT_EQ(f.dx, 0);
+    EXPECT_FLOAT_EQ(f.dy, 20);
+    // A frame of no size, or boxes with no area, show only the placeholder.
+    EXPECT_EQ(homes::previewFrame({{0, 0, 10, 10}}, 0, 50).scale, 0);
+    EXPECT_EQ(homes::previewFrame({{0, 0, 10, 10}}, 50, 0).scale, 0);
+    EXPECT_EQ(homes::previewFrame({{5, 0, 5, 10}}, 50, 50).scale, 0);
+    EXPECT_EQ(homes::previewFrame({}, 50, 50).scale, 0);
+
+    // Without layouts the picker can be closed; with them it cannot.
+    homes::pickLayout(nullptr);
+    EXPECT_TRUE(game::isSheetOpen("layout"));
+    EXPECT_TRUE(game::sheetEscapable());
+    game::closeSheet();
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "plant"}], "layouts": [{"id": "loft"}]})"));
+    homes::pickLayout(nullptr);
+    EXPECT_FALSE(game::sheetEscapable());
+}
+
+}  // namespace
