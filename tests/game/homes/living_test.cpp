@@ -49,6 +49,7 @@ struct Living : ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(decor::setCatalogue(kCatalogue));
+        homes::releasePictures();  // a sheet made at an earlier one's address is a new sheet
         auto sheet = std::make_shared<world::SheetFile>();
         sheet->doc = json::parse(kSheet);
         sheet->image = gpu.make(64, 64);
