@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "game/homes/homes.h"
 #include "game/core/later.h"
 #include "game/hud/later.h"
+#include "interface/colours.h"
 #include "interface/panels.h"
 
 namespace game::homes {
@@ -67,6 +70,23 @@ struct PreviewFrame {
     float left = 0, top = 0, scale = 0, dx = 0, dy = 0;
 };
 PreviewFrame previewFrame(const std::vector<std::array<float, 4>>& boxes, float w, float h);
+
+// The hardware store
+struct Pack {
+    int32_t n = 0;
+    std::string label;  // "+10 · 40"
+    bool enabled = false;
+};
+struct MaterialRow {
+    std::string id, name, subtitle;
+    std::vector<Pack> packs;  // 10, 5, 1
+};
+const std::map<std::string, std::vector<std::string>>& aisleMaterials();
+// The catalogue's materials in its order, only those of a non-empty filter, priced for coins.
+std::vector<MaterialRow> materialRows(const std::vector<std::string>& filter, int64_t coins);
+void buyMaterial(const std::string& id, int32_t n);
+void buyRod();
+ui::Colour materialColour(const std::string& id);  // 0xCCCCCC when unknown, opaque
 
 // Panels opened from the decorate bar (openMake, openRoom, openMusic: game/hud/later.h)
 void openThings();

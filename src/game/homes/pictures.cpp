@@ -58,6 +58,12 @@ bool rectOf(const json::Value& v, float out[4]) {
 
 }  // namespace
 
+ui::Colour materialColour(const std::string& id) {
+    const auto& table = materialColours();
+    const auto it = table.find(id);
+    return packed(it != table.end() ? it->second : 0xCCCCCC);
+}
+
 const json::Value* spriteDef(const std::string& itemId) {
     if (!state.furnitureSheet) return nullptr;
     const json::Value& e = state.furnitureSheet->doc.get("items").get(itemId);

@@ -38,10 +38,9 @@ void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
 void dottie() { note("homes::dottie"); }
-void ken() { note("homes::ken"); }
-int workbench(const std::string& spot) { return -1; }
 void musicBar(ImDrawList* dl) {}
 void openMake() { note("homes::openMake"); }
+void openShowroom() { note("homes::openShowroom"); }
 void openMusic() { note("homes::openMusic"); }
 void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes

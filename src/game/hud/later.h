@@ -60,6 +60,7 @@ bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
 void openMake();   // the workbench make panel
+void openShowroom();  // the hardware store showroom
 void openMusic();  // the home music panel
 void visitPerson(world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes

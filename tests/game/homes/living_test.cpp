@@ -442,3 +442,50 @@ TEST_F(Living, LayoutCardsAndPreviewFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Living, HardwareShelvesPacksAndPurchases) {
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "plant"}], "materials": [
+        {"id": "metal", "name": "Metal", "price": 4.9, "about": "Shiny"},
+        {"id": "wood", "name": "Wood", "price": 4},
+        {"id": "nails", "name": "Nails"},
+        {"id": "moss", "name": "Moss", "price": "x"}]})"));
+    homes::onInventory(json::parse(R"({"materials": {"wood": 3, "metal": "lots"}})"));
+    std::vector<homes::MaterialRow> rows = homes::materialRows(homes::aisleMaterials().at("nails"), 35);
+    ASSERT_EQ(rows.size(), 2u);  // the catalogue's order, not the shelf's
+    EXPECT_EQ(rows[0].id, "metal");
+    EXPECT_EQ(rows[1].id, "nails");
+    EXPECT_EQ(rows[1].packs[0].label, "+10 \xC2\xB7 0");  // no price: free, always enabled
+    EXPECT_TRUE(rows[1].packs[0].enabled);
+
+    rows = homes::materialRows({}, 35);
+    ASSERT_EQ(rows.size(), 4u);
+    const homes::MaterialRow& wood = rows[1];
+    ASSERT_EQ(wood.packs.size(), 3u);
+    EXPECT_EQ(wood.packs[0].label, "+10 \xC2\xB7 40");
+    EXPECT_FALSE(wood.packs[0].enabled);
+    EXPECT_EQ(wood.packs[1].label, "+5 \xC2\xB7 20");
+    EXPECT_TRUE(wood.packs[1].enabled);
+    EXPECT_TRUE(wood.packs[2].enabled);
+    EXPECT_EQ(rows[0].packs[2].label, "+1 \xC2\xB7 4");  // the price is truncated
+    EXPECT_EQ(rows[3].packs[0].label, "+10 \xC2\xB7 0");
+
+    homes::buyMaterial("wood", 5);
+    homes::buyRod();
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"buyMaterial","item":"wood","n":5})",
+                                              R"({"t":"fishBuyRod"})"}));
+    EXPECT_EQ(homes::materialColour("moss"), 0xFFCCCCCCu);
+
+    // Shelves open the materials panel; spots that are not this store's return -1.
+    EXPECT_EQ(homes::workbench("aisle"), 1);
+    EXPECT_TRUE(game::isSheetOpen("materials"));
+    EXPECT_EQ(homes::workbench("door"), -1);
+    EXPECT_EQ(homes::workbench("counter"), -1);
+    EXPECT_EQ(homes::workbench("workbench"), 1);
+    EXPECT_EQ(homes::workbench("showroom"), 1);
+    EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"homes::openMake", "homes::openShowroom"}));
+    homes::onInventory(json::Value());
+}
+
+}  // namespace
