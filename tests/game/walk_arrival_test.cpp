@@ -90,6 +90,7 @@ struct Walk : ::testing::Test {
         if (!game::laterCalls().empty()) return lastCall();
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
+        if (game::isSheetOpen("npc:ken")) return "ken's menu";
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };
@@ -180,7 +181,7 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
         {"arcade", {2, 1}, "done", "arcade::open eel"},
         {"arcade", {3, 1}, "done", "arcade::open skee"},
         {"arcade", {3, 4}, "done", "arcade::benny"},
-        {"hardware", {4, 1}, "done", "homes::ken"},
+        {"hardware", {4, 1}, "done", "ken's menu"},
         {"hardware", {5, 1}, "done", "toast pickUp"},  // not a workbench: the spot rules go on
         {"post", {4, 1}, "done", "counter"},
         {"fixture", {1, 4}, "store", "openShop tour"},

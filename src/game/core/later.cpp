@@ -21,7 +21,7 @@ std::function<void(const std::string& item)> boughtHook;
 ScreenState screenState(int slot) { return {}; }
 
 namespace homes {
-void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
+void onMusic(const json::Value& music) {}
 void onUpstairs(const json::Value&) {}
 }
 namespace business {

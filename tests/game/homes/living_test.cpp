@@ -2,6 +2,7 @@
 // things panel's tiles and using placed furniture (hits, filters, walking first, arrivals).
 #include <gtest/gtest.h>
 
+#include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/homes/living.h"
 #include "game/hud/later.h"
@@ -486,6 +487,26 @@ TEST_F(Living, HardwareShelvesPacksAndPurchases) {
     EXPECT_EQ(homes::workbench("showroom"), 1);
     EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"homes::openMake", "homes::openShowroom"}));
     homes::onInventory(json::Value());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Living, CraftedToastsTheMadeOrBoughtPiece) {
+    data::gameDoc = json::parse(R"({"home": {"made": "You made a {item}!", "boughtPiece": "Bought: {item}"}})");
+    struct Case { const char* msg; const char* toast; };
+    for (const Case& c : {Case{R"({"item": "table"})", "You made a table!"},
+                          Case{R"({"item": "lamp", "bought": true})", "Bought: lamp"},
+                          Case{R"({"item": "lamp", "bought": 0})", "You made a lamp!"},
+                          Case{R"({"item": "lamp", "bought": 2})", "Bought: lamp"}}) {
+        homes::onCrafted(json::parse(c.msg));
+        EXPECT_EQ(lastToast(), c.toast) << c.msg;
+    }
+    game::state.toasts.clear();
+    homes::onCrafted(json::parse(R"({"item": "nothing"})"));  // not in the catalogue: no toast
+    EXPECT_TRUE(game::state.toasts.empty());
+    data::gameDoc = json::Value();
 }
 
 }  // namespace
