@@ -91,6 +91,7 @@ struct Walk : ::testing::Test {
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
         if (game::isSheetOpen("npc:ken")) return "ken's menu";
+        if (game::isSheetOpen("npc:dottie")) return "dottie's menu";
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };
@@ -175,7 +176,7 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
     const Case cases[] = {
         {"library", {1, 1}, "done", "library::open"},  // Ruth is not here: the shelf at once
         {"chamber", {1, 1}, "done", "business::chamber"},
-        {"apartments", {1, 1}, "done", "homes::dottie"},
+        {"apartments", {1, 1}, "done", "dottie's menu"},
         {"apartments", {1, 1}, "bank", ""},  // the row matches; its condition ends the router
         {"post", {1, 1}, "done", "writeCard  greetings peach "},
         {"arcade", {2, 1}, "done", "arcade::open eel"},

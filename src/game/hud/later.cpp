@@ -37,12 +37,10 @@ void openReport(int32_t id, const std::string& name, const std::string& line) {
 void policeMenu(int32_t id, const std::string& name) { note("policeMenu"); }
 
 namespace homes {
-void dottie() { note("homes::dottie"); }
 void musicBar(ImDrawList* dl) {}
 void openMake() { note("homes::openMake"); }
 void openShowroom() { note("homes::openShowroom"); }
 void openMusic() { note("homes::openMusic"); }
-void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
 }  // namespace homes
 namespace business {
 void chamber() { note("business::chamber"); }

@@ -62,7 +62,7 @@ void musicBar(ImDrawList* dl);
 void openMake();   // the workbench make panel
 void openShowroom();  // the hardware store showroom
 void openMusic();  // the home music panel
-void visitPerson(world::Person& figure);  // visit that citizen's apartment
+void visitPerson(const world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
 namespace pets {
 void counter();

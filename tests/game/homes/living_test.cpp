@@ -510,3 +510,18 @@ TEST_F(Living, CraftedToastsTheMadeOrBoughtPiece) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Living, VisitingFromACardAsksAtOnceOnlyInsideTheBuilding) {
+    world::Person bob;
+    bob.name = "Bob";
+    homes::visitPerson(bob);  // in an apartment: a toast, no guide, nothing sent
+    EXPECT_EQ(lastToast(), "Visit Bob's apartment from the stairs at The Garden Apartments, on Main Street.");
+    EXPECT_TRUE(sent.empty());
+    map->name = "apartments";
+    homes::visitPerson(bob);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"visit","to":"Bob"})"}));
+}
+
+}  // namespace
