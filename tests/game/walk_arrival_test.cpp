@@ -101,6 +101,8 @@ struct Walk : ::testing::Test {
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
         if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";
+        if (game::isSheetOpen("npc:ken")) return "ken's menu";
+        if (game::isSheetOpen("npc:dottie")) return "dottie's menu";
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };
@@ -185,13 +187,13 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
     const Case cases[] = {
         {"library", {1, 1}, "done", "library::open"},  // Ruth is not here: the shelf at once
         {"chamber", {1, 1}, "done", "business::chamber"},
-        {"apartments", {1, 1}, "done", "homes::dottie"},
+        {"apartments", {1, 1}, "done", "dottie's menu"},
         {"apartments", {1, 1}, "bank", ""},  // the row matches; its condition ends the router
         {"post", {1, 1}, "done", "toast One moment\u2026"},  // the mail sheet is not loaded
         {"arcade", {2, 1}, "done", "arcade::open eel"},
         {"arcade", {3, 1}, "done", "arcade::open skee"},
         {"arcade", {3, 4}, "done", "arcade::benny"},
-        {"hardware", {4, 1}, "done", "homes::ken"},
+        {"hardware", {4, 1}, "done", "ken's menu"},
         {"hardware", {5, 1}, "done", "toast pickUp"},  // not a workbench: the spot rules go on
         {"post", {4, 1}, "done", "counter"},
         {"fixture", {1, 4}, "store", "openShop tour"},

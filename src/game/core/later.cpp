@@ -13,8 +13,8 @@ namespace game {
 std::function<void(const std::string& item)> boughtHook;
 
 namespace homes {
-void onMusic(const json::Value& music) {} void onCrafted(const json::Value&) {}
-void onUpstairs(const json::Value&) {} void pickLayout(std::function<void()> then) {}
+void onMusic(const json::Value& music) {}
+void onUpstairs(const json::Value&) {}
 }
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}

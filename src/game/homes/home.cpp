@@ -6,6 +6,7 @@
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/homes/homes.h"
+#include "game/homes/living.h"
 #include "game/homes/room.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
@@ -82,6 +83,7 @@ void enter(world::Map& map, const json::Value& home) {
     forgetRoom();
     gHome = home;
     forgetPlaced();
+    resetDecorate();
     for (const json::Value& v : home.get("items").items()) {
         Item it = itemFrom(v);
         placedForEdit()[it.id] = std::move(it);
@@ -96,7 +98,9 @@ void onFurni(const json::Value& m) {
     const json::Value& put = m.get("put");
     if (put.kind != json::KindNull) {
         Item it = itemFrom(put);
-        placedForEdit()[it.id] = std::move(it);
+        const int32_t id = it.id;
+        placedForEdit()[id] = std::move(it);
+        placedArrived(id);
     }
     const json::Value& gone = m.get("gone");
     if (gone.kind != json::KindNull) {

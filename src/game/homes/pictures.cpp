@@ -27,7 +27,7 @@ std::map<int32_t, SpritePage> gPages;
 // Page 0 is the sheet's own picture; its pixels are mirrored once per loaded sheet so that
 // props can blend with them like any other page.
 struct SheetMirror {
-    const world::SheetFile* sheet = nullptr;
+    std::weak_ptr<world::SheetFile> sheet;  // weak: a new sheet at a freed one's address is new
     world::Picture picture;
 };
 SheetMirror gPage0;
@@ -58,6 +58,12 @@ bool rectOf(const json::Value& v, float out[4]) {
 
 }  // namespace
 
+ui::Colour materialColour(const std::string& id) {
+    const auto& table = materialColours();
+    const auto it = table.find(id);
+    return packed(it != table.end() ? it->second : 0xCCCCCC);
+}
+
 const json::Value* spriteDef(const std::string& itemId) {
     if (!state.furnitureSheet) return nullptr;
     const json::Value& e = state.furnitureSheet->doc.get("items").get(itemId);
@@ -69,8 +75,8 @@ Page pageOf(const json::Value& spriteEntry) {
     if (!sheet) return {};
     const int32_t number = spriteEntry.get("page").asInt(0);
     if (number == 0) {
-        if (gPage0.sheet != sheet.get()) {
-            gPage0.sheet = sheet.get();
+        if (gPage0.sheet.lock() != sheet) {
+            gPage0.sheet = sheet;
             gPage0.picture = {sheet->imageWidth, sheet->imageHeight, sheet->imagePixels};
         }
         return sheet->image ? Page{&sheet->image, &gPage0.picture} : Page{};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/homes/homes.h"
+#include "game/homes/living.h"
 #include "game/homes/room.h"
 #include "game/state.h"
 #include "render/render.h"
@@ -141,7 +142,10 @@ void rebuild() {
         }
     }
     loadShell();
-    if (!state.furnitureSheet) return;
+    if (!state.furnitureSheet) {
+        validate();
+        return;
+    }
 
     std::vector<world::Prop> props = m->props;
     std::vector<SpritePiece> walls, rugs;
@@ -187,6 +191,7 @@ void rebuild() {
         if (const auto sel = gPlaced.find(gSelected); gSelected != 0 && sel != gPlaced.end())
             r.amberCells = cellsOf(sel->second.item, {sel->second.x, sel->second.y}, sel->second.rot);
     }
+    validate();
 }
 
 // Home music joins this tick; until then it only catches a furniture sheet that arrived late and

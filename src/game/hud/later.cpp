@@ -19,21 +19,15 @@ std::vector<std::string>& laterCalls() {
 
 
 namespace homes {
-bool clickShopCell(world::Cell cell) { return false; }
-void dottie() { note("homes::dottie"); }
-void ken() { note("homes::ken"); }
-int workbench(const std::string& spot) { return -1; }
-bool decorating() { return false; }
-void dragTo(float x, float y) {}
-void placeHere(float x, float y) {}
-bool useAt(float x, float y) { return false; }
-void hud() {}
 void musicBar(ImDrawList* dl) {}
-void visitPerson(world::Person& figure) { note("homes::visitPerson"); }
+void openMake() { note("homes::openMake"); }
+void openShowroom() { note("homes::openShowroom"); }
+void openMusic() { note("homes::openMusic"); }
 }  // namespace homes
 namespace business {
 void chamber() { note("business::chamber"); }
 void openPanel() { note("business::openPanel"); }
+const json::Value& decorThemes() { return json::Value::null(); }
 bool sweepAt(float x, float y) { return false; }
 int offerCount() { return 0; }
 void voucherTab(ImDrawList* dl, Sheet& s) {}

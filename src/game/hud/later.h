@@ -60,7 +60,10 @@ void placeHere(float x, float y);
 bool useAt(float x, float y);
 void hud();
 void musicBar(ImDrawList* dl);
-void visitPerson(world::Person& figure);  // visit that citizen's apartment
+void openMake();   // the workbench make panel
+void openShowroom();  // the hardware store showroom
+void openMusic();  // the home music panel
+void visitPerson(const world::Person& figure);  // visit that citizen's apartment
 }  // namespace homes
 namespace pets {
 void counter();
@@ -81,6 +84,7 @@ bool atLibrarySeat();
 namespace business {
 void chamber();
 void openPanel();
+const json::Value& decorThemes();  // homes: the shop look themes
 bool sweepAt(float x, float y);
 int offerCount();                          // shop-work offers of the last "business" message
 void voucherTab(ImDrawList* dl, Sheet& s);  // the job board's business tab
