@@ -5,9 +5,8 @@ carries the run id and its log, which the server replays; the game-over panel sh
 other cabinet's attract screen shows in its own bezel (Skee's lane fills the page); Benny greets
 and opens the prize counter, a take sends "prize" and the chip counts the server's tickets."""
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 BEZEL = (47, 95, 168)
@@ -15,20 +14,6 @@ OTHERS = {"stacker": (192, 57, 43), "chomp": (47, 138, 70), "invaders": (58, 58,
           "skybird": (217, 160, 32), "bricks": (122, 58, 154), "pinball": (43, 36, 82),
           "skee": (22, 14, 19)}  # Skee: the lane's floor under the attract screen's dimming
 BACK = "tap 823 29"
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 with Session() as s:

@@ -8,7 +8,7 @@ import json
 import time
 import urllib.request
 
-from harness import Session, check
+from harness import Session, check, sent_by
 
 W, H = 900, 1000
 SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
@@ -16,10 +16,6 @@ SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "ke
 DARK = (0x05, 0x06, 0x0a)
 OK = (648, 577)     # the jail sheet's button
 CHIP = (449, 106)   # the jail chip under the place name
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 with Session() as s:

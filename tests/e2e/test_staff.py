@@ -6,9 +6,8 @@ the staff page on its inbox. A withheld jail place lets the town take taps again
 darkening gives up."""
 import json
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 1000
 LINE = "give me your coins"
@@ -20,20 +19,6 @@ WATCHING = (449, 136)    # the watching chip, under the online chip
 TOAST = (449, 121)       # the staff toast
 SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
            "type Ann", "tap 450 582", "type password1", "key enter", "wait 3.5"]
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
-
-
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
 
 
 with Session() as s:

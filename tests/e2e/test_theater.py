@@ -5,27 +5,14 @@ the theater page with its curtains, standing up closes it."""
 import os
 import subprocess
 import threading
-import time
 
-from harness import Session, check
+from harness import Session, check, sent_by, wait_for
 
 W, H = 900, 700
 PAGE = (40, 170, 90)
 CURTAINS = [(154, 36, 48), (122, 26, 36)]
 
 
-def wait_for(what, timeout=20):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
-
-
-def sent_by(server, name):
-    return [m["msg"] for m in server.control("messages") if m["user"] == name]
 
 
 def mark(n):

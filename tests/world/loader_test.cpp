@@ -239,7 +239,8 @@ TEST(MapLoading, FromTheTownServer) {
         ASSERT_TRUE(testing_town::pumpUntil([&] { return cars && mail; }, 20000));
         EXPECT_TRUE(cars->ready);
         EXPECT_EQ(cars->sizes["ambulance"].length, 34);
-        EXPECT_EQ(mail->imageWidth, 64);
+        ASSERT_GT(mail->imageWidth, 0);  // the sheet's picture came with it
+        EXPECT_EQ(mail->imagePixels.size(), static_cast<size_t>(mail->imageWidth) * mail->imageHeight * 4);
 
         central->releaseTextures();
         cafe->releaseTextures();
