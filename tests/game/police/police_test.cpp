@@ -183,7 +183,7 @@ TEST_F(PoliceTest, DarkeningAndWakeUpSchedule) {
     game::Fade dark{true, 1000, 0, 0};
     game::Fade wake{false, 0, 10000, 12400};
     struct Case {
-        const game::Fade& f;
+        game::Fade f;  // by value: a case may hold a temporary
         double now;
         float alpha, text;
     };
