@@ -251,6 +251,9 @@ void screenshot(const std::string& path) {
             dst[i + 3] = 255;
         }
     }
+    // Unfiltered rows: the writer skips trying five filters on every row, and the files read
+    // back quickly wherever screenshots are checked.
+    stbi_write_force_png_filter = 0;
     int len = 0;
     unsigned char* png = stbi_write_png_to_mem(rows.data(), static_cast<int>(stride), gW, gH, 4, &len);
     if (!png) return;

@@ -79,18 +79,19 @@ class Image:
         i = x * self.channels
         return tuple(row[i:i + 3])
 
+    def row_pixels(self, y, step=1, x0=0, x1=None):
+        """The (r, g, b) tuples of row y from x0 up to x1, every `step` pixels."""
+        row, ch = self.rows[y], self.channels
+        a, b = x0 * ch, (self.width if x1 is None else x1) * ch
+        return zip(row[a:b:ch * step], row[a + 1:b:ch * step], row[a + 2:b:ch * step])
+
     def count(self, predicate, step=1):
         """Counts pixels (sampled every `step` in both directions) for which predicate(rgb)."""
-        n = 0
-        for y in range(0, self.height, step):
-            for x in range(0, self.width, step):
-                if predicate(self.pixel(x, y)):
-                    n += 1
-        return n
+        return sum(1 for y in range(0, self.height, step)
+                   for p in self.row_pixels(y, step) if predicate(p))
 
     def colours(self, step=1):
-        return {self.pixel(x, y) for y in range(0, self.height, step)
-                for x in range(0, self.width, step)}
+        return {p for y in range(0, self.height, step) for p in self.row_pixels(y, step)}
 
 
 def read_png(path):
@@ -116,6 +117,11 @@ def read_png(path):
     rows, prev, p = [], bytearray(stride), 0
     for _ in range(height):
         kind = raw[p]
+        if kind == 0:  # unfiltered, as the client writes its screenshots
+            prev = raw[p + 1:p + 1 + stride]
+            rows.append(prev)
+            p += 1 + stride
+            continue
         line = bytearray(raw[p + 1:p + 1 + stride])
         p += 1 + stride
         for i in range(stride):
@@ -164,12 +170,20 @@ def start_xvfb():
 class TownServer:
     """The local town server (tests/server/town_server.py) on a free port of 127.0.0.1."""
 
-    def __init__(self, folder, extra_args=()):
+    def __init__(self, folder, extra_args=(), fixtures=None):
         port_file = os.path.join(folder, "server.port")
+        root = os.path.join(folder, "server-root")
+        if fixtures:
+            # The fixture tree is built once for all tests (the scripts take seconds) and copied
+            # here with its stamp, so this server starts without rebuilding it; tests may add
+            # files to their own copy.
+            subprocess.run([sys.executable, SERVER_SCRIPT, "--fixtures-only", "--work", fixtures],
+                           check=True)
+            shutil.copytree(fixtures, root, ignore=shutil.ignore_patterns(".lock"))
         self.log = open(os.path.join(folder, "server.log"), "w")
         self.proc = subprocess.Popen(
             [sys.executable, SERVER_SCRIPT, "--port-file", port_file,
-             "--work", os.path.join(folder, "server-root"), *extra_args],
+             "--work", root, *extra_args],
             stdout=self.log, stderr=subprocess.STDOUT)
         deadline = time.time() + 30
         while time.time() < deadline:
@@ -279,7 +293,8 @@ class Session:
     def server(self, extra_args=()):
         folder = os.path.join(self.folder, "server%d" % len(self._servers))
         os.makedirs(folder)
-        s = TownServer(folder, extra_args)
+        s = TownServer(folder, extra_args,
+                       os.path.join(os.path.dirname(self.folder), "town-fixtures"))
         self._servers.append(s)
         return s
 

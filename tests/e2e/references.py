@@ -12,18 +12,19 @@ BLOCK = 8
 
 def blocks(img):
     """8 x 8 block averages, row by row, as (r, g, b) tuples."""
-    w, h = img.width // BLOCK, img.height // BLOCK
+    w, h, ch = img.width // BLOCK, img.height // BLOCK, img.channels
     out = []
     for by in range(h):
-        for bx in range(w):
-            s = [0, 0, 0]
-            for y in range(by * BLOCK, by * BLOCK + BLOCK):
-                for x in range(bx * BLOCK, bx * BLOCK + BLOCK):
-                    p = img.pixel(x, y)
-                    s[0] += p[0]
-                    s[1] += p[1]
-                    s[2] += p[2]
-            out.append(tuple(v // (BLOCK * BLOCK) for v in s))
+        sums = [[0, 0, 0] for _ in range(w)]
+        for y in range(by * BLOCK, by * BLOCK + BLOCK):
+            row = img.rows[y]
+            for bx in range(w):
+                a, b = bx * BLOCK * ch, (bx + 1) * BLOCK * ch
+                s = sums[bx]
+                s[0] += sum(row[a:b:ch])
+                s[1] += sum(row[a + 1:b:ch])
+                s[2] += sum(row[a + 2:b:ch])
+        out.extend(tuple(v // (BLOCK * BLOCK) for v in s) for s in sums)
     return w, h, out
 
 

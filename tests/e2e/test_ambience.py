@@ -21,22 +21,18 @@ OUTLINE = (0x16, 0x15, 0x1C)
 
 def count(img, colours, tolerance=0, step=1, box=None):
     x0, y0, x1, y1 = box or (0, 0, img.width, img.height)
-    n = 0
-    for y in range(y0, y1, step):
-        for x in range(x0, x1, step):
-            p = img.pixel(x, y)
-            if any(all(abs(a - b) <= tolerance for a, b in zip(p, c)) for c in colours):
-                n += 1
-    return n
+    near = lambda p: any(abs(p[0] - c[0]) <= tolerance and abs(p[1] - c[1]) <= tolerance
+                         and abs(p[2] - c[2]) <= tolerance for c in colours)
+    return sum(1 for y in range(y0, y1, step) for p in img.row_pixels(y, step, x0, x1) if near(p))
 
 
 def changed_share(a, b, step=4):
     """The share of sampled pixels that differ by more than a few levels."""
     total = changed = 0
     for y in range(0, min(a.height, b.height), step):
-        for x in range(0, min(a.width, b.width), step):
+        for p, q in zip(a.row_pixels(y, step), b.row_pixels(y, step)):
             total += 1
-            if max(abs(p - q) for p, q in zip(a.pixel(x, y)[:3], b.pixel(x, y)[:3])) > 3:
+            if abs(p[0] - q[0]) > 3 or abs(p[1] - q[1]) > 3 or abs(p[2] - q[2]) > 3:
                 changed += 1
     return changed / max(total, 1)
 
@@ -76,9 +72,7 @@ with Session() as s:
     wings = count(summer, WINGS[1:], 8, 2)
     check(wings > 2, "butterfly wings show on a summer day (%d)" % wings)
     # Fireflies glow yellow-green over the dark town; the day and fog show none of it.
-    glow = lambda img: sum(1 for y in range(0, H, 2) for x in range(0, W, 2)
-                           if img.pixel(x, y)[1] > 90 and img.pixel(x, y)[1] > img.pixel(x, y)[2] + 40
-                           and img.pixel(x, y)[0] > 60)
+    glow = lambda img: img.count(lambda p: p[1] > 90 and p[1] > p[2] + 40 and p[0] > 60, 2)
     check(glow(night) > 10, "fireflies glow at night (%d)" % glow(night))
     # Ten seconds of a 30 mph wind move the cloud field 150 units: the ground under it changes.
     cloudy = changed_share(run.image("cloudy1.png"), run.image("cloudy2.png"))

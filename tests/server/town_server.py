@@ -3,6 +3,7 @@
 test. Python 3 standard library only; listens on 127.0.0.1.
 
     python3 tests/server/town_server.py --port-file <path> [--port N] [--work <dir>]
+    python3 tests/server/town_server.py --fixtures-only --work <dir>
                                         [--poll-hold SECONDS]
 
 At start it builds its fixture tree into the work folder (default: a new temporary folder) by
@@ -129,6 +130,7 @@ import json
 import os
 import re
 import secrets
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -836,8 +838,14 @@ def build_fixtures(root):
     stamp = os.path.join(root, ".fixtures")
     with open(os.path.join(root, ".lock"), "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if os.path.exists(stamp) and open(stamp).read() == digest.hexdigest():
-            return
+        if os.path.exists(stamp):
+            if open(stamp).read() == digest.hexdigest():
+                return
+            # Made by other scripts: start afresh so no file of theirs lingers.
+            for name in os.listdir(root):
+                if name != ".lock":
+                    path = os.path.join(root, name)
+                    shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
         for script in scripts:
             subprocess.run([sys.executable, script, root], check=True)
         index = os.path.join(root, "assets", "maps", "index.json")
@@ -869,13 +877,19 @@ class TownHTTPServer(ThreadingHTTPServer):
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--port-file", required=True)
+    ap.add_argument("--port-file")
+    ap.add_argument("--fixtures-only", action="store_true",
+                    help="build the fixture tree into --work and exit")
     ap.add_argument("--port", type=int, default=0)
     ap.add_argument("--work")
     ap.add_argument("--poll-hold", type=float, default=25.0)
     args = ap.parse_args()
     root = args.work or tempfile.mkdtemp(prefix="town-")
     build_fixtures(root)
+    if args.fixtures_only:
+        return
+    if not args.port_file:
+        ap.error("--port-file is required")
     Handler.town = Town(root, args.poll_hold)
     server = TownHTTPServer(("127.0.0.1", args.port), Handler)
     watch_parent()
