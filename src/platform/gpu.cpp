@@ -49,6 +49,8 @@ int gH = 0;
 GLuint gLinear = 0;
 GLuint gNearest = 0;
 std::vector<GLuint> gFreed;  // deleted at the start of the next frame
+int64_t gLiveTextures = 0;   // made by createTex and not yet deleted
+FrameStats gFrames;          // since the last takeFrameStats
 
 GLuint glId(ImTextureID id) { return static_cast<GLuint>(id); }
 
@@ -135,7 +137,14 @@ void deleteFreedTextures() {
     if (gFreed.empty()) return;
     glDeleteTextures(static_cast<GLsizei>(gFreed.size()), gFreed.data());
     for (GLuint id : gFreed) textureDeleted(static_cast<ImTextureID>(id));
+    gLiveTextures -= static_cast<int64_t>(gFreed.size());
     gFreed.clear();
+}
+
+void noteFrame(double cpuMs, double wallMs) {
+    ++gFrames.frames;
+    gFrames.worstCpuMs = std::max(gFrames.worstCpuMs, cpuMs);
+    gFrames.worstWallMs = std::max(gFrames.worstWallMs, wallMs);
 }
 
 }  // namespace sys
@@ -175,6 +184,7 @@ Tex createTex(const uint8_t* rgba, int w, int h) {
         return {};
     }
     sys::textureWritten(static_cast<ImTextureID>(id));
+    ++gLiveTextures;
     return Tex{static_cast<ImTextureID>(id), w, h};
 }
 
@@ -186,6 +196,13 @@ Tex makeTex(const uint8_t* rgba, int w, int h) {
 }
 
 Tex makeDynamicTex(int w, int h) { return createTex(nullptr, w, h); }
+
+FrameStats takeFrameStats() {
+    FrameStats out = gFrames;
+    out.textures = gLiveTextures;
+    gFrames = FrameStats{};
+    return out;
+}
 
 void updateTex(const Tex& t, const uint8_t* rgba) {
     if (!t || !rgba) return;

@@ -57,6 +57,15 @@ void setSampler(ImDrawList* dl, bool nearest);        // point or linear samplin
 // Saves the frame just rendered as a PNG (rows from the top, alpha 255). Silent on failure.
 void screenshot(const std::string& path);
 
+// Statistics of a long run: frames drawn and the worst frame's main-thread CPU and wall time
+// since the last call, with the textures alive now (made and not yet deleted).
+struct FrameStats {
+    int64_t frames = 0;
+    double worstCpuMs = 0, worstWallMs = 0;
+    int64_t textures = 0;
+};
+FrameStats takeFrameStats();
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Files
 // ---------------------------------------------------------------------------------------------

@@ -60,13 +60,14 @@ void press(float x0, float y0, float x1, float y1, int frames) {
     io.AddMouseButtonEvent(0, true);
 }
 
-void appendGameLog(const std::string& command) {
-    const std::string answer = game::console(command);
+void appendLogLine(const std::string& command, const std::string& answer) {
     if (FILE* f = std::fopen(joinPath(gFolder, "game.log").c_str(), "a")) {
         std::fprintf(f, "%s -> %s\n", command.c_str(), answer.c_str());
         std::fclose(f);
     }
 }
+
+void appendGameLog(const std::string& command) { appendLogLine(command, game::console(command)); }
 
 // Runs one command; true when it ends this frame's step.
 bool run(const Command& c) {
@@ -97,6 +98,16 @@ bool run(const Command& c) {
     }
     if (c.name == "game") {
         appendGameLog(c.text);
+        return false;
+    }
+    if (c.name == "frames") {  // frame statistics since the last "frames", for long runs
+        const FrameStats s = takeFrameStats();
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "{\"frames\":%lld,\"worstCpuMs\":%.2f,\"worstWallMs\":%.2f,\"textures\":%lld}",
+                      static_cast<long long>(s.frames), s.worstCpuMs, s.worstWallMs,
+                      static_cast<long long>(s.textures));
+        appendLogLine("frames", line);
         return false;
     }
     return false;  // unknown words are skipped

@@ -19,6 +19,7 @@ void gpuShutdown();
 void resizeTarget(int w, int h);       // drawable size in pixels
 void beginTarget(float r, float g, float b, bool offscreen);  // bind and clear
 void deleteFreedTextures();            // start of every frame
+void noteFrame(double cpuMs, double wallMs);  // a drawn frame's cost, for takeFrameStats
 
 // Fingerprint of a frame's draw data, and whether the GUI library's textures need no upload:
 // together they tell an idle frame that would draw exactly what is on screen.

@@ -125,9 +125,9 @@ void hud(double now) {
         if (ImGui::IsKeyReleased(ImGuiKey_Space)) shoot();
     }
     if (!gHold) return;
-    const auto [centre, half] = zone(gHold->dist);
+    const auto band = zone(gHold->dist);
     const double pressedAt = gHold->pressedAt;
-    hudBottomPanel(44, [centre, half, pressedAt](ImDrawList* dl, const ui::Rect& r) {
+    hudBottomPanel(44, [centre = band.first, half = band.second, pressedAt](ImDrawList* dl, const ui::Rect& r) {
         drawMeter(dl, r, centre, half, pressedAt);
     });
 }

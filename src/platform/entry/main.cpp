@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 #include "game/shell/shell.h"
@@ -97,6 +98,13 @@ void handleEvent(Loop& loop, const SDL_Event& e) {
     }
 }
 
+// CPU time of this thread: a frame's own work, whatever else the machine is doing.
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void runLoop(Loop& loop) {
     using Clock = std::chrono::steady_clock;
     const double start = ui::now();
@@ -104,6 +112,7 @@ void runLoop(Loop& loop) {
     bool shotTaken = false;
     while (!plat::quitting()) {
         const auto frameStart = Clock::now();
+        const double cpuStart = threadCpuMs();
         // Idle wait: nothing animates, no request is outstanding, nothing scripted.
         SDL_Event e;
         const bool idle = !game::wantsFrame() && loop.options.shot.empty() && !loop.scripted;
@@ -166,6 +175,7 @@ void runLoop(Loop& loop) {
         // Where the swap does not wait for the display (Xvfb, a hidden window), pace frames to
         // about 60 a second so scripted runs do not spin a core.
         const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+        plat::sys::noteFrame(threadCpuMs() - cpuStart, spent * 1000.0);
         if (spent < kPaceSeconds) {
             std::this_thread::sleep_for(std::chrono::duration<double>(kPaceSeconds - spent));
         }
