@@ -75,5 +75,9 @@ bool canSend(const St& st);         // a name, an amount, and no send waiting fo
 void pressSend(St& st);             // {"t":"bankSend",...} once; the button then waits
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st);  // the sheet's content, every frame
+void balanceLine(ImDrawList* dl, Sheet& s);  // "account" label and the account's two balances
+// One currency's block: heading, wallet and account, the amount field and its three buttons.
+void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
+                 ui::Field& amount, int64_t wallet, int64_t account);
 
 }  // namespace game::bank

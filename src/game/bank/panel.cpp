@@ -41,29 +41,6 @@ void banker(ImDrawList* dl, Sheet& s) {
     personRow(dl, s, tony->second.look, text("title"), lines.empty() ? "" : lines.front());
 }
 
-void balanceLine(ImDrawList* dl, Sheet& s) {
-    const std::string label = text("account");
-    const float y = s.y + ui::u(2);
-    ui::text(dl, ui::Medium, ui::u(15), ImVec2(s.left, y), kLabel, label);
-    const float x = s.left + ui::textWidth(ui::Medium, ui::u(15), label) + ui::u(14);
-    moneyTag(dl, x, y, whole(record().get("coins")), whole(record().get("tb")), 15, kAmount);
-    s.y += ui::u(34);
-}
-
-void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
-                 ui::Field& amount, int64_t wallet, int64_t account) {
-    sheetHeading(dl, s, title);
-    sheetNote(dl, s, text("wallet") + ": " + thousands(wallet) + "   \u00b7   " + text("account") +
-                         ": " + thousands(account));
-    const float w = std::min(s.right - s.left, ui::u(160));
-    ui::field(dl, {s.left, s.y, s.left + w, s.y + ui::u(42)}, amount, "0", 1);
-    s.y += ui::u(50);
-    const int pressed = choiceRow(dl, s, {Choice{text("deposit"), 0, true},
-                                          Choice{text("withdraw"), 1, true},
-                                          Choice{text("deposit") + ": " + text("all"), 1, true}});
-    if (pressed >= 0) pressCurrency(key, amount, pressed);
-}
-
 void accountTab(ImDrawList* dl, Sheet& s, St& st) {
     const json::Value& r = record();
     balanceLine(dl, s);
@@ -96,6 +73,29 @@ void statementTab(ImDrawList* dl, Sheet& s) {
 }
 
 }  // namespace
+
+void balanceLine(ImDrawList* dl, Sheet& s) {
+    const std::string label = text("account");
+    const float y = s.y + ui::u(2);
+    ui::text(dl, ui::Medium, ui::u(15), ImVec2(s.left, y), kLabel, label);
+    const float x = s.left + ui::textWidth(ui::Medium, ui::u(15), label) + ui::u(14);
+    moneyTag(dl, x, y, whole(record().get("coins")), whole(record().get("tb")), 15, kAmount);
+    s.y += ui::u(34);
+}
+
+void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
+                 ui::Field& amount, int64_t wallet, int64_t account) {
+    sheetHeading(dl, s, title);
+    sheetNote(dl, s, text("wallet") + ": " + thousands(wallet) + "   \u00b7   " + text("account") +
+                         ": " + thousands(account));
+    const float w = std::min(s.right - s.left, ui::u(160));
+    ui::field(dl, {s.left, s.y, s.left + w, s.y + ui::u(42)}, amount, "0", 1);
+    s.y += ui::u(50);
+    const int pressed = choiceRow(dl, s, {Choice{text("deposit"), 0, true},
+                                          Choice{text("withdraw"), 1, true},
+                                          Choice{text("deposit") + ": " + text("all"), 1, true}});
+    if (pressed >= 0) pressCurrency(key, amount, pressed);
+}
 
 int& tab() { return tabIndex; }
 

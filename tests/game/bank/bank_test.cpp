@@ -7,6 +7,8 @@
 
 #include "bank_fixture.h"
 #include "game/core/helpers.h"
+#include "game/fake_server.h"
+#include "game/signin/signin.h"
 #include "data/json_write.h"
 #include "network/net.h"
 
@@ -134,6 +136,13 @@ TEST_F(BankTest, EachBankMessageReplacesTheRecordWholeAndSignOutForgetsIt) {
     EXPECT_EQ(bank::record().get("statement").kind, json::KindNull) << "replaced, not merged";
     EXPECT_EQ(bank::record().get("t").str(), "bank");
     bank::forget();
+    EXPECT_EQ(bank::record().kind, json::KindNull);
+}
+
+TEST_F(BankTest, SignOutForgetsTheLastCitizensBank) {
+    bank(R"({"t":"bank","coins":5,"statement":[{"kind":"sent","other":"Bo","note":"rent"}]})");
+    resetShell();  // a data folder of the test's own: the sign-out removes its session
+    game::endSession("");
     EXPECT_EQ(bank::record().kind, json::KindNull);
 }
 
