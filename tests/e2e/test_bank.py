@@ -1,7 +1,8 @@
 """The bank against the town server, a citizen at the end of the tour in the bank hall: walking
 to the teller opens Tony's bank panel, which asks for the state; "1,500" and Deposit send the
 exact deposit, whose answer updates the panel and the wallet; the TamberBucks "Deposit: all"
-sends the whole purse; on the send tab the fee shows before sending, and a double tap on Send
+sends the whole purse, and an empty field's deposit of 0 is refused by the server with a
+notice; on the send tab the fee shows before sending, and a double tap on Send
 sends one transfer while the answer is held; the statement lists what happened; and the
 officer Grady speaks.
 
@@ -51,7 +52,8 @@ with Session() as s:
         "game spot teller", "wait 2.5", "game state", "shot account.png",
         tap(COINS_FIELD), "wait 0.3", "type 1,500", tap(COINS_DEPOSIT), "wait 1",
         "game state", "shot deposited.png",
-        tap(TB_ALL), "wait 1", tap(SEND_TAB), "wait 0.5", "shot send.png",
+        tap(TB_ALL), "wait 1", tap(COINS_DEPOSIT), "wait 1", "game state",
+        tap(SEND_TAB), "wait 0.5", "shot send.png",
         tap(SEND_TO), "wait 0.3", "type Bo", tap(SEND_COINS), "wait 0.3", "type 100",
         tap(NOTE), "wait 0.3", "type rent", "wait 0.5", "shot filled.png",
         tap(SEND), "wait 0.3", tap(SEND), "wait 0.3", "shot waiting.png",
@@ -70,19 +72,22 @@ with Session() as s:
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = [m for m in sent_by(server, "Ann") if m.get("t", "").startswith("bank")]
-    check(mine[:3] == [{"t": "bank"}, {"t": "bankDeposit", "coins": 1500},
-                       {"t": "bankDeposit", "tb": 50}],
-          "the teller asks for the state, then the exact deposits go out: %s" % mine[:3])
+    check(mine[:4] == [{"t": "bank"}, {"t": "bankDeposit", "coins": 1500},
+                       {"t": "bankDeposit", "tb": 50}, {"t": "bankDeposit", "coins": 0}],
+          "the teller asks for the state, then the exact deposits go out, an empty field as 0: "
+          "%s" % mine[:4])
     sends = [m for m in mine if m.get("t") == "bankSend"]
     check(sends == [TRANSFER], "a double tap on Send sends one transfer: %s" % sends)
     states = run.states() if run else []
-    check(len(states) == 3, "three state lines: %d" % len(states))
-    if len(states) == 3:
+    check(len(states) == 4, "four state lines: %d" % len(states))
+    if len(states) == 4:
         check(states[0].get("panel") == 13 and states[0].get("cell") == [6, 3],
               "at the teller the bank panel opens: %s" % states[0])
         check(states[1].get("coins") == 500, "the deposit's answer leaves 500 coins in the "
               "wallet: %s" % states[1].get("coins"))
-        check(states[2].get("talking") is True, "Grady speaks: %s" % states[2])
+        check(states[2].get("toast") == "Type an amount first.",
+              "the server's refusal of nothing shows: %s" % states[2].get("toast"))
+        check(states[3].get("talking") is True, "Grady speaks: %s" % states[3])
     if run:
         before, after = dark(run.image("send.png"), FEE_LINE), dark(run.image("filled.png"),
                                                                     FEE_LINE)

@@ -157,6 +157,12 @@ void drawPanel(ImDrawList* dl, Sheet& s, St& st) {
         for (const json::Entry& member : dataAt("tabs").members())
             labels.push_back(member.second.kind == json::KindString ? member.second.text : "");
         const int tapped = pillTabs(dl, s, labels, std::clamp(tabIndex, 0, last));
+        if (tapped >= 0 && tapped != tabIndex) {
+            // A field of the tab left behind would otherwise keep taking the typed text.
+            for (ui::Field* f : {&st.coinsAmount, &st.tbAmount, &st.sendTo, &st.sendCoins,
+                                 &st.sendTb, &st.note})
+                ui::unfocus(*f);
+        }
         if (tapped >= 0) tabIndex = tapped;
     }
     if (record().kind == json::KindNull) {
