@@ -68,8 +68,9 @@ void statementTab(ImDrawList* dl, Sheet& s) {
         sheetNote(dl, s, text("noStatement"));
         return;
     }
+    // Names and notes come from other citizens: only their first bytes are laid out.
     for (const json::Value& entry : entries.items())
-        listRow(dl, s, statementTitle(entry), statementSubtitle(entry), {});
+        listRow(dl, s, ui::shown(statementTitle(entry)), ui::shown(statementSubtitle(entry)), {});
 }
 
 }  // namespace
