@@ -246,7 +246,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         {"mabel", "post", "walk", false, false, ""},
         {"tony", "bank", "jobs", false, false, ""},
         {"tony", "bank", "bank", false, true, ""},
-        {"grady", "bank", "create", false, true, "bank::officers grady"},
+        {"grady", "bank", "create", false, true, ""},  // the officer talks (no lines here)
         {"gus", "market", "create", false, true, "fishing::gus"},
         {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
         {"johnny", "diner", "create", false, true, "train::johnnyAboard"},

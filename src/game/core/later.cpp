@@ -21,7 +21,6 @@ void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void o
 void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}
 void pics(Pics& pics, double t, double now) {} std::string shopType() { return {}; } void chair() {}
 }
-namespace bank { void onBank(const json::Value&) {} }
 namespace gear {
 void onHand(const json::Value&) {} void onHandFx(const json::Value&) {} void enter() {}
 void draw(ImDrawList*, render::Renderer&, render::Scene&) {}

@@ -36,11 +36,6 @@ void offersTab(ImDrawList* dl, Sheet& s) {}
 namespace library {
 void open() { note("library::open"); }
 }
-namespace bank {
-void tony() { note("bank::tony"); }
-void open(std::function<void()> closed) { note("bank::open"); }
-void officers(const std::string& key) { laterCalls().push_back("bank::officers " + key); }
-}  // namespace bank
 namespace places {
 bool talk(const world::Spot& spot) { return false; }
 bool keeper(world::Person& figure) { return false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/json_write.h"
+#include "game/bank/bank.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/toasts.h"
@@ -300,6 +301,7 @@ void endSession(const std::string& reason) {
     friends::forget();
     mail::signOut();
     profile::forget();
+    bank::forget();  // the next citizen never sees these balances, names and notes
     forgetPolice();
     forgetStaff();
     boughtHook = nullptr;  // a stale hook would swallow the next citizen's purchase toast

@@ -1,0 +1,83 @@
+// The bank: the last "bank" state the server sent, the transfer fee the citizen can expect, the
+// wording of amounts and of a statement entry's age, the two officers' lines, and the bank
+// panel with its account, send and statement tabs. The server keeps every account and judges
+// every amount; the client shows its last answer and sends the citizen's intents. UI thread only.
+//
+// The shell's entry points (onBank, tony, officers, open) are declared in game/core/later.h and
+// game/hud/later.h; this header adds what the tests, the sign-out and the panel read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
+#include "game/core/later.h"
+#include "game/hud/later.h"
+#include "interface/field.h"
+
+struct ImDrawList;
+
+namespace game {
+struct Sheet;
+}
+
+namespace game::bank {
+
+// [SECTION] Record and wording ----------------------------------------------------------------
+
+const json::Value& record();      // the last "bank" message whole; null before the first
+uint64_t answers();               // counts "bank" messages (and sign-outs): a new answer arrived
+void forget();                    // sign-out: the next citizen sees no balances, names or notes
+
+const json::Value& dataAt(const std::string& key);  // the game text at "bank." + key, else null
+std::string text(const std::string& key);    // that value as text, else ""
+
+// A number member as a whole number: truncated toward zero and saturated at the int64 limits;
+// 0 when absent or not a number.
+int64_t whole(const json::Value& v);
+// The fee of a transfer of amount at rate: 0 for nothing; else the larger of the document's
+// "minFee" (1 when absent) and ceil(amount x rate), saturated. A rate that is not finite is 0.
+int64_t fee(int64_t amount, double rate);
+std::string moneyWords(int64_t coins, int64_t tb);  // the two amounts' words; "0" for nothing
+std::string agoFrom(double nowMs, double at);       // "just now", "5 min ago", "3 h ago", a date
+std::string ago(double at);                         // agoFrom the server clock
+int64_t ratePercent(double rate);                   // the rate in whole percent, halves away
+std::string feeRates();                             // "bank.feeRates" of the record's "fees"
+
+std::string statementTitle(const json::Value& entry);     // "bank.kinds" member, "{other}" filled
+std::string statementSubtitle(const json::Value& entry);  // amount · fee · "note" · age
+
+// [SECTION] Panel -------------------------------------------------------------------------------
+
+inline constexpr double kSendWaitMs = 3000;  // the send button waits this long for an answer
+
+// The open panel's state: its six fields and the send button's wait.
+struct St {
+    ui::Field coinsAmount{"", false, 0, 9};
+    ui::Field tbAmount{"", false, 0, 9};
+    ui::Field sendTo{"", false, 1, 16};
+    ui::Field sendCoins{"", false, 0, 9};
+    ui::Field sendTb{"", false, 0, 9};
+    ui::Field note{"", false, 3, 60};
+    double sentAt = -1;       // frame clock of the last send, -1 before one
+    uint64_t sentAnswer = 0;  // answers() then
+};
+
+int& tab();  // the selected tab, kept for the run
+std::vector<std::string> tabIds();  // the member names of "bank.tabs" in document order
+
+// Account tab: a press of button 0 (deposit), 1 (withdraw) or 2 (deposit all) of the coins
+// ("coins") or TamberBucks ("tb") block sends its message and empties the field.
+void pressCurrency(const std::string& key, ui::Field& amount, int button);
+std::string feeLine(const St& st);  // "" while both amounts to send are 0
+bool canSend(const St& st);         // a name, an amount, and no send waiting for its answer
+void pressSend(St& st);             // {"t":"bankSend",...} once; the button then waits
+
+void drawPanel(ImDrawList* dl, Sheet& s, St& st);  // the sheet's content, every frame
+void balanceLine(ImDrawList* dl, Sheet& s);  // "account" label and the account's two balances
+// One currency's block: heading, wallet and account, the amount field and its three buttons.
+void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
+                 ui::Field& amount, int64_t wallet, int64_t account);
+
+}  // namespace game::bank

@@ -1,0 +1,99 @@
+"""The bank against the town server, a citizen at the end of the tour in the bank hall: walking
+to the teller opens Tony's bank panel, which asks for the state; "1,500" and Deposit send the
+exact deposit, whose answer updates the panel and the wallet; the TamberBucks "Deposit: all"
+sends the whole purse, and an empty field's deposit of 0 is refused by the server with a
+notice; on the send tab the fee shows before sending, and a double tap on Send
+sends one transfer while the answer is held; the statement lists what happened; and the
+officer Grady speaks.
+
+The client runs its script while this test plays the server's side through its control
+interface."""
+import threading
+
+from harness import Session, check, sent_by, wait_for
+
+W, H = 900, 700
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+# The side panel at 900 x 700 (interface scale 1).
+COINS_FIELD, COINS_DEPOSIT, TB_ALL = (530, 316), (830, 367), (646, 524)
+SEND_TAB, STATEMENT_TAB = (569, 180), (660, 174)
+SEND_TO, SEND_COINS, NOTE = (658, 285), (658, 365), (658, 525)
+SEND = (838, 605)
+SEND_BOX = (812, 590, 864, 620)
+FEE_LINE = (450, 558, 700, 576)  # where the fee line shows under the note
+TRANSFER = {"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "rent"}
+
+
+def tap(point):
+    return "tap %d %d" % point
+
+
+def green(img, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if img.pixel(x, y)[1] > 150 and img.pixel(x, y)[0] < 80)
+
+
+def dark(img, box):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1) if sum(img.pixel(x, y)[:3]) < 330)
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "bank", "startCell": [6, 6]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                               "coins": 2000, "tb": 50})
+    server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
+    server.control("bank", {"hold": True})  # answers to transfers wait for the test
+    script = SIGN_IN + [
+        "game spot teller", "wait 2.5", "game state", "shot account.png",
+        tap(COINS_FIELD), "wait 0.3", "type 1,500", tap(COINS_DEPOSIT), "wait 1",
+        "game state", "shot deposited.png",
+        tap(TB_ALL), "wait 1", tap(COINS_DEPOSIT), "wait 1", "game state",
+        tap(SEND_TAB), "wait 0.5", "shot send.png",
+        tap(SEND_TO), "wait 0.3", "type Bo", tap(SEND_COINS), "wait 0.3", "type 100",
+        tap(NOTE), "wait 0.3", "type rent", "wait 0.5", "shot filled.png",
+        tap(SEND), "wait 0.3", tap(SEND), "wait 0.3", "shot waiting.png",
+        'game send {"t":"mark","n":1}', "wait 1.5", "shot sent.png",
+        tap(STATEMENT_TAB), "wait 0.5", "shot statement.png",
+        "game close", "wait 0.3", "game npc grady", "wait 1", "game state", "shot grady.png",
+        "quit"]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(run=s.run(
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="bank")))
+    client.start()
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 60)
+    server.control("bank", {"hold": False})
+    client.join(90)
+
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+    mine = [m for m in sent_by(server, "Ann") if m.get("t", "").startswith("bank")]
+    check(mine[:4] == [{"t": "bank"}, {"t": "bankDeposit", "coins": 1500},
+                       {"t": "bankDeposit", "tb": 50}, {"t": "bankDeposit", "coins": 0}],
+          "the teller asks for the state, then the exact deposits go out, an empty field as 0: "
+          "%s" % mine[:4])
+    sends = [m for m in mine if m.get("t") == "bankSend"]
+    check(sends == [TRANSFER], "a double tap on Send sends one transfer: %s" % sends)
+    states = run.states() if run else []
+    check(len(states) == 4, "four state lines: %d" % len(states))
+    if len(states) == 4:
+        check(states[0].get("panel") == 13 and states[0].get("cell") == [6, 3],
+              "at the teller the bank panel opens: %s" % states[0])
+        check(states[1].get("coins") == 500, "the deposit's answer leaves 500 coins in the "
+              "wallet: %s" % states[1].get("coins"))
+        check(states[2].get("toast") == "Type an amount first.",
+              "the server's refusal of nothing shows: %s" % states[2].get("toast"))
+        check(states[3].get("talking") is True, "Grady speaks: %s" % states[3])
+    if run:
+        before, after = dark(run.image("send.png"), FEE_LINE), dark(run.image("filled.png"),
+                                                                    FEE_LINE)
+        check(before == 0 and after > 40, "the fee line shows before sending (%d, then %d dark "
+              "pixels)" % (before, after))
+        held, answered = green(run.image("waiting.png"), SEND_BOX), green(run.image("sent.png"),
+                                                                          SEND_BOX)
+        check(held < 50 and answered > 500, "Send greys while the answer is held and comes back "
+              "with it (%d, then %d green pixels)" % (held, answered))
