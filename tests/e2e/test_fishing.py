@@ -26,6 +26,7 @@ with Session() as s:
         "game cell 3 2", "wait 2.5", "shot spot.png",
         tap, "wait 1", mark(1), "shot cast.png",
         "wait 1.5", "shot bite.png", tap, "wait 0.35", "shot caught.png", "wait 0.5", "game state",
+        "game npc gus", "wait 0.5", "game state", "game next", "game next", "wait 0.3",
         "game door market", "wait 4.5", "game spot fish", "wait 2.5", "shot menu.png",
         "tap 450 318", "wait 1", "shot sell.png", "tap 657 307", "wait 1", "game state",
         "shot sold.png", "quit",
@@ -48,8 +49,11 @@ with Session() as s:
           "cast, reel and sell were each sent once, bare: %s" % mine)
     check(bite is not None and bite.get("until", 0) > bite.get("at", 0), "the bite window opened")
     states = run.states() if run else []
-    check(len(states) == 2, "two states: %s" % states)
-    if len(states) == 2:
+    check(len(states) == 3, "three states: %s" % states)
+    if len(states) == 3:
+        check(states[1].get("talking") and states[1].get("line", "").startswith("Stand on"),
+              "Gus talks: %s" % states[1])
+        states = [states[0], states[2]]
         check(states[0].get("toast") == "A rare Golden koi! Worth 120 coins.",
               "the catch is toasted: %s" % states[0].get("toast"))
         check(states[1].get("map") == "market" and states[1].get("panel") == 13,
@@ -75,7 +79,7 @@ with Session() as s:
         gold = bite_shot.pixel(*button)
         check(gold[0] > 200 and 150 < gold[1] < 210 and gold[2] < 120,
               "during the bite it is gold: %s" % (gold,))
-        town = (0, 0, W, 450)
+        town = (300, 0, 750, 300)  # the jetty's far edge, where Ann fishes
 
         def red(img):
             return count(img, lambda p: near(p, (224, 52, 43), 30), town)
@@ -85,6 +89,18 @@ with Session() as s:
         check(red(spot) == 0 and red(cast) > 10 and red(bite_shot) > 10,
               "the bobber's red top shows once cast (%d, %d, %d pixels)"
               % (red(spot), red(cast), red(bite_shot)))
+        # The red top sits on one small bobber, at the end of the line.
+        spots = [(x, y) for y in range(town[1], town[3]) for x in range(town[0], town[2])
+                 if near(cast.pixel(x, y), (224, 52, 43), 30)]
+        if spots:
+            xs, ys = [p[0] for p in spots], [p[1] for p in spots]
+            check(max(xs) - min(xs) < 16 and max(ys) - min(ys) < 10,
+                  "the red top is one bobber: %s" % ((min(xs), min(ys), max(xs), max(ys)),))
+            cx, cy = sum(xs) // len(xs), sum(ys) // len(ys)
+            # The light line is drawn thin and smoothed: it shows as pixels lighter than before.
+            line = sum(1 for y in range(cy - 30, cy - 3) for x in range(cx - 20, cx + 20)
+                       if sum(cast.pixel(x, y)[:3]) > sum(spot.pixel(x, y)[:3]) + 60)
+            check(line > 8, "the line comes down to the bobber (%d pixels above it)" % line)
         check(rod(cast) > rod(spot) + 100, "the rod is drawn (%d over %d pixels)" % (rod(cast), rod(spot)))
         # The rare koi's glow is added over the water above the jetty.
         sky = (500, 0, 620, 60)

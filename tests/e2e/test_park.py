@@ -28,7 +28,8 @@ with Session() as s:
         "tap %d %d" % SLED, "wait 1.3", "shot ride.png", "wait 2.5", "game state",
         "game cell 8 6", "wait 2.5", "shot ice.png", "tap %d %d" % SECOND, "wait 0.3",
         "game cell 4 7", "wait 2.5", "shot foot.png", "tap %d %d" % SECOND, "wait 1",
-        "shot slide.png", "wait 3", "shot swing1.png", "wait 1", "shot swing2.png", "quit",
+        "shot slide.png", "wait 3", "shot swing1.png", "wait 1", "shot swing2.png",
+        "game npc mo", "wait 3", "game state", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
@@ -46,8 +47,10 @@ with Session() as s:
     check(mine == [{"t": "sled", "kind": "sled"}, {"t": "act", "a": "spin"}, {"t": "slide"}],
           "sled on the hilltop, spin on the ice, slide at its foot: %s" % mine)
     states = run.states() if run else []
-    check(len(states) == 1 and states[0].get("cell") == [7, 2],
+    check(len(states) == 2 and states[0].get("cell") == [7, 2],
           "the ride ends on the server's cell: %s" % states)
+    check(len(states) == 2 and states[1].get("line") == "Sleds and tubes are free today!",
+          "Mo greets winter visitors at the rental spot: %s" % states[-1:])
 
     if run:
         def count(img, pred, box):
