@@ -247,7 +247,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         {"tony", "bank", "jobs", false, false, ""},
         {"tony", "bank", "bank", false, true, ""},
         {"grady", "bank", "create", false, true, ""},  // the officer talks (no lines here)
-        {"gus", "market", "create", false, true, "fishing::gus"},
+        {"gus", "market", "create", false, true, ""},  // Gus talks (no lines here)
         {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
         {"johnny", "diner", "create", false, true, "train::johnnyAboard"},
         {"johnny", "central", "create", false, false, ""},

@@ -40,18 +40,8 @@ void enter(world::Map* map) {} void draw(ImDrawList*, render::Renderer&, render:
 namespace library {
 void onLibrary(const json::Value&) {} void onBook(const json::Value&) {} void onResult(const json::Value&) {}
 }
-namespace fishing {
-void onFishing(const json::Value&) {} void onBite(const json::Value&) {} void onCaught(const json::Value&) {}
-void onStop(const json::Value&) {} void onSold(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
 namespace arcade {
 void setTickets(int32_t count) { state.tickets = count; }
-}
-namespace park {
-void onSled(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
-void scene(Pics& pics, double t) {}
 }
 namespace train {
 void onTrain(const json::Value& train) {} void onAnnounce(const json::Value&) {}

@@ -40,16 +40,6 @@ namespace places {
 bool talk(const world::Spot& spot) { return false; }
 bool keeper(world::Person& figure) { return false; }
 }  // namespace places
-namespace fishing {
-void marisol() { note("fishing::marisol"); }
-void gus() { note("fishing::gus"); }
-void hud(double t) {}
-}  // namespace fishing
-namespace park {
-void mo() { note("park::mo"); }
-void hud() {}
-std::string sitLabel() { return "Sit"; }
-}  // namespace park
 namespace train {
 void window() { note("train::window"); }
 void pearl() { note("train::pearl"); }

@@ -1,0 +1,114 @@
+"""Fishing against the town server: Ann stops on a spot of the jetty "lakeside" and "Cast"
+shows; a tap sends "fishCast"; the server's "fishing" draws the rod, line and bobber; a bite
+turns the button gold, a tap sends "fishReel" and "caught" flies the rare koi with its glow and
+toasts it; at the market Marisol's counter opens her menu, the sell panel lists the koi and
+"Sell all" sends "fishSell", whose "fishSold" is reported in one toast."""
+import threading
+
+from harness import Session, check, sent_by, wait_for
+
+W, H = 900, 700
+BUTTON = (857, 604)  # the feature's action button, rightmost above the chat bar
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "lakeside", "startCell": [3, 6]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    tap = "tap %d %d" % BUTTON
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 4", "tap 745 31", "wait 1",
+        "game cell 3 2", "wait 2.5", "shot spot.png",
+        tap, "wait 1", mark(1), "shot cast.png",
+        "wait 1.5", "shot bite.png", tap, "wait 0.35", "shot caught.png", "wait 0.5", "game state",
+        "game npc gus", "wait 0.5", "game state", "game next", "game next", "wait 0.3",
+        "game door market", "wait 4.5", "game spot fish", "wait 2.5", "shot menu.png",
+        "tap 450 318", "wait 1", "shot sell.png", "tap 657 307", "wait 1", "game state",
+        "shot sold.png", "quit",
+    ]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                  name="fishing", timeout=90)))
+    client.start()
+    bite = None
+    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=40),
+             "the cast was made"):
+        bite = server.control("fishBite", {"user": "Ann", "fish": "koi", "ms": 6000})
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+
+    mine = [m for m in sent_by(server, "Ann") if m.get("t", "").startswith("fish")]
+    check(mine == [{"t": "fishCast"}, {"t": "fishReel"}, {"t": "fishSell"}],
+          "cast, reel and sell were each sent once, bare: %s" % mine)
+    check(bite is not None and bite.get("until", 0) > bite.get("at", 0), "the bite window opened")
+    states = run.states() if run else []
+    check(len(states) == 3, "three states: %s" % states)
+    if len(states) == 3:
+        check(states[1].get("talking") and states[1].get("line", "").startswith("Stand on"),
+              "Gus talks: %s" % states[1])
+        states = [states[0], states[2]]
+        check(states[0].get("toast") == "A rare Golden koi! Worth 120 coins.",
+              "the catch is toasted: %s" % states[0].get("toast"))
+        check(states[1].get("map") == "market" and states[1].get("panel") == 13,
+              "the sell panel is open at the market: %s" % states[1])
+        check(states[1].get("toast") == "Sold 1 fish for 120 coins.",
+              "the sale is reported in one toast: %s" % states[1].get("toast"))
+
+    if run:
+        def near(p, c, within):
+            return max(abs(a - b) for a, b in zip(p, c)) <= within
+
+        def count(img, pred, box):
+            x0, y0, x1, y1 = box
+            return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(img.pixel(x, y)))
+
+        spot, cast, bite_shot, caught = (run.image(n) for n in
+                                         ("spot.png", "cast.png", "bite.png", "caught.png"))
+        button = (BUTTON[0] - 17, BUTTON[1] - 8)
+        green = spot.pixel(*button)
+        check(green[1] > 150 and green[0] < 80, "on the spot the button is the green Cast: %s" % (green,))
+        cream = cast.pixel(*button)
+        check(min(cream) > 200, "with the line out it is the cream Reel: %s" % (cream,))
+        gold = bite_shot.pixel(*button)
+        check(gold[0] > 200 and 150 < gold[1] < 210 and gold[2] < 120,
+              "during the bite it is gold: %s" % (gold,))
+        town = (300, 0, 750, 300)  # the jetty's far edge, where Ann fishes
+
+        def red(img):
+            return count(img, lambda p: near(p, (224, 52, 43), 30), town)
+
+        def rod(img):
+            return count(img, lambda p: near(p, (90, 58, 34), 20), town)
+        check(red(spot) == 0 and red(cast) > 10 and red(bite_shot) > 10,
+              "the bobber's red top shows once cast (%d, %d, %d pixels)"
+              % (red(spot), red(cast), red(bite_shot)))
+        # The red top sits on one small bobber, at the end of the line.
+        spots = [(x, y) for y in range(town[1], town[3]) for x in range(town[0], town[2])
+                 if near(cast.pixel(x, y), (224, 52, 43), 30)]
+        if spots:
+            xs, ys = [p[0] for p in spots], [p[1] for p in spots]
+            check(max(xs) - min(xs) < 16 and max(ys) - min(ys) < 10,
+                  "the red top is one bobber: %s" % ((min(xs), min(ys), max(xs), max(ys)),))
+            cx, cy = sum(xs) // len(xs), sum(ys) // len(ys)
+            # The light line is drawn thin and smoothed: it shows as pixels lighter than before.
+            line = sum(1 for y in range(cy - 30, cy - 3) for x in range(cx - 20, cx + 20)
+                       if sum(cast.pixel(x, y)[:3]) > sum(spot.pixel(x, y)[:3]) + 60)
+            check(line > 8, "the line comes down to the bobber (%d pixels above it)" % line)
+        check(rod(cast) > rod(spot) + 100, "the rod is drawn (%d over %d pixels)" % (rod(cast), rod(spot)))
+        # The rare koi's glow is added over the water above the jetty.
+        sky = (500, 0, 620, 60)
+
+        def glow(img):
+            return count(img, lambda p: min(p) >= 250, sky)
+        check(glow(caught) > 50 + glow(bite_shot), "the rare catch glows (%d, before %d)"
+              % (glow(caught), glow(bite_shot)))
+        sold = run.image("sold.png")
+        check(sold.pixel(650, 307) != run.image("sell.png").pixel(650, 307),
+              "the panel follows the inventory once sold")

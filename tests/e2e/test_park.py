@@ -1,0 +1,81 @@
+"""The river park against the town server: on the winter hilltop Ann gets the Sled and Tube
+buttons; a tap on Sled sends {"t":"sled","kind":"sled"} and the server's "sled" carries her down
+the hill sitting on the sled, ending on the server's cell; on the ice a tap on Spin sends the act
+"spin", at the slide's foot Slide sends "slide"; Bob on the swing and the ducks stand elsewhere
+in two screenshots a second apart."""
+import threading
+
+from harness import Session, check, sent_by, wait_for
+
+W, H = 900, 700
+SLED = (690, 603)    # Wave, Sit, Sled, Tube, Snow angel above the chat bar
+SECOND = (757, 603)  # Spin or Slide, before Snow angel
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "riverpark-winter", "startCell": [2, 2]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    server.control("join", {"name": "Bob", "map": "riverpark-winter", "cell": [9, 4]})
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 4", "tap 745 31", "wait 1", "tap 175 621", mark(1), "wait 0.5",
+        "shot top.png",
+        "tap %d %d" % SLED, "wait 1.3", "shot ride.png", "wait 2.5", "game state",
+        "game cell 8 6", "wait 2.5", "shot ice.png", "tap %d %d" % SECOND, "wait 0.3",
+        "game cell 4 7", "wait 2.5", "shot foot.png", "tap %d %d" % SECOND, "wait 1",
+        "shot slide.png", "wait 3", "shot swing1.png", "wait 1", "shot swing2.png",
+        "game npc mo", "wait 3", "game state", "quit",
+    ]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                  name="park", timeout=90)))
+    client.start()
+    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=40),
+             "Ann is in the park"):
+        server.control("act", {"user": "Bob", "messages": [{"t": "act", "a": "sit"}]})
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+
+    mine = [m for m in sent_by(server, "Ann") if m.get("t") in ("sled", "slide", "act")]
+    check(mine == [{"t": "sled", "kind": "sled"}, {"t": "act", "a": "spin"}, {"t": "slide"}],
+          "sled on the hilltop, spin on the ice, slide at its foot: %s" % mine)
+    states = run.states() if run else []
+    check(len(states) == 2 and states[0].get("cell") == [7, 2],
+          "the ride ends on the server's cell: %s" % states)
+    check(len(states) == 2 and states[1].get("line") == "Sleds and tubes are free today!",
+          "Mo greets winter visitors at the rental spot: %s" % states[-1:])
+
+    if run:
+        def count(img, pred, box):
+            x0, y0, x1, y1 = box
+            return sum(1 for y in range(y0, y1) for x in range(x0, x1) if pred(img.pixel(x, y)))
+
+        def near(p, c, within=24):
+            return max(abs(a - b) for a, b in zip(p, c)) <= within
+        top, ride = run.image("top.png"), run.image("ride.png")
+        for label, (x, y) in (("Sled", SLED), ("Tube", (SLED[0] + 65, SLED[1]))):
+            p = top.pixel(x - 15, y - 10)
+            check(p[1] > 150 and p[0] < 80, "the green %s button shows on the hilltop: %s" % (label, p))
+        town = (0, 90, W, 560)
+        red = count(ride, lambda p: near(p, (192, 57, 43)), town)
+        check(red > 20 and count(top, lambda p: near(p, (192, 57, 43)), town) == 0,
+              "the sled is under Ann mid-ride (%d red pixels)" % red)
+        one, two = run.image("swing1.png"), run.image("swing2.png")
+
+        def moved(box):
+            return sum(
+                1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
+                if one.pixel(x, y) != two.pixel(x, y))
+        still = moved((0, 240, 120, 420))  # the park's left corner
+        check(still == 0, "the camera stands still between them (%d pixels changed)" % still)
+        swing = moved((620, 180, 820, 400))
+        ducks = moved((120, 380, 520, 520))
+        check(swing > 50, "Bob swings between the two screenshots (%d pixels changed)" % swing)
+        check(ducks > 20, "the ducks paddle on (%d pixels changed)" % ducks)
