@@ -2,8 +2,9 @@
 board request while the attract screen shows inside the eel's blue bezel; Enter starts a run,
 after the countdown a swipe turns the eel down, the run ends against the wall and "arcadeEnd"
 carries the run id and its log, which the server replays; the game-over panel shows. Every
-other cabinet's attract screen shows in its own bezel (Skee's lane fills the page); Benny greets
-and opens the prize counter, a take sends "prize" and the chip counts the server's tickets."""
+other cabinet's attract screen shows in its own bezel over its own screen's background (Skee's
+lane fills the page); Benny greets and opens the prize counter, a take sends "prize" and the chip
+counts the server's tickets."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
