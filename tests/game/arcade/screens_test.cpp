@@ -45,7 +45,7 @@ void play(sim::Game& g, const std::string& name, uint32_t& r) {
         {"bricks", {"x", "launch"}}, {"invaders", {"left", "right", "fire"}}, {"skee", {"roll"}},
         {"pinball", {"left", "right", "plunge"}}};
     for (const auto& [game, actions] : kActions)
-        if (game == name) g.input(actions[x % actions.size()], name == "chomp" ? a % 10 : a % 5 + (a > 0 ? 60 : 0), b);
+        if (game == name) g.input(actions[x % actions.size()], name == "chomp" ? a % 10 : name == "eel" ? a % 5 : a, b);
 }
 
 TEST_F(ArcadeScreens, PlayedGamesDrawFiniteAndInsideTheirScreen) {
