@@ -1,13 +1,16 @@
-// One cabinet frame per game (controls, driver, screen on the local canvas, overlay and
-// scanlines) on a headless draw list, beside drawing the same game's screen in place without the
-// canvas, the run or the overlay (the floor). A run that ends is started again from its seed.
+// One cabinet frame per game (controls, driver, screen on the local canvas, canvas shift, overlay
+// and scanlines) on a headless draw list, beside the same run drawn in place without the local
+// canvas (the floor); goal within 1.5x of the floor and under 1 ms a frame for every game. A run
+// that ends is started again from its seed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "data/json.h"
 #include "data/registry.h"
 #include "game/arcade/games.h"
+#include "game/arcade/kit.h"
 #include "game/arcade/run.h"
 #include "game/arcade/screen.h"
 #include "game/core/later.h"
@@ -57,15 +60,33 @@ void BM_CabinetFrame(benchmark::State& st) {
     st.SetLabel(name);
 }
 
+// The floor: the same frame's work without the local canvas. The run is driven the same way and
+// the screen, overlay and scanlines are drawn straight at the screen's place, which is the
+// display's top-left corner so that local coordinates are display coordinates and nothing needs
+// moving. Skee draws in display coordinates in both.
 void BM_ScreenInPlace(benchmark::State& st) {
     static Context context;
     const std::string name = kGames[st.range(0)];
-    auto g = arcade::sim::make(name, 42);
+    game::state.now = 0;
+    go(name);
+    const ui::Rect content{0, 60, 1280, 740};
+    const float f = arcade::aspect(name);
+    const float w = std::min(content.w() - 44, (content.h() - 44) * f), h = w / f;
     for (auto _ : st) {
-        if (g->over) g = arcade::sim::make(name, 42);
-        g->tick();
+        game::state.now += 1000.0 / 60;
+        if (arcade::cabinet().state != arcade::Countdown && arcade::cabinet().state != arcade::Running)
+            go(name);
+        arcade::drive(game::state.now);
         ImGui::NewFrame();
-        arcade::drawGame(ImGui::GetForegroundDrawList(), name, *g, 816, 612, 0);
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        const arcade::sim::Game& g = *arcade::cabinet().run->game;
+        if (name == "skee") {
+            arcade::drawSkee(dl, content, dynamic_cast<const arcade::sim::Skee&>(g));
+        } else {
+            arcade::drawGame(dl, name, g, w, h, game::state.now, ImVec2(0, 0));
+            arcade::drawOverlay(dl, w, h);
+            for (float y = 0; y < h; y += 3) arcade::fillRect(dl, 0, y, w, 1, arcade::withAlpha(0, 0.14f));
+        }
         ImGui::Render();
     }
     st.SetLabel(name);

@@ -2,8 +2,9 @@
 board request while the attract screen shows inside the eel's blue bezel; Enter starts a run,
 after the countdown a swipe turns the eel down, the run ends against the wall and "arcadeEnd"
 carries the run id and its log, which the server replays; the game-over panel shows. Every
-other cabinet's attract screen shows in its own bezel (Skee's lane fills the page); Benny greets
-and opens the prize counter, a take sends "prize" and the chip counts the server's tickets."""
+other cabinet's attract screen shows in its own bezel over its own screen's background (Skee's
+lane fills the page); Benny greets and opens the prize counter, a take sends "prize" and the chip
+counts the server's tickets."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
@@ -12,8 +13,21 @@ W, H = 900, 700
 BEZEL = (47, 95, 168)
 OTHERS = {"stacker": (192, 57, 43), "chomp": (47, 138, 70), "invaders": (58, 58, 72),
           "skybird": (217, 160, 32), "bricks": (122, 58, 154), "pinball": (43, 36, 82),
-          "skee": (22, 14, 19)}  # Skee: the lane's floor under the attract screen's dimming
+          "skee": (31, 12, 23)}  # Skee: its cabinet, #5A1A2A, under the attract screen's dimming
 BACK = "tap 823 29"
+# Each screen's own background under the attract screen's dimming (#080610 at 184 of 255), and
+# a patch of the screen clear of texts and pieces where it shows: Eel's checkerboard, Stacker's
+# empty slots, Skybird's sky, Pinball's table, Skee's lane at a third of its depth.
+WIDE, TALL = (120, 420, 780, 520), (300, 420, 600, 520)
+BACKGROUNDS = {"eel": (0x153050, WIDE), "stacker": (0x16142A, TALL), "chomp": (0x2F5A3A, WIDE),
+               "invaders": (0x06060E, WIDE), "skybird": (0x9ACFF0, WIDE), "bricks": (0x0C0A1A, WIDE),
+               "pinball": (0x1C2A5A, (480, 330, 560, 380)), "skee": (0xBE9460, (380, 440, 420, 460))}
+
+
+def dimmed(hex_rgb):
+    a = 184 / 255
+    rgb = ((hex_rgb >> 16) & 255, (hex_rgb >> 8) & 255, hex_rgb & 255)
+    return tuple(round(c * (1 - a) + d * a) for c, d in zip(rgb, (8, 6, 16)))
 
 
 with Session() as s:
@@ -67,3 +81,8 @@ with Session() as s:
         for game, colour in OTHERS.items():
             n = count(run.image(game + ".png"), colour, (0, 60, W, 630))
             check(n > 400, "%s's cabinet shows in its colour (%d pixels)" % (game, n))
+        for game, (colour, box) in BACKGROUNDS.items():
+            img = run.image("attract.png" if game == "eel" else game + ".png")
+            x0, y0, x1, y1 = box
+            share = count(img, dimmed(colour), box) / (((x1 - x0) // 2) * ((y1 - y0) // 2))
+            check(share > 0.35, "%s's screen shows its background (%.2f of the patch)" % (game, share))

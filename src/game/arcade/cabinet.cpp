@@ -117,7 +117,7 @@ void skeeRoll() {
         power = roundInt(p * 100);
         c.held.skeeCharging = false;
     }
-    if (skeeReady()) queueInput("roll", {c.held.skeeAim, power});
+    if (skeeReady()) queueInput("roll", {roundInt(c.held.skeeAim), power});
 }
 
 void pointer(int kind, float x, float y) {
@@ -131,11 +131,11 @@ void pointer(int kind, float x, float y) {
                 return;
             }
             p.aimDragX = x;
-            p.aimAtPress = float(c.held.skeeAim);
+            p.aimAtPress = c.held.skeeAim;
             p.aimDragging = true;
         } else if (kind == 1 && p.aimDragging && p.laneWidth > 0) {
             const double aim = (x - p.aimDragX) / p.laneWidth * 100 + p.aimAtPress;
-            c.held.skeeAim = roundInt(std::clamp(aim, -50.0, 50.0));
+            c.held.skeeAim = float(std::clamp(aim, -50.0, 50.0));
         } else if (kind == 2) {
             p.aimDragging = false;
         }

@@ -22,6 +22,7 @@
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/fonts.h"
+#include "interface/look_textures.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
@@ -69,6 +70,30 @@ PrizeCard prizeCard(const json::Value& prize) {
     return c;
 }
 
+data::Look prizeLook(const data::Look& look, const data::Item& item) {
+    data::Look worn = look;
+    const int slot = data::slotIndex(item.slot);
+    if (slot >= 0 && slot < data::slotCount) worn.outfit[size_t(slot)] = item.id;
+    return worn;
+}
+
+namespace {
+
+// The player's own figure wearing the piece, standing on the bottom of the picture area.
+void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic) {
+    const plat::Tex tex = figureTexture(prizeLook(state.look, item));
+    if (!tex || tex.w <= 0 || tex.h <= 0) return;
+    const float k = std::min(pic.h() / float(tex.h), pic.w() / float(tex.w));
+    const float w = float(tex.w) * k, h = float(tex.h) * k;
+    const float cx = (pic.x0 + pic.x1) / 2;
+    ui::pixelated(dl, true);
+    ui::sprite(dl, tex, 0, 0, float(tex.w), float(tex.h), {cx - w / 2, pic.y1 - h, cx + w / 2, pic.y1},
+               0xFFFFFFFF);
+    ui::pixelated(dl, false);
+}
+
+}  // namespace
+
 void prizesPanel(ImDrawList* dl, Sheet& s) {
     const float u = ui::u(1);
     sheetHeader(dl, s, textString("prizes"),
@@ -89,8 +114,11 @@ void prizesPanel(ImDrawList* dl, Sheet& s) {
         if (c.empty) continue;
         const float cx = (r.x0 + r.x1) / 2;
         const ui::Rect pic{cx - 36 * u, y0 + 8 * u, cx + 36 * u, y0 + 80 * u};
-        if (prize.get("kind").str() != "clothes")
+        if (prize.get("kind").str() != "clothes") {
             homes::drawIcon(dl, prize.get("item").str(), prize.get("finish").str(), pic);
+        } else if (const data::Item* it = data::item(prize.get("item").str())) {
+            drawPrizeFigure(dl, *it, pic);
+        }
         ui::label(dl, 1, 13 * u, ImVec2(cx, y0 + 96 * u), 0xFF1C1516,
                   ui::fit(1, 13 * u, g.cardWidth - 10 * u, c.name));
         ui::label(dl, 1, 12 * u, ImVec2(cx, y0 + 116 * u), c.shortOf ? 0xFF1F26A3 : 0xFF3E6E0F,

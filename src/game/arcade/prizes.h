@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/json.h"
+#include "data/look.h"
 
 struct ImDrawList;
 
@@ -31,6 +32,8 @@ struct PrizeCard {
     bool shortOf = false, taken = false, empty = false;
 };
 PrizeCard prizeCard(const json::Value& prize);
+// The player's look wearing a clothes prize in its slot; an unknown slot leaves it unchanged.
+data::Look prizeLook(const data::Look& look, const data::Item& item);
 
 void prizesPanel(ImDrawList* dl, Sheet& s);
 void openPrizes();

@@ -40,7 +40,7 @@ enum RunState : int { Idle = 0, StartSent = 1, Countdown = 2, Running = 3, Ended
 struct Held {
     bool left = false, right = false;
     std::optional<double> plungerSince;  // frame clock when the plunger was pressed
-    int64_t skeeAim = 0;
+    float skeeAim = 0;  // -50..50; the roll sends it rounded
     bool skeeCharging = false;
 };
 

@@ -9,11 +9,20 @@
 #include "interface/layers.h"
 
 struct ImDrawList;
+struct ImVec2;
 
 namespace game::arcade {
 
 namespace sim {
 struct Game;
+struct Stacker;
+struct Chomp;
+struct Skybird;
+struct Eel;
+struct Bricks;
+struct Invaders;
+struct Pinball;
+struct Skee;
 }
 
 // A hold button's state this frame.
@@ -30,22 +39,22 @@ void forgetHoldButtons();
 void drawCabinet(ImDrawList* dl, const ui::Rect& content);
 void drawOverlay(ImDrawList* dl, float w, float h);
 
-// The local canvas: drawing between begin and end uses coordinates (0,0)-(w,h), which end moves
-// onto r and clips to r (intersected with the clip rectangles drawn with).
-struct Canvas {
-    int vtx = 0, cmd = 0;
-    ui::Rect r;     // where the canvas lands
-    ui::Rect clip;  // r within the clip rectangle in force at the start
-};
-Canvas beginCanvas(ImDrawList* dl, const ui::Rect& r);
-void endCanvas(ImDrawList* dl, const Canvas& c);
-// Moves vertices from vtx on by (dx, dy) and the clip rectangles of commands from cmd on,
-// intersecting them with clip.
-void shiftDrawList(ImDrawList* dl, int vtx, int cmd, float dx, float dy, const ui::Rect& clip);
+// The games' screens, each in local coordinates (0,0)-(w,h) on the cabinet's canvas. Chomp's
+// corner is the screen's top-left on the display, for its clip rectangles; Pinball's pressMs is
+// the frame clock when the launch control went down, negative while it is up.
+void drawStacker(ImDrawList* dl, float w, float h, const sim::Stacker& g, double nowMs);
+void drawChomp(ImDrawList* dl, float w, float h, const sim::Chomp& g, ImVec2 corner);
+void drawSkybird(ImDrawList* dl, float w, float h, const sim::Skybird& g, double nowMs);
+void drawEel(ImDrawList* dl, float w, float h, const sim::Eel& g);
+void drawBricks(ImDrawList* dl, float w, float h, const sim::Bricks& g);
+void drawInvaders(ImDrawList* dl, float w, float h, const sim::Invaders& g);
+void drawPinball(ImDrawList* dl, float w, float h, const sim::Pinball& g, double nowMs, double pressMs);
+// Skee draws the whole cabinet rectangle in display coordinates (its overlay on a canvas).
+void drawSkee(ImDrawList* dl, const ui::Rect& cabinet, const sim::Skee& g);
 
-// One game's picture in local coordinates (0,0)-(w,h).
+// The screen of the game called name (none for another name or a game of another kind).
 void drawGame(ImDrawList* dl, const std::string& name, const sim::Game& g, float w, float h,
-              double now);
+              double nowMs, ImVec2 corner);
 
 // A board row's name cut to at most 14 bytes, never inside a UTF-8 character.
 std::string cutName(const std::string& name);

@@ -13,6 +13,7 @@
 #include "data/registry.h"
 #include "game/arcade/cabinet.h"
 #include "game/arcade/games.h"
+#include "game/arcade/kit.h"
 #include "game/arcade/run.h"
 #include "game/arcade/screen.h"
 #include "game/core/later.h"
@@ -189,7 +190,7 @@ TEST(ArcadeCanvas, ShiftsVerticesAndIntersectsClipRectangles) {
     dl->AddRectFilled(ImVec2(0, 0), ImVec2(10, 10), IM_COL32_WHITE);
     // Past 65535 vertices the list starts new index ranges; every vertex still moves.
     for (int i = 0; i < 17000; ++i) dl->AddRectFilled(ImVec2(1, 1), ImVec2(2, 2), IM_COL32_WHITE);
-    arcade::endCanvas(dl, c);
+    arcade::shiftDrawList(dl, c);
     EXPECT_GT(dl->VtxBuffer.Size - first, 65535);
     EXPECT_FLOAT_EQ(dl->VtxBuffer[first].pos.x, 100);
     EXPECT_FLOAT_EQ(dl->VtxBuffer[first].pos.y, 50);

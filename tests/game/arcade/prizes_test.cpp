@@ -37,6 +37,19 @@ TEST(ArcadePrizes, ShortAffordableAndTakenCards) {
     state.tickets = 0;
 }
 
+TEST(ArcadePrizes, AClothesPrizeIsWornInItsSlotOnThePlayersLook) {
+    data::Look look;
+    look.outfit[3] = "hat-old";
+    data::Item cap;
+    cap.id = "cap_red";
+    cap.slot = "hat";
+    const data::Look worn = arcade::prizeLook(look, cap);
+    EXPECT_EQ(worn.outfit[3], "cap_red");
+    EXPECT_EQ(worn.outfit[0], look.outfit[0]);  // the rest of the look is kept
+    cap.slot = "cape";  // an unknown slot wears nothing new
+    EXPECT_EQ(arcade::prizeLook(look, cap).outfit, look.outfit);
+}
+
 TEST(ArcadePrizes, TheChipShowsInTheHallAndAtHomeWithTickets) {
     EXPECT_TRUE(arcade::ticketChipShown("arcade", false, 0));
     EXPECT_FALSE(arcade::ticketChipShown("home", true, 0));
