@@ -33,18 +33,11 @@ int offerCount() { return 0; }
 void voucherTab(ImDrawList* dl, Sheet& s) {}
 void offersTab(ImDrawList* dl, Sheet& s) {}
 }  // namespace business
-namespace library {
-void open() { note("library::open"); }
-}
 namespace bank {
 void tony() { note("bank::tony"); }
 void open(std::function<void()> closed) { note("bank::open"); }
 void officers(const std::string& key) { laterCalls().push_back("bank::officers " + key); }
 }  // namespace bank
-namespace places {
-bool talk(const world::Spot& spot) { return false; }
-bool keeper(world::Person& figure) { return false; }
-}  // namespace places
 namespace fishing {
 void marisol() { note("fishing::marisol"); }
 void gus() { note("fishing::gus"); }
