@@ -114,9 +114,16 @@ TEST_F(PlacesTest, PlaceMessagesKeepOnlyTheCurrentPlaceAndEnteringForgetsThem) {
     EXPECT_EQ(places::placeState.kind, json::KindNull) << "even when coming straight back";
     EXPECT_EQ(places::bookState.kind, json::KindNull);
     places::onPlace(parse(R"({"id":"ogdiner"})"));
-    places::forget();  // sign-out
+    places::onBook(parse(R"({"entries":[{"name":"Al","line":0}]})"));
+    places::quizAsked = {1, 2};
+    places::onQuiz(parse(R"({"right":1,"n":2})"));
+    places::forget();  // sign-out: the next citizen sees none of it
     EXPECT_EQ(places::current, "");
     EXPECT_EQ(places::placeState.kind, json::KindNull);
+    EXPECT_EQ(places::bookState.kind, json::KindNull);
+    EXPECT_TRUE(places::quizAsked.empty());
+    EXPECT_EQ(places::quizResult.kind, json::KindNull);
+    EXPECT_EQ(places::quizResultText, "");
 }
 
 // ---------------------------------------------------------------------------------------------
