@@ -100,6 +100,7 @@ struct Walk : ::testing::Test {
         }
         if (game::isSheetOpen("rules")) return game::sheetEscapable() ? "openRules" : "openRules tour";
         if (game::isSheetOpen("counter")) return "counter";
+        if (game::isSheetOpen("library")) return "library::open";
         if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";
         if (game::isSheetOpen("npc:ken")) return "ken's menu";
         if (game::isSheetOpen("npc:dottie")) return "dottie's menu";

@@ -33,13 +33,6 @@ namespace pocket {
 void onPocket(const json::Value&) {} void onGoods(const json::Value& materials) {}
 void musicTick() {}
 }
-namespace places {
-void onPlace(const json::Value&) {} void onQuiz(const json::Value&) {} void onBook(const json::Value&) {}
-void enter(world::Map* map) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace library {
-void onLibrary(const json::Value&) {} void onBook(const json::Value&) {} void onResult(const json::Value&) {}
-}
 namespace arcade {
 void setTickets(int32_t count) { state.tickets = count; }
 }

@@ -87,9 +87,11 @@ void musicTick();        // the pocket player's tick, every frame
 namespace places {
 void onPlace(const json::Value&); void onQuiz(const json::Value&); void onBook(const json::Value&);
 void enter(world::Map* map); void draw(ImDrawList*, render::Renderer&, render::Scene&);
+void forget();  // sign-out: no place, guest book or quiz of the last citizen
 }  // namespace places
 namespace library {
 void onLibrary(const json::Value&); void onBook(const json::Value&); void onResult(const json::Value&);
+void forget();  // sign-out: no shelf, book or result of the last citizen
 }
 namespace fishing {
 void onFishing(const json::Value&); void onBite(const json::Value&); void onCaught(const json::Value&);

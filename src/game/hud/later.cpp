@@ -33,13 +33,6 @@ int offerCount() { return 0; }
 void voucherTab(ImDrawList* dl, Sheet& s) {}
 void offersTab(ImDrawList* dl, Sheet& s) {}
 }  // namespace business
-namespace library {
-void open() { note("library::open"); }
-}
-namespace places {
-bool talk(const world::Spot& spot) { return false; }
-bool keeper(world::Person& figure) { return false; }
-}  // namespace places
 namespace train {
 void window() { note("train::window"); }
 void pearl() { note("train::pearl"); }

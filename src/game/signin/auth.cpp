@@ -298,6 +298,8 @@ void endSession(const std::string& reason) {
     forgetWallet();
     jobs::forget();
     pets::forget();
+    places::forget();
+    library::forget();
     friends::forget();
     mail::signOut();
     profile::forget();

@@ -237,22 +237,27 @@ TEST_F(StoryTime, RuthTalksThenOpensTheShelfOnlyWhileStillInTheLibrary) {
     jobs::ruth();
     ASSERT_TRUE(game::talking());
     EXPECT_EQ(game::talkState().lines, (std::vector<std::string>{"Hello", "Look around"}));
-    EXPECT_TRUE(game::laterCalls().empty());
+    EXPECT_FALSE(game::isSheetOpen("library"));
+    sent.clear();
     game::finishTalk();
-    EXPECT_EQ(game::laterCalls(), std::vector<std::string>{"library::open"});
+    EXPECT_TRUE(game::isSheetOpen("library"));
+    EXPECT_EQ(sent, std::vector<std::string>{R"({"t":"libShelf"})"});
 
-    game::laterCalls().clear();
+    game::closeSheet();
+    sent.clear();
     jobs::ruth();
     state.map->name = "central";  // left before the last line
     game::finishTalk();
-    EXPECT_TRUE(game::laterCalls().empty());
+    EXPECT_FALSE(game::isSheetOpen("library"));
+    EXPECT_TRUE(sent.empty());
 
     // Without the librarian the shelf opens at once.
     state.map->name = "library";
     state.npcs.clear();
     jobs::ruth();
     EXPECT_FALSE(game::talking());
-    EXPECT_EQ(game::laterCalls(), std::vector<std::string>{"library::open"});
+    EXPECT_TRUE(game::isSheetOpen("library"));
+    game::closeSheet();
 }
 
 }  // namespace

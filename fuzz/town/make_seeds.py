@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Writes the town fuzzer's seed corpus and dictionary from the sources.
+
+Corpus: one file per message type of the dispatcher's table, holding the fullest example of that
+message found in the tests and the town server (JSON texts in C++ raw strings, dict literals in
+Python), else the bare {"t": type}; plus a few recorded streams that mix types.
+Dictionary: every type name and every member name the client's handlers read.
+
+    python3 fuzz/town/make_seeds.py        (rewrites fuzz/town/corpus and fuzz/town/town.dict)
+"""
+import ast
+import glob
+import json
+import os
+import re
+import shutil
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as f:
+        return f.read()
+
+
+def table_types():
+    text = read(os.path.join(ROOT, "src", "game", "town", "dispatch.cpp"))
+    body = text[text.index("const Row table[]"):]
+    body = body[:body.index("};")]
+    return re.findall(r'^\s*\{"([A-Za-z0-9_]+)",', body, re.M)
+
+
+def balanced(text, start):
+    """The {...} text starting at start, braces balanced outside strings; None when unbalanced."""
+    depth, i, quote = 0, start, None
+    while i < len(text):
+        c = text[i]
+        if quote:
+            if c == "\\":
+                i += 1
+            elif c == quote:
+                quote = None
+        elif c in "\"'":
+            quote = c
+        elif c == "{":
+            depth += 1
+        elif c == "}":
+            depth -= 1
+            if depth == 0:
+                return text[start:i + 1]
+        i += 1
+    return None
+
+
+def examples():
+    """Every message-like object in the tests and the server, as (type, compact JSON text)."""
+    found = []
+    sources = glob.glob(os.path.join(ROOT, "tests", "**", "*.cpp"), recursive=True) + \
+        glob.glob(os.path.join(ROOT, "tests", "**", "*.py"), recursive=True) + \
+        glob.glob(os.path.join(ROOT, "bench", "**", "*.cpp"), recursive=True)
+    for path in sources:
+        text = read(path)
+        python = path.endswith(".py")
+        for m in re.finditer(r'\{\s*"t"\s*:', text):
+            chunk = balanced(text, m.start())
+            if not chunk or len(chunk) > 4000:
+                continue
+            try:
+                value = ast.literal_eval(chunk) if python else json.loads(chunk)
+            except (ValueError, SyntaxError, MemoryError, RecursionError):
+                continue
+            if isinstance(value, dict) and isinstance(value.get("t"), str):
+                try:
+                    found.append((value["t"], json.dumps(value, separators=(",", ":"))))
+                except (TypeError, ValueError):
+                    pass
+    return found
+
+
+def member_names():
+    names = set()
+    for path in glob.glob(os.path.join(ROOT, "src", "game", "**", "*.cpp"), recursive=True):
+        text = read(path)
+        names.update(re.findall(r'\.get\("([A-Za-z0-9_]+)"\)', text))
+        names.update(re.findall(r'\b(?:str|num|flag|integer|number|cellOf|wholeOf)\(\s*\w+\s*,\s*"([A-Za-z0-9_]+)"', text))
+    return names
+
+
+def main():
+    types = table_types()
+    best = {}
+    for t, text in examples():
+        if t in types and len(text) > len(best.get(t, "")):
+            best[t] = text
+    corpus = os.path.join(HERE, "corpus")
+    shutil.rmtree(corpus, ignore_errors=True)
+    os.makedirs(corpus)
+    for t in types:
+        with open(os.path.join(corpus, t + ".txt"), "w") as f:
+            f.write(best.get(t, json.dumps({"t": t})) + "\n")
+    # Streams that mix types: every example in turn, a map change in the middle, the session's
+    # end and a repeat after it.
+    ordered = [best.get(t, json.dumps({"t": t})) for t in types]
+    with open(os.path.join(corpus, "stream-all.txt"), "w") as f:
+        f.write("\n".join(ordered[:60]) + "\n")
+    with open(os.path.join(corpus, "stream-rest.txt"), "w") as f:
+        f.write("\n".join(ordered[60:]) + "\n")
+    with open(os.path.join(corpus, "stream-twice.txt"), "w") as f:
+        kicked = json.dumps({"t": "kicked", "reason": "test"})
+        f.write("\n".join(ordered[:20] + [kicked] + ordered[:20]) + "\n")
+    with open(os.path.join(corpus, "chat-long.txt"), "w") as f:
+        f.write(json.dumps({"t": "chat", "id": 8, "name": "Bob", "text": "w" * 60000}) + "\n")
+    words = sorted(set(types) | member_names())
+    with open(os.path.join(HERE, "town.dict"), "w") as f:
+        f.write("# Message types and the member names the client's handlers read.\n")
+        for w in words:
+            f.write('"\\"%s\\""\n' % w)
+        for token in ("{", "}", "[", "]", ":", ",", "null", "true", "false", "-1", "1e308",
+                      "-2147483649", "9007199254740993", "NaN", "\\u0000", "\"\""):
+            f.write("%s\n" % json.dumps(token))
+    print("%d types (%d with examples), %d dictionary words" % (len(types), len(best), len(words)))
+
+
+if __name__ == "__main__":
+    main()

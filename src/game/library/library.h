@@ -1,0 +1,60 @@
+// The town library: the last shelf, book and quiz result the server sent, the "library" sheet
+// with its shelf, reading and quiz views, and the citizen's choices ("libShelf", "libRead",
+// "libQuiz"). The server holds the books, marks the answers and decides any payment. UI thread
+// only.
+//
+// The shell's entry points (onLibrary, onBook, onResult, forget, open) are declared in
+// game/core/later.h and game/hud/later.h; this header adds what the library files share and what
+// tests read. The views are built afresh every frame, so what they show and what a tap does can
+// be checked without drawing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/json.h"
+#include "game/core/later.h"
+#include "game/hud/later.h"
+#include "interface/panels.h"
+#include "interface/sheet_widgets.h"
+
+struct ImDrawList;
+
+namespace game::library {
+
+extern json::Value shelf;   // the last "library" message; null until the first
+extern json::Value book;    // the open book ("libBook"); null when none is open
+extern json::Value result;  // the last "libResult"; null when none is shown
+extern int page;            // the page being read, from 0
+extern bool answering;      // the book's quiz is being answered
+extern std::vector<int> answers;  // per question the chosen option, -1 unanswered
+
+std::string text(const std::string& key);  // "library." + key of the game text, else ""
+void send(const char* type, const std::string& id);  // {"t": type, "id": id}
+void clearState();                                   // no book, no result
+int32_t number(const json::Value& v, int32_t fallback = 0);  // truncated, saturated; NaN: fallback
+
+// Shelf view.
+struct ShelfCard {
+    std::string id, title, line;  // line: blurb, two spaces, status
+};
+std::string shelfLead();
+std::vector<ShelfCard> shelfCards();
+void pickBook(const ShelfCard& card);  // drops the result and asks for the book
+void shelfPage(ImDrawList* dl, Sheet& s);
+
+// Book view.
+enum class View { Reading, Quiz, Result };
+View bookView();                      // the result only for the open book
+int32_t pageCount();
+std::vector<Choice> readingButtons();
+void pressReading(int button);        // 0: next page or the quiz; 1: back
+bool submitAnswers();                 // "libQuiz"; false (and a toast) while one is missing
+void pressQuiz(int button);           // 0: submit; 1: back to reading
+std::vector<std::string> resultLines();  // one per question, marked right or wrong
+std::string resultPay();                 // the paid, perfect or nothing line
+void pressResult(int button);            // 0: close the book; 1: read it again
+void quizPage(ImDrawList* dl, Sheet& s);
+
+}  // namespace game::library
