@@ -296,6 +296,7 @@ void endSession(const std::string& reason) {
     state.token.clear();
     forgetWallet();
     jobs::forget();
+    business::forget();
     pets::forget();
     friends::forget();
     mail::signOut();
