@@ -152,7 +152,8 @@ void catalogueTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& s
         piecesOffered(shop, st.slot, lowered(st.search.text));
     for (const data::Item* piece : offered) {
         const std::string id = piece->id;
-        if (listRow(dl, s, piece->name, filled("baseLine", {{"base", std::to_string(piece->coins)}}),
+        if (listRow(dl, s, piece->name,
+                    filled("baseLine", {{"base", std::to_string(piece->coins)}}),
                     {Choice{panelText("add"), 0, count < limit}},
                     [id](ImDrawList* d, const ui::Rect& r) { drawTryOn(d, id, r); }) == 0 &&
             count < limit)
@@ -268,7 +269,8 @@ int64_t catalogueLimit(const json::Value& shop) {
 std::vector<const data::Item*> piecesOffered(const json::Value& shop, const std::string& slot,
                                              const std::string& query) {
     std::set<std::string> listed;
-    for (const json::Value& entry : shop.get("catalogue").items()) listed.insert(entry.get("id").str());
+    for (const json::Value& entry : shop.get("catalogue").items())
+        listed.insert(entry.get("id").str());
     std::vector<const data::Item*> out;
     for (const data::Item& piece : data::items) {
         if (piece.slot != slot || !piece.priced || piece.coins <= 0 || piece.tb != 0 ||
@@ -321,8 +323,11 @@ void drawOwner(ImDrawList* dl, Sheet& s, OwnerState& st) {
     }
     const std::string type = shopKind(shop);
     sheetTitle(dl, s, shop.get("name").str());
-    sheetNote(dl, s, shop.get("kindName").str() + kDot + filled("sold", {{"n", wholeText(shop.get("sold"))}}));
-    const char* stockLabel = type == "wardrobe" ? "pieces" : type == "barber" ? "services" : "stock";
+    sheetNote(dl, s, shop.get("kindName").str() + kDot +
+                         filled("sold", {{"n", wholeText(shop.get("sold"))}}));
+    const char* stockLabel = type == "wardrobe" ? "pieces"
+                             : type == "barber" ? "services"
+                                                : "stock";
     st.tab = pillTabs(dl, s, {panelText("shop"), panelText(stockLabel), panelText("team"),
                               panelText("style")},
                       st.tab);

@@ -91,8 +91,9 @@ void drawStaff(ImDrawList* dl, Sheet& s, StaffState& st) {
     }
     const json::Value& me = shop.get("me");
     sheetTitle(dl, s, shop.get("name").str());
+    const std::string wage = std::to_string(me.get("wage").asInt());
     sheetNote(dl, s, fill(panelText("worksHere"), {{"title", me.get("title").str()}}) + " " +
-                         fill(panelText("wageLine"), {{"wage", std::to_string(me.get("wage").asInt())}}));
+                         fill(panelText("wageLine"), {{"wage", wage}}));
     const std::vector<std::string> tabs = staffTabs(shop);
     const int last = static_cast<int>(tabs.size()) - 1;
     st.tab = std::min(std::max(pillTabs(dl, s, tabs, std::min(st.tab, last)), 0), last);

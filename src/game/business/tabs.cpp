@@ -62,7 +62,8 @@ void offersTab(ImDrawList* dl, Sheet& s) {
         const int64_t id = whole(job.get("id"), 0, true);
         if (gAsks.quitSureJob != 0 && id == gAsks.quitSureJob) {
             infoBox(dl, s, fill(panelText("quitSure"), {{"business", job.get("business").str()}}));
-            const int sure = choiceRow(dl, s, {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
+            const int sure =
+                choiceRow(dl, s, {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
             if (sure == 0) {
                 std::string m;
                 json::addString(m, "t", "staffQuit");
@@ -82,7 +83,8 @@ void offersTab(ImDrawList* dl, Sheet& s) {
     if (offers.items().empty()) sheetNote(dl, s, text("offers").get("none").str());
     for (const json::Value& offer : offers.items()) {
         const std::string owner = offer.get("ownerName").str();
-        std::string detail = offerText("pays", {{"wage", std::to_string(offer.get("wage").asInt())}});
+        std::string detail =
+            offerText("pays", {{"wage", std::to_string(offer.get("wage").asInt())}});
         if (const std::string perms = permsText(offer); !perms.empty())
             detail += "\n" + offerText("can", {{"perms", perms}});
         const int pressed = listRow(

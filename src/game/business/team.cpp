@@ -26,15 +26,14 @@ std::map<std::string, bool> grantedMap(const std::vector<std::string>& keys,
     return out;
 }
 
-std::string staffLine(const json::Value& shop, const json::Value& entry,
-                      const std::vector<std::string>& keys) {
+std::string staffLine(const json::Value& entry, const std::vector<std::string>& keys) {
     std::string grants;
     for (const std::string& key : keys)
         if (granted(entry.get("perms"), key))
             grants += (grants.empty() ? "" : ", ") + lowered(permLabel(key));
-    (void)shop;
     std::string line = panelText(entry.get("status").str() == "offered" ? "offered" : "onTeam");
-    line += kDot + fill(panelText("wageLine"), {{"wage", std::to_string(entry.get("wage").asInt())}});
+    const std::string wage = std::to_string(entry.get("wage").asInt());
+    line += kDot + fill(panelText("wageLine"), {{"wage", wage}});
     if (!grants.empty()) line += kDot + grants;
     return line;
 }
@@ -92,7 +91,7 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
         std::vector<Choice> buttons = {Choice{panelText("fire"), 1, true}};
         if (!editing) buttons.push_back(Choice{panelText("edit"), 1, true});
         const int pressed =
-            listRow(dl, s, name + kDot + entry.get("title").str(), staffLine(shop, entry, keys),
+            listRow(dl, s, name + kDot + entry.get("title").str(), staffLine(entry, keys),
                     buttons);
         if (pressed == 0) {
             if (entry.get("status").str() == "active") form.fireSureId = id;
@@ -106,7 +105,8 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
         if (id == form.fireSureId) {
             infoBox(dl, s, fill(panelText("fireSure"),
                                 {{"name", name}, {"business", shop.get("name").str()}}));
-            const int sure = choiceRow(dl, s, {Choice{panelText("fire"), 0}, Choice{"Keep them", 1}});
+            const int sure =
+                choiceRow(dl, s, {Choice{panelText("fire"), 0}, Choice{"Keep them", 1}});
             if (sure == 0) sendFire(id);
             if (sure >= 0) form.fireSureId = 0;
         }

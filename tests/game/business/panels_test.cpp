@@ -129,7 +129,8 @@ TEST_F(Business, OwnerEnableRules) {
     EXPECT_EQ(business::frontSelected(fronts, "brick"), 2) << "the last match";
     EXPECT_EQ(business::frontSelected(fronts, "glass"), -1);
     EXPECT_EQ(business::frontMessage("wall", fronts, "wood", 1), "") << "already chosen";
-    EXPECT_EQ(business::frontMessage("wall", fronts, "wood", 0), R"({"t":"shopFront","wall":"brick"})");
+    EXPECT_EQ(business::frontMessage("wall", fronts, "wood", 0),
+              R"({"t":"shopFront","wall":"brick"})");
     EXPECT_EQ(business::frontMessage("awning", fronts, "own", 1),
               R"({"t":"shopFront","awning":"wood"})");
     EXPECT_EQ(business::frontMessage("wall", fronts, "wood", 3), "");
@@ -198,7 +199,8 @@ TEST_F(Business, TheStaffSectionGrantsEveryKeyFirstAndSendsItsForms) {
     form.offerName.text = "Bo";
     form.offerWage.text = "1a2";
     EXPECT_EQ(business::offerMessage(form),
-              R"({"t":"staffOffer","name":"Bo","title":"","wage":12,"perms":{"open":false,"sweep":true}})");
+              R"({"t":"staffOffer","name":"Bo","title":"","wage":12,)"
+              R"("perms":{"open":false,"sweep":true}})");
     form.changeTitle.text = "Baker";
     form.changeWage.text = "";
     form.changePerms = {{"stock", true}};

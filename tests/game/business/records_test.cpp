@@ -92,7 +92,8 @@ TEST_F(Business, PermissionsByShopTypeTheirJsonAndTheirSummary) {
     EXPECT_EQ(business::permsFor(json::parse(R"({"type":"barber"})")),
               (std::vector<std::string>{"open", "sweep"}));
     EXPECT_EQ(business::permsFor(json::parse("{}")), (std::vector<std::string>{"open", "sweep"}));
-    EXPECT_EQ(business::permsJson({{"sweep", true}, {"open", false}}), R"({"open":false,"sweep":true})");
+    EXPECT_EQ(business::permsJson({{"sweep", true}, {"open", false}}),
+              R"({"open":false,"sweep":true})");
     EXPECT_EQ(business::permsJson({}), "{}");
     struct Case {
         const char* perms;

@@ -142,9 +142,9 @@ def shop_change(town, session, msg):
                  "wage": msg.get("wage", 0), "status": "offered", "perms": msg.get("perms", {})}
         shop.setdefault("team", []).append(entry)
         record(town, name)["offers"].append(
-            {"id": entry["id"], "ownerName": shop.get("ownerName", ""), "business": shop.get("name", ""),
-             "kindName": shop.get("kindName", ""), "title": entry["title"], "wage": entry["wage"],
-             "perms": entry["perms"]})
+            {"id": entry["id"], "ownerName": shop.get("ownerName", ""),
+             "business": shop.get("name", ""), "kindName": shop.get("kindName", ""),
+             "title": entry["title"], "wage": entry["wage"], "perms": entry["perms"]})
     elif t == "staffEdit":
         entry = entry_by_id(shop, msg.get("id"))
         if entry:
