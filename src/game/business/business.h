@@ -167,6 +167,14 @@ struct BoardAsks {
     bool voucherRules = false;
 };
 BoardAsks& boardAsks();
+// What the business tab shows for the citizen's own business: a status text, a note, and
+// whether the voucher application follows.
+struct VoucherView {
+    std::string body;  // a settled status's text
+    std::string note;  // the chamber's remark, or a declined or closed status's text
+    bool form = false;
+};
+VoucherView voucherView();
 // A tap on button i (0 accept, 1 decline, 2 decline and block) of an offer.
 void answerOffer(const json::Value& offer, int button);
 void sendVoucher();  // "voucherApply", then "business"; the reason is emptied

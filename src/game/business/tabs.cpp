@@ -101,28 +101,37 @@ void offersTab(ImDrawList* dl, Sheet& s) {
     }
 }
 
-void voucherTab(ImDrawList* dl, Sheet& s) {
-    if (!gAsks.voucherAsked) {
-        gAsks.voucherAsked = true;
-        askBusiness();
-    }
+VoucherView voucherView() {
     static const std::set<std::string> settled = {"voucher", "approved", "request", "refused",
                                                   "open"};
     const json::Value& b = myBusiness();
     const std::string status = b.kind == json::KindNull ? "none" : b.get("status").str();
     const std::string note = b.get("note").str();
     const json::Value& words = text("status");
+    VoucherView view;
     if (settled.count(status)) {
-        sheetBody(dl, s, fill(words.get(status).str(), statusWords()));
+        view.body = fill(words.get(status).str(), statusWords());
         if (!note.empty() && (status == "approved" || status == "refused"))
-            sheetNote(dl, s, "\"" + note + "\"");
-        return;
+            view.note = "\"" + note + "\"";
+        return view;
     }
     if (status == "declined" || status == "closed") {
-        std::string line = fill(words.get(status).str(), statusWords());
-        if (status == "declined" && !note.empty()) line += " \"" + note + "\"";
-        sheetNote(dl, s, line);
+        view.note = fill(words.get(status).str(), statusWords());
+        if (status == "declined" && !note.empty()) view.note += " \"" + note + "\"";
     }
+    view.form = true;
+    return view;
+}
+
+void voucherTab(ImDrawList* dl, Sheet& s) {
+    if (!gAsks.voucherAsked) {
+        gAsks.voucherAsked = true;
+        askBusiness();
+    }
+    const VoucherView view = voucherView();
+    if (!view.form) sheetBody(dl, s, view.body);
+    if (!view.note.empty()) sheetNote(dl, s, view.note);
+    if (!view.form) return;
     const json::Value& T = dataAt("jobs.voucher");
     sheetHeading(dl, s, T.get("title").str());
     sheetBody(dl, s, T.get("lead").str());

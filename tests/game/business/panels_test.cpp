@@ -252,6 +252,31 @@ TEST_F(Business, EachBoardTabAsksOnceForTheBusinessState) {
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"business"})"}));
 }
 
+TEST_F(Business, TheBusinessTabShowsASettledStatusOrTheApplication) {
+    struct Case {
+        const char* record;
+        const char* body;
+        const char* note;
+        bool form;
+    } cases[] = {
+        {"null", "", "", true},
+        {R"({"status":"request","name":"Pies","kind":"bakery"})",
+         "Pies, a Bakery, is being looked at.", "", false},
+        {R"({"status":"approved","note":"Nice"})", "Approved!", "\"Nice\"", false},
+        {R"({"status":"voucher","note":"Nice"})", "You hold a voucher.", "", false},
+        {R"({"status":"declined","note":"Too vague"})", "", "Declined. \"Too vague\"", true},
+        {R"({"status":"closed","name":"Pies","note":"x"})", "", "Pies closed.", true},
+        {R"({"status":5})", "", "", true},
+    };
+    for (const Case& c : cases) {
+        on(business::onBusiness, std::string(R"({"b":)") + c.record + "}");
+        const business::VoucherView view = business::voucherView();
+        EXPECT_EQ(view.body, c.body) << c.record;
+        EXPECT_EQ(view.note, c.note) << c.record;
+        EXPECT_EQ(view.form, c.form) << c.record;
+    }
+}
+
 TEST_F(Business, AnsweringOffersAndApplyingSendTheirMessagesThenAskAgain) {
     on(business::onBusiness, R"({"offers":[{"id":21},{"id":22},{"id":true}]})");
     business::answerOffer(business::jobOffers().at(1), 2);
