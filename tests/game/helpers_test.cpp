@@ -23,12 +23,16 @@ TEST(ShellHelpers, DottedKeysReadTheGameText) {
     EXPECT_TRUE(game::texts("a").empty());
 }
 
-TEST(ShellHelpers, FillReplacesInKeyOrderAndNeverRescans) {
+TEST(ShellHelpers, FillReplacesInOnePassAndNeverRescansAValue) {
     const game::TextMap values{{"a", "{b}"}, {"b", "B"}, {"name", "Ann"}};
     EXPECT_EQ(game::fill("{name} and {name}", values), "Ann and Ann");
-    EXPECT_EQ(game::fill("{a}", values), "B");  // "a" first, then "b" finds the inserted text
+    EXPECT_EQ(game::fill("{a}", values), "{b}");  // an inserted value shows as it stands
     EXPECT_EQ(game::fill("{b}{a}", {{"a", "{a}"}}), "{b}{a}");
     EXPECT_EQ(game::fill("{missing}", values), "{missing}");
+    EXPECT_EQ(game::fill("{{name}} {name", values), "{Ann} {name");
+    // A typed business name holding another key's placeholder, whatever the key order.
+    EXPECT_EQ(game::fill("{business} on {lot}", {{"business", "My {lot}"}, {"lot", "river row"}}),
+              "My {lot} on river row");
 }
 
 TEST(ShellHelpers, NumbersTimesAndJsonText) {

@@ -104,6 +104,7 @@ struct Walk : ::testing::Test {
         if (game::isSheetOpen("arcade-prizes")) return "arcade::benny";
         if (game::isSheetOpen("npc:ken")) return "ken's menu";
         if (game::isSheetOpen("npc:dottie")) return "dottie's menu";
+        if (game::isSheetOpen("chamberWait")) return "business::chamber";  // whitaker is away
         return state.toasts.empty() ? "" : "toast " + state.toasts.back().text;
     }
 };

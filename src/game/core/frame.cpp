@@ -206,6 +206,9 @@ std::string consoleCommand(const std::string& command) {
         appendBool(m, "token", !state.token.empty());
         appendBool(m, "backdrop", state.backdrop != nullptr);
         json::addNumber(m, "panel", state.panel);
+        // The open named sheet's key, "" when none.
+        const std::string key = sheetKey();
+        json::addString(m, "sheet", key.rfind("c:", 0) == 0 ? key.substr(2) : "");
         json::addNumber(m, "toasts", static_cast<double>(state.toasts.size()));
         if (!state.toasts.empty()) json::addString(m, "toast", state.toasts.back().text);
         const Talk& box = talkState();

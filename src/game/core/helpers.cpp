@@ -104,14 +104,31 @@ std::vector<std::string> texts(const char* key) { return strings(dataAt(key)); }
 std::vector<std::string> strings(const json::Value& v) { return json::stringList(v); }
 
 std::string fill(std::string text, const TextMap& values) {
-    for (const auto& [key, value] : values) {
-        const std::string mark = "{" + key + "}";
-        for (size_t at = text.find(mark); at != std::string::npos;
-             at = text.find(mark, at + value.size())) {
-            text.replace(at, mark.size(), value);
+    // One pass from left to right: a value is never searched again, so a typed name holding
+    // "{lot}" shows as typed whatever the order of the keys.
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t open = text.find('{', at);
+        if (open == std::string::npos) break;
+        out.append(text, at, open - at);
+        const size_t close = text.find('}', open + 1);
+        if (close == std::string::npos) {
+            at = open;
+            break;
+        }
+        const auto found = values.find(text.substr(open + 1, close - open - 1));
+        if (found != values.end()) {
+            out += found->second;
+            at = close + 1;
+        } else {
+            out += '{';
+            at = open + 1;
         }
     }
-    return text;
+    out.append(text, at, std::string::npos);
+    return out;
 }
 
 std::vector<std::string> fillAll(const std::vector<std::string>& list, const TextMap& values) {

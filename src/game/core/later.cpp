@@ -17,9 +17,8 @@ void onMusic(const json::Value& music) {}
 void onUpstairs(const json::Value&) {}
 }
 namespace business {
-void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
-void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}
-void pics(Pics& pics, double t, double now) {} std::string shopType() { return {}; } void chair() {}
+void buildLots() {}
+void pics(Pics& pics, double t, double now) {}
 }
 namespace gear {
 void onHand(const json::Value&) {} void onHandFx(const json::Value&) {} void enter() {}

@@ -70,6 +70,7 @@ namespace business {
 void onBusiness(const json::Value&); void onShop(const json::Value&); void onLots(const json::Value&);
 void onInstance(world::Map* map, const json::Value&); void buildLots();
 void pics(Pics& pics, double t, double now); std::string shopType(); void chair();
+void forget();  // sign-out: no records, and the job board's tabs ask again
 }  // namespace business
 namespace bank { void onBank(const json::Value&); }
 namespace gear {

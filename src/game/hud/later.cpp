@@ -25,13 +25,7 @@ void openShowroom() { note("homes::openShowroom"); }
 void openMusic() { note("homes::openMusic"); }
 }  // namespace homes
 namespace business {
-void chamber() { note("business::chamber"); }
-void openPanel() { note("business::openPanel"); }
-const json::Value& decorThemes() { return json::Value::null(); }
 bool sweepAt(float x, float y) { return false; }
-int offerCount() { return 0; }
-void voucherTab(ImDrawList* dl, Sheet& s) {}
-void offersTab(ImDrawList* dl, Sheet& s) {}
 }  // namespace business
 namespace train {
 void window() { note("train::window"); }

@@ -297,6 +297,7 @@ void endSession(const std::string& reason) {
     state.token.clear();
     forgetWallet();
     jobs::forget();
+    business::forget();
     pets::forget();
     places::forget();
     library::forget();

@@ -4,6 +4,7 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
+#include "game/business/business.h"
 #include "game/homes/living.h"
 #include "game/hud/later.h"
 #include "game/state.h"
@@ -378,8 +379,10 @@ TEST_F(Living, ArrivingOnACustomerCellOpensTheShopPanel) {
     game::openSheet("other", [](ImDrawList*, game::Sheet&) {}, {});
     EXPECT_FALSE(homes::clickShopCell(served[0]));  // not while a panel is open
     game::closeSheet();
+    game::business::onShop(json::parse(R"({"shop":{"owner":7,"type":"goods"}})"));
     EXPECT_TRUE(homes::clickShopCell(served[0]));
-    EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"business::openPanel"}));
+    EXPECT_TRUE(game::isSheetOpen("shopOwner"));
+    game::business::forget();
     EXPECT_TRUE(homes::usable(homes::placed().at(1)));
 }
 

@@ -1,0 +1,140 @@
+// The business records the server replaces whole ("business", "shop", "lots" and the place
+// snapshot), the "business." wording and the small look-ups the panels, the tabs and the lots
+// share: lot names, status words, permissions and the document's limits.
+#include <cmath>
+#include <limits>
+
+#include "data/json_write.h"
+#include "data/registry.h"
+#include "game/business/business.h"
+#include "game/core/toasts.h"
+#include "game/state.h"
+#include "game/wardrobe/shop.h"
+#include "world/map.h"
+
+namespace game::business {
+
+namespace {
+
+json::Value gBusiness, gJob, gOffers, gShop, gLots;
+
+}  // namespace
+
+json::Value& myBusiness() { return gBusiness; }
+json::Value& myJob() { return gJob; }
+json::Value& jobOffers() { return gOffers; }
+json::Value& currentShop() { return gShop; }
+json::Value& shopLots() { return gLots; }
+
+const json::Value& text(const std::string& key) { return dataAt(("business." + key).c_str()); }
+const json::Value& panelData(const std::string& key) {
+    return dataAt(("business.panel." + key).c_str());
+}
+std::string panelText(const std::string& key) { return panelData(key).str(); }
+
+int64_t whole(const json::Value& v, int64_t fallback, bool bools) {
+    if (v.kind == json::KindBool) return bools ? (v.boolean ? 1 : 0) : fallback;
+    if (v.kind != json::KindNumber || std::isnan(v.number)) return fallback;
+    return wholeNumber(v.number);
+}
+
+std::string wholeText(const json::Value& v) { return std::to_string(whole(v)); }
+
+// ---------------------------------------------------------------------------------------------
+// Handlers
+// ---------------------------------------------------------------------------------------------
+
+void onBusiness(const json::Value& m) {
+    gBusiness = m.get("b");
+    gJob = m.get("job");
+    gOffers = m.get("offers");
+}
+
+void onShop(const json::Value& m) { gShop = m.get("shop"); }
+
+void onLots(const json::Value& m) { gLots = m.get("lots"); }
+
+void onInstance(world::Map* map, const json::Value& snapshot) {
+    (void)map;  // the place's shop comes with the snapshot
+    gShop = snapshot.get("shop");
+    if (snapshot.get("lots").kind != json::KindNull) gLots = snapshot.get("lots");
+    if (gShop.kind == json::KindNull || gShop.get("role").str() == "owner") return;
+    const std::string& welcome = gShop.get("welcome").str();
+    if (!welcome.empty()) toast(gShop.get("name").str() + ": " + welcome, 0, 6500);
+}
+
+std::string shopType() { return gShop.get("type").str(); }
+
+int offerCount() {
+    if (gOffers.kind == json::KindArray || gOffers.kind == json::KindObject)
+        return static_cast<int>(std::min<size_t>(gOffers.size(), std::numeric_limits<int>::max()));
+    return 0;
+}
+
+const json::Value& decorThemes() { return data().get("decor").get("themes"); }
+
+void forget() {
+    gBusiness = gJob = gOffers = gShop = gLots = json::Value();
+    boardAsks() = BoardAsks{};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Look-ups
+// ---------------------------------------------------------------------------------------------
+
+std::string lotName(const std::string& id) {
+    if (state.map)
+        for (const json::Value& lot : state.map->doc.get("lots").items())
+            if (lot.get("id").kind == json::KindString && lot.get("id").text == id)
+                return lot.get("name").str();
+    std::string name = id.rfind("lot-", 0) == 0 ? id.substr(4) : id;
+    for (char& c : name)
+        if (c == '-') c = ' ';
+    return name;
+}
+
+TextMap statusWords() {
+    const json::Value* kind = findKind(gBusiness.get("kind").str());
+    return {{"business", gBusiness.get("name").str()},
+            {"kind", kind ? kind->get("name").str() : std::string()},
+            {"lot", lotName(gBusiness.get("lot").str())}};
+}
+
+bool granted(const json::Value& perms, const std::string& key) {
+    const json::Value& v = perms.get(key);
+    if (v.kind == json::KindBool) return v.boolean;
+    return v.kind == json::KindNumber && v.number != 0;
+}
+
+std::vector<std::string> permsFor(const json::Value& shop) {
+    const bool goods = shop.get("type").str() == "goods";
+    std::vector<std::string> keys;
+    for (const std::string& key : json::stringList(data().get("employeePerms")))
+        if (key != "stock" || goods) keys.push_back(key);
+    return keys;
+}
+
+std::string permsJson(const std::map<std::string, bool>& perms) {
+    std::string members;
+    for (const auto& [key, on] : perms) appendBool(members, key.c_str(), on);
+    return json::wrapObject(members);
+}
+
+std::string permLabel(const std::string& key) { return panelData("perms").get(key).str(); }
+
+std::string permsText(const json::Value& record) {
+    const json::Value& perms = record.get("perms");
+    std::string out;
+    for (const std::string& key : json::stringList(data().get("employeePerms"))) {
+        if (!granted(perms, key)) continue;
+        if (!out.empty()) out += ", ";
+        out += lowered(permLabel(key));
+    }
+    return out;
+}
+
+int64_t maxStock() { return whole(data().get("maxStock"), 40, true); }
+
+int64_t supplyPct() { return whole(data().get("barber").get("supplyPct"), 25); }
+
+}  // namespace game::business

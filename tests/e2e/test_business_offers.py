@@ -1,0 +1,71 @@
+"""The job board's shop-work tab against the town server. Cy, holding no shop job, sees three
+offers; "Block Fay" on the second sends that offer's answer with "accept" false and "block" true,
+and the tab asked for the business state once (then once more after the answer), however often
+it is drawn or reopened. After signing out, Dee's tab asks again and shows only her own offer."""
+import sys
+
+from harness import Session, check, sent_by
+
+W, H = 900, 1000
+SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "type %s", "tap 450 582",
+           "type password1", "key enter", "wait 3.5"]
+MENU, SIGN_OUT = (858, 31), (713, 378)
+SHOPWORK, BLOCK_FAY = (625, 278), (669, 604)
+JOBS_TAB = (475, 344)  # with two offers left the sheet is shorter
+
+
+def sign_in(name):
+    return [line % name if "%s" in line else line for line in SIGN_IN]
+
+
+def tap(point):
+    return "tap %d %d" % point
+
+
+def accept_buttons(img, x=799):
+    """Runs of the primary button's green down column x of the sheet, left of its label."""
+    runs, inside = 0, False
+    for y in range(200, 900):
+        r, g, b = img.pixel(x, y)
+        green = g > 150 and r < 60 and 80 < b < 130
+        runs += green and not inside
+        inside = green
+    return runs
+
+
+def offer(ident, owner):
+    return {"id": ident, "ownerName": owner, "business": owner + "'s", "kindName": "Bakery",
+            "title": "Helper", "wage": 10, "perms": {"open": True}}
+
+
+with Session() as s:
+    server = s.server()
+    for name in ("Cy", "Dee"):
+        server.control("account", {"name": name, "password": "password1", "stage": "done"})
+    # Dee signs in on the same client after Cy.
+    server.control("business", {"user": "Cy", "offers": [offer(21, "Eve"), offer(22, "Fay"),
+                                                         offer(23, "Gus")]})
+    server.control("business", {"user": "Dee", "offers": [offer(24, "Eve")]})
+    server.control("config", {"startMap": "central", "startCell": [17, 22]})
+    dee = sign_in("Dee")
+    run = s.run(sign_in("Cy") + [
+        "game spot jobs", "wait 2", tap(SHOPWORK), "wait 1", "shot offers.png",
+        tap(BLOCK_FAY), "wait 1", tap(JOBS_TAB), "wait 0.5", "shot jobs.png", tap(SHOPWORK),
+        "wait 0.5",
+        "shot answered.png", "game close", tap(MENU), "wait 0.5", tap(SIGN_OUT), "wait 1"] +
+        dee[:3] + ["key back"] * 3 + dee[3:] + [
+        "game spot jobs", "wait 2", tap(SHOPWORK), "wait 1", "shot dee.png", "quit"],
+        args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="offers")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    cy = [m for m in sent_by(server, "Cy") if m["t"] in ("business", "staffAnswer")]
+    check(cy == [{"t": "business"}, {"t": "staffAnswer", "id": 22, "accept": False, "block": True},
+                 {"t": "business"}],
+          "the tab asks once; blocking Fay answers her offer, then asks again: %s" % cy)
+    asked = [m for m in sent_by(server, "Dee") if m["t"] == "business"]
+    check(asked == [{"t": "business"}], "the next citizen's tab asks again: %s" % asked)
+    if run.rc == 0:
+        # The offers' green "Accept" buttons down the sheet's right edge: none on the jobs
+        # tab, two left for Cy after answering Fay's, Dee's own one.
+        for shot, n in (("jobs.png", 0), ("answered.png", 2), ("dee.png", 1)):
+            check(accept_buttons(run.image(shot)) == n, "%d offer(s) in %s" % (n, shot))
+sys.exit(0)
