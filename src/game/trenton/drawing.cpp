@@ -58,22 +58,29 @@ float flicker(double seed, double t) {
 // Darkness
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// How much of the darkness one light leaves at an offset from its centre: 1 outside its
+// ellipse, less toward the middle. A light without a usable size leaves everything.
+float hole(const Light& l, float dx, float dy) {
+    if (!(l.radius > 0) || !(l.aspect > 0) || !std::isfinite(l.radius) || !std::isfinite(l.strength))
+        return 1;
+    if (std::fabs(dx) > l.radius || std::fabs(dy) > l.aspect * l.radius) return 1;
+    const float ey = dy / l.aspect;
+    const float q = std::sqrt(ey * ey + dx * dx) / l.radius;
+    float g = 0;
+    if (q < 0.55f)
+        g = l.strength + (0.8f * l.strength - l.strength) * q / 0.55f;
+    else if (q < 1)
+        g = 0.8f * l.strength * (1 - (q - 0.55f) / 0.45f);
+    return 1 - std::min(g, 1.0f);
+}
+
+}  // namespace
+
 float darknessAt(float x, float y, float d, const std::vector<Light>& lights) {
     float a = d;
-    for (const Light& l : lights) {
-        const float dx = x - l.x;
-        if (std::fabs(dx) > l.radius) continue;
-        const float dy = y - l.y;
-        if (std::fabs(dy) > l.aspect * l.radius) continue;
-        const float ey = dy / l.aspect;
-        const float q = std::sqrt(ey * ey + dx * dx) / l.radius;
-        float g = 0;
-        if (q < 0.55f)
-            g = l.strength + (0.8f * l.strength - l.strength) * q / 0.55f;
-        else if (q < 1)
-            g = 0.8f * l.strength * (1 - (q - 0.55f) / 0.45f);
-        a *= 1 - std::min(g, 1.0f);
-    }
+    for (const Light& l : lights) a *= hole(l, x - l.x, y - l.y);
     return a;
 }
 
@@ -82,13 +89,52 @@ void drawDarkness(ImDrawList* dl, float w, float h, float d, const std::vector<L
     const float s = std::max(std::min(w, h) / 70, 8.0f);
     const int cols = static_cast<int>(std::min(std::ceil(w / s), 4096.0f)) + 1;
     const int rows = static_cast<int>(std::min(std::ceil(h / s), 4096.0f)) + 1;
-    std::vector<ImU32> col(static_cast<size_t>(cols) * static_cast<size_t>(rows));
-    for (int j = 0; j < rows; ++j)
-        for (int i = 0; i < cols; ++i) {
-            const float a = darknessAt(static_cast<float>(i) * s, static_cast<float>(j) * s, d, lights);
-            const int alpha = static_cast<int>(std::lround(255 * std::clamp(a, 0.0f, 1.0f)));
-            col[static_cast<size_t>(j) * static_cast<size_t>(cols) + static_cast<size_t>(i)] = IM_COL32(4, 5, 9, alpha);
+    // Each light darkens only the vertices inside its own box, so the work grows with the lit
+    // area rather than with lights times vertices. The buffers are kept between frames.
+    static std::vector<float> alpha;
+    static std::vector<ImU32> col;
+    alpha.assign(static_cast<size_t>(cols) * static_cast<size_t>(rows), d);
+    for (const Light& l : lights) {
+        if (!(l.radius > 0) || !(l.aspect > 0) || !std::isfinite(l.radius) || !std::isfinite(l.x) ||
+            !std::isfinite(l.y) || !std::isfinite(l.strength) || !std::isfinite(l.aspect))
+            continue;
+        const float ry = l.aspect * l.radius;
+        const auto span = [&](float lo, float hi, int count, int& first, int& last) {
+            first = static_cast<int>(std::clamp(std::ceil(lo / s), 0.0f, static_cast<float>(count)));
+            last = static_cast<int>(std::clamp(std::floor(hi / s), -1.0f, static_cast<float>(count - 1)));
+        };
+        int i0, i1, j0, j1;
+        span(l.x - l.radius, l.x + l.radius, cols, i0, i1);
+        span(l.y - ry, l.y + ry, rows, j0, j1);
+        const float inner = l.strength, outer = 0.8f * l.strength;
+        const float invR = 1 / l.radius, invA = 1 / l.aspect;
+        for (int j = j0; j <= j1; ++j) {
+            float* row = &alpha[static_cast<size_t>(j) * static_cast<size_t>(cols)];
+            const float dy = static_cast<float>(j) * s - l.y;
+            if (std::fabs(dy) > ry) continue;
+            const float ey = dy * invA;
+            // Only the columns inside the ellipse on this row can be lit.
+            const float half = std::sqrt(std::max(l.radius * l.radius - ey * ey, 0.0f));
+            const int a0 = std::max(i0, static_cast<int>(std::ceil((l.x - half) / s)));
+            const int a1 = std::min(i1, static_cast<int>(std::floor((l.x + half) / s)));
+            const float x0 = static_cast<float>(a0) * s - l.x, ey2 = ey * ey;
+            for (int i = a0; i <= a1; ++i) {
+                const float dx = x0 + static_cast<float>(i - a0) * s;
+                const float q = std::sqrt(ey2 + dx * dx) * invR;
+                // Past the rim the outer slope turns negative: no light there.
+                const float g = q < 0.55f ? inner + (outer - inner) * q * (1 / 0.55f)
+                                          : outer * (1 - (q - 0.55f) * (1 / 0.45f));
+                row[i] *= 1 - std::clamp(g, 0.0f, 1.0f);
+            }
         }
+    }
+    col.resize(alpha.size());
+    for (size_t k = 0; k < alpha.size(); ++k) {
+        // Rounded half away from zero; the value is never negative here.
+        const float v = 255 * std::clamp(alpha[k], 0.0f, 1.0f);
+        const int a = static_cast<int>(static_cast<double>(v) + 0.5);
+        col[k] = IM_COL32(4, 5, 9, a);
+    }
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     const int cells = cols - 1;
     for (int j = 0; j + 1 < rows; ++j) {
