@@ -44,25 +44,25 @@ with Session() as s:
                                      "coins": 5000})["user"]
     script = [
         "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", mark(1), "wait 1.5",
+        "key enter", "wait 4", mark(1), "wait 1",
         "shot standing.png",
         # The test makes the train leave.
         mark(2), "wait 1", "shot leave1.png", "wait 1", "shot leave2.png",
         # Standing again: a tap on it walks Ann to the door.
-        mark(3), "wait 1", "tap %d %d" % TRAIN_TAP, "wait 4", "game state",
+        mark(3), "wait 1", "tap %d %d" % TRAIN_TAP, "wait 2.5", "game state",
         # The escort: a tap meanwhile sends nothing.
-        mark(4), "wait 2", "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 7.5",
+        mark(4), "wait 2", "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 4",
         "shot after.png", mark(5),
         # The ticket window.
-        "game spot tickets", "wait 4", "game state", "game next", "wait 0.3", "game next",
+        "game spot tickets", "wait 3", "game state", "game next", "wait 0.3", "game next",
         "wait 0.3", "game next", "wait 0.8", "game state", "shot window.png", "tap %d %d" % BUY, "wait 1.5",
         "shot bought.png", "game close", "game spot tickets", "wait 1", "game state",
         "game close", mark(6),
         # The far station's call box.
-        "wait 2", "game spot callbox", "wait 3", "shot callbox.png", "tap %d %d" % CALL,
+        "wait 1.5", "game spot callbox", "wait 2.5", "shot callbox.png", "tap %d %d" % CALL,
         "wait 1", mark(7),
         # The car while riding.
-        "wait 3", ZOOM_IN, "wait 0.3", ZOOM_IN, "wait 1", "shot car.png", "quit",
+        "wait 2.5", ZOOM_IN, "wait 0.3", ZOOM_IN, "wait 1", "shot car.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
@@ -74,7 +74,7 @@ with Session() as s:
         return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=timeout)
 
     if at_mark(1):
-        server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 125000 + 1000}})
+        server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 125000 + 500}})
     if at_mark(2):
         t0 = now_ms()
         server.control("train", {"train": {"from": "tamber", "to": "halifax", "t0": t0,
@@ -84,7 +84,7 @@ with Session() as s:
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 600000}})
     if at_mark(4):
         server.control("queue", {"user": "Ann", "messages": [
-            {"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 8000}]})
+            {"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 5000}]})
     if at_mark(6):
         server.control("train", {"train": {"at": "halifax"}})
         server.control("train", {"goto": {"user": "Ann", "map": "halifax-station", "cell": [6, 6]}})
