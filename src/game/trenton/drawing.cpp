@@ -4,6 +4,9 @@
 // a twinkling cross over every find not yet found. Computed from the clocks every frame.
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "game/core/helpers.h"
 #include "game/state.h"
@@ -118,7 +121,28 @@ void drawDarkness(ImDrawList* dl, float w, float h, float d, const std::vector<L
             const int a0 = std::max(i0, static_cast<int>(std::ceil((l.x - half) / s)));
             const int a1 = std::min(i1, static_cast<int>(std::floor((l.x + half) / s)));
             const float x0 = static_cast<float>(a0) * s - l.x, ey2 = ey * ey;
-            for (int i = a0; i <= a1; ++i) {
+            int i = a0;
+#if defined(__SSE2__)
+            // Four vertices at a time, with the same operations as the loop below.
+            const __m128 vs = _mm_set1_ps(s), vx0 = _mm_set1_ps(x0), vey2 = _mm_set1_ps(ey2);
+            const __m128 vinvR = _mm_set1_ps(invR), vinner = _mm_set1_ps(inner);
+            const __m128 vouter = _mm_set1_ps(outer), vslope = _mm_set1_ps(outer - inner);
+            const __m128 k55 = _mm_set1_ps(0.55f), kIn = _mm_set1_ps(1 / 0.55f);
+            const __m128 kOut = _mm_set1_ps(1 / 0.45f), one = _mm_set1_ps(1), zero = _mm_setzero_ps();
+            for (; i + 3 <= a1; i += 4) {
+                const float k = static_cast<float>(i - a0);
+                const __m128 n = _mm_set_ps(k + 3, k + 2, k + 1, k);
+                const __m128 dx = _mm_add_ps(vx0, _mm_mul_ps(n, vs));
+                const __m128 q = _mm_mul_ps(_mm_sqrt_ps(_mm_add_ps(vey2, _mm_mul_ps(dx, dx))), vinvR);
+                const __m128 near = _mm_add_ps(vinner, _mm_mul_ps(_mm_mul_ps(vslope, q), kIn));
+                const __m128 far = _mm_mul_ps(vouter, _mm_sub_ps(one, _mm_mul_ps(_mm_sub_ps(q, k55), kOut)));
+                const __m128 inside = _mm_cmplt_ps(q, k55);
+                __m128 g = _mm_or_ps(_mm_and_ps(inside, near), _mm_andnot_ps(inside, far));
+                g = _mm_min_ps(_mm_max_ps(g, zero), one);
+                _mm_storeu_ps(row + i, _mm_mul_ps(_mm_loadu_ps(row + i), _mm_sub_ps(one, g)));
+            }
+#endif
+            for (; i <= a1; ++i) {
                 const float dx = x0 + static_cast<float>(i - a0) * s;
                 const float q = std::sqrt(ey2 + dx * dx) * invR;
                 // Past the rim the outer slope turns negative: no light there.
