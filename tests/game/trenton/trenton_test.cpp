@@ -2,6 +2,7 @@
 // the whispers and their engine, the hashes, lamp flicker and the darkness mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/catalogue.h"
@@ -225,6 +226,32 @@ TEST(TrentonLight, DarknessMeshOnASmallGrid) {
     drawDarkness(dl, 0, 40, 0.9f, {});
     drawDarkness(dl, NAN, 40, 0.9f, {});
     EXPECT_EQ(dl->IdxBuffer.Size, idx);
+    ImGui::EndFrame();
+    testing_gui::stopHeadless();
+}
+
+// The mesh visits only each light's box, four vertices at a time: every vertex must still get
+// the alpha of the formula over all lights.
+TEST(TrentonLight, DarknessMeshMatchesThePointFormula) {
+    testing_gui::startHeadless(300, 200);
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const std::vector<Light> lights = {{40, 30, 60, 1, 0.75f}, {150, 90, 110, 0.95f, 0.62f},
+                                       {299, 0, 35, 0.5f, 1}, {-20, 150, 80, 1.4f, 0.6f},
+                                       {100, 100, NAN, 1, 1}, {100, 100, 0, 1, 1}};
+    const int before = dl->VtxBuffer.Size;
+    drawDarkness(dl, 300, 200, 0.9f, lights);
+    const float s = std::max(200.0f / 70, 8.0f);  // the cell size
+    const int cells = static_cast<int>(std::ceil(300 / s));
+    int checked = 0;
+    for (int v = before; v < dl->VtxBuffer.Size; ++v) {
+        const ImDrawVert& p = dl->VtxBuffer[v];
+        const float want = 255 * std::clamp(darknessAt(p.pos.x, p.pos.y, 0.9f, lights), 0.0f, 1.0f);
+        const int got = static_cast<int>(p.col >> 24);
+        ASSERT_NEAR(got, want, 0.51f) << "vertex at " << p.pos.x << "," << p.pos.y;
+        ++checked;
+    }
+    EXPECT_EQ(checked, cells * static_cast<int>(std::ceil(200 / s)) * 4);
     ImGui::EndFrame();
     testing_gui::stopHeadless();
 }
