@@ -251,7 +251,7 @@ TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
         {"grady", "bank", "create", false, true, ""},  // the officer talks (no lines here)
         {"gus", "market", "create", false, true, ""},  // Gus talks (no lines here)
         {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
-        {"johnny", "diner", "create", false, true, "train::johnnyAboard"},
+        {"johnny", "diner", "create", false, true, ""},  // Johnny talks aboard (no lines here)
         {"johnny", "central", "create", false, false, ""},
         {"pike", "jail", "done", false, false, ""},
         {"pike", "jail", "done", true, true, ""},

@@ -35,16 +35,5 @@ void musicTick() {}
 namespace arcade {
 void setTickets(int32_t count) { state.tickets = count; }
 }
-namespace train {
-void onTrain(const json::Value& train) {} void onAnnounce(const json::Value&) {}
-void onTicket(const json::Value&) {} void onEscort(const json::Value&) {}
-void enter(world::Map* map, const json::Value&) {} void drawTrain(Pics& pics, double t) {}
-void drawWindows(ImDrawList*, render::Renderer&, render::Scene&) {}
-void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace trenton {
-void onJournal(const json::Value&) {} void enter(world::Map* map, const json::Value&) {}
-void tick(double now) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
 
 }

@@ -27,19 +27,6 @@ void openMusic() { note("homes::openMusic"); }
 namespace business {
 bool sweepAt(float x, float y) { return false; }
 }  // namespace business
-namespace train {
-void window() { note("train::window"); }
-void pearl() { note("train::pearl"); }
-void callbox() { note("train::callbox"); }
-void johnnyAboard() { note("train::johnnyAboard"); }
-void hudChips(double t) {}
-bool escortingMe(double t) { return false; }
-bool hitTrain(float x, float y) { return false; }
-}  // namespace train
-namespace trenton {
-bool arrived(const world::Spot& spot) { return false; }
-void hud() {}
-}  // namespace trenton
 namespace trade {
 void ask(world::Person& figure) { note("trade::ask"); }
 }

@@ -1,0 +1,79 @@
+"""The exploration area against the town server: in the old house the room is dark at its
+corners and lit around Ann; walking onto a find opens its note and reports {"t":"explore"}; the
+server's journal toasts the count and the chip follows it; a second visit to the same find
+opens its note again and sends nothing; the street outside lies under its gloomy tint."""
+import threading
+
+from harness import Session, check, sent_by, wait_for
+
+W, H = 900, 700
+STREET_FLOOR = [(120, 130, 120), (112, 122, 112)]
+LIT = (380, 300, 420, 330)     # floor beside Ann in the house
+CORNER = (215, 312, 245, 325)  # the house's left corner, beyond every light
+
+
+def gloomy(c, g=0.4):
+    """A colour under the street's multiplied gloom tint."""
+    tint = (255 - 70 * g, 255 - 60 * g, 255 - 62 * g)
+    return tuple(round(a * round(t) / 255) for a, t in zip(c, tint))
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+def near(p, c, within):
+    return max(abs(a - b) for a, b in zip(p, c)) <= within
+
+
+def brightness(img, box):
+    x0, y0, x1, y1 = box
+    values = [sum(img.pixel(x, y)[:3]) / 3 for y in range(y0, y1, 2) for x in range(x0, x1, 2)]
+    return sum(values) / len(values)
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "trenton-house", "startCell": [6, 7]})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 4", "game state", "shot inside.png",
+        "game spot find-clock", "wait 3.5", "game state", "shot note.png", "game close",
+        "game cell 6 6", "wait 2", "game spot find-clock", "wait 2.5", "game state",
+        "shot again.png", "game close", mark(1), "wait 3", "shot outside.png", "quit",
+    ]
+    result = {}
+    client = threading.Thread(target=lambda: result.update(
+        run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                  name="trenton", timeout=90)))
+    client.start()
+    if wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=60):
+        server.control("train", {"goto": {"user": "Ann", "map": "trenton", "cell": [6, 7]}})
+    client.join(90)
+    run = result.get("run")
+    check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
+
+    explores = [m for m in sent_by(server, "Ann") if m.get("t") == "explore"]
+    check(explores == [{"t": "explore", "id": "find-clock"}],
+          "the find was reported once: %s" % explores)
+    states = run.states() if run else []
+    check(len(states) == 3, "three states (%d)" % len(states))
+    if len(states) == 3:
+        check(states[0].get("toast", "").startswith("Welcome to Trenton"),
+              "the area welcomes Ann: %s" % states[0].get("toast"))
+        check(states[1]["panel"] != 0 and states[1].get("toast") == "Found 1 of 3!",
+              "the note opens and the journal's answer toasts: %s" % states[1])
+        check(states[2]["panel"] != 0, "a second visit opens the note again: %s" % states[2])
+
+    if run:
+        inside = run.image("inside.png")
+        lit, corner = brightness(inside, LIT), brightness(inside, CORNER)
+        check(lit > 3 * corner, "the house is lit around Ann (%.0f) and dark at its corner (%.0f)"
+              % (lit, corner))
+        outside = run.image("outside.png")
+        floor = [outside.pixel(x, y)[:3] for y in range(150, 450, 3) for x in range(150, 750, 3)]
+        raw = sum(1 for p in floor if any(near(p, c, 2) for c in STREET_FLOOR))
+        tinted = sum(1 for p in floor if any(near(p, gloomy(c), 2) for c in STREET_FLOOR))
+        check(raw == 0 and tinted > 1000, "the street lies under the gloom (%d raw, %d tinted pixels)"
+              % (raw, tinted))
