@@ -12,10 +12,6 @@ namespace game {
 
 std::function<void(const std::string& item)> boughtHook;
 
-namespace homes {
-void onMusic(const json::Value& music) {}
-void onUpstairs(const json::Value&) {}
-}
 namespace business {
 void onBusiness(const json::Value&) {} void onShop(const json::Value&) {} void onLots(const json::Value&) {}
 void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}

@@ -124,6 +124,9 @@ void onHomePets(const json::Value& m) {
     gHome.set("pets", m.get("pets"));
 }
 
-void signOut() { gInventory = json::Value(); }
+void signOut() {
+    gInventory = json::Value();
+    onMusic(json::Value());  // no bar or stream carried over to the next citizen
+}
 
 }  // namespace game::homes

@@ -112,6 +112,6 @@ void onHomeLook(const json::Value& m);
 void onInventory(const json::Value& m);
 void onHomePets(const json::Value& m);
 void signOut();                  // forgets the inventory of the citizen who left
-void musicTick();                // each frame in town: catches a late sheet or a rebound renderer
+void musicTick();                // each frame in town: home video and radio, a late sheet
 
 }  // namespace game::homes

@@ -484,8 +484,9 @@ TEST_F(Living, HardwareShelvesPacksAndPurchases) {
     EXPECT_EQ(homes::workbench("door"), -1);
     EXPECT_EQ(homes::workbench("counter"), -1);
     EXPECT_EQ(homes::workbench("workbench"), 1);
+    EXPECT_TRUE(game::isSheetOpen("make"));
     EXPECT_EQ(homes::workbench("showroom"), 1);
-    EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"homes::openMake", "homes::openShowroom"}));
+    EXPECT_TRUE(game::isSheetOpen("showroom"));
     homes::onInventory(json::Value());
 }
 
