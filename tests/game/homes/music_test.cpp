@@ -8,11 +8,14 @@
 #include <fstream>
 
 #include "data/catalogue.h"
+#include "data/json_write.h"
 #include "game/homes/living.h"
+#include "game/screens/screens.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/kit.h"
 #include "interface/widgets.h"
+#include "network/net.h"
 #include "platform/platform.h"
 #include "render/fixture.h"
 
@@ -200,6 +203,37 @@ TEST_F(Music, TheBarsButtonMutesAndListensAgain) {
     frameAt(-100, -100, false);
     game::state.screenW = 10;  // narrower than the margins
     frameAt(-100, -100, false);
+}
+
+TEST_F(Music, AVideoPlaysInTheHomeScreenSlotWhileListening) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::screens::reset();
+    const double started = net::serverNow() - 90000;
+    homes::onMusic(json::parse(R"({"kind": "yt", "id": "abcdefghijk", "title": "Song", "at": )" +
+                               json::numberText(started) + "}"));
+    homes::musicTick();  // the bar has not been drawn yet: no rectangle, no screen
+    EXPECT_FALSE(game::screens::slot(1).request.has_value());
+    homes::musicBar(k.frame(-100, -100, false));
+    homes::musicTick();
+    const auto& request = game::screens::slot(1).request;
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->video, "abcdefghijk");
+    EXPECT_GE(request->start, 90);
+    EXPECT_LT(request->start, 100);
+    EXPECT_FALSE(request->mute);
+    EXPECT_FALSE(request->controls);
+    const float u = ui::u(1);
+    EXPECT_FLOAT_EQ(request->rect.w(), 276 * u);  // the bar's 300 units less 12 on each side
+    EXPECT_FLOAT_EQ(request->rect.h(), 276 * u * 9 / 16);
+
+    game::screens::reset();
+    writeFile("off");  // not listening: no screen, and the bar leaves no rectangle
+    homes::musicBar(k.frame(-100, -100, false));
+    homes::musicTick();
+    EXPECT_FALSE(game::screens::slot(1).request.has_value());
+    game::screens::reset();
 }
 
 }  // namespace
