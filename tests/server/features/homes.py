@@ -4,6 +4,7 @@ the "map" message (owner: the entering citizen, the citizen being visited, or th
 a lamp that is off and a plant. Tests change the furniture by queueing "furni" messages. Each
 citizen's apartment keeps its furniture, music and inventory: "place", "pickup" and "use" answer
 with "furni", "homeSet" with "homeLook", "buyMaterial" and "fishBuyRod" with "inventory";
+"homeSet" with a "layout" enters the apartment again in that layout;
 "buyPiece", "craft" and "fishMakeRod" take coins or materials and answer with "inventory" and
 "crafted"; "music" tells everyone in that apartment what plays (a radio station's stream is
 /assets/test/tone.wav on the address /_control/config gives as "radioBase"); "visit" enters
@@ -37,6 +38,7 @@ def reset(town):
     town.home_inventory = {}  # citizen -> {"pieces": [...], "materials": {...}}
     town.home_music = {}      # citizen whose apartment it is -> what plays there, or None
     town.home_visiting = {}   # citizen -> the citizen whose apartment they went to
+    town.home_layouts = {}    # citizen -> the layout of their apartment
     town.radio_base = ""
     town.next_piece = 100
 
@@ -159,6 +161,12 @@ def react(town, session, msg, account):
             town.queue_to(session, [{"t": "furni", "put": piece}])
         return True
     if t == "homeSet":
+        if isinstance(msg.get("layout"), str) and session.map in HOMES:
+            # A new layout is a new room: the apartment is entered again.
+            town.home_layouts = getattr(town, "home_layouts", {})
+            town.home_layouts[session.name.lower()] = msg["layout"]
+            town.queue_to(session, town.enter(session, session.map, [4, 8]))
+            return True
         look = {"t": "homeLook", "wallpaper": "cream", "floor": "wood", "view": "street", "musicOpen": False}
         for key in ("wallpaper", "floor", "view", "musicOpen"):
             if key in msg:
@@ -275,8 +283,9 @@ def map_members(town, session, name):
     if owner is None:
         owner = town.accounts.get(key, {}).get("id", 0)
     return {"home": {"owner": owner, "shop": False, "wallpaper": "cream", "floor": "wood",
-                     "view": "street", "layout": "studio",
+                     "view": "street",
+                     "layout": getattr(town, "home_layouts", {}).get(key, "studio"),
                      "musicOpen": bool(town.accounts.get(key, {}).get("musicOpen")),
-                     "name": town.accounts.get(key, {}).get("name", ""),
+                     "name": town.accounts.get(key, {}).get("name", ""), "apt": APARTMENT,
                      "music": getattr(town, "home_music", {}).get(key),
                      "items": list(items_for(town, key).values()), "pets": []}}
