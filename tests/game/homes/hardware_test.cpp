@@ -1,5 +1,5 @@
-// The showroom's list (which pieces, groups, search, paging), price texts and the purchase, and
-// the make panel's needs, notes, tiles, finish chips and the rod.
+// The hardware store's panels: the showroom's list (which pieces, groups, search, paging), price
+// texts and the purchase, and the make panel's needs, notes, tiles, finish chips and the rod.
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
@@ -166,22 +166,6 @@ TEST_F(Hardware, TheRodFollowsTheFishingDocument) {
     data::store("fishing", R"({"rod": {"price": 30, "recipe": {"wood": 2, "line": 1}}})");
     EXPECT_EQ(homes::ingredientsText(homes::rodRecipe()), "2 wood, 1 line");
     EXPECT_FALSE(homes::haveAll(homes::needOf(homes::rodRecipe())));
-}
-
-TEST_F(Hardware, UpstairsOffersHomeThenANeighbour) {
-    data::gameDoc = json::parse(R"({"home": {"goHome": "Go home", "getHome": "Get an apartment",
-        "apartment": "Apartment {apt}"}})");
-    struct Case { const char* message; const char* title; };
-    for (const Case& c : {Case{R"({"home": 12})", "Go home \xC2\xB7 Apartment 12"},
-                          Case{R"({"home": "4B"})", "Go home \xC2\xB7 Apartment 4B"},
-                          Case{R"({"home": null})", "Get an apartment"},
-                          Case{R"({})", "Get an apartment"}}) {
-        EXPECT_EQ(homes::upstairsTitle(json::parse(c.message)), c.title) << c.message;
-    }
-    homes::sendVisit("me");
-    homes::sendVisit("Bob \"the\" builder");
-    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"visit","to":"me"})",
-                                              R"({"t":"visit","to":"Bob \"the\" builder"})"}));
 }
 
 }  // namespace
