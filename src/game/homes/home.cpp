@@ -10,6 +10,7 @@
 #include "game/homes/room.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
+#include "interface/volumes.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 
@@ -127,6 +128,7 @@ void onHomePets(const json::Value& m) {
 void signOut() {
     gInventory = json::Value();
     onMusic(json::Value());  // no bar or stream carried over to the next citizen
+    applyRadio();            // the home's radio stops now, not at the next frame in town
 }
 
 }  // namespace game::homes
