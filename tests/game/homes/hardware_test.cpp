@@ -7,6 +7,8 @@
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/kit.h"
+#include "interface/panels.h"
 
 namespace homes = game::homes;
 namespace decor = game::decor;
@@ -166,6 +168,41 @@ TEST_F(Hardware, TheRodFollowsTheFishingDocument) {
     data::store("fishing", R"({"rod": {"price": 30, "recipe": {"wood": 2, "line": 1}}})");
     EXPECT_EQ(homes::ingredientsText(homes::rodRecipe()), "2 wood, 1 line");
     EXPECT_FALSE(homes::haveAll(homes::needOf(homes::rodRecipe())));
+}
+
+TEST_F(Hardware, PanelsDrawOddDataWithoutFailing) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    const auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            ImDrawList* dl = k.frame(400, 300, i % 2 == 0);  // taps land on whatever is there
+            ui::splitLayers(dl);
+            ui::layer(dl, 2);
+            game::drawSheet(dl, 1.0f / 60);
+            ui::layer(dl, 0);
+            ui::mergeLayers(dl);
+            EXPECT_GT(dl->VtxBuffer.Size, 100);  // the sheet drew
+        }
+    };
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [
+        {"id": "a", "name": 5, "group": 7, "price": {"tb": 1e300, "coins": "x"}, "finish": "f"},
+        {"id": "b", "name": "B", "price": 0, "recipe": {"wood": 1e300, "x": null}, "finish": ["f"]},
+        {"id": "c", "price": {"coins": -3}, "recipe": 5},
+        {"id": 9, "name": "Nine", "price": {}}],
+      "finishes": {"f": [{"id": 1}, {"name": "No id", "paint": 1e300}, 7]},
+      "materials": [{"id": 3}, 5]})"));
+    homes::onInventory(json::parse(R"({"materials": {"wood": 1e300, "x": [1]}})"));
+    data::store("fishing", R"({"rod": {"recipe": [1, 2]}})");
+    for (const auto open : {homes::openShowroom, homes::openMake}) {
+        open();
+        frames(12);
+        game::closeSheet();
+    }
+    homes::onUpstairs(json::parse(R"({"home": {"floor": [1, 2]}})"));
+    frames(4);
+    game::closeSheet();
+    SUCCEED();
 }
 
 }  // namespace

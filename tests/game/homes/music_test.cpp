@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/kit.h"
+#include "interface/panels.h"
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "platform/platform.h"
@@ -234,6 +235,31 @@ TEST_F(Music, AVideoPlaysInTheHomeScreenSlotWhileListening) {
     homes::musicTick();
     EXPECT_FALSE(game::screens::slot(1).request.has_value());
     game::screens::reset();
+}
+
+TEST_F(Music, ThePanelDrawsOddStatesAndStations) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    auto map = std::shared_ptr<world::Map>(rendertest::smallMap("home").release());
+    game::state.map = map;
+    for (const char* home : {R"({"owner": 7})", R"({"owner": 8, "name": 5})"}) {
+        homes::enter(*map, json::parse(home));
+        homes::onMusic(json::parse(R"({"kind": "radio", "name": ["x"], "url": 5, "by": {}})"));
+        homes::openMusic();
+        for (int i = 0; i < 3; ++i) {
+            ImDrawList* dl = k.frame(-100, -100, false);
+            ui::splitLayers(dl);
+            ui::layer(dl, 2);
+            game::drawSheet(dl, 1.0f / 60);
+            ui::layer(dl, 0);
+            ui::mergeLayers(dl);
+            EXPECT_GT(dl->VtxBuffer.Size, 100) << home;
+        }
+        game::closeSheet();
+    }
+    homes::enter(*map, json::Value());
+    game::state.map.reset();
 }
 
 }  // namespace
