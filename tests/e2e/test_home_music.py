@@ -1,7 +1,8 @@
 """Home music against the town server: in the own apartment a radio piece opens the music
-panel, a genre and a search ask the radio directory, a station row sends its id, the music bar
-shows with the stream asked for, a video then plays in the bar's home screen from the second it
-started at, and "mute" shrinks the bar and writes "off" in the data folder's "listen"."""
+panel; genres (the first answered by the directory's failure) and a search ask the radio
+directory, a station row sends its id, the music bar shows with the stream asked for, a video then
+plays in the bar's home screen from the second it started at, and "mute" shrinks the bar and
+writes "off" in the data folder's "listen"."""
 import os
 import sys
 import time
@@ -40,10 +41,13 @@ with Session() as s:
              "at": int(time.time() * 1000) - 90000}
     server.control("react", {"t": "chat", "match": {"text": "/video"},
                              "reply": [{"t": "music", "music": video}]})
+    server.control("fault", {"path": "/api/radio", "status": 500, "body": {"error": "down"},
+                             "times": 1})
     run = s.run(SIGN_IN + ["game say /radio", "wait 0.8", "shot radio.png",
                            "tap 450 430", "wait 0.6",      # the radio piece: the music panel
-                           "tap 247 427", "wait 0.8",      # the genre chip Jazz
-                           "tap 450 315", "type town", "key enter", "wait 0.8", "shot stations.png",
+                           "tap 190 427", "wait 0.8", "shot down.png",  # Pop: the directory fails
+                           "tap 247 415", "wait 0.8",      # the genre chip Jazz
+                           "tap 450 303", "type town", "key enter", "wait 0.8", "shot stations.png",
                            "tap 450 427", "wait 1.2", "shot bar.png",   # the row of Town FM
                            "game say /video", "wait 2.5", "shot video.png",
                            "tap 860 150", "wait 0.6", "shot muted.png", "quit"],
@@ -52,7 +56,8 @@ with Session() as s:
     check(near(run.image("radio.png"), COLOURS["radio"], (440, 420, 460, 440)) > 300,
           "the radio piece stands where the script taps")
     asked = [r["query"] for r in server.control("requests") if r["path"] == "/api/radio"]
-    check(asked == ["tag=jazz", "q=town"], "a genre, then a search ask the directory: %s" % asked)
+    check(asked == ["tag=pop", "tag=jazz", "q=town"],
+          "genres, then a search ask the directory: %s" % asked)
     check(sent(server, "music") == [{"t": "music", "kind": "radio", "station": 42}],
           "the station row sends its id: %s" % sent(server, "music"))
     streams = [r for r in server.control("requests") if r["path"] == "/assets/test/tone.wav"]
