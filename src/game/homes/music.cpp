@@ -171,9 +171,7 @@ void drawRadioTab(ImDrawList* dl, Sheet& s, const std::shared_ptr<MusicPanel>& p
     if (genre >= 0 && genre < static_cast<int>(genres.size()))
         radioQuery(p, genreQuery(genres[static_cast<size_t>(genre)]));
     if (!p->status.empty()) sheetNote(dl, s, p->status);
-    // A copy: the list may be replaced by an answer while rows are tapped.
-    const json::Value stations = p->stations;
-    for (const json::Value& station : stations.items()) {
+    for (const json::Value& station : p->stations.items()) {
         if (listRow(dl, s, station.get("name").str(), stationSubtitle(station), {}, {}, true) == -2) {
             townSend(stationMessage(station));
             closeSheet();
