@@ -167,8 +167,11 @@ def react(town, session, msg, account):
             town.home_layouts[session.name.lower()] = msg["layout"]
             town.queue_to(session, town.enter(session, session.map, [4, 8]))
             return True
-        look = {"t": "homeLook", "wallpaper": "cream", "floor": "wood", "view": "street", "musicOpen": False}
-        for key in ("wallpaper", "floor", "view", "musicOpen"):
+        if "musicOpen" in msg:
+            account["musicOpen"] = bool(msg["musicOpen"])  # guests may choose the music
+        look = {"t": "homeLook", "wallpaper": "cream", "floor": "wood", "view": "street",
+                "musicOpen": bool(account.get("musicOpen"))}
+        for key in ("wallpaper", "floor", "view"):
             if key in msg:
                 look[key] = msg[key]
         town.queue_to(session, [look])
