@@ -1,15 +1,15 @@
 """Homes in the town server: entering the fixture apartment "apt-test" brings a "home" record in
 the "map" message (owner: the entering citizen, the citizen being visited, or the citizen
-/_control/config names as "homeOwner"), furnished with a sofa, a rug under a table, a wall clock,
-a lamp that is off and a plant. Tests change the furniture by queueing "furni" messages. Each
-citizen's apartment keeps its furniture, music and inventory: "place", "pickup" and "use" answer
-with "furni", "homeSet" with "homeLook", "buyMaterial" and "fishBuyRod" with "inventory";
-"homeSet" with a "layout" enters the apartment again in that layout;
-"buyPiece", "craft" and "fishMakeRod" take coins or materials and answer with "inventory" and
-"crafted"; "music" tells everyone in that apartment what plays (a radio station's stream is
-/assets/test/tone.wav on the address /_control/config gives as "radioBase"); "visit" enters
-"apt-test" as the citizen's own ("me") or a neighbour's; walking onto the spot "up" of the map
-"apartments" is answered with "upstairs" once the walk is over."""
+/_control/config names as "homeOwner"; "homeChoose" makes the next entry ask for a layout),
+furnished with a sofa, a rug under a table, a wall clock, a lamp that is off and a plant. Tests
+change the furniture by queueing "furni" messages. Each citizen's apartment keeps its furniture,
+music, layout and inventory: "place", "pickup" and "use" answer with "furni", "homeSet" with
+"homeLook" ("layout": the apartment entered again in that layout), "buyMaterial" and
+"fishBuyRod" with "inventory"; "buyPiece", "craft" and "fishMakeRod" take coins or materials and
+answer with "inventory" and "crafted"; "music" tells everyone in that apartment what plays (a
+radio station's stream is /assets/test/tone.wav on the address /_control/config gives as
+"radioBase"); "visit" enters "apt-test" as the citizen's own ("me") or a neighbour's; walking
+onto the spot "up" of the map "apartments" is answered with "upstairs" once the walk is over."""
 import json
 import os
 import threading
@@ -39,6 +39,7 @@ def reset(town):
     town.home_music = {}      # citizen whose apartment it is -> what plays there, or None
     town.home_visiting = {}   # citizen -> the citizen whose apartment they went to
     town.home_layouts = {}    # citizen -> the layout of their apartment
+    town.home_choose = False
     town.radio_base = ""
     town.next_piece = 100
 
@@ -275,6 +276,8 @@ def config(town, req):
         town.home_owner = req["homeOwner"]
     if "radioBase" in req:
         town.radio_base = str(req["radioBase"])
+    if "homeChoose" in req:
+        town.home_choose = bool(req["homeChoose"])  # the next apartment entered asks for a layout
 
 
 def map_members(town, session, name):
@@ -285,7 +288,8 @@ def map_members(town, session, name):
     key = owner_of(town, session)
     if owner is None:
         owner = town.accounts.get(key, {}).get("id", 0)
-    return {"home": {"owner": owner, "shop": False, "wallpaper": "cream", "floor": "wood",
+    choose, town.home_choose = getattr(town, "home_choose", False), False
+    return {"home": {"owner": owner, "shop": False, "choose": choose, "wallpaper": "cream", "floor": "wood",
                      "view": "street",
                      "layout": getattr(town, "home_layouts", {}).get(key, "studio"),
                      "musicOpen": bool(town.accounts.get(key, {}).get("musicOpen")),
