@@ -29,7 +29,7 @@ API (JSON bodies; "Authorization: Bearer <token>" where a citizen is needed):
     POST /api/me/export     {password}                              -> {account, ...} or 403
     POST /api/me/delete     {password, confirm, immediate}          -> {erased} or {graceDays, ref}
     GET  /api/traffic                                               -> {at, cars}
-    GET  /api/radio?genre=..|country=..                             -> {stations}
+    GET  /api/radio?q=..|tag=..                                     -> {stations}
   A user record is {id, name, owned, stage, needsPolicy, mustChange}. Errors are {"error": text}.
 
 Real-time channel:
@@ -624,10 +624,13 @@ class Handler(BaseHTTPRequestHandler):
             if key == ("GET", "/api/traffic"):
                 return self.answer(200, {"at": now_ms(), "cars": []})
             if key == ("GET", "/api/radio"):
-                genre = (query.get("genre") or query.get("country") or ["pop"])[0]
-                return self.answer(200, {"stations": [
-                    {"name": "Town " + genre, "url": "http://127.0.0.1:1/radio.mp3",
-                     "genre": genre}]})
+                # A search finds the town's two stations (ids a number and a text); a genre
+                # finds them too, except jazz, which has none.
+                tag = (query.get("tag") or [""])[0]
+                return self.answer(200, {"stations": [] if tag == "jazz" else [
+                    {"id": 42, "name": "Town FM", "tags": ["pop", "rock"], "country": "US",
+                     "bitrate": 128},
+                    {"id": "abc", "name": "Abc Radio", "tags": [], "country": "", "bitrate": 0}]})
             if account is None or account["deleted"]:
                 return self.answer(401, {"error": "Sign in again."})
             if key == ("GET", "/api/me"):

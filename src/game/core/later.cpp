@@ -12,10 +12,6 @@ namespace game {
 
 std::function<void(const std::string& item)> boughtHook;
 
-namespace homes {
-void onMusic(const json::Value& music) {}
-void onUpstairs(const json::Value&) {}
-}
 namespace business {
 void buildLots() {}
 void pics(Pics& pics, double t, double now) {}

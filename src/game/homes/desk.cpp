@@ -1,6 +1,9 @@
-// The apartment building's desk and visiting: Dottie's menu sends the player to the stairs, and
-// a citizen's card visits that citizen's apartment (at once inside the building, else a toast
-// that says where to go and, in the town centre, the way there).
+// The apartment building's desk and visiting: Dottie's menu sends the player to the stairs, the
+// upstairs panel the server offers there goes home or to a neighbour by name, and a citizen's
+// card visits that citizen's apartment (at once inside the building, else a toast that says
+// where to go and, in the town centre, the way there).
+#include <memory>
+
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/homes/living.h"
@@ -36,6 +39,48 @@ void dottie() {
             std::move(entries));
 }
 
+std::string upstairsTitle(const json::Value& message) {
+    const json::Value& home = message.get("home");
+    if (home.kind == json::KindNull) return text("getHome");
+    // A name shows as it stands; any other value as its JSON text.
+    const std::string apt = home.kind == json::KindString ? home.text : toText(home);
+    return text("goHome") + " \xC2\xB7 " + fill(text("apartment"), {{"apt", apt}});
+}
+
+void sendVisit(const std::string& to) {
+    std::string m;
+    json::addString(m, "t", "visit");
+    json::addString(m, "to", to);
+    townSend(json::wrapObject(m));
+}
+
+void onUpstairs(const json::Value& message) {
+    auto name = std::make_shared<ui::Field>(ui::Field{"", false, 1, 16});
+    const std::string title = upstairsTitle(message);
+    SheetOptions o;
+    o.closable = true;
+    o.side = false;
+    o.dim = true;
+    o.width = 520;
+    openSheet("upstairs", [name, title](ImDrawList* dl, Sheet& s) {
+        sheetTitle(dl, s, text("upstairs"));
+        sheetBody(dl, s, text("upstairsLead"));
+        if (optionCard(dl, s, title, true)) {
+            closeSheet();
+            sendVisit("me");
+            return;
+        }
+        sheetHeading(dl, s, text("neighbour"));
+        const bool entered = textField(dl, s, "", *name, text("neighbourName"));
+        const bool visit = choiceRow(dl, s, {{text("visit"), 0, !name->text.empty()}}) == 0;
+        if ((entered || visit) && !name->text.empty()) {
+            const std::string to = name->text;
+            closeSheet();
+            sendVisit(to);
+        }
+    }, o);
+}
+
 void visitPerson(const world::Person& figure) {
     if (!state.map) return;
     if (state.map->name != "apartments") {
@@ -47,10 +92,7 @@ void visitPerson(const world::Person& figure) {
         }
         return;
     }
-    std::string m;
-    json::addString(m, "t", "visit");
-    json::addString(m, "to", figure.name);
-    townSend(json::wrapObject(m));
+    sendVisit(figure.name);
 }
 
 }  // namespace game::homes

@@ -10,6 +10,7 @@
 #include "game/homes/room.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
+#include "interface/volumes.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
 
@@ -124,6 +125,10 @@ void onHomePets(const json::Value& m) {
     gHome.set("pets", m.get("pets"));
 }
 
-void signOut() { gInventory = json::Value(); }
+void signOut() {
+    gInventory = json::Value();
+    onMusic(json::Value());  // no bar or stream carried over to the next citizen
+    applyRadio();            // the home's radio stops now, not at the next frame in town
+}
 
 }  // namespace game::homes

@@ -111,7 +111,7 @@ void onFurni(const json::Value& m);
 void onHomeLook(const json::Value& m);
 void onInventory(const json::Value& m);
 void onHomePets(const json::Value& m);
-void signOut();                  // forgets the inventory of the citizen who left
-void musicTick();                // each frame in town: catches a late sheet or a rebound renderer
+void signOut();                  // forgets the inventory and music of the citizen who left
+void musicTick();                // each frame in town: home video and radio, a late sheet
 
 }  // namespace game::homes

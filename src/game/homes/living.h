@@ -1,20 +1,24 @@
 // Living in a home: decorate mode (the held piece, the selection and the decorate bar), the
-// things panel and using placed furniture. UI thread only; the server decides every change.
+// things panel, using placed furniture, room looks, the hardware store with its showroom and
+// make panel, home music and the upstairs panel. UI thread only; the server decides every change.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <vector>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/json.h"
 #include "game/homes/homes.h"
 #include "game/core/later.h"
 #include "game/hud/later.h"
 #include "interface/colours.h"
+#include "interface/field.h"
 #include "interface/panels.h"
 
 namespace game::homes {
@@ -92,5 +96,73 @@ ui::Colour materialColour(const std::string& id);  // 0xCCCCCC when unknown, opa
 void openThings();
 void openRoom();
 std::vector<Tile> thingsTiles();  // the things panel's piece tiles, stockroom first
+
+// The showroom: ready-made pieces (no recipe, a price) by group or by name
+struct ShowroomPanel {
+    std::string item, finish;  // the piece in detail and its finish; no item: the list
+    std::string group;         // the listed group; the first one when empty
+    ui::Field search{"", false, 0, 40};
+    int32_t shown = 48;        // tiles listed at most
+};
+struct ShowroomView {
+    std::vector<std::string> groups;  // in order of first appearance
+    std::vector<size_t> counts;       // pieces per group
+    int selected = -1;                // the group chip marked; none while searching
+    std::vector<const json::Value*> matches;
+    std::string note;                 // "12 pieces", "3 found", "Nothing by that name"
+    size_t visible = 0;               // tiles drawn: min(shown, matches)
+    bool more = false;                // "Show more" is offered
+};
+std::pair<const json::Value*, bool> hasRecipe(const json::Value& piece);  // the member, set
+std::vector<const json::Value*> showroomPieces();  // catalogue order
+ShowroomView showroomView(ShowroomPanel& panel);   // picks the first group when none is set
+void pickGroup(ShowroomPanel& panel, const std::string& group);  // clears the search, 48 shown
+std::string priceText(const json::Value& piece);   // "5 TamberBucks" or "300 coins"
+bool affordable(const json::Value& piece, int64_t coins, int64_t tb);
+void buyPiece(const std::string& item, const std::string& finish);
+
+// The make panel: pieces with a recipe, and the fishing rod
+struct MakePanel {
+    std::string item, finish;  // the piece in detail and its finish; no item: the list
+};
+int32_t haveMaterial(const std::string& id);           // held in the inventory, 0 when unknown
+bool haveAll(const std::map<std::string, int32_t>& need);
+std::map<std::string, int32_t> needOf(const json::Value& recipe);  // counts, 0 for non-numbers
+std::string ingredientsText(const json::Value& recipe);  // "4 wood, 2 nails", document order
+std::string shortNote(const std::map<std::string, int32_t>& need);  // "" when nothing is short
+std::string finishLabel(const json::Value& finish);       // the name, " (+ paint)" with paint
+std::vector<Tile> makeTiles();                            // one per craftable piece
+const json::Value& rodRecipe();                           // "fishing" "rod" "recipe"
+void sendCraft(const std::string& item, const std::string& finish);
+void makeRod();
+
+// Home music: the server's "music" state, the listen choice, the panel and the bar
+struct MusicPanel {
+    int tab = 0;  // 0 radio, 1 video link
+    ui::Field search{"", false, 0, 40};
+    ui::Field link{"", false, 0, 200};
+    json::Value stations;  // the last directory answer's "stations"
+    std::string status;    // shown above the stations
+};
+const json::Value& musicState();  // null when nothing plays
+bool readListen();                // read once per run from the data folder's "listen"
+void writeListen(bool on);
+void forgetListen();              // read the file again on next use (tests)
+// The room's radio stream: the state's "url" for radio while listening, only http(s).
+std::string roomStream(const json::Value& music, bool listening);
+double videoStart(const json::Value& music, double serverMs);  // seconds; 0 without an "at"
+float musicBarHeight(bool video, bool listening, float widthUnits);  // units
+bool musicClosed();  // a visitor may not change the music here
+std::string stationSubtitle(const json::Value& station);
+std::string stationMessage(const json::Value& station);  // {"t":"music","kind":"radio",...}
+std::string searchQuery(const std::string& text);        // "q=" + encoded text
+std::string genreQuery(const std::string& genre);        // "tag=" + encoded lower-case genre
+void radioQuery(const std::shared_ptr<MusicPanel>& panel, const std::string& query);
+void onRadio(MusicPanel& panel, int status, const json::Value& answer);
+void catchUpRoom();  // rebuilds the room when the renderer lost the home's furniture
+
+// Upstairs
+std::string upstairsTitle(const json::Value& message);  // the option card's title
+void sendVisit(const std::string& to);
 
 }  // namespace game::homes

@@ -194,9 +194,8 @@ void rebuild() {
     validate();
 }
 
-// Home music joins this tick; until then it only catches a furniture sheet that arrived late and
-// a renderer bound to the home's map again.
-void musicTick() {
+// Catches a furniture sheet that arrived late and a renderer bound to the home's map again.
+void catchUpRoom() {
     const std::shared_ptr<world::Map> m = homeMapShared();
     if (!m || m != state.map || state.renderer.map != m.get()) return;
     if (current().kind == json::KindNull || !state.furnitureSheet) return;

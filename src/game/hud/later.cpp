@@ -18,12 +18,6 @@ std::vector<std::string>& laterCalls() {
 }
 
 
-namespace homes {
-void musicBar(ImDrawList* dl) {}
-void openMake() { note("homes::openMake"); }
-void openShowroom() { note("homes::openShowroom"); }
-void openMusic() { note("homes::openMusic"); }
-}  // namespace homes
 namespace business {
 bool sweepAt(float x, float y) { return false; }
 }  // namespace business

@@ -1,5 +1,6 @@
 // Living in a home: decorate mode (holding, moving, turning, placing and its state table), the
-// things panel's tiles and using placed furniture (hits, filters, walking first, arrivals).
+// things panel's tiles, using placed furniture (hits, filters, walking first, arrivals), visiting and
+// the upstairs panel.
 #include <gtest/gtest.h>
 
 #include "data/catalogue.h"
@@ -487,8 +488,9 @@ TEST_F(Living, HardwareShelvesPacksAndPurchases) {
     EXPECT_EQ(homes::workbench("door"), -1);
     EXPECT_EQ(homes::workbench("counter"), -1);
     EXPECT_EQ(homes::workbench("workbench"), 1);
+    EXPECT_TRUE(game::isSheetOpen("make"));
     EXPECT_EQ(homes::workbench("showroom"), 1);
-    EXPECT_EQ(game::laterCalls(), (std::vector<std::string>{"homes::openMake", "homes::openShowroom"}));
+    EXPECT_TRUE(game::isSheetOpen("showroom"));
     homes::onInventory(json::Value());
 }
 
@@ -525,6 +527,23 @@ TEST_F(Living, VisitingFromACardAsksAtOnceOnlyInsideTheBuilding) {
     map->name = "apartments";
     homes::visitPerson(bob);
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"visit","to":"Bob"})"}));
+}
+
+TEST_F(Living, UpstairsOffersHomeThenANeighbour) {
+    data::gameDoc = json::parse(R"({"home": {"goHome": "Go home", "getHome": "Get an apartment",
+        "apartment": "Apartment {apt}"}})");
+    struct Case { const char* message; const char* title; };
+    for (const Case& c : {Case{R"({"home": 12})", "Go home \xC2\xB7 Apartment 12"},
+                          Case{R"({"home": "4B"})", "Go home \xC2\xB7 Apartment 4B"},
+                          Case{R"({"home": null})", "Get an apartment"},
+                          Case{R"({})", "Get an apartment"}}) {
+        EXPECT_EQ(homes::upstairsTitle(json::parse(c.message)), c.title) << c.message;
+    }
+    homes::sendVisit("me");
+    homes::sendVisit("Bob \"the\" builder");
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"visit","to":"me"})",
+                                              R"({"t":"visit","to":"Bob \"the\" builder"})"}));
+    data::gameDoc = json::Value();
 }
 
 }  // namespace
