@@ -6,13 +6,15 @@
 set(TC_ASSETS
   "fonts/NotoSans-Regular.ttf"    "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"
   "fonts/Roboto-Medium.ttf"       "/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Medium.ttf"
+  "fonts/DejaVuSans.ttf"          "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
   "fonts/NOTICE.txt"              "${CMAKE_BINARY_DIR}/generated/fonts-notice.txt"
   "ui/logo.png"                   "${CMAKE_SOURCE_DIR}/assets/ui/logo.png"
 )
 
 # The fonts' licence notices, as Debian ships them.
 set(_notice "")
-foreach(_doc /usr/share/doc/fonts-noto-core/copyright /usr/share/doc/fonts-roboto-unhinted/copyright)
+foreach(_doc /usr/share/doc/fonts-noto-core/copyright /usr/share/doc/fonts-roboto-unhinted/copyright
+             /usr/share/doc/fonts-dejavu-core/copyright)
   if(EXISTS ${_doc})
     file(READ ${_doc} _text)
     string(APPEND _notice "==> ${_doc} <==\n${_text}\n")

@@ -97,20 +97,28 @@ std::string_view shown(std::string_view s, size_t maxBytes) {
     return s.substr(0, cut);
 }
 
-ImFont* addFont(std::string_view asset) {
+static ImFont* addFace(std::string_view asset, bool merge) {
     const std::vector<uint8_t> bytes = plat::readAsset(asset);
     if (bytes.empty()) return nullptr;
     // The atlas frees the buffer with the library's allocator, so it must come from it.
     void* copy = ImGui::MemAlloc(bytes.size());
     std::memcpy(copy, bytes.data(), bytes.size());
+    ImFontConfig config;
+    config.MergeMode = merge;
     return ImGui::GetIO().Fonts->AddFontFromMemoryTTF(copy, static_cast<int>(bytes.size()),
-                                                      kBaseSize);
+                                                      kBaseSize, &config);
 }
+
+ImFont* addFont(std::string_view asset) { return addFace(asset, false); }
 
 ImFont* loadFonts() {
     ImGuiIO& io = ImGui::GetIO();
+    // Symbols the text faces lack (the minus sign, check marks, dots, hearts, notes, boxes)
+    // come from a wider face merged behind each of them.
     gSlots[0] = addFont("fonts/NotoSans-Regular.ttf");
+    if (gSlots[0]) addFace("fonts/DejaVuSans.ttf", true);
     gSlots[1] = addFont("fonts/Roboto-Medium.ttf");
+    if (gSlots[1]) addFace("fonts/DejaVuSans.ttf", true);
     if (!gSlots[0]) gSlots[0] = io.Fonts->AddFontDefault();
     gSlots[2] = gSlots[0];
     io.FontDefault = gSlots[0];
