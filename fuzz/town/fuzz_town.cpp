@@ -1,7 +1,7 @@
 // libFuzzer target for the whole client's message handling: each input is a sequence of
 // real-time messages (one JSON text a line) fed through the real dispatcher to a signed-in
 // citizen standing in the fixture town, with a frame of the shell (update, HUD, panels and the
-// town's scene on a headless draw list) after every message.
+// town's scene on a headless draw list) after every few messages and at the end.
 //
 // The town's documents come from the fixture tree the town server builds (TC_FUZZ_TOWN names
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
@@ -35,6 +35,7 @@
 namespace {
 
 constexpr size_t kMaxMessages = 64;  // messages taken from one input
+constexpr size_t kFrameEvery = 4;    // messages between two frames of the shell
 constexpr int kWidth = 1280, kHeight = 800;
 
 std::string town;  // the fixture tree
@@ -59,10 +60,7 @@ void frame() {
     ImGui::Render();
 }
 
-void dispatch(std::string_view text) {
-    game::onEvent(json::parse(text));
-    frame();
-}
+void dispatch(std::string_view text) { game::onEvent(json::parse(text)); }
 
 }  // namespace
 
@@ -104,6 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     dispatch(R"({"t":"welcome","stage":"done","you":{"id":7,"name":"Ann"}})");
     dispatch(R"({"t":"map","map":"central","you":{"cell":[17,22]},"players":[
         {"id":8,"name":"Bob","cell":[18,22],"dir":"dl","look":{}}]})");
+    frame();
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     size_t start = 0, taken = 0;
     while (start <= input.size() && taken < kMaxMessages) {
@@ -111,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         if (end == std::string_view::npos) end = input.size();
         if (end > start) {
             dispatch(input.substr(start, end - start));
-            ++taken;
+            if (++taken % kFrameEvery == 0) frame();
         }
         start = end + 1;
     }

@@ -167,6 +167,7 @@ class Session:
 
 
 MS_PER_CELL = 1000 / 4.5
+MAX_QUEUED = 5000  # messages a session's queue holds before the oldest are dropped
 
 
 def load_features():
@@ -320,6 +321,9 @@ class Town:
                 if account:
                     account["stage"] = m["stage"]
         session.queue.extend(copy.deepcopy(messages))
+        # A citizen with no client (see "join") never takes its queue: keep only the newest.
+        if len(session.queue) > MAX_QUEUED:
+            del session.queue[:-MAX_QUEUED]
         self.lock.notify_all()
 
     def welcome(self, a):
