@@ -22,18 +22,6 @@ void onInstance(world::Map* map, const json::Value&) {} void buildLots() {}
 void pics(Pics& pics, double t, double now) {} std::string shopType() { return {}; } void chair() {}
 }
 namespace bank { void onBank(const json::Value&) {} }
-namespace gear {
-void onHand(const json::Value&) {} void onHandFx(const json::Value&) {} void enter() {}
-void draw(ImDrawList*, render::Renderer&, render::Scene&) {}
-}
-namespace trade {
-void onAsked(const json::Value&) {} void onTrade(const json::Value&) {}
-void onDone(const json::Value&) {} void onClosed(const json::Value&) {}
-}
-namespace pocket {
-void onPocket(const json::Value&) {} void onGoods(const json::Value& materials) {}
-void musicTick() {}
-}
 namespace places {
 void onPlace(const json::Value&) {} void onQuiz(const json::Value&) {} void onBook(const json::Value&) {}
 void enter(world::Map* map) {} void draw(ImDrawList*, render::Renderer&, render::Scene&) {}

@@ -297,6 +297,8 @@ void endSession(const std::string& reason) {
     forgetWallet();
     jobs::forget();
     pets::forget();
+    trade::forget();
+    pocket::turnOff();
     friends::forget();
     mail::signOut();
     profile::forget();
