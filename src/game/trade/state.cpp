@@ -99,8 +99,10 @@ void onTrade(const json::Value& m) {
     o.side = true;
     o.dim = false;
     o.width = 640;
-    o.onClose = [] {
-        if (current.kind != json::KindNull) townSend(kCancel);
+    // Only the trade this window shows is cancelled: a window replaced by a newer trade's
+    // window must not cancel the newer trade.
+    o.onClose = [id = tradeId(m)] {
+        if (current.kind != json::KindNull && tradeId(current) == id) townSend(kCancel);
     };
     openSheet("trade", [money](ImDrawList* dl, Sheet& s) { drawWindow(dl, s, *money); }, std::move(o));
 }
