@@ -111,6 +111,8 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     map_members(town, session, name) -> {members} members added to that "map" (lock held)
     person_members(town, session) -> {members}    members added to a citizen's person data
                                                   ("join", "players") and "you" (lock held)
+    radio(town, query) -> (status, payload) or None
+                                                  answers a radio directory query first
     reset(town)                                   clears the feature's state on reset
     config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
@@ -622,6 +624,10 @@ class Handler(BaseHTTPRequestHandler):
             if key == ("GET", "/api/traffic"):
                 return self.answer(200, {"at": now_ms(), "cars": []})
             if key == ("GET", "/api/radio"):
+                for hook in feature_hooks("radio"):
+                    answer = hook(town, query)
+                    if answer is not None:
+                        return self.answer(*answer)
                 genre = (query.get("genre") or query.get("country") or ["pop"])[0]
                 return self.answer(200, {"stations": [
                     {"name": "Town " + genre, "url": "http://127.0.0.1:1/radio.mp3",
