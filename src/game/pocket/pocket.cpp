@@ -206,6 +206,9 @@ void onGoods(const json::Value& materials) {
 }
 
 void musicTick() {
+    // The media player follows the two stream slots; applying is idempotent, so the home music's
+    // own tick applying them as well changes nothing.
+    applyRadio();
     if (music.kind == json::KindNull || music.get("kind").str() != "yt") return;
     const double start = std::max(0.0, (net::serverNow() - startedAt) / 1000);
     setScreen(2, music.get("id").str(), start, screenRect, !hidden && screenRect.w() > 4, false, false, {});
