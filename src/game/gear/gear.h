@@ -44,6 +44,10 @@ struct Effect {
     double ms = 300;             // flight time, at least 1
     bool landed = false;
     float seed = 0;              // t0 modulo 997
+    // A confetti burst's pieces: how far each turns aside and its speed, from the scatter hash
+    // of the seed, worked out on the first frame that draws them.
+    bool scattered = false;
+    std::array<float, 36> aside{}, speed{};
 };
 
 struct GroundMark {

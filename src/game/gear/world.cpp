@@ -47,9 +47,15 @@ void party(ImDrawList* dl, const View& v, Effect& e, float su, float sv, float H
     const float g = 1 - (1 - J) * (1 - J);
     const float L = std::sin(std::min(1.6f * J, 1.0f) * kPi);
     const int f = alphaOf(std::max(1 - 5 * std::max(J - 0.8f, 0.0f), 0.0f) * 255);
+    if (!e.scattered) {
+        for (int i = 0; i < 36; ++i) {
+            e.aside[size_t(i)] = float(hash(e.seed + float(i)) - 0.5) * 1.4f;
+            e.speed[size_t(i)] = float(hash(2.3f * float(i) + e.seed)) * 0.7f + 0.6f;
+        }
+        e.scattered = true;
+    }
     for (int i = 0; i < 36; ++i) {
-        const float a = float(hash(e.seed + float(i)) - 0.5) * 1.4f;
-        const float m = float(hash(2.3f * float(i) + e.seed)) * 0.7f + 0.6f;
+        const float a = e.aside[size_t(i)], m = e.speed[size_t(i)];
         const float h = std::max(L * 24 * m + H - 18 * J, 0.0f);
         const float dist = g * 34 * m;
         const auto p = v.screen(su + (dx - dy * a) * dist, sv + (dx * a + dy) * dist, h);
