@@ -65,14 +65,14 @@ ui::Rect fitted(float fw, float fh, const ui::Rect& r) {
 
 void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r) {
     const IconSource src = iconSource(id);
-    if (src.kind == IconSource::Items) {
+    if (src.kind == IconSource::None) return;
+    const float fw = float(src.frame->at(2).num(0)), fh = float(src.frame->at(3).num(0));
+    // A frame of no width or height has nothing to show (and would stretch one texel).
+    if (!(fw > 0) || !(fh > 0)) return;
+    if (src.kind == IconSource::Items)
         drawFrame(dl, state.itemsSheet, *src.frame, r, 0xffffffff);
-    } else if (src.kind == IconSource::Work) {
-        const float fw = float(src.frame->at(2).num(0)), fh = float(src.frame->at(3).num(0));
-        // A frame of no width or height has nothing to show.
-        if (!(fw > 0) || !(fh > 0)) return;
+    else
         drawFrame(dl, state.workSheet, *src.frame, fitted(fw, fh, r), 0xffffffff);
-    }
 }
 
 }  // namespace game::bag
