@@ -14,7 +14,7 @@ W, H = 900, 700
 LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
                    "bag": "canvas-pack"}}
 INVENTORY = {"materials": {"wood": 5, "paint": 2, "good:radio1": 1}, "pieces": []}
-BAG, YES, READY = (625, 31), (641, 355), (834, 385)
+BAG, YES, READY = (625, 31), (641, 355), (834, 376)
 WOOD_FIRST, WOOD_AFTER = (505, 468), (505, 543)  # the bag tab's wood tile, before and after
                                                 # the first tap adds a row to Ann's side
 CELL_FILL = (255, 255, 255)
