@@ -43,7 +43,9 @@ std::string itemName(const std::string& id) {
 IconSource iconSource(const std::string& id) {
     const std::string dashed = dashedKey(id);
     const json::Value* icons = state.itemsSheet ? &state.itemsSheet->doc.get("icons") : nullptr;
-    const bool inItems = icons && icons->get(dashed).kind != json::KindNull;
+    // An "items" icon under the id or its dashed key always wins over a good's picture.
+    const bool inItems = icons && (icons->get(id).kind != json::KindNull ||
+                                   icons->get(dashed).kind != json::KindNull);
     if (!inItems) {
         if (hasPrefix(id, "good:") && state.workSheet) {
             const json::Value& frame = state.workSheet->doc.get("pics").get("good-" + id.substr(5));

@@ -34,12 +34,12 @@ TEST_F(Carried, IconSourcesPreferTheItemsSheet) {
     using Src = bag::IconSource;
     EXPECT_EQ(bag::iconSource("good:mug").kind, Src::None) << "no sheet loaded yet";
     game::state.workSheet = std::make_shared<world::SheetFile>();
-    game::state.workSheet->doc = json::parse(R"({"pics":{"good-mug":[0,0,8,8],"good-vid":[4,4,20,10]}})");
+    game::state.workSheet->doc = json::parse(R"({"pics":{"good-mug":[0,0,8,8],"good-vid":[4,4,20,10],"good-tape":[9,9,9,9]}})");
     EXPECT_EQ(bag::iconSource("good:vid").kind, Src::Work) << "the work sheet serves goods alone";
     EXPECT_EQ(bag::iconSource("wood").kind, Src::None);
     game::state.itemsSheet = std::make_shared<world::SheetFile>();
     game::state.itemsSheet->doc = json::parse(R"({"icons":{"fish:trout":[1,0,0,0],"fish-trout":[2,0,0,0],
-        "fish-pike":[3,0,0,0],"good-mug":[4,0,0,0],"wood":null}})");
+        "fish-pike":[3,0,0,0],"good-mug":[4,0,0,0],"good:tape":[5,0,0,0],"wood":null}})");
     struct Case {
         const char* id;
         Src::Kind kind;
@@ -48,7 +48,8 @@ TEST_F(Carried, IconSourcesPreferTheItemsSheet) {
         {"fish:trout", Src::Items, 1},  // the whole id before its dashed key
         {"fish:pike", Src::Items, 3},   {"good:mug", Src::Items, 4},
         {"good:vid", Src::Work, 4},     {"wood", Src::Items, -1},  // nothing drawn
-        {"good:tape", Src::Items, -1},
+        {"good:tape", Src::Items, 5},   // an icon under the id itself also beats "work"
+        {"good:mug2", Src::Items, -1},
     };
     for (const Case& c : cases) {
         const Src s = bag::iconSource(c.id);
