@@ -112,6 +112,8 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     map_members(town, session, name) -> {members} members added to that "map" (lock held)
     person_members(town, session) -> {members}    members added to a citizen's person data
                                                   ("join", "players") and "you" (lock held)
+    radio(town, query) -> (status, payload) or None
+                                                  answers a radio directory query first
     reset(town)                                   clears the feature's state on reset
     config(town, req)                             reads its own members of /_control/config
   Fixture scripts under tests/server/fixtures/features/*.py run after the main ones, with the
@@ -628,8 +630,12 @@ class Handler(BaseHTTPRequestHandler):
             if key == ("GET", "/api/traffic"):
                 return self.answer(200, {"at": now_ms(), "cars": []})
             if key == ("GET", "/api/radio"):
-                # A search finds the town's two stations (ids a number and a text); a genre
-                # finds them too, except jazz, which has none.
+                for hook in feature_hooks("radio"):
+                    answer = hook(town, query)
+                    if answer is not None:
+                        return self.answer(*answer)
+                # Without a feature's answer, a search finds the town's two stations (ids a
+                # number and a text); a genre finds them too, except jazz, which has none.
                 tag = (query.get("tag") or [""])[0]
                 return self.answer(200, {"stations": [] if tag == "jazz" else [
                     {"id": 42, "name": "Town FM", "tags": ["pop", "rock"], "country": "US",

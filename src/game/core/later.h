@@ -80,10 +80,13 @@ void draw(ImDrawList*, render::Renderer&, render::Scene&);
 namespace trade {
 void onAsked(const json::Value&); void onTrade(const json::Value&);
 void onDone(const json::Value&); void onClosed(const json::Value&);
+void enter();   // a place is entered: a trade window it closes sends "tradeCancel"
+void forget();  // sign-out: no trade record for the next citizen
 }  // namespace trade
 namespace pocket {
 void onPocket(const json::Value&); void onGoods(const json::Value& materials);
 void musicTick();        // the pocket player's tick, every frame
+void turnOff();          // the device off locally (Stop, a lost good, sign-out)
 }  // namespace pocket
 namespace places {
 void onPlace(const json::Value&); void onQuiz(const json::Value&); void onBook(const json::Value&);

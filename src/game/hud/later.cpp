@@ -21,17 +21,5 @@ std::vector<std::string>& laterCalls() {
 namespace business {
 bool sweepAt(float x, float y) { return false; }
 }  // namespace business
-namespace trade {
-void ask(world::Person& figure) { note("trade::ask"); }
-}
-namespace bag {
-void open() { note("bag::open"); }
-const data::Item* wornBag() { return nullptr; }
-std::string itemName(const std::string& id) { return game::text(("bag.things." + id).c_str()); }
-void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r) {}
-}  // namespace bag
-namespace pocket {
-void playerBar(ImDrawList* dl) {}
-}
 
 }  // namespace game

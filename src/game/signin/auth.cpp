@@ -301,6 +301,8 @@ void endSession(const std::string& reason) {
     pets::forget();
     places::forget();
     library::forget();
+    trade::forget();
+    pocket::turnOff();
     friends::forget();
     mail::signOut();
     profile::forget();

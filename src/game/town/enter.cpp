@@ -116,6 +116,7 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     train::enter(raw, m);
     trenton::enter(raw, m);
     gear::enter();
+    trade::enter();
     places::enter(raw);
 
     // Server-driven traffic left from an earlier visit is dropped before the new roster.

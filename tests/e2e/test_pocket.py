@@ -1,0 +1,98 @@
+"""The pocket radio and held gear against the town server. Ann's bag holds the pocket radio:
+its Play opens the radio panel, the Jazz chip asks the directory with "tag=jazz", a station row
+sends the station's numeric id, and the server's answer on the served test tone shows the player
+card while the media player fetches the tone. An inventory without the radio takes the card
+away. Then Bo, pushed by the server, holds a paintball and throws it at Ann: screenshots show it
+in flight, its splash, and the splat on the ground and on Ann.
+
+The client runs its script while this test plays the server's side through its control
+interface."""
+import threading
+import time
+
+from harness import Session, check, sent_by, wait_for
+
+W, H = 900, 700
+LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
+                   "bag": "canvas-pack"}}
+INVENTORY = {"materials": {"wood": 5, "paint": 2, "good:radio1": 1}, "pieces": []}
+BAG, PLAY, JAZZ, TONE_FM = (625, 31), (711, 354), (192, 401), (450, 398)
+CARD_DOT = (24, 168)  # the player card's green dot
+PINK = (255, 42, 154)  # the "pink" of the gear document
+ANN, BO = 1, 2
+TO = [140, 180]  # Ann's cell (17, 22) in map units
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+def tap(p):
+    return "tap %d %d" % p
+
+
+def pinks(img, box=(200, 100, 700, 420)):
+    x0, y0, x1, y1 = box
+    return sum(1 for y in range(y0, y1) for x in range(x0, x1)
+               if max(abs(a - b) for a, b in zip(img.pixel(x, y)[:3], PINK)) <= 24)
+
+
+with Session() as s:
+    server = s.server()
+    tone = server.url + "/assets/test/tone.wav"
+    server.control("config", {"startCell": [17, 22], "pocketTone": tone})
+    server.control("account", {"name": "Ann", "password": "password1", "stage": "done", "look": LOOK})
+    script = [
+        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        "key enter", "wait 4.5", tap(BAG), "wait 0.7", tap(PLAY), "wait 0.7", "shot panel.png",
+        tap(JAZZ), "wait 1", "shot list.png", tap(TONE_FM), "wait 1.5", "shot card.png",
+        mark(1), "wait 1.5", "shot gone.png",
+        mark(2), "wait 0.8", "shot held.png", "wait 1.2", "shot flight.png",
+        "wait 0.8", "shot splash1.png", "wait 0.15", "shot splash2.png", "wait 0.15",
+        "shot splash3.png", "wait 0.15", "shot splash4.png", "wait 1.5", "shot marked.png", "quit",
+    ]
+
+    def drive():
+        def marked(n):
+            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=40)
+        if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 30):
+            return
+        server.control("join", {"name": "Bo", "cell": [21, 24]})
+        server.control("bag", {"user": "Ann", "inventory": INVENTORY})
+        if marked(1):
+            server.control("bag", {"user": "Ann", "inventory": {"materials": {"wood": 5}}})
+        if marked(2):
+            now = time.time() * 1000
+            server.control("queue", {"user": "Ann", "messages": [
+                {"t": "hand", "id": BO, "hand": {"item": "paintball", "colour": "pink"}},
+                {"t": "handFx", "id": BO, "item": "paintball", "kind": "launch", "colour": "pink",
+                 "to": TO, "t0": now + 1000, "ms": 2000,
+                 "hits": [{"id": ANN, "mark": "splat", "colour": "pink", "until": now + 30000}]}]})
+
+    driver = threading.Thread(target=drive, daemon=True)
+    driver.start()
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="pocket",
+                timeout=90)
+    driver.join(5)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+
+    requests = server.control("requests")
+    radio = [r for r in requests if r["path"] == "/api/radio"]
+    check([r["query"] for r in radio] == ["tag=jazz"], "the Jazz chip asks tag=jazz: %s"
+          % [r["query"] for r in radio])
+    pocket = [m for m in sent_by(server, "Ann") if m.get("t") == "pocket"]
+    check(pocket == [{"t": "pocket", "device": "radio1", "kind": "radio", "station": 42}],
+          "the station row sends its numeric id: %s" % pocket)
+    check(wait_for(lambda: any(r["path"] == "/assets/test/tone.wav" for r in server.control("requests")),
+                   timeout=5), "the media player fetched the test tone")
+
+    def card_shows(img):
+        r, g, b = img.pixel(*CARD_DOT)[:3]
+        return g > 180 and r < 90 and 80 < b < 170  # 0x7cd61e, red in the lowest byte
+    check(card_shows(run.image("card.png")), "the player card shows while the radio plays")
+    check(not card_shows(run.image("gone.png")), "an inventory without the radio takes the card away")
+
+    held, flight, marked = (pinks(run.image(n)) for n in ("held.png", "flight.png", "marked.png"))
+    check(held > 0, "Bo holds the pink paintball gun (%d pink pixels)" % held)
+    check(flight > held, "the paintball flies (%d pink pixels, %d before)" % (flight, held))
+    check(marked > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % marked)

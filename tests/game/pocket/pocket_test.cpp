@@ -1,0 +1,165 @@
+// The pocket device: which goods play, the directory's answers (picks among the first five,
+// lists, errors, stale answers), the server's "pocket", the owning check and station subtitles.
+#include "game/bag/carried_fixture.h"
+#include <set>
+
+#include "game/pocket/pocket.h"
+
+namespace {
+
+namespace pocket = game::pocket;
+using carried_test::Carried;
+
+struct Pocket : Carried {
+    void SetUp() override {
+        Carried::SetUp();
+        pocket::turnOff();
+    }
+    void TearDown() override {
+        pocket::turnOff();
+        Carried::TearDown();
+    }
+};
+
+TEST_F(Pocket, DeviceGoods) {
+    struct Case {
+        const char* id;
+        bool device;
+    } cases[] = {{"good:radio1", true}, {"good:vid", true},  {"good:odd", false}, {"good:mug", false},
+                 {"radio1", false},     {"fish:radio1", false}, {"good", false}, {"good:zzz", false}};
+    for (const Case& c : cases) EXPECT_EQ(pocket::deviceGood(c.id) != nullptr, c.device) << c.id;
+    pocket::open("mug");
+    EXPECT_FALSE(game::isSheetOpen("pocket"));
+    pocket::open("radio1");
+    EXPECT_TRUE(game::isSheetOpen("pocket"));
+}
+
+TEST_F(Pocket, PickAmongTheFirstFiveStations) {
+    auto st = std::make_shared<pocket::St>();
+    std::string twelve = R"({"stations":[)";
+    for (int i = 0; i < 12; ++i) twelve += (i ? "," : "") + std::string(R"({"id":)") + std::to_string(i) + "}";
+    twelve += "]}";
+    const json::Value answer = json::parse(twelve);
+    pocket::picker().seed(12345);
+    std::set<std::string> seen;
+    for (int run = 0; run < 200; ++run) {
+        sent.clear();
+        st->asked = 1;
+        pocket::onRadio(st, 1, true, "tape", 200, answer);
+        ASSERT_EQ(sent.size(), 1u);
+        seen.insert(sent[0]);
+    }
+    EXPECT_EQ(seen.size(), 5u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(seen.count(R"({"t":"pocket","device":"tape","kind":"radio","station":)" + std::to_string(i) + "}"));
+
+    struct Case {
+        const char* answer;
+        const char* sent;  // null: nothing sent
+        const char* status;
+    } cases[] = {
+        {R"({"stations":[{"id":42}]})", R"({"t":"pocket","device":"tape","kind":"radio","station":42})", ""},
+        {R"({"stations":[{"id":"42"}]})", R"({"t":"pocket","device":"tape","kind":"radio","station":"42"})", ""},
+        {R"({"stations":[]})", nullptr, "No station"},
+        {R"({"stations":{"a":{"id":1}}})", nullptr, "No station"},  // only array elements count
+        {R"({})", nullptr, "No station"},
+    };
+    for (const Case& c : cases) {
+        sent.clear();
+        pocket::onRadio(st, 1, true, "tape", 200, json::parse(c.answer));
+        if (c.sent)
+            EXPECT_EQ(sent, std::vector<std::string>{c.sent}) << c.answer;
+        else
+            EXPECT_TRUE(sent.empty()) << c.answer;
+        EXPECT_EQ(st->status, c.status) << c.answer;
+    }
+}
+
+TEST_F(Pocket, ListAnswersErrorsAndStaleAnswers) {
+    auto st = std::make_shared<pocket::St>();
+    st->asked = 2;
+    struct Case {
+        int status;
+        const char* answer;
+        const char* shown;
+        size_t stations;
+    } cases[] = {
+        {200, R"({"stations":[{"name":"A"},{"name":"B"}]})", "", 2},
+        {200, R"({"stations":[]})", "Nothing found", 0},
+        {500, R"({"error":"down"})", "down", 0},
+        {0, "null", "The radio directory isn't answering.", 0},
+        {404, R"({"error":5})", "The radio directory isn't answering.", 0},
+    };
+    for (const Case& c : cases) {
+        st->stations = json::Value();
+        pocket::onRadio(st, 2, false, "radio1", c.status, json::parse(c.answer));
+        EXPECT_EQ(st->status, c.shown) << c.answer;
+        EXPECT_EQ(st->stations.size(), c.stations) << c.answer;
+    }
+    // An answer to an earlier request is dropped: the later search decides the list.
+    st->status = "\u2026";
+    pocket::onRadio(st, 1, false, "radio1", 200, json::parse(R"({"stations":[{"name":"Old"}]})"));
+    EXPECT_EQ(st->status, "\u2026");
+    EXPECT_EQ(st->stations.size(), 0u);
+    pocket::onRadio(st, 1, true, "radio1", 200, json::parse(R"({"stations":[{"id":1}]})"));
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Pocket, ServerAnswerStartsAndInventoryStops) {
+    pocket::open("radio1");
+    pocket::onPocket(json::parse(R"({"t":"pocket","device":"radio1","music":{"kind":"radio",
+        "url":"http://127.0.0.1/tone","name":"Tone FM"}})"));
+    EXPECT_FALSE(game::isSheetOpen("pocket"));
+    EXPECT_EQ(pocket::device, "radio1");
+    EXPECT_EQ(pocket::music.get("name").str(), "Tone FM");
+    EXPECT_EQ(lastToast(), "Pocket Radio: Tone FM");
+
+    pocket::onGoods(json::parse(R"({"good:radio1":1})"));
+    EXPECT_EQ(pocket::device, "radio1");
+    struct Case {
+        const char* materials;
+    } gone[] = {{R"({"good:radio1":0.5})"}, {R"({"good:radio1":"1"})"}, {R"({"wood":3})"}, {"null"}};
+    for (const Case& c : gone) {
+        pocket::device = "radio1";
+        pocket::music = json::parse(R"({"kind":"radio"})");
+        pocket::onGoods(json::parse(c.materials));
+        EXPECT_EQ(pocket::device, "") << c.materials;
+        EXPECT_EQ(pocket::music.kind, json::KindNull) << c.materials;
+    }
+
+    // A stream that is not a web address plays nothing and shows no card.
+    game::state.toasts.clear();
+    pocket::onPocket(json::parse(R"({"t":"pocket","device":"radio1","music":{"kind":"radio",
+        "url":"file:///etc/passwd","name":"X"}})"));
+    EXPECT_EQ(pocket::music.kind, json::KindNull);
+    EXPECT_TRUE(game::state.toasts.empty());
+
+    pocket::hidden = true;
+    pocket::onPocket(json::parse(R"({"t":"pocket","device":"vid","music":{"kind":"yt","id":"abc"}})"));
+    EXPECT_EQ(pocket::music.get("id").str(), "abc");
+    EXPECT_FALSE(pocket::hidden);
+    EXPECT_TRUE(game::state.toasts.empty()) << "a video shows its card, no toast";
+    pocket::onPocket(json::parse(R"({"t":"pocket"})"));
+    EXPECT_EQ(pocket::device, "");
+    EXPECT_EQ(pocket::music.kind, json::KindNull);
+}
+
+TEST(PocketText, StationSubtitlesAndLinks) {
+    struct Case {
+        const char* station;
+        const char* subtitle;
+    } cases[] = {
+        {R"({"tags":["pop","rock"],"country":"FR"})", "pop, rock \u00b7 FR"},
+        {R"({"tags":[],"country":"FR"})", "FR"},
+        {R"({"tags":["pop",3]})", "pop, "},
+        {R"({"tags":"pop","country":5})", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(pocket::subtitle(json::parse(c.station)), c.subtitle) << c.station;
+    EXPECT_TRUE(pocket::isWebLink("https://v.example/x"));
+    EXPECT_TRUE(pocket::isWebLink("http://v.example/x"));
+    EXPECT_FALSE(pocket::isWebLink("javascript:alert(1)"));
+    EXPECT_FALSE(pocket::isWebLink("HTTPS://x"));
+    EXPECT_FALSE(pocket::isWebLink(" https://x"));
+}
+
+}  // namespace

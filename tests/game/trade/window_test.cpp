@@ -1,0 +1,88 @@
+// The trade window, the bag panel and the pocket panel and card drawn headless from records of
+// the wrong kinds, huge numbers and missing members: every tab of every sheet draws and nothing
+// is sent by drawing alone.
+#include "game/bag/bag.h"
+#include "game/bag/carried_fixture.h"
+#include "game/pocket/pocket.h"
+#include "game/trade/trade.h"
+#include "interface/kit.h"
+
+namespace {
+
+namespace trade = game::trade;
+using carried_test::Carried;
+using game::state;
+
+const char* kHostileTrade = R"({"t":"trade","id":"x","with":5,"v":{},"ready":"yes",
+  "mine":{"materials":[1,2],"pieces":{"a":1},"clothes":[5,null,"tee"],"pets":"x","coins":"1","tb":1e300},
+  "theirs":{"materials":{"wood":1e300,"good:mug":-5,"fish:trout":0.5},"pieces":[{"item":5,"finish":[]},7,
+            {"item":"stool","finish":"red","id":1e300}],"clothes":["tee",5,"ghost"],
+            "pets":[{"species":7},{},{"species":"hamster","variant":"gold","name":"Bit","id":-1}],
+            "coins":-1e300,"tb":"x"}})";
+
+struct Hostile : Carried {
+    void SetUp() override {
+        Carried::SetUp();
+        trade::forget();
+        state.screenW = 800;
+        state.screenH = 600;
+        state.owned = {"tee", "free", "zero", "prize", "ghost"};
+        game::homes::onInventory(json::parse(R"({"materials":{"wood":1e300,"good:radio1":-1,"x":"5",
+            "paint":2},"pieces":[{"id":"a"},7,{"id":3,"item":[]}]})"));
+    }
+    void TearDown() override {
+        trade::forget();
+        game::pocket::turnOff();
+        Carried::TearDown();
+    }
+    void frames(kit::Kit& k, int n = 2) {
+        for (int i = 0; i < n; ++i) game::drawSheet(k.frame(-1e9f, -1e9f, false), 1.0f / 60);
+    }
+};
+
+TEST_F(Hostile, TradeWindowDrawsEveryTab) {
+    kit::Kit k;
+    trade::onTrade(json::parse(kHostileTrade));
+    ASSERT_TRUE(game::isSheetOpen("trade"));
+    for (int tab = -1; tab <= 6; ++tab) {
+        trade::tabIndex = tab;
+        frames(k);
+        EXPECT_TRUE(game::isSheetOpen("trade")) << tab;
+    }
+    EXPECT_TRUE(sent.empty()) << "drawing alone sends nothing";
+    state.coins = 0;
+    data::gameDoc = json::parse(R"({"trade":{"tabs":7}})");
+    frames(k);
+    EXPECT_TRUE(sent.empty());
+}
+
+TEST_F(Hostile, BagAndPocketDrawOddRecords) {
+    kit::Kit k;
+    me().look.outfit[6] = "pack";
+    game::bag::open();
+    frames(k);
+    EXPECT_TRUE(game::isSheetOpen("bag"));
+    game::homes::onInventory(json::Value());
+    frames(k);
+
+    for (const char* good : {"radio1", "vid", "tape"}) {
+        game::pocket::open(good);
+        ASSERT_TRUE(game::isSheetOpen("pocket")) << good;
+        frames(k);
+    }
+    struct Case {
+        const char* music;
+    } cases[] = {{R"({"kind":"yt","id":5,"title":[],"author":7})"}, {R"({"kind":5,"url":{}})"},
+                 {R"({"kind":"radio","url":"https://r.example/s","name":"S"})"}, {"[]"}};
+    for (const Case& c : cases) {
+        game::pocket::onPocket(json::parse(std::string(R"({"t":"pocket","device":"vid","music":)") + c.music + "}"));
+        ImDrawList* dl = k.frame(-1e9f, -1e9f, false);
+        game::pocket::playerBar(dl);
+        game::pocket::musicTick();
+    }
+    state.screenW = 10;  // a window narrower than the card's margins
+    game::pocket::playerBar(k.frame(-1e9f, -1e9f, false));
+    EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
