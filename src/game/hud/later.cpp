@@ -8,10 +8,6 @@
 
 namespace game {
 
-namespace {
-void note(const char* name) { laterCalls().emplace_back(name); }
-}  // namespace
-
 std::vector<std::string>& laterCalls() {
     static std::vector<std::string> calls;
     return calls;
