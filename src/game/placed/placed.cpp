@@ -286,6 +286,8 @@ const json::Value& framesOf(const Thing& t, const json::Value& def) {
     return byRot.kind == json::KindNull ? set->at(0) : byRot;
 }
 
+void forget() { onEnter(nullptr, json::Value::null()); }
+
 void onEnter(world::Map* map, const json::Value& msg) {
     // Props of the last room point into its pages: clear them where that map is still drawn.
     if (L.map && (L.map == map || L.map == state.backdrop.get())) {

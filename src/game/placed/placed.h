@@ -91,6 +91,7 @@ void setPageLoader(PageLoader loader);
 // ---------------------------------------------------------------------------------------------
 
 void onEnter(world::Map* map, const json::Value& msg);
+void forget();  // sign-out: no room, so a late room message finds no map to change
 void onPlaced(const json::Value& msg);
 void onNpcs(const json::Value& msg);
 void onEntrances(const json::Value& msg);

@@ -9,6 +9,7 @@
 #include "game/core/toasts.h"
 #include "game/homes/homes.h"
 #include "game/mail/mail.h"
+#include "game/placed/placed.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/police/police.h"
@@ -283,6 +284,7 @@ void endSession(const std::string& reason) {
     session::remove(sessionFile());
     authError = reason;
     state.clientStage = stageSignIn;
+    placed::forget();  // before the map goes: the room layers point into it
     state.map.reset();
     state.people.clear();
     state.npcs.clear();

@@ -118,6 +118,17 @@ TEST_F(Placed, MessagesApplyToTheirRoomOnlyAndAMissingListClearsTheLayer) {
     EXPECT_TRUE(map->placedProps.empty());
 }
 
+TEST_F(Placed, AfterSignOutRoomMessagesFindNoMap) {
+    placed(R"([{"lib": "props", "item": "crate", "i": 2, "j": 3}])");
+    forget();
+    EXPECT_EQ(layers().map, nullptr);
+    const int version = map->placedVersion;
+    // The map may be gone by now; a late message for its room must not reach it.
+    placed(R"([{"lib": "props", "item": "crate", "i": 4, "j": 4}])");
+    onTerrain(json::parse(R"({"room": "cafe-1", "base": 1})"));
+    EXPECT_EQ(map->placedVersion, version);
+}
+
 TEST_F(Placed, WhatBlocksTheWalkMask) {
     struct Case { std::string thing; bool blocks; };
     for (const Case& c : std::vector<Case>{
