@@ -16,7 +16,7 @@ W, H = 900, 700
 LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
                    "bag": "canvas-pack"}}
 INVENTORY = {"materials": {"wood": 5, "paint": 2, "good:radio1": 1}, "pieces": []}
-BAG, PLAY, JAZZ, TONE_FM = (625, 31), (711, 354), (192, 401), (450, 398)
+BAG, PLAY, JAZZ, TONE_FM = (625, 31), (711, 354), (247, 401), (450, 398)
 CARD_DOT = (24, 168)  # the player card's green dot
 PINK = (255, 42, 154)  # the "pink" of the gear document
 ANN, BO = 1, 2

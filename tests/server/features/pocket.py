@@ -1,7 +1,8 @@
 """The pocket music device in the town server. "pocket" with a "station" answers "pocket" with
 a radio on the served test tone (the address /_control/config gives as "pocketTone"), with a
-"url" a video; the radio directory answers "q=" and "tag=" queries with two stations (a
-numeric id and a text id), none for "tag=empty", and 500 {"error":"down"} for "tag=down"."""
+"url" a video. Once a test has named that tone, the radio directory answers "q=" and "tag="
+queries with two stations (a numeric id and a text id), none for "tag=empty", and 500
+{"error":"down"} for "tag=down"."""
 
 STATIONS = [{"id": 42, "name": "Tone FM", "tags": ["jazz", "swing"], "country": "FR"},
             {"id": "s-7", "name": "Text Radio", "tags": [], "country": "NL"}]
@@ -17,7 +18,8 @@ def config(town, req):
 
 
 def radio(town, query):
-    if "q" not in query and "tag" not in query:
+    # Only a test of the device (it names its tone) gets this directory; others get the town's.
+    if not town.pocket_tone or ("q" not in query and "tag" not in query):
         return None
     tag = (query.get("tag") or [""])[0]
     if tag == "down":
