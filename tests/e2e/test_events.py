@@ -130,13 +130,14 @@ with Session() as s:
 
     if run:
         def near(p, c, within):
-            return max(abs(a - b) for a, b in zip(p, c)) <= within
+            return abs(p[0] - c[0]) <= within and abs(p[1] - c[1]) <= within and \
+                abs(p[2] - c[2]) <= within
 
         def count(img, test, box=(0, 60, W, 560), step=2):
             """Pixels (every step-th each way) that pass the test."""
             x0, y0, x1, y1 = box
-            return sum(1 for y in range(y0, y1, step) for x in range(x0, x1, step)
-                       if test(img.pixel(x, y)))
+            return sum(1 for y in range(y0, y1, step) for p in img.row_pixels(y, step, x0, x1)
+                       if test(p))
 
         def magenta(p):
             return p[0] > 170 and p[1] < 90 and p[2] > 170

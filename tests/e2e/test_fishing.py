@@ -25,7 +25,8 @@ with Session() as s:
         "key enter", "wait 4", "tap 745 31", "wait 1",
         "game cell 3 2", "wait 2.5", "shot spot.png",
         tap, "wait 1", mark(1), "shot cast.png",
-        "wait 1.5", "shot bite.png", tap, "wait 0.35", "shot caught.png", "wait 0.5", "game state",
+        "wait 1.5", "shot bite.png", tap, "wait 0.1", "shot caught.png", "wait 0.15",
+        "shot caught2.png", "wait 0.2", "shot caught3.png", "wait 0.2", "game state",
         "game npc gus", "wait 0.5", "game state", "game next", "game next", "wait 0.3",
         "game door market", "wait 4.5", "game spot fish", "wait 2.5", "shot menu.png",
         "tap 450 318", "wait 1", "shot sell.png", "tap 657 307", "wait 1", "game state",
@@ -102,13 +103,15 @@ with Session() as s:
                        if sum(cast.pixel(x, y)[:3]) > sum(spot.pixel(x, y)[:3]) + 60)
             check(line > 8, "the line comes down to the bobber (%d pixels above it)" % line)
         check(rod(cast) > rod(spot) + 100, "the rod is drawn (%d over %d pixels)" % (rod(cast), rod(spot)))
-        # The rare koi's glow is added over the water above the jetty.
-        sky = (500, 0, 620, 60)
+        # The rare koi's glow is added over the sky above the bobber as it leaps towards Ann;
+        # one of three shots in its first half second catches it, however late the answer.
+        sky = (480, 0, 640, 100)
 
         def glow(img):
             return count(img, lambda p: min(p) >= 250, sky)
-        check(glow(caught) > 50 + glow(bite_shot), "the rare catch glows (%d, before %d)"
-              % (glow(caught), glow(bite_shot)))
+        leaps = [glow(img) for img in (caught, run.image("caught2.png"), run.image("caught3.png"))]
+        check(max(leaps) > 50 + glow(bite_shot), "the rare catch glows (%s, before %d)"
+              % (leaps, glow(bite_shot)))
         sold = run.image("sold.png")
         check(sold.pixel(650, 307) != run.image("sell.png").pixel(650, 307),
               "the panel follows the inventory once sold")
