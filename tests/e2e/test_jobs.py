@@ -42,7 +42,8 @@ SPOTS = {"t": "jobSpots", "season": "autumn", "trash": [0, 1e15], "cafe": [],
 
 def count(img, colour, box=None):
     x0, y0, x1, y1 = box or (0, 0, img.width, img.height)
-    return sum(img.pixel(x, y) == colour for y in range(y0, y1) for x in range(x0, x1))
+    colour = tuple(colour)
+    return sum(1 for y in range(y0, y1) for p in img.row_pixels(y, 1, x0, x1) if p == colour)
 
 
 def white_near(img, x, y):

@@ -52,7 +52,7 @@ with Session() as s:
     server.control("config", {"startMap": "poolhall", "startCell": [6, 7]})
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
 
-    cases = pool_sim.generate(120, 7)
+    cases = pool_sim.generate(30, 7)  # the unit tests compare 300 shots with the port
     folder = os.path.join(s.folder, "pool")
     os.makedirs(folder, exist_ok=True)
     cases_path, lines_path = os.path.join(folder, "cases.json"), os.path.join(folder, "lines.txt")
@@ -168,7 +168,7 @@ with Session() as s:
 
     # simcheck: the console's lines are the server simulation's.
     log = run.game_log()
-    check(any(line.endswith("-> checked 120") for line in log if "simcheck" in line),
+    check(any(line.endswith("-> checked %d" % len(cases)) for line in log if "simcheck" in line),
           "simcheck checked every case")
     got = open(lines_path).read().splitlines() if os.path.exists(lines_path) else []
     want = [pool_sim.check_line(c) for c in cases]

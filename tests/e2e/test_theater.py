@@ -20,7 +20,8 @@ def mark(n):
 
 
 def near(p, c, within=12):
-    return max(abs(a - b) for a, b in zip(p, c)) <= within
+    return abs(p[0] - c[0]) <= within and abs(p[1] - c[1]) <= within and \
+        abs(p[2] - c[2]) <= within
 
 
 with Session() as s:
@@ -43,7 +44,9 @@ with Session() as s:
     def capture(n, name):
         if wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=60):
             path = s.folder + "/" + name
-            subprocess.run(["import", "-display", s.display, "-window", "root", path],
+            # Unfiltered rows ("-quality 10": fast zlib, filter none) read back quickly.
+            subprocess.run(["import", "-display", s.display, "-window", "root", "-quality", "10",
+                            path],
                            check=False, timeout=20)
             captures[name] = path
 
@@ -92,8 +95,9 @@ with Session() as s:
         img = read_png(captures["wall.png"])
         green = img.count(lambda p: near(p, PAGE), step=3)
         check(green > 100, "the page's colour shows on the wall (%d)" % green)
-        xs = [x for y in range(img.height) for x in range(0, img.width, 2) if near(img.pixel(x, y), PAGE)]
-        ys = [y for y in range(img.height) for x in range(0, img.width, 2) if near(img.pixel(x, y), PAGE)]
+        hits = [(x * 2, y) for y in range(img.height)
+                for x, p in enumerate(img.row_pixels(y, 2)) if near(p, PAGE)]
+        xs, ys = [x for x, _ in hits], [y for _, y in hits]
         if xs:
             # The wall slants down to the right: the corners of the box around the colour lie
             # beside the parallelogram's slanted edges.
