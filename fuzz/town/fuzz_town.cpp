@@ -26,10 +26,10 @@
 #include "game/state.h"
 #include "game/town/town.h"
 #include "imgui.h"
-#include "interface/fonts.h"
 #include "network/base_address.h"
 #include "network/net.h"
 #include "platform/platform.h"
+#include "support/headless_gui.h"
 #include "world/loader.h"
 
 namespace {
@@ -78,14 +78,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     net::setBase("http://127.0.0.1:1");
     net::init();
 
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(kWidth, kHeight);
-    io.DeltaTime = 1.0f / 60;
-    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures;
-    ui::resetFonts();
-    ui::loadFonts();
+    testing_gui::startHeadless(kWidth, kHeight);
 
     if (!data::loadLooks(readFile(town + "/shared/looks.json"), readFile(town + "/shared/game.json"))) {
         std::fprintf(stderr, "fuzz_town: %s has no readable looks and game texts\n", root);

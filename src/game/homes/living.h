@@ -97,6 +97,17 @@ void openThings();
 void openRoom();
 std::vector<Tile> thingsTiles();  // the things panel's piece tiles, stockroom first
 
+// A piece's detail, as the showroom and the make panel show it
+// The top: a back button that clears item (false: the detail closed) and the piece large in its
+// finish in `square`.
+bool pieceDetailTop(ImDrawList* dl, Sheet& s, const std::string& back, std::string& item,
+                    const std::string& finish, ui::Rect& square);
+// The piece's finishes as chips named by label; a tap makes that finish the chosen one.
+void finishChips(ImDrawList* dl, Sheet& s, const json::Value& piece, std::string& finish,
+                 std::string (*label)(const json::Value&));
+// A tapped tile (index from drawTiles) opens its piece's detail; true when one was.
+bool openTile(const std::vector<Tile>& tiles, int tapped, std::string& item, std::string& finish);
+
 // The showroom: ready-made pieces (no recipe, a price) by group or by name
 struct ShowroomPanel {
     std::string item, finish;  // the piece in detail and its finish; no item: the list

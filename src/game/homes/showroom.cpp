@@ -38,35 +38,15 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
 // One detail: the piece large, its price, its finishes and the buy button.
 void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& piece) {
     const float u = ui::u(1);
-    const std::string back = "\xE2\x80\xB9 The showroom";
-    if (ui::button(dl, ui::rect(s.left, s.y, ui::buttonWidth(back, 14), 36 * u), back, 1)) {
-        p.item.clear();
-        return;
-    }
-    s.y += 46 * u;
-    const float top = s.y;
-    const ui::Rect square = ui::rect(s.left, top, 140 * u, 140 * u);
-    ui::fill(dl, square, ui::cream, 14 * u);
-    drawIcon(dl, p.item, p.finish, {square.x0 + 8 * u, square.y0 + 8 * u, square.x1 - 8 * u, square.y1 - 8 * u});
+    ui::Rect square;
+    if (!pieceDetailTop(dl, s, "\xE2\x80\xB9 The showroom", p.item, p.finish, square)) return;
     Sheet beside = s;
     beside.left = square.x1 + 14 * u;
     sheetTitle(dl, beside, piece.get("name").str());
     const std::string price = priceText(piece);
     sheetText(dl, beside, price, ui::ink, 15);
     s.y = std::max(beside.y, square.y1) + 12 * u;
-
-    const std::vector<json::Value>& finishes = decor::finishesOf(piece);
-    if (!finishes.empty()) {
-        std::vector<std::string> names;
-        int selected = 0;
-        for (size_t i = 0; i < finishes.size(); ++i) {
-            names.push_back(finishes[i].get("name").str());
-            if (finishes[i].get("id").str() == p.finish) selected = static_cast<int>(i);
-        }
-        const int tapped = chips(dl, s, names, selected);
-        if (tapped >= 0 && tapped < static_cast<int>(finishes.size()))
-            p.finish = finishes[static_cast<size_t>(tapped)].get("id").str();
-    }
+    finishChips(dl, s, piece, p.finish, [](const json::Value& f) { return f.get("name").str(); });
     const bool can = affordable(piece, state.coins, state.tb);
     if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0) buyPiece(p.item, p.finish);
 }
@@ -93,13 +73,7 @@ void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {
                          finishes.empty() ? std::string() : finishes.front().get("id").str(),
                          piece.get("id").str()});
     }
-    const int tapped = drawTiles(dl, s, tiles);
-    if (tapped >= 0 && tapped < static_cast<int>(tiles.size())) {
-        p.item = tiles[static_cast<size_t>(tapped)].item;
-        p.finish = tiles[static_cast<size_t>(tapped)].finish;
-        resetSheetScroll();
-        return;
-    }
+    if (openTile(tiles, drawTiles(dl, s, tiles), p.item, p.finish)) return;
     if (view.more && choiceRow(dl, s, {{"Show more", 1, true}}) == 0) p.shown += kPage;
 }
 

@@ -26,15 +26,8 @@ std::string materialName(const std::string& id) {
 
 void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece) {
     const float u = ui::u(1);
-    const std::string back = "\xE2\x80\xB9 All furniture";
-    if (ui::button(dl, ui::rect(s.left, s.y, ui::buttonWidth(back, 14), 36 * u), back, 1)) {
-        p.item.clear();
-        return;
-    }
-    s.y += 46 * u;
-    const ui::Rect square = ui::rect(s.left, s.y, 140 * u, 140 * u);
-    ui::fill(dl, square, ui::cream, 14 * u);
-    drawIcon(dl, p.item, p.finish, {square.x0 + 8 * u, square.y0 + 8 * u, square.x1 - 8 * u, square.y1 - 8 * u});
+    ui::Rect square;
+    if (!pieceDetailTop(dl, s, "\xE2\x80\xB9 All furniture", p.item, p.finish, square)) return;
     // What this piece takes in the finish chosen at the start of the frame.
     const std::map<std::string, int32_t> need = decor::recipeText(piece, p.finish);
     Sheet beside = s;
@@ -44,18 +37,7 @@ void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece
     for (const auto& [id, count] : need) materialChip(dl, beside, x, id, count, haveMaterial(id) < count);
     s.y = std::max(beside.y + 34 * u, square.y1) + 12 * u;
 
-    const std::vector<json::Value>& finishes = decor::finishesOf(piece);
-    if (!finishes.empty()) {
-        std::vector<std::string> labels;
-        int selected = 0;
-        for (size_t i = 0; i < finishes.size(); ++i) {
-            labels.push_back(finishLabel(finishes[i]));
-            if (finishes[i].get("id").str() == p.finish) selected = static_cast<int>(i);
-        }
-        const int tapped = chips(dl, s, labels, selected);
-        if (tapped >= 0 && tapped < static_cast<int>(finishes.size()))
-            p.finish = finishes[static_cast<size_t>(tapped)].get("id").str();
-    }
+    finishChips(dl, s, piece, p.finish, finishLabel);
     const bool ready = haveAll(need);
     if (!ready) sheetNote(dl, s, shortNote(need));
     if (choiceRow(dl, s, {{text("make"), 0, ready}}) == 0) sendCraft(p.item, p.finish);
@@ -65,13 +47,7 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     sheetTitle(dl, s, text("makeTitle"));
     sheetBody(dl, s, text("makeLead"));
     const std::vector<Tile> tiles = makeTiles();
-    const int tapped = drawTiles(dl, s, tiles);
-    if (tapped >= 0 && tapped < static_cast<int>(tiles.size())) {
-        p.item = tiles[static_cast<size_t>(tapped)].item;
-        p.finish = tiles[static_cast<size_t>(tapped)].finish;
-        resetSheetScroll();
-        return;
-    }
+    if (openTile(tiles, drawTiles(dl, s, tiles), p.item, p.finish)) return;
     sheetHeading(dl, s, game::text("fishing.tools"));
     const json::Value& recipe = rodRecipe();
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
