@@ -141,4 +141,4 @@ with Session() as s:
         check(street.pixel(*PANE)[:3] == PANE_OPEN, "a green OPEN pane: %s" % (street.pixel(*PANE),))
         check(shut.pixel(*PANE)[:3] == PANE_CLOSED, "red once closed: %s" % (shut.pixel(*PANE),))
 
-    sys.exit(0)
+sys.exit(0)
