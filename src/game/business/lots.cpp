@@ -58,6 +58,20 @@ ImVec2 wallPoint(const SignValues& v, const world::Map* map, float along, float 
     return {x * k + ox, y * k + oy};
 }
 
+// A copy of the lot's prop showing a front picture at the corner its choice gives.
+world::Prop withPicture(const world::Prop& base, const FrontChoice& choice) {
+    const FrontPic& pic = *choice.pic;
+    world::Prop p = base;
+    p.page = &pic.tex;
+    p.pagePicture = &pic.pixels;
+    p.src[0] = p.src[1] = 0;
+    p.src[2] = pic.tex.w;
+    p.src[3] = pic.tex.h;
+    p.at[0] = choice.atX;
+    p.at[1] = choice.atY;
+    return p;
+}
+
 }  // namespace
 
 PictureLoader& frontLoader() {
@@ -90,6 +104,7 @@ FrontChoice frontPic(const json::Value& entry, const std::string& kind,
                           if (!ok || pixels.width <= 0 || pixels.height <= 0) return;
                           p.tex = world::makeTexture(pixels.rgba.data(), pixels.width,
                                                      pixels.height);
+                          if (!p.tex) return;  // no texture: asked for again at a rebuild
                           p.pixels.width = pixels.width;
                           p.pixels.height = pixels.height;
                           p.pixels.rgba = std::move(pixels.rgba);
@@ -98,20 +113,6 @@ FrontChoice frontPic(const json::Value& entry, const std::string& kind,
                       });
     }
     return out;
-}
-
-// A copy of the lot's prop showing a front picture at the picture's own corner.
-static world::Prop withPicture(const world::Prop& base, const FrontChoice& choice) {
-    const FrontPic& pic = *choice.pic;
-    world::Prop p = base;
-    p.page = &pic.tex;
-    p.pagePicture = &pic.pixels;
-    p.src[0] = p.src[1] = 0;
-    p.src[2] = pic.tex.w;
-    p.src[3] = pic.tex.h;
-    p.at[0] = choice.atX;
-    p.at[1] = choice.atY;
-    return p;
 }
 
 void buildLots() {
@@ -247,7 +248,9 @@ void drawSign(const SignValues& v, const world::Map* map, ImDrawList* dl, float 
 
 float slantText(ImDrawList* dl, const std::string& text, ImVec2 at, float width, float height,
                 float slant, ui::Colour colour) {
-    float size = 0.72f * height;
+    // A box from a broken lot record may be absurdly tall: stepping down one unit at a time
+    // from there would never end, and no sign needs text taller than this.
+    float size = std::min(0.72f * height, 1024.0f);
     while (size > 6 && ui::textWidth(1, size, text) > 0.92f * width) size -= 1;
     if (!(size > 0)) return size;  // a box of no height writes nothing
     const float w = ui::textWidth(1, size, text);

@@ -1,7 +1,7 @@
 // The doors into the business panels: which shop panel a citizen gets at a counter, the clothes
-// shop's record, the visitor's sheet and the barber chair, the chamber of commerce's clerk, its
-// waiting sheet and the business request form; and the small drawings the panels share (a
-// good's picture, a piece tried on, the tidiness bar, a price field).
+// shop's record, the chamber of commerce's clerk, its waiting sheet and the business request
+// form; and the small drawings the panels share (a good's picture, a piece tried on, the
+// tidiness bar, a price field). The visitor's sheet and the barber chair are in visitor.cpp.
 #include <algorithm>
 
 #include "data/catalogue.h"

@@ -270,6 +270,10 @@ TEST(ShopSign, SlantTextShrinksToFitAndShearsAlongTheWall) {
     EXPECT_LE(business::slantText(dl, "THE LONGEST SHOP NAME", {10, 50}, 2, 20, 0, 0xffffffff),
               6.0f);
 
+    // A box of absurd height from a broken lot record ends in a bounded size.
+    EXPECT_LE(business::slantText(dl, "OPEN", {10, 50}, 1e30f, 1e30f, 0, 0xffffffff), 1024.0f);
+    EXPECT_EQ(business::slantText(dl, "OPEN", {10, 50}, 100, NAN, 0, 0xffffffff) > 0, false);
+
     // The shear: every vertex moves down by its distance from the left end times the slant.
     const int a = dl->VtxBuffer.Size;
     business::slantText(dl, "OPEN", {10, 50}, 100, 20, 0, 0xffffffff);
