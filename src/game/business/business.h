@@ -23,8 +23,12 @@
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/hud/later.h"
+#include "interface/colours.h"
 #include "interface/field.h"
 #include "interface/layers.h"
+#include "network/net.h"
+#include "world/map.h"
+#include "imgui.h"
 
 struct ImDrawList;
 
@@ -86,6 +90,89 @@ ui::Rect goodRect(float w, float h, const ui::Rect& r);  // the picture's place 
 std::function<void(ImDrawList*, const ui::Rect&)> tidyBar(int percent);
 ui::Field& priceField(std::map<std::string, ui::Field>& fields, const std::string& id,
                       int64_t price);
+
+// ---------------------------------------------------------------------------------------------
+// The visitor's sheet and the barber chair (visitor.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct VisitorRow {
+    std::string id, title, detail;
+    bool enabled = false;  // open, and at least one in stock
+};
+std::string visitorSubtitle(const json::Value& shop);  // owner and kind, then open or closed
+std::string crewNote(const json::Value& shop);         // "" without staff
+std::vector<VisitorRow> visitorRows(const json::Value& shop);
+
+struct ChairCost {
+    int count = 0;       // services changed
+    int64_t total = 0;   // coins
+    bool customer = true;  // pays the shop's prices; owner and staff pay the supply share
+};
+double supplyShare();  // the document's "barber"."supplyPct" (a bool 0 or 1), else 25
+std::map<std::string, int64_t> servicePrices(const json::Value& shop);
+int64_t staffShare(int64_t price, double pct);  // price x pct / 100, rounded, at least 1
+ChairCost chairCost(const json::Value& shop, const data::Look& trial, const data::Look& mine);
+std::string cutMessage(const data::Look& trial);  // "barberCut"
+
+// ---------------------------------------------------------------------------------------------
+// Goods, litter and the sign inside a shop (inside.cpp)
+// ---------------------------------------------------------------------------------------------
+
+struct Place {
+    float u = 0, v = 0, z = 0;
+};
+// The display places: the placed furniture's in a furnished shop, else the map's "displays".
+std::vector<Place> displays(const json::Value& mapDoc);
+int litterCount(size_t places, const json::Value& tidy);  // pieces shown at that tidiness
+// For each good, the display places that show it (places dealt to the goods in turn, a share
+// of them by stock against fullAt, at least one while any is in stock).
+std::vector<std::vector<size_t>> goodsShown(size_t places, const json::Value& goods,
+                                            int64_t fullAt);
+bool maySweep(const json::Value& shop);  // the owner, or staff with "sweep"
+
+// ---------------------------------------------------------------------------------------------
+// Shop fronts and signs on the town's lots (lots.cpp)
+// ---------------------------------------------------------------------------------------------
+
+// A front picture, one per file for the run: empty until it has arrived.
+struct FrontPic {
+    plat::Tex tex;
+    world::Picture pixels;  // kept: the prop points at it
+    bool loading = false;
+    bool ready = false;
+};
+// A wall or awning choice of a lot: its picture and the corner the choice gives it.
+struct FrontChoice {
+    FrontPic* pic = nullptr;
+    int32_t atX = 0, atY = 0;
+};
+using PictureLoader = std::function<void(const std::string& path, const std::string& version,
+                                         net::PictureCallback callback)>;
+PictureLoader& frontLoader();  // net::picture; tests put a fake in
+// The lot's "fronts" entry's choice of that kind ("walls", "awnings"); asks for its picture
+// once; no picture when the lot offers no such choice.
+FrontChoice frontPic(const json::Value& entry, const std::string& kind, const std::string& choice);
+void forgetLots(bool props);  // the next frame rebuilds; props: also the built list
+std::vector<world::Prop>& lotProps();
+
+struct SignValues {
+    bool faceU = false;
+    float rectU0 = 0, rectU1 = 0, rectV1 = 0, width = 0, s0 = 0, s1 = 0;
+    float w0 = 0, w1 = 0, w2 = 0, w3 = 0;
+    std::string name;  // in capitals
+    bool open = false;
+    ui::Colour board = 0;
+    float slant = 0;
+};
+SignValues signValues(const json::Value& lot, const json::Value& shop);
+world::Prop signProp(const std::shared_ptr<world::Map>& map, const json::Value& lot,
+                     const json::Value& shop, const world::Prop& base);
+void drawSign(const SignValues& v, const world::Map* map, ImDrawList* dl, float k, float ox,
+              float oy, float alpha);
+// The text fitted into the box whose left end is at.x and middle at.y, outlined, sheared by
+// slant along the wall; the size used.
+float slantText(ImDrawList* dl, const std::string& text, ImVec2 at, float width, float height,
+                float slant, ui::Colour colour);
 
 // ---------------------------------------------------------------------------------------------
 // The owner's panel (owner.cpp) and staff section (team.cpp)

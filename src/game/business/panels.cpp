@@ -1,7 +1,7 @@
 // The doors into the business panels: which shop panel a citizen gets at a counter, the clothes
-// shop's record, the visitor's sheet and the barber chair, the chamber of commerce's clerk, its
-// waiting sheet and the business request form; and the small drawings the panels share (a
-// good's picture, a piece tried on, the tidiness bar, a price field).
+// shop's record, the chamber of commerce's clerk, its waiting sheet and the business request
+// form; and the small drawings the panels share (a good's picture, a piece tried on, the
+// tidiness bar, a price field). The visitor's sheet and the barber chair are in visitor.cpp.
 #include <algorithm>
 
 #include "data/catalogue.h"
@@ -78,18 +78,6 @@ void drawRequest(ImDrawList* dl, Sheet& s, RequestState& st) {
     }
 }
 
-// The visitor's and the chair's sheets: the shop's name and its tagline until their bodies
-// come; each closes when the citizen is no longer in a shop.
-void drawShopSheet(ImDrawList* dl, Sheet& s) {
-    const json::Value& shop = currentShop();
-    if (shop.kind == json::KindNull) {
-        closeSheet();
-        return;
-    }
-    sheetTitle(dl, s, shop.get("name").str());
-    sheetBody(dl, s, shop.get("tagline").str());
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -108,32 +96,6 @@ void openPanel() {
     if (which == "owner") ownerPanel();
     else if (which == "staff") staffPanel();
     else if (which == "visitor") visitorPanel();
-}
-
-void visitorPanel() {
-    const std::string type = shopType();
-    if (type == "wardrobe") {
-        openShop(false, false, clothesStore());
-        return;
-    }
-    if (type == "barber") {
-        chair();
-        return;
-    }
-    openSheet("shopVisitor", drawShopSheet, sideSheet(600));
-}
-
-void chair() {
-    auto look = std::make_shared<data::Look>(state.look);
-    auto key = std::make_shared<std::string>(data::lookKey(state.look));
-    openSheet("chair", [look, key](ImDrawList* dl, Sheet& s) {
-        // The server has applied a cut: the look being tried starts again from the new one.
-        if (const std::string now = data::lookKey(state.look); now != *key) {
-            *look = state.look;
-            *key = now;
-        }
-        drawShopSheet(dl, s);
-    }, sideSheet(640));
 }
 
 std::shared_ptr<ClothesStore> clothesStore() {

@@ -52,10 +52,14 @@ void onBusiness(const json::Value& m) {
 
 void onShop(const json::Value& m) { gShop = m.get("shop"); }
 
-void onLots(const json::Value& m) { gLots = m.get("lots"); }
+void onLots(const json::Value& m) {
+    gLots = m.get("lots");
+    forgetLots(false);
+}
 
 void onInstance(world::Map* map, const json::Value& snapshot) {
     (void)map;  // the place's shop comes with the snapshot
+    forgetLots(true);
     gShop = snapshot.get("shop");
     if (snapshot.get("lots").kind != json::KindNull) gLots = snapshot.get("lots");
     if (gShop.kind == json::KindNull || gShop.get("role").str() == "owner") return;
@@ -135,6 +139,6 @@ std::string permsText(const json::Value& record) {
 
 int64_t maxStock() { return whole(data().get("maxStock"), 40, true); }
 
-int64_t supplyPct() { return whole(data().get("barber").get("supplyPct"), 25); }
+int64_t supplyPct() { return whole(data().get("barber").get("supplyPct"), 25, true); }
 
 }  // namespace game::business

@@ -12,10 +12,6 @@ namespace game {
 
 std::function<void(const std::string& item)> boughtHook;
 
-namespace business {
-void buildLots() {}
-void pics(Pics& pics, double t, double now) {}
-}
 namespace arcade {
 void setTickets(int32_t count) { state.tickets = count; }
 }

@@ -13,9 +13,4 @@ std::vector<std::string>& laterCalls() {
     return calls;
 }
 
-
-namespace business {
-bool sweepAt(float x, float y) { return false; }
-}  // namespace business
-
 }  // namespace game

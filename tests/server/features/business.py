@@ -17,13 +17,18 @@ player-run shop on the map "shop" and the town's lots.
                                   the offer goes; accepted, the entry is "active" and the job
                                   is the citizen's
     staffQuit {id}                the job and its team entry go
+    shopBuy {good}                one of that good leaves the stock of an open shop
+    barberCut {hair, hairColour, facial}
+                                  the sender's look takes the cut ("look" to the map), then
+                                  "shop"
 
 Entering "shop" carries "shop" (the sender's view of it: "role" owner, employee or visitor, and
 "me" while employed) and a "home" record of a shop interior with a counter placed at [5, 3]
 (serving [5, 4]); every "map" carries "lots" once set.
 
-/_control/business {user?, b?, job?, offers?, shop?, lots?} sets a citizen's record members, the
-shop (null: no shop) and the lots.
+/_control/business {user?, b?, job?, offers?, shop?, lots?, furnished?} sets a citizen's record
+members, the shop (null: no shop) and the lots (pushed as "lots" to everyone online);
+"furnished" false leaves the shop's "home" record out, so the map's own displays serve.
 """
 import copy
 
@@ -36,6 +41,7 @@ def reset(town):
     town.biz_shop = None
     town.biz_lots = None
     town.biz_next = 100
+    town.biz_furnished = True
 
 
 def record(town, name):
@@ -80,8 +86,13 @@ def control(town, what, req):
                 rec[key] = req[key]
     if "shop" in req:
         town.biz_shop = req["shop"]
+    if "furnished" in req:
+        town.biz_furnished = bool(req["furnished"])
     if "lots" in req:
         town.biz_lots = req["lots"]
+        for s in list(town.sessions.values()):
+            if s.map is not None:
+                town.queue_to(s, [{"t": "lots", "lots": town.biz_lots}])
     return 200, {}
 
 
@@ -91,9 +102,11 @@ def map_members(town, session, name):
         out["lots"] = town.biz_lots
     if name == "shop" and town.biz_shop is not None:
         out["shop"] = shop_for(town, session)
-        out["home"] = {"owner": town.biz_shop.get("owner", 0), "shop": True,
-                       "wallpaper": "cream", "floor": "wood", "view": "street",
-                       "layout": "studio", "musicOpen": False, "items": [COUNTER], "pets": []}
+        if town.biz_furnished:
+            out["home"] = {"owner": town.biz_shop.get("owner", 0), "shop": True,
+                           "wallpaper": "cream", "floor": "wood", "view": "street",
+                           "layout": "studio", "musicOpen": False, "items": [COUNTER],
+                           "pets": []}
     return out
 
 
@@ -110,6 +123,12 @@ def shop_change(town, session, msg):
         shop["open"] = bool(msg.get("open"))
     elif t == "shopSweep":
         shop["tidy"] = 100
+    elif t == "shopBuy":
+        good = next((g for g in shop.get("goods", []) if g.get("id") == msg.get("good")), None)
+        if not shop.get("open") or good is None or good.get("n", 0) < 1:
+            return True
+        good["n"] -= 1
+        shop["sold"] = shop.get("sold", 0) + 1
     elif t == "shopCollect":
         shop["till"], shop["tillTb"] = 0, 0
     elif t == "shopStock":
@@ -157,8 +176,24 @@ def shop_change(town, session, msg):
     return True
 
 
+def barber_cut(town, session, msg, account):
+    """The cut goes into the sender's look, which everyone on the map sees."""
+    if not account or not isinstance(msg.get("hair"), str) or \
+            not isinstance(msg.get("hairColour"), int) or not isinstance(msg.get("facial"), str):
+        return
+    look = dict(account.get("look") or {})
+    look.update({k: msg[k] for k in ("hair", "hairColour", "facial")})
+    account["look"] = look
+    pid = town.person(session)["id"] if session.map is not None else account["id"]
+    town.to_map(session, [{"t": "look", "id": pid, "look": look}])
+    tell_shop(town)
+
+
 def react(town, session, msg, account):
     t = msg.get("t")
+    if t == "barberCut":
+        barber_cut(town, session, msg, account)
+        return True
     rec = record(town, session.name)
     if t == "business":
         town.queue_to(session, [{"t": "business", "b": rec["b"], "job": rec["job"],

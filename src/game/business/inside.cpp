@@ -1,0 +1,129 @@
+// Inside a player-run shop (the map "shop"): the goods stand on the display places in
+// proportion to their stock, litter lies about as the shop gets untidy, and a sign picture says
+// whether it is open. The owner, and staff allowed to sweep, tap a piece of litter to walk there
+// and sweep; the server decides what comes of it and sends the new tidiness.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/business/business.h"
+#include "game/homes/homes.h"
+#include "game/homes/living.h"
+#include "game/jobs/jobs.h"
+#include "game/state.h"
+#include "render/render.h"
+#include "world/map.h"
+
+namespace game::business {
+
+namespace {
+
+bool inShop() { return state.map && state.map->name == "shop"; }
+
+float number(const json::Value& v) {
+    const double d = v.num(0);
+    return std::isfinite(d) ? static_cast<float>(d) : 0.0f;
+}
+
+int32_t cellOf(float at, float origin, float size) {
+    const double c = std::floor((static_cast<double>(at) - origin) / size);
+    if (!std::isfinite(c)) return 0;
+    return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
+}
+
+}  // namespace
+
+std::vector<Place> displays(const json::Value& mapDoc) {
+    std::vector<Place> out;
+    if (homes::current().get("shop").flag()) {
+        for (const decor::Display& d : homes::displayPoints()) out.push_back({d.u, d.v, d.z});
+        return out;
+    }
+    for (const json::Value& d : mapDoc.get("displays").items())
+        out.push_back({number(d.at(0)), number(d.at(1)), number(d.at(2))});
+    return out;
+}
+
+int litterCount(size_t places, const json::Value& tidy) {
+    const double t = tidy.num(0);
+    const double product = (1 - t / 100) * static_cast<double>(places) * 1.2;
+    if (!std::isfinite(product)) return 0;
+    const double n = std::min(std::round(product), static_cast<double>(places));
+    if (n < 1) return 0;
+    return static_cast<int>(std::min(n, static_cast<double>(std::numeric_limits<int>::max())));
+}
+
+std::vector<std::vector<size_t>> goodsShown(size_t places, const json::Value& goods,
+                                            int64_t fullAt) {
+    const std::vector<json::Value>& list = goods.items();
+    const size_t G = std::max<size_t>(list.size(), 1);
+    std::vector<std::vector<size_t>> out(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        std::vector<size_t> mine;
+        for (size_t j = i; j < places; j += G) mine.push_back(j);
+        const double n = static_cast<double>(whole(list[i].get("n")));
+        if (n < 1) continue;
+        const double share = fullAt > 0 ? std::min(n / static_cast<double>(fullAt), 1.0) : 1.0;
+        const size_t p = mine.size();
+        size_t k = static_cast<size_t>(std::ceil(static_cast<double>(p) * share));
+        k = std::min(std::max<size_t>(k, 1), p);
+        mine.resize(k);
+        out[i] = std::move(mine);
+    }
+    return out;
+}
+
+void pics(Pics& pics, double t, double now) {
+    (void)t;
+    (void)now;
+    const json::Value& shop = currentShop();
+    if (shop.kind == json::KindNull || !state.workSheet || !inShop()) return;
+    const json::Value& doc = state.map->doc;
+
+    const std::vector<Place> places = displays(doc);
+    const json::Value& goods = shop.get("goods");
+    const std::vector<std::vector<size_t>> shown = goodsShown(places.size(), goods, maxStock());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const std::string name = "good-" + goods.at(i).get("id").str();
+        for (size_t j : shown[i]) jobs::addPic(pics, name, places[j].u, places[j].v, places[j].z);
+    }
+
+    const json::Value& litter = doc.get("litter");
+    const int count = litterCount(litter.size(), shop.get("tidy"));
+    for (int i = 0; i < count; ++i) {
+        const json::Value& at = litter.at(static_cast<size_t>(i));
+        jobs::addPic(pics, std::string("litter-") + "abc"[i % 3], number(at.at(0)),
+                     number(at.at(1)), 0);
+    }
+
+    const json::Value& sign = doc.get("sign");
+    if (sign.kind != json::KindNull)
+        jobs::addPic(pics, shop.get("open").flag() ? "sign-open" : "sign-closed",
+                     number(sign.at(0)), number(sign.at(1)), number(sign.at(2)));
+}
+
+bool maySweep(const json::Value& shop) {
+    const std::string& role = shop.get("role").str();
+    if (role == "owner") return true;
+    return role == "employee" && shop.get("me").get("perms").get("sweep").flag();
+}
+
+bool sweepAt(float x, float y) {
+    const json::Value& shop = currentShop();
+    if (shop.kind == json::KindNull || !inShop() || !maySweep(shop)) return false;
+    const world::Map* map = state.map.get();
+    const json::Value& litter = map->doc.get("litter");
+    const int count = litterCount(litter.size(), shop.get("tidy"));
+    for (int i = 0; i < count; ++i) {
+        const json::Value& at = litter.at(static_cast<size_t>(i));
+        const float u = number(at.at(0)), v = number(at.at(1));
+        const auto [sx, sy] = world::toScreen(map, u, v, 0);
+        if (!(std::fabs(x - sx) <= 12 && std::fabs(y - sy) <= 9)) continue;
+        walkTo({cellOf(u, map->u0, map->cellSize), cellOf(v, map->v0, map->cellSize)}, false);
+        townSend(R"({"t":"shopSweep"})");
+        return true;
+    }
+    return false;
+}
+
+}  // namespace game::business

@@ -1,0 +1,144 @@
+"""Shops from the customer's side and in the town. In Bo's open bakery at tidiness 50 (the map's
+own displays, no furniture) cake stands on two of its three places, three pieces of litter lie
+about and the sign reads open; at the counter Ann gets the visitor's sheet and buys a cake.
+Owning the shop, Ann taps a piece of litter: she walks there and "shopSweep" goes out. In a
+barber shop the chair opens at the counter; picking "Bob" and paying sends the cut, and once
+the server's new look arrives the trial starts again, so a second tap on pay sends nothing. On
+"mainstreet" the lots push fetches lot-a's brick wall and striped awning, and the lot shows its
+board and a green OPEN pane, red once the shop closes."""
+import sys
+
+from harness import Session, check, sent_by
+
+W, H = 900, 700
+SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type %s", "tap 450 432",
+           "type password1", "key enter", "wait 3.5"]
+
+
+def sign_in(name):
+    return [line % name if "%s" in line else line for line in SIGN_IN]
+
+
+def tap(point):
+    return "tap %d %d" % point
+
+
+# The visitor's sheet: the first good's buy button; the chair: the "Bob" card and pay.
+BUY_CAKE = (834, 335)
+BOB, PAY = (651, 448), (814, 640)
+SCROLL = "drag 660 600 660 150"
+LITTER = (385, 356)
+PANE = (405, 130)  # inside lot-a's window pane, clear of its word
+
+GOOD_CAKE, LITTER_RED, SIGN_OPEN = (230, 120, 40), (200, 30, 60), (20, 160, 60)
+BASE, BRICK, AWNING, BOARD = (90, 110, 140), (180, 70, 50), (240, 220, 60), (0x70, 0x40, 0x20)
+PANE_OPEN, PANE_CLOSED = (0x17, 0xb5, 0x66), (0x8a, 0x2a, 0x2a)
+
+
+def bakery(owner):
+    return {"owner": owner, "id": "s1", "name": "Peach Pie", "ownerName": "Bo", "type": "goods",
+            "kindName": "Bakery", "open": True, "tidy": 50, "tagline": "Fresh every day",
+            "welcome": "", "staff": [], "front": {"wall": "own", "awning": "own"},
+            "goods": [{"id": "cake", "name": "Cake", "price": 12, "n": 20},
+                      {"id": "pie", "name": "Pie", "price": 9, "n": 0}]}
+
+
+def near(colour):
+    return lambda p: all(abs(a - b) <= 6 for a, b in zip(p[:3], colour))
+
+
+def count(img, colour):
+    return img.count(near(colour))
+
+
+def mine(server, name):
+    return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move")]
+
+
+with Session() as s:
+    server = s.server()
+    look = {"sex": "male", "hair": "short", "hairColour": 2, "skin": 2, "facial": "none"}
+    ids = {name: server.control("account", {"name": name, "password": "password1",
+                                            "stage": "done", "look": look})["user"]["id"]
+           for name in ("Ann", "Bo")}
+    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+
+    # Ann's own bakery on the map's displays: goods, litter and the sign; she sweeps.
+    server.control("business", {"shop": bakery(ids["Ann"]), "furnished": False})
+    server.control("config", {"startMap": "shop", "startCell": [5, 8]})
+    run = s.run(sign_in("Ann") + ["shot inside.png", tap(LITTER), "wait 1.5", "quit"],
+                args=args, name="inside")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    if run.rc == 0:
+        img = run.image("inside.png")
+        cakes, litter, sign = count(img, GOOD_CAKE), count(img, LITTER_RED), count(img, SIGN_OPEN)
+        # One picture is 8 x 10 (cake), 8 x 4 (litter) or 10 x 14 (the sign) pixels.
+        check(cakes == 2 * 80, "cake on two of its three places: %d pixels" % cakes)
+        check(litter == 3 * 32, "three pieces of litter at tidiness 50: %d pixels" % litter)
+        check(sign == 140, "the open sign: %d pixels" % sign)
+        check(count(img, (160, 20, 100)) == 0, "no closed sign")
+    moves = [m for m in sent_by(server, "Ann") if m["t"] == "move"]
+    check(mine(server, "Ann") == [{"t": "shopSweep"}] and len(moves) == 1,
+          "a tap on litter walks there and sweeps: %s, %s" % (mine(server, "Ann"), moves))
+
+    # Bo's bakery, furnished with its counter: Ann visits and buys.
+    server.control("business", {"shop": bakery(ids["Bo"]), "furnished": True})
+    server.control("clear")
+    run = s.run(sign_in("Ann") + [
+        "game cell 5 4", "wait 2.5", "game state", "shot visitor.png", tap(BUY_CAKE),
+        "wait 0.8", "quit"], args=args, name="visitor")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    states = run.states()
+    check([st.get("sheet") for st in states] == ["shopVisitor"],
+          "the counter opens the visitor's sheet: %s" % states)
+    check(mine(server, "Ann") == [{"t": "shopBuy", "good": "cake"}],
+          "buying sends shopBuy: %s" % mine(server, "Ann"))
+
+    # Bo's barber shop: the chair at the counter, a new style paid for once.
+    barber = dict(bakery(ids["Bo"]), type="barber", kindName="Barber shop", goods=[],
+                  services=[{"id": "cut", "price": 30}, {"id": "colour", "price": 20},
+                            {"id": "beard", "price": 10}])
+    server.control("business", {"shop": barber})
+    server.control("clear")
+    run = s.run(sign_in("Ann") + [
+        "game cell 5 4", "wait 2.5", "game state", "shot chair.png", tap(BOB), "wait 0.3",
+        SCROLL, "wait 1", "shot picked.png", tap(PAY), "wait 1.5", "shot paid.png", tap(PAY), "wait 0.8", "quit"],
+        args=args, name="chair")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    states = run.states()
+    check([st.get("sheet") for st in states] == ["chair"], "the chair opens: %s" % states)
+    check(mine(server, "Ann") == [{"t": "barberCut", "hair": "bob", "hairColour": 2,
+                                   "facial": "none"}],
+          "one cut is paid for; the new look resets the trial: %s" % mine(server, "Ann"))
+
+    # The street: lot-a's brick wall, striped awning and sign; then the shop closes.
+    lots = [{"lot": "lot-a", "name": "Peach Pie", "open": True, "board": "",
+             "front": {"wall": "brick", "awning": "stripes"}},
+            {"lot": "lot-b", "name": "Cuts", "open": False, "front": {"wall": "own",
+                                                                      "awning": "own"}}]
+    server.control("config", {"startMap": "mainstreet", "startCell": [5, 8]})
+    server.control("clear")
+    for word, state in (("open", lots), ("shut", [dict(lots[0], open=False), lots[1]])):
+        server.control("react", {"t": "chat", "match": {"text": word},
+                                 "reply": [{"t": "lots", "lots": state}]})
+    run = s.run(sign_in("Ann") + [
+        "shot plain.png", 'game send {"t":"chat","text":"open"}', "wait 2.5", "shot street.png",
+        'game send {"t":"chat","text":"shut"}', "wait 1", "shot closed.png", "quit"],
+        args=args, name="street")
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    asked = sorted((r["path"], r["query"]) for r in server.control("requests")
+                   if r["path"].startswith(("/assets/maps/front-", "/assets/maps/awning-")))
+    check(asked == [("/assets/maps/awning-stripes.png", "v=1"),
+                    ("/assets/maps/front-brick.png", "v=1")],
+          "the push fetches lot-a's wall and awning once, at the map's version: %s" % asked)
+    if run.rc == 0:
+        plain, street, shut = (run.image(n) for n in ("plain.png", "street.png", "closed.png"))
+        check(count(plain, BRICK) == 0 and count(plain, BOARD) < 100,
+              "before the push the lots show their own fronts and no sign")
+        check(count(street, BRICK) > 5000 and count(street, AWNING) > 1000,
+              "lot-a shows the brick wall and the awning")
+        check(count(street, BOARD) > 1000, "the board in the lot's colour")
+        check(street.pixel(*PANE)[:3] == PANE_OPEN, "a green OPEN pane: %s" % (street.pixel(*PANE),))
+        check(shut.pixel(*PANE)[:3] == PANE_CLOSED, "red once closed: %s" % (shut.pixel(*PANE),))
+
+sys.exit(0)
