@@ -12,6 +12,7 @@
 #include "game/state.h"
 #include "imgui.h"
 #include "interface/input.h"
+#include "interface/kit.h"
 #include "interface/layers.h"
 #include "interface/panels.h"
 #include "support/headless_gui.h"
@@ -64,12 +65,7 @@ void bookFrame() {
     ImGui::NewFrame();
     ui::beginFrame();
     ui::beginInput();
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    ui::splitLayers(dl);
-    ui::layer(dl, 2);
-    game::drawSheet(dl, 1.0f / 60);
-    ui::layer(dl, 0);
-    ui::mergeLayers(dl);
+    kit::drawSheetLayer(ImGui::GetForegroundDrawList());
     ImGui::Render();
 }
 

@@ -10,6 +10,7 @@
 #include "game/wardrobe/shop.h"
 #include "imgui.h"
 #include "interface/input.h"
+#include "interface/kit.h"
 #include "interface/layers.h"
 #include "interface/panels.h"
 #include "support/headless_gui.h"
@@ -34,12 +35,7 @@ void frame() {
     ImGui::NewFrame();
     ui::beginFrame();
     ui::beginInput();
-    ImDrawList* dl = ImGui::GetForegroundDrawList();
-    ui::splitLayers(dl);
-    ui::layer(dl, 2);
-    game::drawSheet(dl, 1.0f / 60);
-    ui::layer(dl, 0);
-    ui::mergeLayers(dl);
+    kit::drawSheetLayer(ImGui::GetForegroundDrawList());
     ImGui::Render();
 }
 

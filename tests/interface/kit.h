@@ -5,9 +5,20 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "interface/layers.h"
+#include "interface/panels.h"
 #include "support/headless_gui.h"
 
 namespace kit {
+
+// The open sheet drawn into dl on the layer the shell gives sheets, as a frame of the game does.
+inline void drawSheetLayer(ImDrawList* dl) {
+    ui::splitLayers(dl);
+    ui::layer(dl, 2);
+    game::drawSheet(dl, 1.0f / 60);
+    ui::layer(dl, 0);
+    ui::mergeLayers(dl);
+}
 
 // Slack for comparing the GUI library's tessellated coordinates with exact bounds: it computes
 // the anti-aliased fringe with the processor's approximate reciprocal square root, whose last
@@ -54,6 +65,12 @@ struct Kit {
         ui::beginInput();
         dl = ImGui::GetForegroundDrawList();
         return dl;
+    }
+    // One frame as above with the open sheet drawn in it.
+    ImDrawList* sheetFrame(float x, float y, bool down) {
+        ImDrawList* list = frame(x, y, down);
+        drawSheetLayer(list);
+        return list;
     }
     // A press at (x, y) and its release on the next frame.
     void tap(float x, float y) {

@@ -176,12 +176,7 @@ TEST_F(Hardware, PanelsDrawOddDataWithoutFailing) {
     game::state.screenH = 600;
     const auto frames = [&](int n) {
         for (int i = 0; i < n; ++i) {
-            ImDrawList* dl = k.frame(400, 300, i % 2 == 0);  // taps land on whatever is there
-            ui::splitLayers(dl);
-            ui::layer(dl, 2);
-            game::drawSheet(dl, 1.0f / 60);
-            ui::layer(dl, 0);
-            ui::mergeLayers(dl);
+            ImDrawList* dl = k.sheetFrame(400, 300, i % 2 == 0);  // taps land on whatever is there
             EXPECT_GT(dl->VtxBuffer.Size, 100);  // the sheet drew
         }
     };

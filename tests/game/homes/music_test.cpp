@@ -248,12 +248,7 @@ TEST_F(Music, ThePanelDrawsOddStatesAndStations) {
         homes::onMusic(json::parse(R"({"kind": "radio", "name": ["x"], "url": 5, "by": {}})"));
         homes::openMusic();
         for (int i = 0; i < 3; ++i) {
-            ImDrawList* dl = k.frame(-100, -100, false);
-            ui::splitLayers(dl);
-            ui::layer(dl, 2);
-            game::drawSheet(dl, 1.0f / 60);
-            ui::layer(dl, 0);
-            ui::mergeLayers(dl);
+            ImDrawList* dl = k.sheetFrame(-100, -100, false);
             EXPECT_GT(dl->VtxBuffer.Size, 100) << home;
         }
         game::closeSheet();

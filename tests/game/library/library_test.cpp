@@ -157,12 +157,7 @@ TEST_F(LibraryTest, TheSheetDrawsEveryViewWithOddRecords) {
     state.screenH = 600;
     auto frames = [&] {
         for (int i = 0; i < 2; ++i) {
-            ImDrawList* dl = k.frame(-100, -100, false);
-            ui::splitLayers(dl);
-            ui::layer(dl, 2);
-            game::drawSheet(dl, 1.0f / 60);
-            ui::layer(dl, 0);
-            ui::mergeLayers(dl);
+            k.sheetFrame(-100, -100, false);
         }
     };
     library::open();

@@ -411,12 +411,7 @@ TEST_F(PlacesTest, PanelsDrawOddRecordsWithoutFailing) {
             places::open(kind);
             if (std::string(kind) == "safety") places::startQuiz();
             for (int i = 0; i < 2; ++i) {
-                ImDrawList* dl = k.frame(-100, -100, false);
-                ui::splitLayers(dl);
-                ui::layer(dl, 2);
-                game::drawSheet(dl, 1.0f / 60);
-                ui::layer(dl, 0);
-                ui::mergeLayers(dl);
+                k.sheetFrame(-100, -100, false);
             }
             game::closeSheet();
         }

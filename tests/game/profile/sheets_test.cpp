@@ -12,12 +12,7 @@ namespace profile = game::profile;
 
 void drawFrames(kit::Kit& k, int frames) {
     for (int i = 0; i < frames; ++i) {
-        ImDrawList* dl = k.frame(-100, -100, false);
-        ui::splitLayers(dl);
-        ui::layer(dl, 2);
-        game::drawSheet(dl, 1.0f / 60);
-        ui::layer(dl, 0);
-        ui::mergeLayers(dl);
+        k.sheetFrame(-100, -100, false);
     }
 }
 

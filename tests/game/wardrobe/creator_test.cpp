@@ -158,12 +158,7 @@ TEST_F(Wardrobe, TheCreatorCannotBeClosedAndDoneClosesIt) {
     EXPECT_TRUE(game::isSheetOpen("creator"));
     EXPECT_FALSE(game::sheetEscapable());
     for (int i = 0; i < 2; ++i) {
-        ImDrawList* dl = k.frame(-100, -100, false);
-        ui::splitLayers(dl);
-        ui::layer(dl, 2);
-        game::drawSheet(dl, 1.0f / 60);
-        ui::layer(dl, 0);
-        ui::mergeLayers(dl);
+        k.sheetFrame(-100, -100, false);
     }
     EXPECT_TRUE(game::isSheetOpen("creator"));
     EXPECT_TRUE(sent.empty()) << "nothing is sent before Done";
