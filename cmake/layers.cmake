@@ -48,7 +48,8 @@ function(tc_unit_tests name dir)
   target_compile_definitions(${name} PRIVATE
     TC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TC_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Under ThreadSanitizer the uninstrumented system libraries' internals are suppressed.
-  set(props LABELS unit)
+  # A time-out for every case, so a hang fails one test rather than the whole run.
+  set(props LABELS unit TIMEOUT 240)
   if(TC_TSAN)
     list(APPEND props ENVIRONMENT
          "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")

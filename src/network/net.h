@@ -86,6 +86,7 @@ void rtStop();                         // ends the session; its threads end on t
 void rtSend(const std::string& text);  // queues one JSON object text for the send thread
 bool rtPoll(json::Value& out);         // takes the oldest received message, if any
 int rtStatus();                        // 0 stopped, 1 connecting, 2 connected, 3 retrying
+size_t rtUnsent();                     // texts queued or posted and not yet answered
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

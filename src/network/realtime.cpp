@@ -35,6 +35,7 @@ std::string& gSid = *new std::string;
 std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
 std::deque<std::string>& gOutbound = *new std::deque<std::string>;
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
+size_t gInFlight = 0;  // texts taken by the send thread and not yet answered; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 
@@ -71,6 +72,7 @@ void clearSession() {
     gSid.clear();
     gInbound.clear();
     gOutbound.clear();
+    gInFlight = 0;
 }
 
 plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
@@ -130,6 +132,11 @@ bool rtPoll(json::Value& out) {
 }
 
 int rtStatus() { return gStatus.load(); }
+
+size_t rtUnsent() {
+    std::lock_guard<std::mutex> lock(gLock);
+    return gOutbound.size() + gInFlight;
+}
 
 void rtIntake(json::Value message, uint64_t generation) {
     if (!current(generation)) return;
@@ -228,6 +235,7 @@ void rtSendThread(uint64_t generation) {
             batch.assign(std::make_move_iterator(gOutbound.begin()),
                          std::make_move_iterator(gOutbound.begin() + static_cast<long>(n)));
             gOutbound.erase(gOutbound.begin(), gOutbound.begin() + static_cast<long>(n));
+            gInFlight = n;
             sid = gSid;
         }
         std::string body = "[";
@@ -238,10 +246,15 @@ void rtSendThread(uint64_t generation) {
         body += ']';
         plat::Response r = rtRequest("POST", "/rt/send?sid=" + sid, body, kSendReceiveMs);
         if (!current(generation)) return;
-        if (r.status == 0) {
+        if (r.status != 0) {
+            std::lock_guard<std::mutex> lock(gLock);
+            if (current(generation)) gInFlight = 0;
+        } else {
             // No answer: the batch goes back to the front, ahead of anything queued meanwhile.
             {
                 std::lock_guard<std::mutex> lock(gLock);
+                if (!current(generation)) return;
+                gInFlight = 0;
                 gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
                                  std::make_move_iterator(batch.end()));
                 boundOutbound();

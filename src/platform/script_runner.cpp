@@ -1,7 +1,11 @@
 // Script lines are a command word and its text: "wait" seconds moves the schedule on, and the
-// other commands run once the frame loop's elapsed time reaches it. Pointer gestures span
-// frames: a tap presses in one frame and releases in the next; a drag presses, then moves in
-// eighths over nine frames and releases on the ninth. No command runs while a gesture does.
+// other commands run once the frame loop's elapsed time reaches it. "until" holds the schedule
+// until the console's answer shows what it waits for (or its time runs out), and the rest of
+// the schedule moves on by as long as it held. Input spans frames: a tap presses in one frame
+// and releases in the next; a drag presses, then moves in eighths over nine frames and
+// releases on the ninth; typed text and keys are given a frame of their own. No command runs
+// while a gesture does or while the GUI library still holds input it has not handed to a
+// frame, so a slow machine sees the same sequence of input as a fast one.
 #include "platform/script_runner.h"
 
 #include <unistd.h>
@@ -13,6 +17,8 @@
 
 #include "game/shell/shell.h"
 #include "imgui.h"
+#include "imgui_internal.h"
+#include "network/net.h"
 #include "platform/platform.h"
 
 namespace plat {
@@ -23,7 +29,11 @@ struct Command {
     std::string name;
     std::string text;
     float a = 0, b = 0, c = 0, d = 0;
+    std::string ask, want;  // "until": the console command and the text its answer must hold
 };
+
+// How long "quit" waits for the real-time messages still on their way to the server.
+constexpr double kQuitDrainSeconds = 10;
 
 struct Gesture {
     int framesLeft = 0;
@@ -37,6 +47,36 @@ std::deque<Command> gQueue;
 std::string gFolder = ".";
 bool gActive = false;
 Gesture gGesture;
+double gShift = 0;          // how far "until" commands have moved the schedule on
+double gHeldSince = -1;     // when the command at the front started holding the queue
+
+// "until <seconds> <console command> | <text>": the answer must contain the text, or must not
+// when the text starts with "!".
+bool parseUntil(Command& c) {
+    const size_t blank = c.text.find(' ');
+    const size_t bar = c.text.find(" | ");
+    if (blank == std::string::npos || bar == std::string::npos || bar <= blank) return false;
+    c.a = static_cast<float>(std::atof(c.text.substr(0, blank).c_str()));
+    c.ask = c.text.substr(blank + 1, bar - blank - 1);
+    c.want = c.text.substr(bar + 3);
+    return !c.ask.empty() && !c.want.empty();
+}
+
+bool inputPending() {
+    const ImGuiContext* ctx = ImGui::GetCurrentContext();
+    if (!ctx) return false;
+    for (const ImGuiInputEvent& e : ctx->InputEventsQueue) {
+        if (e.Type == ImGuiInputEventType_Key || e.Type == ImGuiInputEventType_Text ||
+            e.Type == ImGuiInputEventType_MouseButton)
+            return true;
+    }
+    return false;
+}
+
+bool satisfied(const std::string& answer, const std::string& want) {
+    if (want.size() > 1 && want[0] == '!') return answer.find(want.substr(1)) == std::string::npos;
+    return answer.find(want) != std::string::npos;
+}
 
 std::string absoluteFolder(const std::string& path) {
     std::string abs = path;
@@ -82,7 +122,7 @@ bool run(const Command& c) {
     }
     if (c.name == "type") {
         io.AddInputCharactersUTF8(c.text.c_str());
-        return false;
+        return true;
     }
     if (c.name == "key") {
         const ImGuiKey key = c.text == "esc"    ? ImGuiKey_Escape
@@ -135,7 +175,14 @@ bool loadScript(const std::string& path) {
             continue;
         }
         c.at = schedule;
-        std::sscanf(c.text.c_str(), "%f %f %f %f", &c.a, &c.b, &c.c, &c.d);
+        if (c.name == "until") {
+            if (!parseUntil(c)) {
+                appendLogLine("until", "bad line: " + c.text);
+                continue;
+            }
+        } else {
+            std::sscanf(c.text.c_str(), "%f %f %f %f", &c.a, &c.b, &c.c, &c.d);
+        }
         gQueue.push_back(std::move(c));
         gActive = true;
     }
@@ -149,6 +196,8 @@ void resetScript() {
     gFolder.assign(1, '.');
     gActive = false;
     gGesture = Gesture{};
+    gShift = 0;
+    gHeldSince = -1;
 }
 
 bool stepScript(double elapsed) {
@@ -165,13 +214,34 @@ bool stepScript(double elapsed) {
         io.AddKeyEvent(g.pendingKey, false);
         g.pendingKey = ImGuiKey_None;
     }
+    // Keys, text or buttons the GUI library trickled over to a later frame are still queued:
+    // what the script does next must come after them. (Pointer positions are left out: the
+    // back end may queue the desktop pointer's every frame.)
+    if (inputPending()) return true;
     if (g.pointerHeld) io.AddMousePosEvent(g.target[0], g.target[1]);
 
-    while (!gQueue.empty() && elapsed >= gQueue.front().at) {
-        const Command c = std::move(gQueue.front());
+    while (!gQueue.empty() && elapsed >= gQueue.front().at + gShift) {
+        Command& front = gQueue.front();
+        if (gHeldSince < 0) gHeldSince = elapsed;
+        const double held = elapsed - gHeldSince;
+        if (front.name == "until") {
+            const std::string answer = game::console(front.ask);
+            const bool ok = satisfied(answer, front.want);
+            if (!ok && held < front.a) return true;  // asked again next frame
+            char when[96];
+            std::snprintf(when, sizeof when, " after %.2f s at %.2f s", held, elapsed);
+            appendLogLine("until " + front.ask + " | " + front.want,
+                          ok ? std::string("ok") + when
+                             : std::string("timed out") + when + ": " + answer.substr(0, 600));
+            gShift = elapsed - front.at;
+        } else if (front.name == "quit" && net::rtUnsent() > 0 && held < kQuitDrainSeconds) {
+            return true;  // the last messages reach the server before the client ends
+        }
+        const Command c = std::move(front);
         gQueue.pop_front();
+        gHeldSince = -1;
         if (c.name == "quit") return false;
-        if (run(c)) break;
+        if (c.name != "until" && run(c)) break;
     }
     return true;
 }

@@ -17,6 +17,7 @@ import argparse
 import json
 import os
 import shutil
+import signal
 import struct
 import subprocess
 import sys
@@ -38,6 +39,37 @@ def check(ok, what):
     if not ok:
         _failures.append(what)
     return ok
+
+
+def _end_group(proc, grace=5):
+    """Ends a process started with start_new_session=True and everything it started."""
+    if proc.poll() is None:
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            proc.wait(grace)
+        except subprocess.TimeoutExpired:
+            pass
+    try:
+        os.killpg(proc.pid, signal.SIGKILL)  # what the leader left behind, if anything
+    except ProcessLookupError:
+        pass
+    try:
+        proc.wait(grace)
+    except subprocess.TimeoutExpired:
+        pass
+
+
+def _terminated(signum, frame):
+    # ctest's time-out and a Ctrl-C end the test through SystemExit, so the session's servers,
+    # X display and clients are ended on the way out.
+    raise SystemExit("ended by signal %d" % signum)
+
+
+signal.signal(signal.SIGTERM, _terminated)
+signal.signal(signal.SIGHUP, _terminated)
 
 
 def wait_for(what, timeout=20):
@@ -152,7 +184,8 @@ def start_xvfb():
     read_fd, write_fd = os.pipe()
     proc = subprocess.Popen(
         ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
-         "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+         "-noreset"], pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+        start_new_session=True)
     os.close(write_fd)
     number = b""
     with os.fdopen(read_fd, "rb") as r:
@@ -162,13 +195,16 @@ def start_xvfb():
                 break
             number += chunk
     if not number.strip():
-        proc.kill()
+        _end_group(proc)
         raise RuntimeError("Xvfb did not start")
     return proc, ":" + number.decode().strip()
 
 
 class TownServer:
     """The local town server (tests/server/town_server.py) on a free port of 127.0.0.1."""
+
+    # Generous: on a loaded machine several tests may start servers at once.
+    START_SECONDS = 180
 
     def __init__(self, folder, extra_args=(), fixtures=None):
         port_file = os.path.join(folder, "server.port")
@@ -184,16 +220,19 @@ class TownServer:
         self.proc = subprocess.Popen(
             [sys.executable, SERVER_SCRIPT, "--port-file", port_file,
              "--work", root, *extra_args],
-            stdout=self.log, stderr=subprocess.STDOUT)
-        deadline = time.time() + 30
-        while time.time() < deadline:
+            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+        started = time.time()
+        while time.time() < started + self.START_SECONDS:
             if os.path.exists(port_file) and open(port_file).read().strip():
                 break
             if self.proc.poll() is not None:
-                raise RuntimeError("town server exited; see " + self.log.name)
+                self.stop()
+                raise RuntimeError("town server exited:\n" + self._log_text())
             time.sleep(0.05)
         else:
-            raise RuntimeError("town server did not start")
+            self.stop()
+            raise RuntimeError("town server did not start in %d s:\n%s"
+                               % (self.START_SECONDS, self._log_text()))
         self.port = int(open(port_file).read().strip())
         self.url = "http://127.0.0.1:%d" % self.port
 
@@ -211,14 +250,15 @@ class TownServer:
             body = r.read()
         return json.loads(body) if body else None
 
+    def _log_text(self):
+        self.log.flush()
+        with open(self.log.name, errors="replace") as f:
+            return f.read()[-4000:]
+
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-        self.log.close()
+        _end_group(self.proc)
+        if not self.log.closed:
+            self.log.close()
 
 
 # ---------------------------------------------------------------------------------------------
@@ -276,11 +316,7 @@ class Session:
     def __exit__(self, kind, value, tb):
         for s in self._servers:
             s.stop()
-        self.xvfb.terminate()
-        try:
-            self.xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            self.xvfb.kill()
+        _end_group(self.xvfb)
         if kind is not None:
             return False
         print("output in " + self.folder)
@@ -324,12 +360,25 @@ class Session:
         os.makedirs(full_env["HOME"], exist_ok=True)
         full_env.update(env or {})
         started = time.time()
-        try:
-            p = subprocess.run(cmd, cwd=folder, env=full_env, timeout=timeout,
-                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
-            rc, out = p.returncode, p.stdout.decode(errors="replace")
-        except subprocess.TimeoutExpired as e:
-            rc, out = None, (e.stdout or b"").decode(errors="replace") + "\n[timed out]"
-        with open(os.path.join(folder, "output.txt"), "w") as f:
-            f.write(out)
-        return Run(folder, rc, out, time.time() - started)
+        # The output goes to a file, not a pipe: a process the client leaves behind (a web
+        # view's helper) cannot hold the test's output open.
+        out_path = os.path.join(folder, "output.txt")
+        with open(out_path, "wb") as out_file:
+            p = subprocess.Popen(cmd, cwd=folder, env=full_env, stdout=out_file,
+                                 stderr=subprocess.STDOUT, start_new_session=True)
+            try:
+                rc = p.wait(timeout)
+            except subprocess.TimeoutExpired:
+                rc = None
+            finally:
+                _end_group(p)
+        with open(out_path, "rb") as f:
+            out = f.read().decode(errors="replace")
+        if rc is None:
+            out += "\n[timed out]"
+            check(False, "the client ended within %d s" % timeout)
+        run = Run(folder, rc, out, time.time() - started)
+        for line in run.game_log():
+            if line.startswith("until ") and " -> ok" not in line:
+                check(False, "%s: %s" % (run.folder.rsplit("/", 1)[-1], line[:400]))
+        return run

@@ -1,26 +1,20 @@
 // The media player against the local town server: a served tone plays into the silent sink, its
 // volume follows, stop ends it; addresses other than http(s) are refused.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
 #include "platform/platform.h"
-
-extern char** environ;
+#include "support/town.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 bool waitFor(const std::function<bool()>& done, double seconds) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -31,44 +25,31 @@ bool waitFor(const std::function<bool()>& done, double seconds) {
     return true;
 }
 
-// The town server on a free port of 127.0.0.1 for the whole suite.
+// The town server on a free port of 127.0.0.1 for the whole suite, on the fixture town the
+// test programs share.
 class Media : public ::testing::Test {
 protected:
-    static inline pid_t server = 0;
+    static inline std::unique_ptr<testing_town::Town> server;
     static inline std::string base;
-    static inline fs::path work;  // per process: ctest runs each test in its own
+    static inline std::string failure;
 
     static void SetUpTestSuite() {
         setenv("TC_AUDIO_SINK", "fakesink", 1);
-        work = fs::path(TC_BINARY_DIR) / ("media-test-" + std::to_string(getpid()));
-        fs::remove_all(work);
-        fs::create_directories(work);
-        const std::string portFile = (work / "port").string();
-        const std::string root = (work / "root").string();
-        const std::string script = std::string(TC_SOURCE_DIR) + "/tests/server/town_server.py";
-        const char* argv[] = {"python3", script.c_str(), "--port-file", portFile.c_str(),
-                              "--work", root.c_str(), nullptr};
-        if (posix_spawnp(&server, "python3", nullptr, nullptr, const_cast<char**>(argv), environ))
-            return;
-        std::string port;
-        waitFor([&] {
-            std::ifstream f(portFile);
-            return bool(std::getline(f, port)) && !port.empty();
-        }, 30);
-        if (!port.empty()) base = "http://127.0.0.1:" + port;
+        try {
+            server = std::make_unique<testing_town::Town>();
+            base = server->url();
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
     }
 
     static void TearDownTestSuite() {
         plat::mediaStop();
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
-        fs::remove_all(work);
+        server.reset();
     }
 
     void SetUp() override {
-        ASSERT_FALSE(base.empty()) << "the town server did not start";
+        ASSERT_FALSE(base.empty()) << failure;
         plat::mediaStop();
     }
 };
@@ -99,8 +80,9 @@ TEST_F(Media, ASecondStreamReplacesTheFirst) {
 }
 
 TEST_F(Media, RefusesAddressesThatAreNotHttp) {
-    const fs::path local = work / "root" / "assets" / "test" / "tone.wav";
-    ASSERT_TRUE(fs::exists(local));
+    const std::filesystem::path local =
+        std::filesystem::path(TC_BINARY_DIR) / "town-fixture" / "assets" / "test" / "tone.wav";
+    ASSERT_TRUE(std::filesystem::exists(local));
     for (const std::string& address :
          {"file://" + local.string(), local.string(), std::string("FILE:///etc/passwd"),
           std::string("ftp://127.0.0.1/x.wav"), std::string("http://"), std::string("")}) {

@@ -12,9 +12,15 @@
 #include "imgui.h"
 #include "platform/system.h"
 
-// The game shell's automation console as the runner sees it in these tests.
+// The game shell's automation console as the runner sees it in these tests: an echo, or the
+// answer a test sets.
+namespace {
+std::string gAnswer;
+}
 namespace game {
-std::string console(const std::string& command) { return "echo " + command; }
+std::string console(const std::string& command) {
+    return gAnswer.empty() ? "echo " + command : gAnswer;
+}
 }  // namespace game
 
 namespace {
@@ -35,6 +41,7 @@ protected:
     fs::path folder;
 
     void SetUp() override {
+        gAnswer.clear();
         plat::resetScript();
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -111,16 +118,76 @@ TEST_F(Runner, DragMovesInEighthsOverNineFramesAndReleasesOnTheNinth) {
     }
 }
 
-TEST_F(Runner, CommandsThatDoNotEndTheStepRunTogether) {
+TEST_F(Runner, TypingHasAFrameOfItsOwnAndConsoleCommandsRunWithTheNext) {
     ASSERT_TRUE(load("wait 1\ntype hé\ngame state\ntap 5 5\ntap 7 7\n"));
     const Seen first = step(1);
     EXPECT_EQ(first.typed, "h\xE9");  // UTF-16 units: é is one
-    EXPECT_TRUE(first.down);
+    EXPECT_FALSE(first.down);
+    EXPECT_TRUE(gameLog().empty());
+    const Seen tapped = step(1);  // however late the frames, the order stays
+    EXPECT_TRUE(tapped.down);
     EXPECT_EQ(gameLog(), std::vector<std::string>{"state -> echo state"});
-    EXPECT_FALSE(step(1.1).down);     // the first tap's release frame
+    EXPECT_FALSE(step(1.1).down);  // the first tap's release frame
     const Seen second = step(1.2);
     EXPECT_TRUE(second.down);
     EXPECT_EQ(second.x, 7);
+}
+
+TEST_F(Runner, NothingRunsWhileTheGuiLibraryHoldsTrickledInput) {
+    ASSERT_TRUE(load("type ab\nkey back\ntype c\ngame state\n"));
+    std::string typed;
+    int backspaces = 0;
+    for (int i = 0; i < 12; ++i) {
+        const Seen s = step(5);  // every command long due, as on a slow machine
+        typed += s.typed;
+        if (s.keyDown == ImGuiKey_Backspace) {
+            ++backspaces;
+            EXPECT_EQ(typed, "ab") << "Backspace comes after the first text and before the next";
+        }
+    }
+    EXPECT_EQ(typed, "abc");
+    EXPECT_EQ(backspaces, 1);
+    EXPECT_EQ(gameLog(), std::vector<std::string>{"state -> echo state"});
+}
+
+TEST_F(Runner, UntilHoldsTheScheduleTillTheAnswerShowsTheText) {
+    ASSERT_TRUE(load("wait 1\nuntil 10 state | \"coins\":5,\nwait 0.5\ntap 3 4\n"
+                     "until 10 state | !busy\ngame done\n"));
+    gAnswer = "{\"coins\":50,\"busy\":1}";
+    EXPECT_FALSE(step(1).down);
+    EXPECT_FALSE(step(4).down);  // 50 is not 5
+    gAnswer = "{\"coins\":5,\"busy\":1}";
+    EXPECT_FALSE(step(6).down);  // satisfied: the half second after it counts from here
+    EXPECT_FALSE(step(6.4).down);
+    EXPECT_TRUE(step(6.5).down);
+    step(6.6);
+    step(6.7);
+    EXPECT_EQ(gameLog().size(), 1u);  // still busy: "game done" waits
+    gAnswer.clear();
+    step(6.8);
+    const std::vector<std::string> log = gameLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].rfind("until state | \"coins\":5, -> ok after 5.00 s at 6.00 s", 0), 0u)
+        << log[0];
+    EXPECT_EQ(log[1].rfind("until state | !busy -> ok", 0), 0u) << log[1];
+    EXPECT_EQ(log[2], "done -> echo done");
+}
+
+TEST_F(Runner, UntilTimesOutWithALogLineAndTheScriptGoesOn) {
+    ASSERT_TRUE(load("until 2 state | \"sheet\":\"bag\"\ngame next\nuntil x\nuntil 3 state\n"));
+    gAnswer = "{\"sheet\":\"\"}";
+    step(0);
+    step(1.9);
+    EXPECT_EQ(gameLog().size(), 2u);  // the two malformed lines, when loaded
+    step(2.1);
+    const std::vector<std::string> log = gameLog();
+    ASSERT_EQ(log.size(), 4u);
+    EXPECT_EQ(log[0], "until -> bad line: x");
+    EXPECT_EQ(log[1], "until -> bad line: 3 state");
+    EXPECT_EQ(log[2].rfind("until state | \"sheet\":\"bag\" -> timed out after 2.10 s", 0), 0u)
+        << log[2];
+    EXPECT_NE(log[2].find("{\"sheet\":\"\"}"), std::string::npos) << "the last answer is logged";
+    EXPECT_EQ(log[3], "next -> {\"sheet\":\"\"}");
 }
 
 TEST_F(Runner, KeysGoDownForOneStep) {

@@ -1,13 +1,15 @@
 #include "support/town.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -23,20 +25,67 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Generous: on a loaded machine several test programs may start servers at once, and the first
+// of them builds the shared fixture town.
+constexpr int kStartSeconds = 180;
+
+std::string tail(const std::string& path, size_t bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    const std::string text = all.str();
+    return text.size() > bytes ? text.substr(text.size() - bytes) : text;
+}
+
 }  // namespace
 
-Town::Town(double pollHoldSeconds) {
-    const std::string portFile = "/tmp/" + uniqueName("town") + ".port";
-    const std::string script = TC_SOURCE_DIR "/tests/server/town_server.py";
-    const std::string work = TC_BINARY_DIR "/town-fixture";
-    const std::string hold = std::to_string(pollHoldSeconds);
-    const char* argv[] = {"python3", script.c_str(), "--port-file", portFile.c_str(), "--work",
-                          work.c_str(), "--poll-hold", hold.c_str(), nullptr};
-    if (posix_spawnp(&pid_, "python3", nullptr, nullptr, const_cast<char* const*>(argv),
-                     environ) != 0) {
-        throw std::runtime_error("python3 could not be started");
+pid_t spawnServer(const std::vector<std::string>& args, const std::string& logPath) {
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>("python3"));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    // The child: its own process group (ended whole), gone with the test program even when that
+    // dies without running a destructor, and its output in the log, never in the test's pipe.
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    const int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int none = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log >= 0) dup2(log, 1), dup2(log, 2);
+    if (none >= 0) dup2(none, 0);
+    execvp("python3", argv.data());
+    _exit(127);
+}
+
+void endServer(pid_t pid) {
+    if (pid <= 0) return;
+    kill(-pid, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid) {
+            kill(-pid, SIGKILL);  // anything it left in its group
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    for (int i = 0; i < 600; ++i) {
+    kill(-pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+Town::Town(double pollHoldSeconds) {
+    const std::string name = uniqueName("town");
+    const std::string portFile = "/tmp/" + name + ".port";
+    log_ = "/tmp/" + name + ".log";
+    pid_ = spawnServer({TC_SOURCE_DIR "/tests/server/town_server.py", "--port-file", portFile,
+                        "--work", TC_BINARY_DIR "/town-fixture", "--poll-hold",
+                        std::to_string(pollHoldSeconds)},
+                       log_);
+    if (pid_ < 0) throw std::runtime_error("python3 could not be started");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
+    std::string why = "did not start in " + std::to_string(kStartSeconds) + " s";
+    while (std::chrono::steady_clock::now() < deadline) {
         std::ifstream in(portFile);
         int port = 0;
         if (in >> port && port > 0) {
@@ -44,19 +93,29 @@ Town::Town(double pollHoldSeconds) {
             std::remove(portFile.c_str());
             return;
         }
-        if (waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+        if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+            pid_ = -1;
+            why = "exited";
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    throw std::runtime_error("the town server did not start");
+    // A throwing constructor runs no destructor: the server is ended here.
+    endServer(pid_);
+    pid_ = -1;
+    const std::string log = tail(log_, 4000);
+    stop();
+    std::remove(portFile.c_str());
+    throw std::runtime_error("the town server " + why + "; its log:\n" + log);
 }
 
 Town::~Town() { stop(); }
 
 void Town::stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
+    endServer(pid_);
     pid_ = -1;
+    if (!log_.empty()) std::remove(log_.c_str());
+    log_.clear();
 }
 
 json::Value Town::control(const std::string& what, const std::string& body) {

@@ -30,7 +30,14 @@ public:
 private:
     pid_t pid_ = -1;
     std::string url_;
+    std::string log_;  // the server's output, shown when it fails to start
 };
+
+// Starts python3 with the arguments in a process group of its own that dies with the calling
+// program, its output written to the log file; the process id, or -1.
+pid_t spawnServer(const std::vector<std::string>& args, const std::string& logPath);
+// Ends a process started by spawnServer and everything in its group, and reaps it.
+void endServer(pid_t pid);
 
 // Runs net::pump every few milliseconds until done() or the time-out; the final done().
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 5000);
