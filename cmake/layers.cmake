@@ -5,6 +5,12 @@
 
 set(TC_LAYERS platform data network interface avatar world render game)
 
+# Precompiled headers: the standard headers most files include and the GUI library's header for
+# the layers; GoogleTest besides for the unit tests. Parsing them was about half of every test
+# file's compile time.
+set(TC_PCH_COMMON <algorithm> <cmath> <cstdint> <cstdio> <functional> <map> <memory> <optional>
+                  <string> <string_view> <utility> <vector> <imgui.h>)
+
 function(tc_layer name)
   set(dir ${CMAKE_SOURCE_DIR}/src/${name})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -17,6 +23,7 @@ function(tc_layer name)
     file(WRITE ${srcs} "// The ${name} layer has no sources yet.\n")
   endif()
   add_library(tc_${name} STATIC ${srcs})
+  target_precompile_headers(tc_${name} PRIVATE ${TC_PCH_COMMON})
   target_include_directories(tc_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(tc_${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
   target_compile_definitions(tc_${name} PUBLIC
@@ -47,6 +54,14 @@ function(tc_unit_tests name dir)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TC_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # The test programs are compiled alike, so they share one precompiled header.
+  get_property(pch_owner GLOBAL PROPERTY TC_TEST_PCH_OWNER)
+  if(pch_owner)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE ${TC_PCH_COMMON} <gtest/gtest.h> <gmock/gmock.h>)
+    set_property(GLOBAL PROPERTY TC_TEST_PCH_OWNER ${name})
+  endif()
   # Under ThreadSanitizer the uninstrumented system libraries' internals are suppressed.
   # A time-out for every case, so a hang fails one test rather than the whole run.
   set(props LABELS unit TIMEOUT 240)
@@ -54,5 +69,5 @@ function(tc_unit_tests name dir)
     list(APPEND props ENVIRONMENT
          "TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/sanitizers/tsan.supp")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 240 PROPERTIES ${props})
 endfunction()

@@ -131,9 +131,9 @@ import hashlib
 import json
 import os
 import re
+import runpy
 import secrets
 import shutil
-import subprocess
 import sys
 import tempfile
 import threading
@@ -859,8 +859,16 @@ def build_fixtures(root):
                 if name != ".lock":
                     path = os.path.join(root, name)
                     shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
-        for script in scripts:
-            subprocess.run([sys.executable, script, root], check=True)
+        # In this process, one after the other: an interpreter start per script cost more than
+        # the scripts themselves, and on a loaded machine much more.
+        saved_argv, saved_path = sys.argv, list(sys.path)
+        try:
+            for script in scripts:
+                sys.argv = [script, root]
+                sys.path[:] = [os.path.dirname(script)] + saved_path
+                runpy.run_path(script, run_name="__main__")
+        finally:
+            sys.argv, sys.path[:] = saved_argv, saved_path
         index = os.path.join(root, "assets", "maps", "index.json")
         if not os.path.exists(index):
             # A town without maps still answers the index, so loaders see "no maps", not an error.
