@@ -8,6 +8,9 @@ import tempfile
 
 FORM = 'until 60 state | "stage":1,'      # the sign-in form shows
 IN_TOWN = 'until 60 state | "stage":4,'   # in a town, its map loaded
+# A sheet is laid out with the height it measured in the frame before: one opened from the
+# console in the step that looks at it (or taps it) needs one frame more.
+NEXT_FRAME = "wait 0.1"
 
 
 def saved_session(s, server, name, password="password1", **record):

@@ -12,7 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
-from saved_session import FORM, IN_TOWN
+from saved_session import FORM, IN_TOWN, NEXT_FRAME
 
 W, H = 900, 1000
 
@@ -73,12 +73,15 @@ with Session() as s:
         "game card me", card(ANN), "tap %d %d" % EDIT, 'until 30 state | "cardEdit":true',
         "drag 660 900 660 100", "wait 1.5", "tap %d %d" % STATUS, "type Fishing today",
         "tap %d %d" % SAVE, sheet("card"), card(ANN), "shot saved.png",
-        "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', "shot book.png",
+        # The ribbons may have come with the editor already: the shot waits for the frame in
+        # which the newly opened sheet has its measured height.
+        "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', NEXT_FRAME,
+        "shot book.png",
         "tap %d %d" % PIN, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
-        "game clubs 2", sheet("clubs"), "tap %d %d" % CLUB_NAME, "type Anglers",
+        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % CLUB_NAME, "type Anglers",
         "tap %d %d" % ROUND, "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_LOWER,
         "shot start.png", "tap %d %d" % START,
-        "game clubs 1", sheet("clubs"), "tap %d %d" % SEARCH, "key enter",
+        "game clubs 1", sheet("clubs"), NEXT_FRAME, "tap %d %d" % SEARCH, "key enter",
         'until 30 state | "clubs":true', "shot browse.png",
         # The test holds Cy's lists back and says so with a notice; then Ann signs out.
         "game close", 'game send {"t":"mark","n":2}', 'until 60 state | "toast":"Lists held"',

@@ -7,7 +7,7 @@ import os
 import sys
 
 from harness import Session, check
-from saved_session import FORM, IN_TOWN
+from saved_session import FORM, IN_TOWN, NEXT_FRAME
 
 
 def sent(server, path):
@@ -79,7 +79,8 @@ with Session() as s:
     # stage before the town where panels draw.
     server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
     os.makedirs(os.path.join(s.folder, "account", "home", "Downloads"), exist_ok=True)
-    run = s.run(login + ["game account", 'until 20 state | "sheet":"privacy"', "tap 450 238",
+    run = s.run(login + ["game account", 'until 20 state | "sheet":"privacy"', NEXT_FRAME,
+                         "tap 450 238",
                          "type password1", "tap 665 295",
                          "until 30 state | my-tambercity-data.json", "shot account.png",
                          "game state", "quit"],
