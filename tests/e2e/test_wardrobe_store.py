@@ -44,8 +44,8 @@ with Session() as s:
     server.control("config", {"startMap": "central", "startCell": [1, 6]})
     data = saved_session(s, server, "Ann", stage="done")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    # The search field, "velvet", the list scrolled to the coat, and its "Buy".
-    run = s.run([IN_TOWN, "game spot shop", SHEET, "tap 723 410", "type velvet", "wait 0.5",
+    # The search field, "velvet", the list scrolled to the coat (the fling settles), "Buy".
+    run = s.run([IN_TOWN, "game spot shop", SHEET, "tap 723 410", "type velvet",
                  "tap 560 150", "drag 660 600 660 300", "wait 1.5", "shot dear.png",
                  "tap 659 580", 'until 30 state | "toast":"You don', "game state", "quit"],
                 args=args, data=data, name="dear", timeout=120)
