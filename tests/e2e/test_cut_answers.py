@@ -4,6 +4,7 @@ import json
 import os
 
 from harness import Session, check
+from saved_session import FORM, IN_TOWN
 
 with Session() as s:
     server = s.server()
@@ -18,7 +19,7 @@ with Session() as s:
 
     # The answer announces its whole length but stops after 12 bytes: {"user":{"id
     server.control("fault", {"path": "/api/me", "truncate": 12, "times": 1})
-    run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="cut")
+    run = s.run([FORM, "game state", "quit"], args=args, data=data, name="cut", timeout=120)
     states = run.states()
     me = [r for r in server.control("requests") if r["path"] == "/api/me"]
     check(len(me) == 1, "the restore asked /api/me once (%d)" % len(me))
@@ -27,7 +28,7 @@ with Session() as s:
     check("cut short" in run.output, "the cut answer is logged")
     check(os.path.exists(session_file), "the session file is kept for a later start")
 
-    run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="whole")
+    run = s.run([IN_TOWN, "game state", "quit"], args=args, data=data, name="whole", timeout=120)
     states = run.states()
     check(states and states[0]["stage"] in (3, 4),
           "a whole answer restores the session: %s" % (states[0] if states else None))

@@ -12,16 +12,24 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import FORM, IN_TOWN, NEXT_FRAME
 
 W, H = 900, 1000
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "type %s", "tap 450 582",
-           "type password1", "key enter", "wait 3.5"]
 
 
 def sign_in(name):
     # The form keeps the last name after a sign-out: three backspaces clear "Ann".
-    lines = [line % name if "%s" in line else line for line in SIGN_IN]
-    return lines[:3] + ["key back"] * 3 + lines[3:]
+    return [FORM, "tap 541 366", "tap 450 506"] + ["key back"] * 3 + [
+        "type " + name, "tap 450 582", "type password1", "key enter", IN_TOWN]
+
+
+def sheet(name):
+    return 'until 30 state | "sheet":"%s"' % name
+
+
+def card(n):
+    """Waits until the card sheet shows citizen n's card, its record come."""
+    return 'until 30 state | "card":%d,' % n
 
 
 ROW_GREEN = (241, 251, 245)  # a highlighted list row's fill
@@ -54,38 +62,51 @@ with Session() as s:
         "ribbons": {"earned": {"r-fish": 1700000000000, "r-hall": 1700000000000},
                     "pinsMax": 3, "pins": ["r-hall"], "rank": 3}})
     script = sign_in("Ann") + [
-        "tap %d %d" % FRIENDS, "wait 0.7", "shot friends.png",
-        "tap 658 %d" % ASK_FIELD, "type Bob", "key enter", "wait 0.5",
-        'game send {"t":"mark","n":1}', "wait 2", "game state", "shot online.png",
-        "game card me", "wait 0.7", "shot card.png",
-        "game card %d" % BOB, "wait 0.7", "shot bob.png", "tap %d %d" % UNFRIEND, "wait 0.3",
-        "game card me", "wait 0.7", "tap %d %d" % EDIT, "wait 0.7", "drag 660 900 660 100", "wait 1.5",
-        "tap %d %d" % STATUS, "type Fishing today", "wait 0.7", "tap %d %d" % SAVE, "wait 1.5",
-        "shot saved.png",
-        "game ribbons", "wait 0.7", "shot book.png", "tap %d %d" % PIN, "wait 0.5",
-        "tap %d %d" % SLOT2, "wait 0.7", "shot pinned.png",
-        "game clubs 2", "wait 0.7", "tap %d %d" % CLUB_NAME, "type Anglers",
+        "tap %d %d" % FRIENDS, sheet("friends"), "shot friends.png",
+        "tap 658 %d" % ASK_FIELD, "type Bob", "key enter",
+        'game send {"t":"mark","n":1}', 'until 60 state | "toast":"Bob is online',
+        "game state", "shot online.png",
+        "game card me", card(ANN), "shot card.png",
+        "game card %d" % BOB, card(BOB), "shot bob.png", "tap %d %d" % UNFRIEND,
+        # The editor, scrolled to its end (the fling settles), a status typed and saved; saving
+        # opens the own card again.
+        "game card me", card(ANN), "tap %d %d" % EDIT, 'until 30 state | "cardEdit":true',
+        "drag 660 900 660 100", "wait 1.5", "tap %d %d" % STATUS, "type Fishing today",
+        "tap %d %d" % SAVE, sheet("card"), card(ANN), "shot saved.png",
+        # The ribbons may have come with the editor already: the shot waits for the frame in
+        # which the newly opened sheet has its measured height.
+        "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', NEXT_FRAME,
+        "shot book.png",
+        "tap %d %d" % PIN, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
+        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % CLUB_NAME, "type Anglers",
         "tap %d %d" % ROUND, "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_LOWER,
-        "wait 0.5", "shot start.png", "tap %d %d" % START, "wait 0.7",
-        "game clubs 1", "wait 0.7", "tap %d %d" % SEARCH, "key enter", "wait 0.7", "shot browse.png",
-        "game close", 'game send {"t":"mark","n":2}', "wait 1.5",
-        "tap %d %d" % MENU, "wait 0.5", "tap %d %d" % SIGN_OUT, "wait 2"] + sign_in("Cy") + [
-        "tap %d %d" % FRIENDS, "wait 0.7", "shot cy-friends.png", "game ribbons", "wait 0.7",
-        "shot cy-book.png", "game card me", "wait 0.7", "shot cy-card.png", "game state", "quit"]
+        "shot start.png", "tap %d %d" % START,
+        "game clubs 1", sheet("clubs"), NEXT_FRAME, "tap %d %d" % SEARCH, "key enter",
+        'until 30 state | "clubs":true', "shot browse.png",
+        # The test holds Cy's lists back and says so with a notice; then Ann signs out.
+        "game close", 'game send {"t":"mark","n":2}', 'until 60 state | "toast":"Lists held"',
+        "tap %d %d" % MENU, 'until 20 state | "menu":true', "tap %d %d" % SIGN_OUT] + \
+        sign_in("Cy") + [
+        # Nothing comes for Cy: each shot shows only what the client kept.
+        "tap %d %d" % FRIENDS, sheet("friends"), "wait 1", "shot cy-friends.png",
+        "game ribbons", sheet("ribbons"), "wait 1", "shot cy-book.png",
+        "game card me", sheet("card"), "wait 1", "shot cy-card.png", "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann")))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann",
+        timeout=240)))
     client.start()
     # Bob accepts while away, then connects: Ann's client hears him come online.
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
     server.control("friendAccept", {"by": "Bob", "of": "Ann"})
     time.sleep(0.5)
     server.control("join", {"name": "Bob", "cell": [20, 22]})
     # Cy's lists never come: what the client shows then is only what it kept.
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 60)
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 200)
     for t in ("friends", "ribbons", "profile"):
         server.control("react", {"t": t, "reply": []})
-    client.join(120)
+    server.control("queue", {"user": "Ann", "messages": [{"t": "notice", "text": "Lists held"}]})
+    client.join(250)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     ann = sent_by(server, "Ann")

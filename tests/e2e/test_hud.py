@@ -5,6 +5,7 @@ the chat log folded stays folded after a restart. Screenshots of each are kept f
 import os
 
 from harness import Session, check, sent
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
 BAR_Y = H - 10 - 54                     # the chat bar's top
@@ -24,20 +25,23 @@ with Session() as s:
     server.control("react", {"t": "chat", "match": {"text": "/setup"},
                              "reply": [{"t": "stage", "stage": "done"}, SKY]})
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    data = os.path.join(s.folder, "data")
+    data = saved_session(s, server, "Hud_1")
 
-    run = s.run(["wait 1.5",
-                 "tap 450 296", "type Hud_1", "tap 450 372", "type password1",
-                 "tap 274 421", "tap 274 460", "tap 450 566",
-                 "wait 3", "game state",
-                 "game say /setup", "wait 1", "shot hud.png",
-                 "game npc guard", "wait 8", "game state",
-                 "game close",  # the guard stands by a blue mailbox: arriving opens the writer
-                 "tap 540 300", "wait 0.25", "shot tap.png", "wait 3", "game state",
-                 "tap %d %d" % FIELD, "type Hello town", "key enter", "wait 1.5", "shot chat.png",
-                 "tap %d %d" % CLOCK, "wait 0.3", "shot weather.png", "tap %d %d" % CLOCK,
-                 "tap %d %d" % PILL, "wait 0.5", "shot folded.png", "quit"],
-                args=args, data=data, name="town", timeout=90)
+    run = s.run([IN_TOWN, "game state",
+                 "game say /setup", 'until 30 state | "tourStage":"done"', "shot hud.png",
+                 # The guard stands by a blue mailbox: arriving opens the writer.
+                 "game npc guard", 'until 60 state | "panel":8,', "game state", "game close",
+                 # The shot catches the walk under way; the state waits for its end.
+                 "tap 540 300", "wait 0.25", "shot tap.png", 'until 30 state | "walking":false',
+                 "game state",
+                 # The server's echo of the line sets the citizen's bubble and the log's line.
+                 "tap %d %d" % FIELD, "type Hello town", "key enter",
+                 'until 30 state | "speaking":1,', "shot chat.png",
+                 "tap %d %d" % CLOCK, 'until 20 state | "weather":true', "shot weather.png",
+                 "tap %d %d" % CLOCK, 'until 20 state | "weather":false',
+                 "tap %d %d" % PILL, 'until 20 state | "chatFolded":true', "shot folded.png",
+                 "quit"],
+                args=args, data=data, name="town", timeout=150)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     st = run.states()
     check(len(st) == 3 and st[0].get("stage") == 4, "the citizen reaches the town: %s" % st[:1])
@@ -84,8 +88,8 @@ with Session() as s:
     check(count(wimg, card, white) > count(himg, card, white) + 800, "the weather card shows")
 
     # A restart keeps the log folded: the session is restored and the panel stays away.
-    run2 = s.run(["wait 4", "game state", "game say /setup", "wait 1", "shot restart.png", "quit"],
-                 args=args, data=data, name="restart")
+    run2 = s.run([IN_TOWN, "game state", "game say /setup", 'until 30 state | "tourStage":"done"',
+                  "shot restart.png", "quit"], args=args, data=data, name="restart", timeout=120)
     st2 = run2.states()
     check(run2.rc == 0 and st2 and st2[0].get("stage") == 4, "restored into the town: %s" % st2)
     restart = run2.image("restart.png")

@@ -5,6 +5,7 @@ chat log. The place is the fixture town's police station, with the officer stand
 import time
 
 from harness import Session, check
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
 
@@ -17,14 +18,17 @@ with Session() as s:
         {"t": "jail", "until": until, "why": {"rule": 2, "name": "Shouting"}}]})
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
 
-    run = s.run(["wait 1.5",
-                 "tap 450 296", "type Talk_1", "tap 450 372", "type password1",
-                 "tap 274 421", "tap 274 460", "tap 450 566",
-                 "wait 3", "game state", "game say /jail", "wait 0.5",
-                 "game npc pike", "wait 0.1", "shot typing.png", "wait 1.2", "game state",
-                 "shot line1.png", "game next", "wait 1.5", "game state", "shot line2.png",
-                 "game next", "wait 0.3", "game state", "game next", "quit"],
-                args=args, name="talk", timeout=90)
+    data = saved_session(s, server, "Talk_1")
+
+    # The first shot is taken in the frame the talk box opens, with hardly a letter typed; the
+    # line types out against the client's clock (2 characters per 24 ms) before the second.
+    run = s.run([IN_TOWN, "game state", "game say /jail", 'until 30 state | "jailed":true',
+                 "game npc pike", 'until 30 state | "talking":true', "shot typing.png",
+                 "wait 1.2", "game state", "shot line1.png", "game next",
+                 'until 30 state | "line":"Behave, and you\'ll be out soon."', "wait 1.2",
+                 "game state", "shot line2.png", "game next", 'until 30 state | "talking":false',
+                 "game state", "game next", "quit"],
+                args=args, data=data, name="talk", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     st = run.states()
     check(len(st) == 4 and st[0].get("stage") == 4 and st[0].get("map") == "jailhouse",

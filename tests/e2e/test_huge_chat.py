@@ -6,6 +6,7 @@ import sys
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import IN_TOWN, saved_session
 
 START = [17, 22]
 HUGE = "caf\u00e9 au lait " * (16 * 1024 * 1024 // 14)  # 16 MB of UTF-8 text
@@ -14,24 +15,26 @@ HUGE = "caf\u00e9 au lait " * (16 * 1024 * 1024 // 14)  # 16 MB of UTF-8 text
 with Session() as s:
     server = s.server()
     server.control("config", {"startCell": START})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done")
 
+    # Bob stands beside Ann before the first shot; the second waits for his bubble (reading
+    # 16 MB takes a while on a busy machine), and the console is asked again after it.
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter",
-        "wait 3.5", "shot before.png", 'game send {"t":"mark","n":1}',
-        "wait 4", "game state", "shot bubble.png", "wait 0.5", "game state", "quit",
+        IN_TOWN, 'until 30 state | "people":2,', "shot before.png",
+        'game send {"t":"mark","n":1}', 'until 90 state | "speaking":1,', "game state",
+        "shot bubble.png", "wait 0.5", "game state", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
-        run=s.run(script, args=["--server", server.url, "--size", "900x700"], name="huge_chat")))
+        run=s.run(script, args=["--server", server.url, "--size", "900x700"], data=data,
+                  name="huge_chat", timeout=150)))
     client.start()
 
     server.control("join", {"name": "Bob", "cell": [15, 22]})
-    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 30),
+    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 120),
           "Ann reached the town")
     server.control("act", {"user": "Bob", "messages": [{"t": "chat", "text": HUGE}]})
-    client.join(90)
+    client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []

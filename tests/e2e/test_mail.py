@@ -3,34 +3,54 @@ for the mailbox and shows it; the postcard opens with "read" and turns to its po
 the guide's gift unwraps and shows the cap; a letter of "%s%n##" and 50 KB draws as text."""
 
 from harness import Session, check
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
+TYPED = "wait 1"  # the talk box types its line out before "next" goes on to the next one
+
+
+def panel(n):
+    return 'until 30 state | "panel":%d,' % n
+
+
+def letter(text):
+    """Waits until the letter view shows the letter ("<id> <caption>")."""
+    return 'until 30 state | "letter":"%s' % text
+
 
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                               "mailSeed": True})
-    script = SIGN_IN + ["game spot boxes", "wait 2.5", "game state", "shot box.png",
-                        "tap 450 210", "wait 1.5", "game state", "shot card.png",
-                        "tap 90 95", "wait 0.5", "tap 450 378", "wait 0.8", "shot gift.png",
-                        "tap 707 431", "wait 2.5", "game state", "shot opened.png", "tap 452 432",
-                        "wait 0.3", "key esc", "wait 0.3", 'game send {"t":"mailbox"}', "wait 1",
-                        "tap 450 294", "wait 0.8", "shot quill.png", "tap 732 458", "wait 0.5",
-                        "tap 806 413", "wait 0.5", "shot confirm.png", "tap 796 490", "wait 1",
-                        "game state", "shot box2.png", "tap 760 99", "wait 0.5", "game state",
-                        "shot settings.png", "tap 198 310", "wait 0.3", "tap 672 418",
-                        "wait 0.5", "key esc", "wait 0.3", "game spot desk", "wait 2.5",
-                        "shot write.png", "tap 450 256", "type ma", "wait 0.8",
-                        "shot names.png", "tap 213 299", "wait 0.3", "tap 450 357",
-                        "type Hello Mara", "wait 0.3", "tap 680 527", "wait 1", "game state",
-                        "shot sent.png", 'game send {"t":"mailbox"}', "wait 1", "tap 810 550",
-                        "wait 0.8", "shot wrap.png", "quit"]
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="mail",
-                timeout=60)
+    data = saved_session(s, server, "Ann", stage="done", mailSeed=True)
+    script = [
+        IN_TOWN, "game spot boxes", panel(5), "game state", "shot box.png",
+        # The postcard opens and turns to its back 650 ms later.
+        "tap 450 210", letter("1 "), "wait 1.2", "game state", "shot card.png",
+        # Back to the mailbox, the guide's gift, "Unwrap it"; once the server's answer has been
+        # revealed, "Wear it" asks to put the cap on.
+        "tap 90 95", panel(5), "tap 450 378", letter("3 A gift!"), "shot gift.png",
+        "tap 707 431", letter('3 Gift, opened",'), "game state", "shot opened.png",
+        "tap 452 432", "key esc",
+        # Quill's gift: Block, then "Send it back" and its confirmation.
+        'game send {"t":"mailbox"}', panel(5), "tap 450 294", letter("2 A gift!"),
+        "shot quill.png", "tap 732 458", "tap 806 413", "wait 0.3", "shot confirm.png",
+        "tap 796 490", 'until 30 state | "toast":"Sent back to whoever sent it."', panel(5),
+        "game state", "shot box2.png",
+        # The settings: citizens' mail off, Quill unblocked.
+        "tap 760 99", panel(7), "game state", "shot settings.png", "tap 198 310",
+        "tap 672 418", "key esc", 'until 30 state | !"panel":7,',
+        # The writer at the desk: "ma" asks for names, the suggestion is picked, the card posted.
+        "game spot desk", panel(8), "shot write.png", "tap 450 256", "type ma",
+        'until 30 state | !"suggested":0', "shot names.png", "tap 213 299", "tap 450 357",
+        "type Hello Mara", "tap 680 527",
+        'until 30 state | "toast":"Your postcard is on its way to Mara!"', panel(0),
+        "game state", "shot sent.png",
+        # The mailbox's gift wrapper.
+        'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), "shot wrap.png",
+        "quit"]
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
+                name="mail", timeout=150)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
     check({"t": "mailbox"} in ann, "the boxes ask for the mailbox: %s" % ann)
@@ -59,13 +79,16 @@ with Session() as s:
     # -- The tour's post stage: closing the mailbox before the guide's gift asks for it first --
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "post",
-                               "mailSeed": True})
-    run = s.run(SIGN_IN + ["game next", "wait 1", "game next", "wait 1", "game next", "wait 1",
-                           "game next", "wait 0.5", "game spot boxes", "wait 2.5", "game state",
-                           "shot tourbox.png", "key esc", "wait 0.3", "game state", "quit"],
-                args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="tour",
-                timeout=60)
+    data = saved_session(s, server, "Ann", stage="post", mailSeed=True)
+    line = 'until 30 state | "line":"%s'
+    run = s.run([IN_TOWN, line % "Hello Ann, I am Mabel.", TYPED, "game next",
+                 line % "Your box is number", TYPED, "game next",
+                 line % "Letters and gifts for you", TYPED, "game next",
+                 'until 30 state | "toast":"Open your box."', "game spot boxes", panel(5),
+                 "game state", "shot tourbox.png", "key esc",
+                 'until 30 state | "toast":"Open Didev', "game state", "quit"],
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
+                name="tour", timeout=120)
     check(run.rc == 0, "tour: client exits 0 (rc %s)" % run.rc)
     st = run.states() + [{}] * 2
     check(st[0].get("panel") == 5, "the boxes open the mailbox in the tour: %s" % st[0])

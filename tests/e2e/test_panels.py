@@ -35,22 +35,24 @@ def portrait_colours(img, y0, y1):
 with Session() as s:
     server = s.server()
     script = [
-        "wait 0.3", "game sheet", "wait 0.4", "shot sheet.png", "game state",
+        "game sheet", "until 20 state | rows=14", "shot sheet.png", "game state",
         # Drag the list up by 300 px, then let the fling settle.
         "drag 640 650 640 350", "wait 2.0", "shot dragged.png", "game state",
-        "game page", "game popup", "wait 0.4", "shot all.png", "game state",
-        "key esc", "wait 0.3", "shot esc1.png", "game state",
-        "key esc", "wait 0.3", "shot esc2.png", "game state",
-        "key esc", "wait 0.3", "shot esc3.png", "game state",
-        "key esc", "wait 5",  # outside the town with nothing open: the program ends
+        "game page", "game popup", "until 20 state | popup=1", "shot all.png", "game state",
+        "key esc", "until 20 state | popup=0", "shot esc1.png", "game state",
+        "key esc", "until 20 state | panel=0 ", "shot esc2.png", "game state",
+        "key esc", "until 20 state | page=0", "shot esc3.png", "game state",
+        # Outside the town with nothing open the fourth Escape ends the program: the state
+        # asked long after it never comes.
+        "key esc", "wait 30",
         "game state",
     ]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                program=s.program("panels_screen"))
+                program=s.program("panels_screen"), timeout=90)
     check(run.rc == 0, "panels_screen exits 0")
-    check(run.seconds < 8, "the fourth Escape ended the program (%.1f s)" % run.seconds)
     answers = [l for l in run.game_log() if l.startswith("state -> ")]
-    check(len(answers) == 6, "six state answers before the end (%d)" % len(answers))
+    check(len(answers) == 6, "six state answers: the fourth Escape ended the program (%d)"
+          % len(answers))
 
     opened = state(run, 0)
     check(opened["panel"] == "13" and opened["scroll"] == "0", "sheet open at the top %s" % opened)

@@ -14,9 +14,10 @@ def near(a, b, tol=2):
 with Session() as s:
     # A hidden window still gives a real frame: 1280x800, and where nothing is drawn, every
     # pixel is the clear colour.
-    run = s.run(None, args=["--hidden", "--shot", "out.png", "--after", "0.5"])
+    # The run ends on its own once the shot is saved (the harness fails a run that outlasts
+    # its time-out); how soon depends on the machine.
+    run = s.run(None, args=["--hidden", "--shot", "out.png", "--after", "0.5"], timeout=60)
     check(run.rc == 0, "shot run exits 0")
-    check(run.seconds < 10, "shot run ends within a few seconds (%.1f s)" % run.seconds)
     img = run.image("out.png")
     check((img.width, img.height) == (1280, 800), "screenshot is 1280x800")
     run = s.run(None, args=["--hidden", "--shot", "blank.png", "--after", "0.5"],

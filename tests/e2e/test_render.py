@@ -44,7 +44,9 @@ with Session() as s:
     # Window points of map positions asked of the program once the town is loaded.
     points = {"behind": (4, 100, 0), "front": (84, 140, 0), "tree": (12, 100, 0),
               "lamp": (76, 140, 0), "light": (60, 60, 0), "puddle": (124, 66, 0)}
-    script = ["wait 2", "game state"] + ["game at %g %g %g" % p for p in points.values()]
+    script = ["until 60 state | loaded=1", "game state"] + [
+        "game at %g %g %g" % p for p in points.values()]
+    # Each sky gets a moment for its rain and snow to fall into the view.
     for name, sky in SKIES:
         script += ["game sky " + sky, "wait 0.6", "shot %s.png" % name]
     script += ["game bogus", "quit"]

@@ -7,7 +7,7 @@ import os
 import sys
 
 from harness import Session, check
-
+from saved_session import FORM, IN_TOWN, NEXT_FRAME
 
 
 def sent(server, path):
@@ -20,12 +20,13 @@ with Session() as s:
 
     # A fresh data folder shows the form; registering by taps and typing reaches stage 3.
     data = os.path.join(s.folder, "data-a")
-    run = s.run(["wait 1.5", "shot form.png", "game state",
+    run = s.run([FORM, 'until 60 state | "backdrop":true', "shot form.png", "game state",
                  "tap 450 296", "type Ann_1",        # name field
                  "tap 450 372", "type password1",    # password field
                  "tap 274 421", "tap 274 460",       # the two checkboxes
                  "tap 450 566",                       # "Become a citizen"
-                 "wait 1.5", "game state", "quit"], args=args, data=data, name="register")
+                 IN_TOWN, "game state", "quit"], args=args, data=data, name="register",
+                timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 1, "fresh start shows the sign-in form")
@@ -50,7 +51,8 @@ with Session() as s:
 
     # Restore: the same data folder goes straight to the connecting stage.
     server.control("clear")
-    run = s.run(["wait 1.5", "game state", "quit"], args=args, data=data, name="restore")
+    run = s.run([IN_TOWN, "game state", "quit"], args=args, data=data, name="restore",
+                timeout=120)
     states = run.states()
     check(states and states[0]["stage"] in (3, 4), "saved session restores to stage 3 or 4")
     me = sent(server, "/api/me")
@@ -58,11 +60,12 @@ with Session() as s:
 
     # The policy gate: a citizen whose record asks for it sees the notice at stage 2, and
     # agreeing sends the policy's version back and goes on to the connecting stage.
-    login = ["wait 1.5", "tap 541 216", "tap 450 356", "type Noticed", "tap 450 432",
-             "type password1", "key enter", "wait 1"]
+    login = [FORM, "tap 541 216", "tap 450 356", "type Noticed", "tap 450 432",
+             "type password1", "key enter", 'until 60 state | "sheet":"notice"']
     server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
-    run = s.run(login + ["game state", "shot notice.png", "tap 628 378", "wait 1", "game state",
-                         "quit"], args=args, data=os.path.join(s.folder, "data-n"), name="notice")
+    run = s.run(login + ["game state", "shot notice.png", "tap 628 378", IN_TOWN, "game state",
+                         "quit"], args=args, data=os.path.join(s.folder, "data-n"), name="notice",
+                timeout=120)
     states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 2 and states[0]["panel"] == 13,
           "notice gate sheet at stage 2: %s" % (states[0] if states else None))
@@ -76,9 +79,12 @@ with Session() as s:
     # stage before the town where panels draw.
     server.control("account", {"name": "Noticed", "password": "password1", "needsPolicy": True})
     os.makedirs(os.path.join(s.folder, "account", "home", "Downloads"), exist_ok=True)
-    run = s.run(login + ["game account", "wait 0.3", "tap 450 238", "type password1",
-                         "tap 665 295", "wait 1", "shot account.png", "game state", "quit"],
-                args=args, data=os.path.join(s.folder, "data-e"), name="account")
+    run = s.run(login + ["game account", 'until 20 state | "sheet":"privacy"', NEXT_FRAME,
+                         "tap 450 238",
+                         "type password1", "tap 665 295",
+                         "until 30 state | my-tambercity-data.json", "shot account.png",
+                         "game state", "quit"],
+                args=args, data=os.path.join(s.folder, "data-e"), name="account", timeout=120)
     saved = run.path(os.path.join("home", "Downloads", "my-tambercity-data.json"))
     export = json.load(open(saved)) if os.path.exists(saved) else {}
     check(export.get("account", {}).get("name") == "Noticed",
@@ -90,18 +96,19 @@ with Session() as s:
     server.control("account", {"name": "Gated", "password": "temporary1",
                                "needsPolicy": True, "mustChange": True})
     data_g = os.path.join(s.folder, "data-g")
-    run = s.run(["wait 1.5", "tap 541 216", "tap 450 356", "type Gated", "tap 450 432",
-                 "type temporary1", "key enter", "wait 1", "game state", "shot gate.png",
-                 "quit"], args=args, data=data_g, name="gates")
+    run = s.run([FORM, "tap 541 216", "tap 450 356", "type Gated", "tap 450 432",
+                 "type temporary1", "key enter", 'until 60 state | "sheet":"password"',
+                 "game state", "shot gate.png", "quit"], args=args, data=data_g, name="gates",
+                timeout=120)
     states = run.states()
     check(states and states[-1]["stage"] == 2 and states[-1]["panel"] == 13,
           "password gate sheet at stage 2: %s" % (states[-1] if states else None))
 
     # One shared document answering 404 fails the boot; "Try again" boots once it is lifted.
     server.control("fault", {"path": "/shared/pets.json", "status": 404, "times": 1})
-    run = s.run(["wait 1.5", "game state", "shot booterror.png", "tap 450 440", "wait 1.5",
-                 "game state", "quit"], args=args, data=os.path.join(s.folder, "data-b"),
-                name="booterror")
+    run = s.run(['until 60 state | !"bootError":"",', "game state", "shot booterror.png",
+                 "tap 450 440", FORM, "game state", "quit"], args=args,
+                data=os.path.join(s.folder, "data-b"), name="booterror", timeout=120)
     states = run.states()
     check(len(states) == 2 and states[0]["stage"] == 0 and
           "/shared/pets.json" in states[0]["bootDetail"],

@@ -5,10 +5,7 @@ close; signing reports "signed", the server's "stage" "post" plays the guide's f
 city hall entered again in stage "cityhall" plays no mayor scene."""
 
 from harness import Session, check
-
-W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
+from tour_common import IN_TOWN, TYPED, line, town
 
 
 def tour_messages(server):
@@ -18,24 +15,35 @@ def tour_messages(server):
 
 with Session() as s:
     # -- City hall -------------------------------------------------------------------------
-    server = s.server()
-    server.control("config", {"startMap": "cityhall", "startCell": [2, 8]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "cityhall"})
+    server, args, data = town(s, "cityhall", [2, 8], "cityhall")
     # A "mark" sent from the console puts the citizen back in the city-hall chapter.
     server.control("react", {"t": "mark", "reply": [{"t": "stage", "stage": "cityhall"}]})
-    args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    script = SIGN_IN + [
-        "wait 2", "game state", "shot guests.png",
-        "game cell 6 7", "wait 2", "game state",
-        "game next", "wait 0.8", "game next", "wait 0.8", "game next", "wait 0.8", "game next",
-        "wait 3", "game state", "shot board.png",
-        "game next", "wait 1", "game next", "wait 1", "game state",
-        "game spot rules", "wait 2.5", "game state", "shot rules.png",
-        "key esc", "wait 0.3", "tap 699 444", "wait 0.3", "game state",
-        "tap 158 397", "wait 0.3", "shot ticked.png", "tap 699 444", "wait 2", "game state",
-        "shot farewell.png", "game next", "wait 3", "game state",
-        'game send {"t":"mark"}', "wait 3", "game state", "quit"]
-    run = s.run(script, args=args, name="cityhall", timeout=60)
+    script = [
+        IN_TOWN, 'until 30 state | "goals":[[6,7]]',
+        # The mayor and her deputy walk out of her door to either side of it; the shot waits
+        # for the last step of their walk.
+        'until 30 state | "guests":{"xu":[4,3],"lucian":[8,3]}', "wait 0.6",
+        "game state", "shot guests.png",
+        "game cell 6 7", line("Welcome, Ann!"), "game state",
+        TYPED, "game next", line("We are glad you came."),
+        TYPED, "game next", line("Thank you!"),
+        TYPED, "game next", line("Mayor Xu keeps the town running."),
+        TYPED, "game next", line("Every citizen signs the town rules."),
+        'until 30 state | "guests":{}', "game state", "shot board.png",
+        TYPED, "game next", line("They are on the desk."),
+        TYPED, "game next", 'until 30 state | "goals":[[9,3]]', "game state",
+        "game spot rules", 'until 30 state | "panel":13,', "game state", "shot rules.png",
+        # Neither Escape nor the sign button (the agreement not ticked) does anything: the
+        # script gives them time to act before it looks.
+        "key esc", "tap 699 444", "wait 1", "game state",
+        "tap 158 397", "wait 0.3", "shot ticked.png", "tap 699 444",
+        'until 30 state | "tourStage":"post"',
+        line("Well done! Your mail is waiting at the post office."), "game state",
+        "shot farewell.png", TYPED, "game next", 'until 30 state | "guide":null',
+        'until 30 state | "goals":[[5,9],[6,9]]', "game state",
+        'game send {"t":"mark"}', line("Every citizen signs the town rules."), "game state",
+        "quit"]
+    run = s.run(script, args=args, data=data, name="cityhall", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     st = run.states()
     check(len(st) == 9, "nine states: %d" % len(st))

@@ -5,18 +5,28 @@ as a reading copy that Escape closes. In stage "done" tapping the clerk opens th
 does the mail work?" has her say the four lines, and "How to play" opens from the menu."""
 
 from harness import Session, check
-from tour_common import SIGN_IN, states, town
+from tour_common import IN_TOWN, TYPED, line, states, town
+
+MAIL = "tap 863 83"                  # the HUD's mail button
+MENU = "tap 858 31"
+RULES, HOW_TO_PLAY = "tap 717 282", "tap 724 234"   # in the menu
+MENU_OPEN = 'until 20 state | "menu":true'
 
 with Session() as s:
     # -- To the post office and in ---------------------------------------------------------
-    server, args = town(s, "central", [1, 10], "post")
-    run = s.run(SIGN_IN + ["game state", "tap 863 83", "wait 0.3", "game state", "shot mail.png",
-                           "game door post", "wait 3.5", "game state", "shot post.png",
-                           "game next", "wait 1", "game next", "wait 1", "game next", "wait 1",
-                           "game next", "wait 0.5", "game state",
-                           "tap 858 31", "wait 0.4", "tap 717 282", "wait 0.5", "game state",
-                           "shot rules.png", "key esc", "wait 0.5", "game state", "quit"],
-                args=args, name="post", timeout=60)
+    server, args, data = town(s, "central", [1, 10], "post")
+    run = s.run([IN_TOWN, 'until 30 state | "toast":"Your mail is waiting at the Post Office."',
+                 "game state", MAIL, 'until 30 state | "toast":"Pick up your mail',
+                 'until 30 state | "goals":[[2,9],[3,9]]', "game state", "shot mail.png",
+                 "game door post", 'until 60 state | "map":"post"',
+                 line("Hello Ann, I am Mabel."), "game state", "shot post.png",
+                 TYPED, "game next", line("Your box is number", False),
+                 TYPED, "game next", line("Letters and gifts for you wait in box", False),
+                 TYPED, "game next", 'until 30 state | "toast":"Open your box."',
+                 'until 30 state | "goals":[[2,2],[3,2]]', "game state",
+                 MENU, MENU_OPEN, RULES, 'until 20 state | "panel":13,', "game state",
+                 "shot rules.png", "key esc", 'until 20 state | "panel":0,', "game state", "quit"],
+                args=args, data=data, name="post", timeout=120)
     st = states(run, 6, "post")
     check(st[0].get("toast") == "Your mail is waiting at the Post Office." and
           st[0].get("guide") is None, "stage post on central: the toast, no guide: %s" % st[0])
@@ -31,15 +41,19 @@ with Session() as s:
     check(st[5].get("panel") == 0, "the reading copy of the rules closes with Escape")
 
     # -- The counter, how to play and the rules -----------------------------------------------
-    server, args = town(s, "post", [6, 5], "done")
-    run = s.run(SIGN_IN + ["game npc mabel", "wait 2", "game state", "shot counter.png",
-                           "tap 450 467", "wait 1.5", "game state",
-                           "game next", "wait 1.5", "game state", "game next", "wait 1.5",
-                           "game next", "wait 1.5", "game state", "game next", "wait 0.3",
-                           "game state",
-                           "tap 858 31", "wait 0.4", "tap 724 234", "wait 0.5", "game state",
-                           "shot howto.png", "key esc", "wait 0.5", "game state", "quit"],
-                args=args, name="counter", timeout=60)
+    server, args, data = town(s, "post", [6, 5], "done")
+    run = s.run([IN_TOWN, "game npc mabel", 'until 30 state | "panel":13,',
+                 'until 30 state | "cell":[6,3]', "game state", "shot counter.png",
+                 "tap 450 467", line("Letters and gifts for you wait in box 1001."),
+                 "game state",
+                 TYPED, "game next", line("Postcards go out from here or any blue mailbox."),
+                 "game state",
+                 TYPED, "game next", line("Gifts are wrapped at the counter."),
+                 TYPED, "game next", line("Come back any time."), "game state",
+                 TYPED, "game next", 'until 20 state | "talking":false', "game state",
+                 MENU, MENU_OPEN, HOW_TO_PLAY, 'until 20 state | "panel":13,', "game state",
+                 "shot howto.png", "key esc", 'until 20 state | "panel":0,', "game state", "quit"],
+                args=args, data=data, name="counter", timeout=120)
     st = states(run, 7, "counter")
     check(st[0].get("panel") == 13 and st[0].get("cell") == [6, 3],
           "tapping the clerk walks to the counter and opens it: %s" % st[0])

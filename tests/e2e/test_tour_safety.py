@@ -3,16 +3,20 @@ stand on the town centre beside the guide, the walk to them ends with the police
 and inside the police station the guide shows the cells."""
 
 from harness import Session, check
-from tour_common import SIGN_IN, states, town
+from tour_common import IN_TOWN, TYPED, line, states, town
 
 with Session() as s:
     # -- The safety walk -----------------------------------------------------------------------
-    server, args = town(s, "central", [17, 6], "safety")
-    run = s.run(SIGN_IN + ["wait 0.5", "game state", "shot officers.png", "game next", "wait 0.5",
-                           "game state", "game cell 17 4", "wait 2", "game state",
-                           "game next", "wait 1.2", "game next", "wait 2.5", "game state",
-                           "game door police", "wait 4", "game state", "shot jail.png", "quit"],
-                args=args, name="safety", timeout=60)
+    server, args, data = town(s, "central", [17, 6], "safety")
+    run = s.run([IN_TOWN, line("Let us meet the police, Ann."), "game state", "shot officers.png",
+                 TYPED, "game next", 'until 30 state | "goals":[[17,4]]', "game state",
+                 "game cell 17 4", line("Welcome, Ann."), "game state",
+                 TYPED, "game next", line("Stay safe."),
+                 TYPED, "game next", 'until 30 state | "goals":[[22,2],[22,3]]', "game state",
+                 "game door police", 'until 60 state | "map":"jail"',
+                 'until 30 state | "goals":[[6,5]]', 'until 30 state | "guests":{"haith":[3,4]}',
+                 "game state", "shot jail.png", "quit"],
+                args=args, data=data, name="safety", timeout=120)
     st = states(run, 5, "safety")
     check(st[0].get("line") == "Let us meet the police, Ann.",
           "the guide speaks beside the officers: %s" % st[0].get("line"))

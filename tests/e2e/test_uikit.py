@@ -24,8 +24,10 @@ def greenish(rgb):
 
 
 with Session() as s:
+    # Input keeps its order however slow the frames; each result is waited for before its
+    # state line or shot.
     script = [
-        "wait 0.5",
+        "until 20 state | taps=0 ",
         "shot before.png",
         "game state",
         "tap 120 62",            # Count
@@ -40,20 +42,19 @@ with Session() as s:
         "key back",
         "type na",
         "game clip x\ty",
-        "wait 0.3",
         "game paste",
-        "wait 0.3",
+        "until 20 state | name=Annax y submitted",
         "game paste",            # past the 12-character limit
-        "wait 0.3",
+        "until 20 state | name=Annax yx y submitted",
         "game state",
         "shot typing.png",
         "key enter",
         "tap 200 252",           # the password field
         "type secret",
-        "wait 0.2",
         "tap 1000 700",          # a tap elsewhere takes the focus away
         "drag 650 350 650 150",  # scroll the stripes up
-        "wait 1",
+        "until 20 state | scrolled=1",
+        "wait 1",                # the fling settles
         "game state",
         "shot after.png",
         "game bogus",

@@ -5,10 +5,11 @@ changes the figure in the town; "Done" sends the look and then the tour's "creat
 "buy", the server's "bought" toasts it, and closing the sheet reports "shopped"."""
 
 from harness import Session, check
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
+TYPED = "wait 1"  # the talk box types its line out before "next" goes on to the next one
+SHEET = 'until 30 state | "panel":13,'
 
 
 def sent(server, name="Ann"):
@@ -18,14 +19,15 @@ def sent(server, name="Ann"):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "closet", "startCell": [4, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "create"})
+    data = saved_session(s, server, "Ann", stage="create")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    run = s.run(SIGN_IN + ["wait 1", "game state", "shot creator.png", "key esc", "wait 0.5",
-                           "game state", "drag 660 650 660 100", "wait 0.5",
-                           "drag 660 650 660 100", "wait 1", "shot before.png",
-                           "tap 709 636", "wait 0.3", "tap 709 636", "wait 0.3", "tap 709 636",
-                           "wait 0.5", "shot surprised.png", "tap 817 636", "wait 1.5",
-                           "game state", "quit"], args=args, name="creator", timeout=60)
+    # "Surprise me" paints the figure in the town from the new look; the shot gives it a moment.
+    run = s.run([IN_TOWN, SHEET, "game state", "shot creator.png", "key esc", "wait 0.5",
+                 "game state", "drag 660 650 660 100", "drag 660 650 660 100", "wait 1",
+                 "shot before.png", "tap 709 636", "tap 709 636", "tap 709 636", "wait 0.5",
+                 "shot surprised.png", "tap 817 636", 'until 30 state | "tourStage":"greet"',
+                 'until 30 state | "panel":0,', "game state", "quit"],
+                args=args, data=data, name="creator", timeout=120)
     st = run.states()
     check(run.rc == 0 and len(st) == 3, "creator: three states (rc %s)" % run.rc)
     check(st[0].get("panel") == 13 and st[1].get("panel") == 13,
@@ -44,15 +46,19 @@ with Session() as s:
     # -- The store stage: the bag check guides the first purchase --------------------------------
     server = s.server()
     server.control("config", {"startMap": "central", "startCell": [1, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "store"})
+    data = saved_session(s, server, "Ann", stage="store")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    run = s.run(SIGN_IN + ["game spot shop", "wait 2.5", "game next", "wait 1", "game next",
-                           "wait 1", "game next", "wait 1", "game spot shop", "wait 2",
-                           "game state", "shot shop.png", "tap 618 241", "wait 0.5",
-                           "drag 660 650 660 250", "wait 1", "shot bags.png", "tap 659 580",
-                           "wait 1", "game state", "shot bought.png", "tap 674 636", "wait 1",
-                           "game state", "quit"],
-                args=args, name="shop", timeout=60)
+    # The guide shows the shop; then the clothes spot opens it, the bags' tab is picked and
+    # the list scrolled down to the cheapest bag, whose "Buy" the server answers.
+    run = s.run([IN_TOWN, 'until 30 state | "line":"This is the clothes shop."', TYPED,
+                 "game next", 'until 30 state | "line":"Nice!"', TYPED, "game next",
+                 'until 30 state | "toast":"Have a look at the clothes."',
+                 "game spot shop", SHEET, "game state", "shot shop.png", "tap 618 241",
+                 "drag 660 650 660 250", "wait 1", "shot bags.png", "tap 659 580",
+                 'until 30 state | "toast":"Bought: Canvas tote"',
+                 'until 30 state | "coins":88,', "game state", "shot bought.png", "tap 674 636",
+                 'until 30 state | "tourStage":"walk"', "game state", "quit"],
+                args=args, data=data, name="shop", timeout=120)
     st = run.states()
     check(run.rc == 0 and len(st) == 3, "shop: three states (rc %s)" % run.rc)
     st += [{}] * (3 - len(st))

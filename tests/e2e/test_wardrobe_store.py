@@ -4,10 +4,10 @@ dresses the citizen. In the city store a lower-case search finds a piece too dea
 on it is refused with a toast and nothing is sent."""
 
 from harness import Session, check
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
+SHEET = 'until 30 state | "panel":13,'
 
 
 def sent(server, name="Ann"):
@@ -18,13 +18,14 @@ with Session() as s:
     # -- The wardrobe ------------------------------------------------------------------------
     server = s.server()
     server.control("config", {"startMap": "central", "startCell": [1, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                               "owned": ["tee-white", "jeans-blue", "shoes-black", "cap-red"]})
+    data = saved_session(s, server, "Ann", stage="done",
+                         owned=["tee-white", "jeans-blue", "shoes-black", "cap-red"])
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    run = s.run(SIGN_IN + ["tap 613 31", "wait 1", "game state", "shot wardrobe.png",
-                           "tap 812 153", "wait 0.5", "tap 800 435", "wait 0.5", "shot cap.png",
-                           "tap 816 553", "wait 1.5", "shot worn.png", "quit"],
-                args=args, name="wardrobe", timeout=60)
+    # The hats' tab, the red cap, then "Wear this outfit"; the server's "look" puts it on.
+    run = s.run([IN_TOWN, "tap 613 31", SHEET, "game state", "shot wardrobe.png",
+                 "tap 812 153", "tap 800 435", "wait 0.3", "shot cap.png", "tap 816 553",
+                 'until 30 state | "cap-red"', "shot worn.png", "quit"],
+                args=args, data=data, name="wardrobe", timeout=120)
     st = run.states()
     check(run.rc == 0 and len(st) == 1 and st[0].get("panel") == 13,
           "Clothes on the HUD opens the wardrobe: %s" % st)
@@ -41,12 +42,13 @@ with Session() as s:
     # -- A piece too dear in the city store --------------------------------------------------------
     server = s.server()
     server.control("config", {"startMap": "central", "startCell": [1, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    run = s.run(SIGN_IN + ["game spot shop", "wait 2.5", "tap 723 410", "type velvet", "wait 0.5",
-                           "tap 560 150", "drag 660 600 660 300", "wait 1.5",
-                           "shot dear.png", "tap 659 580", "wait 0.5", "game state", "quit"],
-                args=args, name="dear", timeout=60)
+    # The search field, "velvet", the list scrolled to the coat (the fling settles), "Buy".
+    run = s.run([IN_TOWN, "game spot shop", SHEET, "tap 723 410", "type velvet",
+                 "tap 560 150", "drag 660 600 660 300", "wait 1.5", "shot dear.png",
+                 "tap 659 580", 'until 30 state | "toast":"You don', "game state", "quit"],
+                args=args, data=data, name="dear", timeout=120)
     st = run.states()
     check(run.rc == 0 and len(st) == 1 and
           st[0].get("toast") == "You don't have enough coins for that yet.",

@@ -1,17 +1,28 @@
-"""What the guided tour's end-to-end tests share: the window size, signing Ann in, a town
-server that starts her at a place and stage, and her state lines."""
+"""What the guided tour's end-to-end tests share: the window size, a town server that starts Ann
+at a place and stage with her session saved, the script's wait for the town, and her state
+lines."""
 from harness import check
+from saved_session import IN_TOWN, saved_session
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 
 
 def town(s, start_map, cell, stage):
+    """The server, the client's arguments and Ann's data folder (signed in)."""
     server = s.server()
     server.control("config", {"startMap": start_map, "startCell": cell})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": stage})
-    return server, ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    data = saved_session(s, server, "Ann", stage=stage)
+    return server, ["--server", server.url, "--size", "%dx%d" % (W, H)], data
+
+
+def line(text, whole=True):
+    """Waits until the talk box shows the line (or, not whole, a line starting with the text)."""
+    return 'until 30 state | "line":"%s%s' % (text, '"' if whole else "")
+
+
+# The talk box types a line out against the client's clock (2 characters per 24 ms); "next"
+# while it types only completes it, so the script lets it finish first.
+TYPED = "wait 1"
 
 
 def states(run, count, what):

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "data/json_write.h"
+#include "game/chatlog/chatlog.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/overlays.h"
@@ -11,8 +12,10 @@
 #include "game/events/events.h"
 #include "game/homes/homes.h"
 #include "game/hud/hud.h"
+#include "game/mail/mail.h"
 #include "game/signin/signin.h"
 #include "game/police/police.h"
+#include "game/profile/profile.h"
 #include "game/state.h"
 #include "game/town/pointer.h"
 #include "game/town/town.h"
@@ -222,6 +225,54 @@ std::string consoleCommand(const std::string& command) {
         std::string goals;
         for (const world::Cell& c : state.goalCells) goals += (goals.empty() ? "" : ",") + cellText(c);
         m += ",\"goals\":[" + goals + "]";
+        // What a script waits for before it looks: the popovers, a jail sentence, the chat log
+        // folded, the citizen walking, the figures here and how many of them show a speech
+        // bubble, the tour's guests by id with their cells and the citizen's outfit.
+        appendBool(m, "menu", state.menuOpen);
+        appendBool(m, "weather", state.weatherOpen);
+        appendBool(m, "jailed", state.jail.has_value());
+        appendBool(m, "chatFolded", chatFolded());
+        world::Person* mine = state.map ? me() : nullptr;
+        if (mine) mine->posAt(net::serverNow());  // a finished walk is folded into its cell
+        appendBool(m, "walking", mine && !mine->path.empty());
+        int speaking = 0;
+        for (const auto& [id, p] : state.people)
+            if (!p.speech.empty() && p.speechUntil > state.now) ++speaking;
+        json::addNumber(m, "people", static_cast<double>(state.people.size()));
+        json::addNumber(m, "speaking", speaking);
+        std::string guests;
+        for (world::Person& p : state.extras)
+            guests += (guests.empty() ? "" : ",") + json::quote(p.npcId) + ":" +
+                      cellText(p.cellAt(net::serverNow()));
+        m += ",\"guests\":{" + guests + "}";
+        std::string outfit;  // the citizen's worn pieces by slot, "" for an empty slot
+        for (size_t i = 0; i < state.look.outfit.size(); ++i)
+            outfit += (i ? "," : "") + json::quote(state.look.outfit[i]);
+        m += ",\"outfit\":[" + outfit + "]";
+        // The open letter ("<id> <caption>", " revealing" while a gift shows what it held) and
+        // how many citizens the server's names answer suggests for the writer's field (asking
+        // nothing itself).
+        std::string letter;
+        const mail::Letter* open = state.panel == panelLetter ? mail::find(mail::model().openLetter)
+                                                              : nullptr;
+        if (open)
+            letter = std::to_string(open->id) + " " + mail::caption(*open) +
+                     (mail::model().view.revealing ? " revealing" : "");
+        json::addString(m, "letter", letter);
+        mail::NamePicker asked = mail::compose().picker;
+        asked.lastAsked = mail::lower(mail::compose().to);
+        const auto names = mail::suggest(asked, mail::compose().to, state.now, {}).citizens;
+        json::addNumber(m, "suggested", static_cast<double>(names.size()));
+        // The open card's id once its record came (0 while it waits), whether the card editor
+        // has its answers, and whether the ribbons and the clubs' listing have come.
+        json::addNumber(m, "card", profile::cardKey().empty()
+                                       ? 0
+                                       : profile::shownCard().get("id").asInt(0));
+        appendBool(m, "cardEdit", profile::editorOpen() &&
+                                      profile::editSource().kind != json::KindNull &&
+                                      profile::shownCard().kind != json::KindNull);
+        appendBool(m, "ribbons", profile::myRibbons().kind == json::KindObject);
+        appendBool(m, "clubs", profile::clubListing().kind == json::KindObject);
         return json::wrapObject(m);
     }
     if (verb == "account") {  // opens the account sheet, as the main menu will
