@@ -1,5 +1,7 @@
 // The sheets drawn headless with odd and hostile records: every member of the wrong kind, huge
 // counts and ids, missing documents. Nothing may fail, and the emblem grid paints under a drag.
+#include <algorithm>
+
 #include "game/friends/friends.h"
 #include "interface/kit.h"
 #include "profile_fixture.h"
@@ -88,6 +90,59 @@ TEST_F(ProfileTest, DraggingOverTheEmblemGridPaintsItsCells) {
     for (int v : form.pixels) painted += v == 3;
     EXPECT_GE(painted, 3);
     EXPECT_EQ(form.pixels[0], 3);  // column 0 of row 0 under the first press
+}
+
+// The bounds of every filled rectangle of one colour in the list: the emblem grid's cells.
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    int vertices = 0;
+};
+Bounds boundsOf(ImDrawList* dl, ImU32 colour, const Bounds* within = nullptr) {
+    Bounds b;
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+        if (v.col != colour) continue;
+        if (within && (v.pos.x < within->x0 - 0.5f || v.pos.x > within->x1 + 0.5f ||
+                       v.pos.y < within->y0 - 0.5f || v.pos.y > within->y1 + 0.5f))
+            continue;
+        b.x0 = std::min(b.x0, v.pos.x);
+        b.y0 = std::min(b.y0, v.pos.y);
+        b.x1 = std::max(b.x1, v.pos.x);
+        b.y1 = std::max(b.y1, v.pos.y);
+        ++b.vertices;
+    }
+    return b;
+}
+
+TEST_F(ProfileTest, AVerticalStrokeOnTheStartTabPaintsOneColumnAndDoesNotScroll) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::profile::onClubMine(parse(R"({"club":null,"invites":[]})"));
+    game::profile::clubs(2);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = k.sheetFrame(-100, -100, false);
+    // The grid's light checker cells give its place; the sheet must be open on the Start tab.
+    const Bounds grid = boundsOf(dl, 0xffd8e9ef);
+    ASSERT_GT(grid.vertices, 0);
+    const float e = (grid.x1 - grid.x0) / 16;
+    ASSERT_GT(e, 4);
+    const float x = grid.x0 + 2.5f * e;  // column 2
+    float y = grid.y0 + e / 2;
+    k.sheetFrame(x, y, true);
+    for (int i = 0; i < 30 && y < grid.y0 + 15.5f * e; ++i) {
+        y = std::min(y + e / 2, grid.y0 + 15.5f * e);
+        dl = k.sheetFrame(x, y, true);
+        EXPECT_FLOAT_EQ(boundsOf(dl, 0xffd8e9ef).y0, grid.y0) << "the sheet scrolled at " << y;
+    }
+    k.sheetFrame(x, y, false);
+    dl = k.sheetFrame(-100, -100, false);
+    const Bounds painted = boundsOf(dl, profile::paletteColour(3), &grid);
+    ASSERT_GT(painted.vertices, 0);
+    EXPECT_NEAR(painted.x0, grid.x0 + 2 * e, 0.5f) << "one column";
+    EXPECT_NEAR(painted.x1, grid.x0 + 3 * e, 0.5f) << "one column";
+    EXPECT_NEAR(painted.y0, grid.y0, 0.5f) << "from the top cell";
+    EXPECT_NEAR(painted.y1, grid.y0 + 16 * e, 0.5f) << "to the bottom cell";
+    EXPECT_EQ(painted.vertices, 16 * 4) << "the 16 cells of the column";
 }
 
 }  // namespace
