@@ -1,5 +1,7 @@
 // The sheets drawn headless with odd and hostile records: every member of the wrong kind, huge
-// counts and ids, missing documents. Nothing may fail, and the emblem grid paints under a drag.
+// counts and ids, missing documents. Nothing may fail; the emblem grid paints under a drag and
+// a vertical stroke does not scroll; the club page's buttons and removing a friend send their
+// messages.
 #include <algorithm>
 #include <functional>
 #include <set>
