@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "imgui.h"
+#include "interface/claims.h"
 #include "interface/input.h"
 
 namespace ui {
@@ -10,6 +11,8 @@ namespace {
 
 std::vector<Rect> gCommitted;
 std::vector<Rect> gPending;
+std::vector<Rect> gClaims;      // claimed during the last frame: read by this frame's scrolling
+std::vector<Rect> gClaimsNext;  // claimed during this frame
 
 void commit() {
     gCommitted.insert(gCommitted.end(), gPending.begin(), gPending.end());
@@ -47,6 +50,11 @@ void block(const Rect& r) {
     gPending.push_back(r);
 }
 
+void blockNow(const Rect& r) {
+    commit();
+    gCommitted.push_back(r);
+}
+
 bool blocked() { return hits(gCommitted); }
 bool blockedAny() { return hits(gCommitted) || hits(gPending); }
 
@@ -73,9 +81,19 @@ bool hovered(const Rect& r) {
     return !input.down && r.contains(input.pointer[0], input.pointer[1]) && !blocked();
 }
 
+void claimDrag(const Rect& r) { gClaimsNext.push_back(r); }
+
+bool dragClaimed(float x, float y) {
+    for (const Rect& r : gClaims)
+        if (r.contains(x, y)) return true;
+    return false;
+}
+
 void clearBlocks() {
     gCommitted.clear();
     gPending.clear();
+    gClaims.swap(gClaimsNext);
+    gClaimsNext.clear();
 }
 
 }  // namespace ui

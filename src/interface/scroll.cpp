@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "interface/claims.h"
 #include "interface/input.h"
 #include "interface/widgets.h"
 
@@ -25,7 +26,7 @@ void scroll(Scroll& s, const Rect& r, float dt) {
     const float maxOffset = s.content > s.view ? s.content - s.view : 0;
     const bool inside = r.contains(input.pointer[0], input.pointer[1]);
 
-    if (input.pressed && inside) {
+    if (input.pressed && inside && !dragClaimed(input.press[0], input.press[1])) {
         s.grabOffset = s.offset;
         s.grabbed = true;
         s.velocity = 0;  // a touch stops a fling

@@ -48,7 +48,9 @@ int gW = 0;
 int gH = 0;
 GLuint gLinear = 0;
 GLuint gNearest = 0;
-std::vector<GLuint> gFreed;  // deleted at the start of the next frame
+// Deleted at the start of the next frame. Never destroyed itself: owners of textures that are
+// torn down at exit may still hand theirs in.
+std::vector<GLuint>& gFreed = *new std::vector<GLuint>;
 int64_t gLiveTextures = 0;   // made by createTex and not yet deleted
 FrameStats gFrames;          // since the last takeFrameStats
 

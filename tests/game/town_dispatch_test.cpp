@@ -9,6 +9,7 @@
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/town.h"
+#include "game/town/walk.h"
 #include "network/net.h"
 
 namespace {
@@ -81,17 +82,50 @@ TEST_F(Town, TwoMapsInARowEnterOneAfterTheOther) {
     EXPECT_EQ(state.coins, 40);
 }
 
-TEST_F(Town, AFailedLoadKeepsItsHeldMessagesForTheNextTown) {
-    on(R"({"t":"map","map":"central"})");
-    on(R"({"t":"wallet","coins":40})");
+TEST_F(Town, AFailedLoadAppliesItsHeldStateAtOnceAndDropsItsPlacesFigures) {
+    on(R"({"t":"map","map":"nowhere"})");
+    on(R"({"t":"join","p":{"id":9,"name":"Cy","cell":[1,1]}})");
+    on(R"({"t":"wallet","coins":111})");
+    on(R"({"t":"path","id":9,"path":[[1,1],[2,1]],"t0":100})");
     finish(0, false);
     EXPECT_EQ(state.clientStage, game::stageConnect);
     EXPECT_EQ(state.toasts.back().text, "The town couldn't be loaded. Check the connection.");
+    EXPECT_EQ(game::heldMessages(), 0u);
+    EXPECT_EQ(state.coins, 111) << "applied at once, in order";
     on(R"({"t":"mailCount","unread":3})");
     EXPECT_EQ(state.unread, 3) << "after the failure messages apply at once";
-    EXPECT_EQ(state.coins, 5);
+    on(R"({"t":"wallet","coins":555})");
     enter();
-    EXPECT_EQ(state.coins, 40);
+    EXPECT_EQ(state.coins, 555) << "no older wallet replayed after the entry";
+    EXPECT_FALSE(state.people.count(9)) << "the failed place's figure is not added here";
+    EXPECT_TRUE(state.people.count(8));
+}
+
+TEST_F(Town, AMapHeldBehindAFailedLoadKeepsWhatCameAfterItForItsOwnPlace) {
+    on(R"({"t":"map","map":"nowhere"})");
+    on(R"({"t":"join","p":{"id":9,"name":"Cy","cell":[1,1]}})");
+    on(R"({"t":"map","map":"cafe"})");
+    on(R"({"t":"join","p":{"id":10,"name":"Di","cell":[1,1]}})");
+    finish(0, false);
+    EXPECT_TRUE(game::holdingMessages()) << "the held map loads next";
+    ASSERT_EQ(loads.size(), 2u);
+    finish(1, true);
+    EXPECT_EQ(state.map->name, "cafe");
+    EXPECT_FALSE(state.people.count(9));
+    EXPECT_TRUE(state.people.count(10));
+}
+
+TEST_F(Town, ALeaveNamingThePlayerKeepsTheirFigureAndTheirWalk) {
+    enter();
+    on(R"({"t":"leave","id":7})");
+    ASSERT_TRUE(state.people.count(7));
+    std::vector<std::string> sent;
+    game::townSentCapture = &sent;
+    state.tourStage = "done";  // the whole place is open to walking
+    game::walkTo({6, 6}, false);
+    game::townSentCapture = nullptr;
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].rfind(R"({"t":"move")", 0), 0u) << sent[0];
 }
 
 // Every way a session ends forgets the load in flight and the held messages: the late load

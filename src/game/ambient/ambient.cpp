@@ -60,6 +60,9 @@ void followMap(const world::Map& map) {
     a.leaves.clear();
     a.butterflies.clear();
     a.fireflies.clear();
+    // The tree list is keyed by map address, which a new map may reuse once the old one is freed.
+    a.treesFor = nullptr;
+    a.trees.clear();
 }
 
 bool skyReady(const render::Scene& scene) { return scene.sky && scene.sky->valid; }

@@ -104,6 +104,20 @@ void backdropLoaded() {
     if (!state.map && state.backdrop) state.renderer.setMap(state.backdrop.get());
 }
 
+void drawTopLayer(ImDrawList* dl, float frameSeconds) {
+    // The arrest darkening's block goes first so that nothing under it takes a tap, and its
+    // fill last so that it covers every toast, page, talk box and sheet.
+    policeBlock();
+    drawToasts(dl);
+    drawPage(dl, state.now);
+    talkBox(dl);
+    if (!talking()) {
+        drawPopovers(dl);
+        drawOverlays(dl, frameSeconds);
+    }
+    policeWake(dl);
+}
+
 void runFrame(float width, float height, float frameSeconds) {
     state.screenW = width;
     state.screenH = height;
@@ -136,14 +150,7 @@ void runFrame(float width, float height, float frameSeconds) {
     const bool retrying = net::rtStatus() == 3;
     if (stage == stageTown) {
         if (state.map) policeFrame();
-        policeWake(dl);  // first in the top layer: its block covers everything after it
-        drawToasts(dl);
-        drawPage(dl, state.now);
-        talkBox(dl);
-        if (!talking()) {
-            drawPopovers(dl);
-            drawOverlays(dl, frameSeconds);
-        }
+        drawTopLayer(dl, frameSeconds);
         ui::layer(dl, 1);
         if (!talking() && !isPageOpen()) drawHud(dl);
         if (retrying) {
@@ -209,6 +216,7 @@ std::string consoleCommand(const std::string& command) {
         appendBool(m, "token", !state.token.empty());
         appendBool(m, "backdrop", state.backdrop != nullptr);
         json::addNumber(m, "panel", state.panel);
+        appendBool(m, "dark", fadeAlpha(state.fade, state.now) >= 1);  // the arrest's darkness
         // The open named sheet's key, "" when none.
         const std::string key = sheetKey();
         json::addString(m, "sheet", key.rfind("c:", 0) == 0 ? key.substr(2) : "");

@@ -6,9 +6,14 @@
 
 #include "data/json.h"
 
+struct ImDrawList;
+
 namespace game {
 
 void runFrame(float width, float height, float frameSeconds);
+// The town's top layer: toasts, the web page, the talk box, popovers and sheets, and the
+// arrest darkening over all of them.
+void drawTopLayer(ImDrawList* dl, float frameSeconds);
 std::string consoleCommand(const std::string& command);
 void handleMessage(const json::Value& message);  // one received real-time message
 void pollTraffic();  // the backdrop's traffic, every 600 ms before the town

@@ -180,6 +180,9 @@ std::vector<world::Person*> visibleActors(Model& m, double t, double now) {
 void add(const json::Value& ev, int32_t myId) { add(model(), ev, myId); }
 void reset(world::Map* map, const json::Value& events, int32_t myId) {
     reset(model(), map, events, myId);
+    // Trails are keyed by figure address and the guide's figure outlives a place change: a new
+    // place starts every pet afresh behind its owner.
+    petStates() = PetStates{};
 }
 void prune(double t) { prune(model(), t); }
 world::Person* actorFor(double t, int32_t id) { return actorFor(model(), t, id); }

@@ -21,6 +21,9 @@
 #include "interface/layers.h"
 
 struct ImDrawList;
+namespace ui {
+struct Field;
+}
 namespace data {
 struct Item;
 }
@@ -145,6 +148,19 @@ CardBack cardBackLayout(float widthUnits);
 void drawCardBack(ImDrawList* dl, const ui::Rect& r, const std::string& message,
                   const std::string& name, const std::string& stamp,
                   const std::vector<std::string>& lines, double time, bool postmark);
+// The wrapper's papers or bows: the sheet description's list ("papers", "bows") of {id, name};
+// without one, the keys of the art object given, named by their ids.
+struct WrapChoice {
+    std::string id, name;
+};
+std::vector<WrapChoice> wrapChoices(const char* list, const json::Value& fallback);
+std::vector<std::string> writerCards(const std::string& current);  // "welcome" only when current
+// The name suggestions under a recipient field at (x, y) within width: "Friends" and "Citizens"
+// rows of pills (one row of them: nameChips, y moving down); a tap fills the field. Returns
+// the height used, 0 when nothing was shown.
+float namePicker(ImDrawList* dl, ui::Field& f, float x, float y, float width);
+void nameChips(ImDrawList* dl, const char* title, const std::vector<std::string>& names, float x,
+               float width, float& y, ui::Field& f);
 std::vector<const data::Item*> giftable();
 uint32_t hexColour(const std::string& hex);  // "#rrggbb" or "rrggbb" packed; else opaque black
 // The row of colour swatches of the sheet's "colours"; a tap sets selected; y moves down.
@@ -161,6 +177,7 @@ void drawWrap(ImDrawList* dl, float dt);
 struct Compose {
     std::string to, card = "greetings", stamp = "peach", text, item, amount = "0";
     bool fixedTo = false, tourCard = false, confirming = false;
+    bool showBack = true;  // the writer's preview shows the back (else the picture)
     Wrap wrap;
     NamePicker picker;
 };

@@ -369,8 +369,9 @@ void onSent(const json::Value& m) {
         const bool tourCard = compose().tourCard;
         compose().tourCard = false;
         closeSheet();
-        // The tour's card counts as posted only once the server confirms it.
-        if (tourCard && state.tourStage == "post") tutorial::cardPosted();
+        // The tour's card counts as posted only once the server confirms it, whatever stage the
+        // server has moved the tour to meanwhile.
+        if (tourCard) tutorial::cardPosted();
     }
     const std::string key = m.get("kind").str() == "gift" ? "mail.giftSent" : "mail.sent";
     toast(fill(text(key.c_str()), {{"to", m.get("to").str()}}), 1, 4200);

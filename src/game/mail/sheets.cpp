@@ -22,6 +22,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "network/net.h"
 #include "world/loader.h"
 
 namespace game::mail {
@@ -40,7 +41,7 @@ bool visible(const Sheet& s, float top, float height) {
 }
 
 ui::Field& toField() {
-    static ui::Field f{"", false, 0, 40};
+    static ui::Field f{"", false, 1, 16};
     return f;
 }
 ui::Field& messageField() {
@@ -66,42 +67,10 @@ void drawEmblem(ImDrawList* dl, const std::string& badge, const ui::Rect& r) {
     drawArt(dl, *src, r, ui::white);
 }
 
-void nameRow(ImDrawList* dl, Sheet& s, const char* title, const std::vector<std::string>& names,
-             ui::Field& f) {
-    if (names.empty()) return;
-    ui::text(dl, 1, u(12), at(s.left, s.y + u(10)), ui::grey, title);
-    s.y += u(28);
-    float x = s.left;
-    for (const std::string& n : names) {
-        const std::string shown = drawable(n);
-        const float w = ui::pillWidth(shown);
-        if (x + w > s.right && x > s.left) {
-            x = s.left;
-            s.y += u(42);
-        }
-        if (ui::pill(dl, ui::rect(x, s.y, w, u(36)), shown, false)) f.text = n;
-        x += w + u(6);
-    }
-    s.y += u(44);
-}
-
-void nameFields(ImDrawList* dl, Sheet& s, bool fixed) {
-    Compose& c = compose();
-    ui::text(dl, 1, u(12), at(s.left, s.y), ui::grey, "TO");
-    s.y += u(20);
-    ui::Field& f = toField();
-    if (fixed) {
-        ui::text(dl, 1, u(15), at(s.left + u(12), s.y + u(14)), ui::ink, drawable(c.to));
-        s.y += u(56);
-        return;
-    }
-    ui::field(dl, ui::rect(s.left, s.y, s.right - s.left, u(46)), f, "Their name");
-    c.to = f.text;
-    s.y += u(56);
-    const Suggestions sg = suggest(c.picker, f.text, state.now, friends::names());
-    nameRow(dl, s, "Friends", sg.friends, f);
-    nameRow(dl, s, "Citizens", sg.citizens, f);
-    c.to = f.text;
+// A label of the writer and the wrapper: 12-unit grey capitals, the cursor 20 below.
+void label(ImDrawList* dl, float x, float& y, const char* title) {
+    ui::text(dl, 1, u(12), at(x, y), ui::grey, title);
+    y += u(20);
 }
 
 }  // namespace
@@ -115,6 +84,34 @@ void drawArt(ImDrawList* dl, const json::Value& frame, const ui::Rect& r, ui::Co
     if (!state.mailSheet || frame.kind == json::KindNull) return;
     if (!(r.w() > 0) || !(r.h() > 0)) return;
     drawFrame(dl, state.mailSheet, frame, r, tint);
+}
+
+void nameChips(ImDrawList* dl, const char* title, const std::vector<std::string>& names, float x,
+               float width, float& y, ui::Field& f) {
+    ui::text(dl, 1, u(12), at(x, y + u(10)), ui::grey, title);
+    float px = x + u(70);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string shown = drawable(names[i]);
+        const float w = ui::pillWidth(shown);
+        if (px + w > x + width && px > x + u(70)) {
+            px = x + u(70);
+            y += u(42);
+        }
+        if (ui::pill(dl, ui::rect(px, y, w, u(36)), shown, false)) {
+            f.text = names[i];
+            ui::unfocus(f);
+        }
+        px += w + u(6);
+    }
+    y += u(44);
+}
+
+float namePicker(ImDrawList* dl, ui::Field& f, float x, float y, float width) {
+    const Suggestions sg = suggest(compose().picker, f.text, state.now, friends::names());
+    const float top = y;
+    if (!sg.friends.empty()) nameChips(dl, "Friends", sg.friends, x, width, y, f);
+    if (!sg.citizens.empty()) nameChips(dl, "Citizens", sg.citizens, x, width, y, f);
+    return y - top;
 }
 
 namespace {
@@ -394,16 +391,18 @@ void drawLetter(ImDrawList* dl, float dt) {
                 data::Look tryOn = state.look;
                 for (size_t i = 0; i < data::slotIds.size(); ++i)
                     if (item->slot == data::slotIds[i]) tryOn.outfit[i] = item->id;
+                // The whole figure, so that a top, bottom, shoes or bag shows as well as a hat.
                 ui::pixelated(dl, true);
-                ui::sprite(dl, headTexture(tryOn), 0, 0, 72, 72,
-                           ui::rect(box.x0 + u(8), box.y0 + u(44), u(88), u(88)), ui::white);
+                ui::sprite(dl, figureTexture(tryOn), 0, 0, 52, 88, box, ui::white);
                 ui::pixelated(dl, false);
                 ui::text(dl, 1, u(16), at(box.x1 + u(14), box.y0 + u(50)), ui::ink, item->name);
                 ui::text(dl, 0, u(14), at(box.x1 + u(14), box.y0 + u(74)), ui::dark,
                          "It's in your wardrobe now.");
                 const float bw = ui::buttonWidth("Wear it", 15);
-                if (ui::button(dl, ui::rect(box.x1 + u(14), box.y0 + u(100), bw, u(36)), "Wear it", 0))
+                if (ui::button(dl, ui::rect(box.x1 + u(14), box.y0 + u(100), bw, u(36)), "Wear it", 0)) {
                     townSend(R"({"t":"wear","outfit":)" + data::outfitToJson(tryOn) + "}");
+                    toast("Wearing your " + item->name + ".", 0, 3200);
+                }
                 s.y = box.y1 + u(12);
             }
             if (l.coins != 0) {
@@ -562,64 +561,104 @@ void drawSettings(ImDrawList* dl, float dt) {
 // ---------------------------------------------------------------------------------------------
 // Writing a postcard.
 
+std::vector<std::string> writerCards(const std::string& current) {
+    std::vector<std::string> cards;
+    for (const json::Entry& e : sheetEntry("postcards").members())
+        if (e.first != "welcome" || current == "welcome") cards.push_back(e.first);
+    return cards;
+}
+
 void drawWrite(ImDrawList* dl, float dt) {
     Compose& c = compose();
-    Sheet s = sheetFrame(dl, dt, false, true, 560, true);
-    sheetTitle(dl, s, "Write a postcard");
-    // Pictures.
-    std::vector<std::string> cards;
-    for (const json::Entry& e : sheetEntry("postcards").members()) cards.push_back(e.first);
-    if (!cards.empty()) {
-        float x = s.left;
-        const float w = u(96), h = u(64);
-        for (const std::string& id : cards) {
-            if (x + w > s.right && x > s.left) {
-                x = s.left;
-                s.y += h + u(8);
-            }
-            const ui::Rect r = ui::rect(x, s.y, w, h);
-            drawArt(dl, sheetEntry("postcards").get(id).get("src"), r, ui::white);
-            if (c.card == id) ui::outline(dl, r, 0xff66b517, u(3), u(6));
-            if (ui::tapped(r)) c.card = id;
-            x += w + u(8);
-        }
-        s.y += h + u(12);
+    Sheet s = sheetFrame(dl, dt, false, true, 860, true);
+    sheetHeader(dl, s, text("mail.write"), text("mail.careful"));
+    const float contentW = s.right - s.left;
+
+    // The pictures.
+    label(dl, s.left, s.y, "PICK A PICTURE");
+    const std::vector<std::string> cards = writerCards(c.card);
+    const int cols = std::max(1, static_cast<int>((contentW + u(8)) / u(112)));
+    const float cardW = (contentW - static_cast<float>(cols - 1) * u(8)) / static_cast<float>(cols);
+    const float cardH = cardW * 2 / 3;
+    for (size_t i = 0; i < cards.size(); ++i) {
+        const float x = s.left + static_cast<float>(i % static_cast<size_t>(cols)) * (cardW + u(8));
+        const float y = s.y + static_cast<float>(i / static_cast<size_t>(cols)) * (cardH + u(8));
+        const ui::Rect r = ui::rect(x, y, cardW, cardH);
+        if (!visible(s, r.y0, r.h())) continue;
+        drawArt(dl, sheetEntry("postcards").get(cards[i]).get("src"),
+                ui::rect(r.x0 + u(3), r.y0 + u(3), std::max(0.0f, r.w() - u(6)), std::max(0.0f, r.h() - u(6))),
+                ui::white);
+        if (c.card == cards[i]) ui::outline(dl, r, 0xff66b517, u(3), u(8));
+        if (ui::tapped(r)) c.card = cards[i];
     }
-    nameFields(dl, s, c.fixedTo);
+    const size_t rows = (cards.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols);
+    s.y += static_cast<float>(rows) * (cardH + u(8)) + u(10);
+
+    // The address column, and beside it (wide) or below (narrow) the back of the card.
+    const bool wide = contentW > u(560);
+    const float colW = wide ? (contentW - u(14)) / 2 : contentW;
+    const float columnTop = s.y;
+    ui::Field& to = toField();
+    label(dl, s.left, s.y, "TO");
+    if (c.fixedTo) {
+        ui::fill(dl, ui::rect(s.left, s.y, colW, u(46)), 0xffe2eef3, u(12));
+        ui::text(dl, 0, u(16), at(s.left + u(12), s.y + u(13)), 0xff42393a, drawable(to.text));
+    } else {
+        const float rowTop = s.y;
+        ui::field(dl, ui::rect(s.left, rowTop, colW, u(46)), to, "A citizen's name");
+        s.y += namePicker(dl, to, s.left, rowTop + u(52), colW);
+    }
+    c.to = to.text;
+    s.y += u(56);
+
     ui::Field& f = messageField();
-    ui::text(dl, 1, u(12), at(s.left, s.y), ui::grey, "MESSAGE");
+    label(dl, s.left, s.y, "MESSAGE");
     const std::string count = counterText(f.text);
-    ui::text(dl, 0, u(12), at(s.right - ui::textWidth(0, u(12), count), s.y), ui::grey, count);
-    s.y += u(20);
-    ui::field(dl, ui::rect(s.left, s.y, s.right - s.left, u(96)), f, "Write a few kind words…", 4);
+    ui::text(dl, 0, u(12), at(s.left + colW - ui::textWidth(0, u(12), count), s.y - u(20)), ui::grey,
+             count);
+    ui::field(dl, ui::rect(s.left, s.y, colW, u(96)), f, "Write a few kind words…", 4);
     c.text = f.text;
     s.y += u(106);
-    // Stamps.
+
+    label(dl, s.left, s.y, "STAMP");
     std::vector<std::string> stamps;
     for (const json::Entry& e : sheetEntry("stamps").members()) stamps.push_back(e.first);
-    if (!stamps.empty()) {
-        ui::text(dl, 1, u(12), at(s.left, s.y), ui::grey, "STAMP");
-        s.y += u(20);
-        float x = s.left;
-        for (const std::string& id : stamps) {
-            const ui::Rect r = ui::rect(x, s.y, u(48), u(60));
-            drawArt(dl, sheetEntry("stamps").get(id).get("src"), r, ui::white);
-            if (c.stamp == id) ui::outline(dl, r, 0xff66b517, u(3), u(4));
-            if (ui::tapped(r)) c.stamp = id;
-            x += u(56);
-            if (x + u(48) > s.right) {
-                x = s.left;
-                s.y += u(68);
-            }
-        }
-        s.y += u(70);
+    for (size_t i = 0; i < stamps.size(); ++i) {
+        const ui::Rect r = ui::rect(s.left + static_cast<float>(i) * u(50), s.y, u(44), u(54));
+        const bool selected = c.stamp == stamps[i];
+        if (selected) ui::fill(dl, r, 0xffecf7e5, u(8));
+        drawArt(dl, sheetEntry("stamps").get(stamps[i]).get("src"),
+                ui::rect(r.x0 + u(4), r.y0 + u(4), r.w() - u(8), r.h() - u(8)), ui::white);
+        if (selected) ui::outline(dl, r, 0xff66b517, u(2), u(8));
+        if (ui::tapped(r)) c.stamp = stamps[i];
     }
+    s.y += u(64);
+
+    // The back of the card: what the recipient will read; a tap turns it over.
+    float backX = s.left, backY = s.y;
+    if (wide) {
+        backX = s.left + colW + u(14);
+        backY = columnTop;
+    }
+    ui::text(dl, 1, u(12), at(backX, backY), ui::grey, "THE BACK");
+    const ui::Rect card = ui::rect(backX, backY + u(20), colW, colW * 2 / 3);
+    if (c.showBack) {
+        drawCardBack(dl, card, f.text.empty() ? "…" : f.text, state.name, c.stamp,
+                     {to.text.empty() ? "To…" : to.text, "TamberCity, Georgia"}, net::serverNow(),
+                     false);
+    } else {
+        ui::shadow(dl, card, u(10), 6);
+        drawArt(dl, sheetEntry("postcards").get(c.card).get("src"), card, ui::white);
+    }
+    if (ui::tapped(card)) c.showBack = !c.showBack;
+    s.y = std::max(s.y, card.y1 + u(14));
+
     const float pw = ui::buttonWidth("Post it", 15), cw = ui::buttonWidth("Cancel", 15);
     const bool can = !c.text.empty() && !c.to.empty() && !state.posting;
     bool cancel = false;
     if (ui::button(dl, ui::rect(s.right - pw, s.y, pw, u(46)), "Post it", 0, can)) {
-        ui::unfocus(toField());
         ui::unfocus(f);
+        ui::unfocus(to);
         postCard();
     } else if (ui::button(dl, ui::rect(s.right - pw - u(8) - cw, s.y, cw, u(46)), "Cancel", 1)) {
         cancel = true;
@@ -669,10 +708,46 @@ std::vector<const data::Item*> giftable() {
     return out;
 }
 
+std::vector<WrapChoice> wrapChoices(const char* list, const json::Value& fallback) {
+    std::vector<WrapChoice> out;
+    for (const json::Value& e : sheetEntry(list).items()) {
+        const std::string id = e.get("id").str();
+        if (id.empty()) continue;
+        const std::string name = e.get("name").str();
+        out.push_back({id, name.empty() ? id : name});
+    }
+    // An older sheet description without the list: the art's own keys, shown by id.
+    if (out.empty())
+        for (const json::Entry& e : fallback.members()) out.push_back({e.first, e.first});
+    return out;
+}
+
+namespace {
+
+// One line of wrapping pills across [left, right) from the cursor; a tap picks that id.
+void choicePills(ImDrawList* dl, const std::vector<WrapChoice>& choices, std::string& pick,
+                 float left, float right, float& y) {
+    float x = left;
+    for (const WrapChoice& c : choices) {
+        const std::string shown = drawable(c.name);
+        const float w = ui::pillWidth(shown);
+        if (x + w > right && x > left) {
+            x = left;
+            y += u(44);
+        }
+        if (ui::pill(dl, ui::rect(x, y, w, u(38)), shown, pick == c.id)) pick = c.id;
+        x += w + u(6);
+    }
+    y += u(48);
+}
+
+}  // namespace
+
 void drawWrap(ImDrawList* dl, float dt) {
     Compose& c = compose();
-    Sheet s = sheetFrame(dl, dt, false, true, 760, true);
-    sheetTitle(dl, s, "Wrap a gift");
+    Sheet s = sheetFrame(dl, dt, false, true, 860, true);
+    sheetHeader(dl, s, text("mail.wrap"),
+                "Pick what goes inside, wrap it how you like, and write the tag.");
     const float contentW = s.right - s.left;
     const bool wide = contentW > u(560);
     const ui::Rect box = ui::rect(s.left, s.y, wide ? u(200) : contentW, u(220));
@@ -689,8 +764,7 @@ void drawWrap(ImDrawList* dl, float dt) {
     if (!wide) s.y = box.y1 + u(14);
     Sheet col = s;
     col.left = colX;
-    ui::text(dl, 1, u(12), at(col.left, col.y), ui::grey, "INSIDE");
-    col.y += u(20);
+    label(dl, col.left, col.y, "INSIDE");
     const std::vector<const data::Item*> items = giftable();
     const float cw = col.right - col.left;
     if (items.empty()) {
@@ -705,13 +779,13 @@ void drawWrap(ImDrawList* dl, float dt) {
             const float y = col.y + static_cast<float>(i / static_cast<size_t>(cols)) * u(144);
             const ui::Rect r = ui::rect(x, y, cardW, u(136));
             const bool sel = c.item == items[i]->id;
-            ui::fill(dl, r, sel ? 0xffecf7e5 : 0xffffffff, u(12));
-            ui::outline(dl, r, sel ? 0xff66b517 : 0xffc6dce6, u(2), u(12));
+            ui::fill(dl, r, sel ? 0xfff5fbf1 : 0xffffffff, u(14));
+            ui::outline(dl, r, sel ? 0xff66b517 : 0xffc6dce6, u(2), u(14));
             ui::text(dl, 1, u(13), at(r.x0 + u(8), r.y1 - u(24)), ui::ink,
                      ui::fit(1, u(13), std::max(0.0f, cardW - u(16)), items[i]->name));
             if (ui::tapped(r)) c.item = sel ? "" : items[i]->id;
         }
-        col.y += static_cast<float>((items.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols)) * u(144);
+        col.y += static_cast<float>((items.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols)) * u(144) + u(6);
     }
     dl->AddCircleFilled(at(col.left + u(9), col.y + u(23)), u(8), 0xff41b3e3, 16);
     ui::text(dl, 1, u(15), at(col.left + u(24), col.y + u(14)), ui::ink, "Coins");
@@ -720,40 +794,40 @@ void drawWrap(ImDrawList* dl, float dt) {
     ui::text(dl, 0, u(13), at(col.left + u(200), col.y + u(15)), ui::grey,
              "You have " + std::to_string(state.coins));
     col.y += u(58);
-    // Wrapping choices: papers, colours, ribbons and bows from the sheet.
+
+    // The wrapping: named papers and bows from the sheet's description, colours for the paper
+    // and the ribbon.
     const json::Value& gift = sheetEntry("gift");
-    auto choiceRowOf = [&](const char* title, const json::Value& obj, std::string& pick) {
-        std::vector<std::string> ids;
-        for (const json::Entry& e : obj.members()) ids.push_back(e.first);
-        if (ids.empty()) return;
-        ui::text(dl, 1, u(12), at(col.left, col.y), ui::grey, title);
-        col.y += u(20);
-        const int hit = chipRow(dl, col, col.left, col.right, ids,
-                                [&](int i) { return ids[static_cast<size_t>(i)] == pick; });
-        if (hit >= 0) pick = ids[static_cast<size_t>(hit)];
-    };
-    choiceRowOf("PAPER", gift.get("body"), c.wrap.paper);
-    if (sheetEntry("colours").size() > 0) {
-        ui::text(dl, 1, u(12), at(col.left, col.y), ui::grey, "COLOUR");
-        col.y += u(20);
-        colourSwatches(dl, c.wrap.colour, col.left, col.right, col.y);
-    }
-    choiceRowOf("RIBBON", gift.get("ribbonBody"), c.wrap.ribbon);
-    choiceRowOf("BOW", gift.get("ribbonLid").get(c.wrap.ribbon), c.wrap.bow);
-    s.y = std::max(col.y, box.y1 + u(14));
-    nameFields(dl, s, false);
+    label(dl, col.left, col.y, "PAPER");
+    choicePills(dl, wrapChoices("papers", gift.get("body")), c.wrap.paper, col.left, col.right, col.y);
+    colourSwatches(dl, c.wrap.colour, col.left, col.right, col.y);
+    label(dl, col.left, col.y, "RIBBON");
+    colourSwatches(dl, c.wrap.ribbon, col.left, col.right, col.y);
+    label(dl, col.left, col.y, "BOW");
+    choicePills(dl, wrapChoices("bows", gift.get("ribbonLid").get(c.wrap.ribbon)), c.wrap.bow,
+                col.left, col.right, col.y);
+    col.y += u(2);
+
+    // The gift tag.
+    label(dl, col.left, col.y, "GIFT TAG");
+    ui::Field& to = toField();
+    const float fieldTop = col.y;
+    ui::field(dl, ui::rect(col.left, fieldTop, cw, u(46)), to, "A citizen's name");
+    const float picked = namePicker(dl, to, col.left, fieldTop + u(52), cw);
+    c.to = to.text;
+    col.y += picked + u(54);
     ui::Field& note = messageField();
-    ui::text(dl, 1, u(12), at(s.left, s.y), ui::grey, "NOTE");
-    s.y += u(20);
-    ui::field(dl, ui::rect(s.left, s.y, contentW, u(46)), note, "Add a note (optional)");
+    const float noteTop = col.y;
+    ui::field(dl, ui::rect(col.left, noteTop, cw, u(72)), note, "A note for the gift tag (optional)", 3);
     c.text = note.text;
-    s.y += u(56);
+    s.y = std::max(box.y1 + u(10), noteTop + u(82));
+
     const std::string sendL = "Send the gift";
     const float sw = ui::buttonWidth(sendL, 15), cnw = ui::buttonWidth("Cancel", 15);
     const bool can = (!c.item.empty() || coins > 0) && !c.to.empty() && !state.posting;
     bool cancel = false;
     if (ui::button(dl, ui::rect(s.right - sw, s.y, sw, u(46)), sendL, 0, can)) {
-        ui::unfocus(toField());
+        ui::unfocus(to);
         ui::unfocus(note);
         ui::unfocus(amountField());
         c.confirming = true;
@@ -797,8 +871,10 @@ void writeCard(const std::string& to, bool fixedTo, const std::string& text,
     c.to = to;
     c.fixedTo = fixedTo;
     c.text = text;
-    if (!card.empty()) c.card = card;
-    if (!stamp.empty()) c.stamp = stamp;
+    // An unknown picture becomes the ordinary one; the stamp is taken as given.
+    c.card = mail::has(mail::sheetEntry("postcards"), card.c_str()) ? card : "greetings";
+    c.stamp = stamp;
+    c.showBack = true;
     c.picker = {};
     mail::toField().text = to;
     mail::messageField().text = text;

@@ -161,6 +161,9 @@ void setNpcs(const json::Value& list) {
     for (const json::Value& v : list.items()) {
         world::Person p;
         const int32_t id = v.get("id").asInt(0);
+        // Only numbered room townsfolk are replaced by the next list: one without a number
+        // would stay for good and be added again by every repeat.
+        if (id == 0) continue;
         p.id = saturate(-1000 - static_cast<int64_t>(id));
         p.npcNumber = id;
         p.name = v.get("name").str();

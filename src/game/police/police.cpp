@@ -12,6 +12,7 @@
 #include "game/hud/later.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/claims.h"
 #include "interface/colours.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
@@ -314,6 +315,11 @@ void policeFrame() {
     }
 }
 
+void policeBlock() {
+    if (fadeAlpha(state.fade, state.now) <= 0) return;
+    ui::blockNow(ui::Rect{0, 0, state.screenW, state.screenH});
+}
+
 void policeWake(ImDrawList* dl) {
     const Fade& f = state.fade;
     const float a = fadeAlpha(f, state.now);
@@ -326,7 +332,7 @@ void policeWake(ImDrawList* dl) {
         ui::label(dl, ui::Medium, ui::u(20), {state.screenW / 2, state.screenH / 2},
                   (ca << 24) | 0x00eaf1f4u, text("police.wake"));
     }
-    ui::block(screen);
+    ui::blockNow(screen);
     ui::wake();
 }
 

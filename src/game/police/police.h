@@ -49,7 +49,8 @@ void officerCard(ImDrawList* dl, Sheet& s, const std::string& npcId);
 // The darkening and the wake-up. The frame driver runs policeFrame before drawing the town
 // and policeWake first in the top layer, so its block covers everything drawn after it.
 void policeFrame();                   // starts the darkening, opens the jail sheet when due
-void policeWake(ImDrawList* dl);      // draws the darkening, blocks taps while it shows
+void policeBlock();                   // first in the top layer: no tap reaches anything while dark
+void policeWake(ImDrawList* dl);      // last in the top layer: the darkening over every sheet
 float fadeAlpha(const Fade& f, double now);  // the darkness, 0 when nothing is drawn
 float wakeTextAlpha(const Fade& f, double now);  // the "police.wake" line, 0 when not shown
 inline constexpr double kJailMapWait = 10000;  // no jail place this long after jailAt: wake up

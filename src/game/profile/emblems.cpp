@@ -5,6 +5,7 @@
 
 #include "game/profile/profile.h"
 #include "imgui.h"
+#include "interface/claims.h"
 #include "interface/input.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
@@ -172,6 +173,7 @@ void emblemEditor(ImDrawList* dl, Sheet& s, ClubForm& form) {
             const int v = form.pixels[static_cast<size_t>(m * 16 + i)];
             if (v != 0) ui::fill(dl, cell, paletteColour(v), 0);
         }
+    ui::claimDrag(grid);  // a stroke in any direction paints; it never scrolls the sheet
     const float px = ui::input.pointer[0], py = ui::input.pointer[1];
     if ((ui::input.down || ui::input.pressed) && grid.contains(px, py) && !ui::blocked()) {
         const int column = static_cast<int>((px - L) / e), row = static_cast<int>((py - Y) / e);

@@ -185,8 +185,9 @@ uint32_t shade(int32_t rgb, float factor) {
 }
 
 const RibbonPic& drawRibbon(const json::Value* def, bool dimmed, bool hidden) {
-    const std::string key =
-        (def ? def->get("id").str() : std::string("?")) + (dimmed ? "L" : "") + (hidden ? "S" : "");
+    // The two flags lead at fixed places, so no id can spell another ribbon's flags.
+    const std::string key = std::string{dimmed ? '1' : '0', hidden ? '1' : '0'} +
+                            (def ? ":" + def->get("id").str() : std::string("?"));
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) return it->second;
     if (!def) dimmed = true;

@@ -7,6 +7,7 @@
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/toasts.h"
+#include "game/events/events.h"
 #include "game/homes/homes.h"
 #include "game/mail/mail.h"
 #include "game/placed/placed.h"
@@ -301,6 +302,7 @@ void endSession(const std::string& reason) {
     jobs::forget();
     business::forget();
     pets::forget();
+    events::petStates() = events::PetStates{};  // no trail runs on from the last citizen's figures
     places::forget();
     library::forget();
     trade::forget();

@@ -468,7 +468,13 @@ void mailClosed() {
 
 void cardPosted() {
     script.cardPostedFlag = true;
-    walkableOnly({});
+    if (state.tourStage == "post") {
+        walkableOnly({});
+        return;
+    }
+    // The "stage" message came before "sent": the chapter of the new stage already ran without
+    // the flag, so it runs again to let the clerk say her thanks.
+    if (state.map && state.map->name == "post") start();
 }
 
 }  // namespace game::tutorial

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <deque>
 #include <limits>
+#include <set>
 
 #include "data/catalogue.h"
 #include "data/look.h"
@@ -127,6 +128,9 @@ void onJail(const json::Value& m) {
 
 void onLeave(const json::Value& m) {
     const int32_t id = i32(m, "id");
+    // The citizen leaves a place only by a "map", a sign-out or "kicked": a "leave" naming them
+    // would strand them without a figure to walk.
+    if (id == state.myId) return;
     if (state.hovered == id) state.hovered.reset();
     state.people.erase(id);
 }
@@ -403,10 +407,27 @@ bool holding = false;
 uint64_t loadRun = 0;  // a load whose run is not the latest is forgotten (the session ended)
 MapLoader mapLoader;
 
+// Messages about the figures, paths, room layers and events of the place being entered: after a
+// failed load there is no such place, and replaying them into the next one would add strangers.
+bool placeBound(const std::string& t) {
+    static const std::set<std::string, std::less<>> types = {
+        "join",  "leave",  "path",   "chat",     "act",     "pet",   "petAct",  "rideOn",
+        "unseen", "placed", "npcs",  "entrances", "terrain", "event", "traffic", "handFx"};
+    return types.count(t) > 0;
+}
+
 void onMapLoaded(const json::Value& message, std::shared_ptr<world::Map> map) {
     holding = false;
     if (!map) {
         toast("The town couldn't be loaded. Check the connection.", 0, 6000);
+        // What was held for the failed place is dropped; the rest (wallet, mail, stage, ...) is
+        // applied now, in order, so that later messages are never overwritten by a late replay.
+        // A held "map" starts the next load, and what came after it waits for that one.
+        while (!held.empty() && !holding) {
+            const json::Value next = std::move(held.front());
+            held.pop_front();
+            if (!placeBound(next.get("t").str())) onEvent(next);
+        }
         return;
     }
     enterTown(message, std::move(map));

@@ -49,13 +49,20 @@ void counter() {
     options.width = 520;
     openSheet("counter", [](ImDrawList* dl, Sheet& s) {
         personRowByName(dl, s, kClerk);
-        sheetBody(dl, s, fill(text("tutorial.post.counter"), {{"name", state.name}}));
+        sheetBody(dl, s, counterGreeting());
         if (optionCard(dl, s, "Check my mail", true)) return closeThen([] { goPost("box"); });
         if (optionCard(dl, s, "Write a postcard", true)) return closeThen([] { goPost("write"); });
         if (optionCard(dl, s, "Wrap a gift", true)) return closeThen([] { goPost("wrap"); });
         if (optionCard(dl, s, "How does the mail work?", true))
             return closeThen([] { talkTo(findByName(kClerk), mailExplanation(), nullptr); });
     }, std::move(options));
+}
+
+std::string counterGreeting() {
+    // The game texts give a list of greetings; a plain string is taken as the only one.
+    const std::vector<std::string> lines = texts("tutorial.post.counter");
+    const std::string first = lines.empty() ? text("tutorial.post.counter") : lines.front();
+    return fill(first, {{"name", state.name}});
 }
 
 const std::vector<std::string>& howToTips() {

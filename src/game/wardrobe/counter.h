@@ -15,6 +15,7 @@ struct Sheet;
 
 void closeThen(std::function<void()> fn);      // closes the open sheet, then runs fn once
 std::vector<std::string> mailExplanation();    // the clerk's lines for "How does the mail work?"
+std::string counterGreeting();                 // the first line at tutorial.post.counter, filled
 const std::vector<std::string>& howToTips();   // the seventeen tips of "How to play"
 // The rules sheet's content; true when the citizen signed (only when signing, once agreed).
 bool rulesBody(ImDrawList* dl, Sheet& s, bool* agreed, bool signing);

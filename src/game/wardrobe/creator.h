@@ -20,11 +20,18 @@ struct Sheet;
 
 // One turnable preview: facing 0 "dr", 1 "dl", 2 "ul", 3 "ur"; a tap waves until waveUntil
 // (frame clock ms); tex holds the last rendered frame, key its cache key.
+// The texture goes with the preview: a sheet's draw function that holds one frees it when the
+// sheet is replaced, so openings never pile up textures.
 struct Preview {
     int facing = 0;
     double waveUntil = 0;
     plat::Tex tex;
     std::string key;
+
+    Preview() = default;
+    Preview(const Preview&) = delete;
+    Preview& operator=(const Preview&) = delete;
+    ~Preview() { plat::freeTex(tex); }
 };
 
 int previewPose(const Preview& p, double now);   // the avatar pose index at that moment

@@ -117,9 +117,16 @@ std::vector<StyleChip> styleChips(const ShopState& st, const PriceList& prices) 
             const auto c = counts.find(id);
             if (c != counts.end()) out.push_back({id, name + " \u00b7 " + std::to_string(c->second)});
         }
-    for (const auto& [id, n] : counts)  // the map's order is ascending by id
-        if (!listed.count(id)) out.push_back({id, id + " \u00b7 " + std::to_string(n)});
+    // The map's order is ascending by id; pieces without a style are under "All styles" only.
+    for (const auto& [id, n] : counts)
+        if (!id.empty() && !listed.count(id)) out.push_back({id, id + " \u00b7 " + std::to_string(n)});
     return out;
+}
+
+int styleIndex(const std::vector<StyleChip>& chips, const std::string& style) {
+    for (size_t i = 0; i < chips.size(); ++i)
+        if (chips[i].id == style) return static_cast<int>(i);
+    return -1;
 }
 
 std::vector<std::string> priceOptions(const ShopState& st) {
@@ -263,11 +270,8 @@ void filters(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices) {
 
     const std::vector<StyleChip> styles = styleChips(st, prices);
     labels.clear();
-    current = -1;
-    for (size_t i = 0; i < styles.size(); ++i) {
-        labels.push_back(styles[i].label);
-        if (styles[i].id == st.style) current = static_cast<int>(i);
-    }
+    for (const StyleChip& c : styles) labels.push_back(c.label);
+    current = styleIndex(styles, st.style);
     const int styleTap = chips(dl, s, labels, current);
     if (styleTap >= 0 && static_cast<size_t>(styleTap) < styles.size()) {
         st.style = styles[styleTap].id;

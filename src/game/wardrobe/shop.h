@@ -56,6 +56,7 @@ struct StyleChip {
     std::string label;
 };
 std::vector<StyleChip> styleChips(const ShopState& st, const PriceList& prices);
+int styleIndex(const std::vector<StyleChip>& chips, const std::string& style);  // -1: none
 std::vector<std::string> priceOptions(const ShopState& st);  // the price filters offered
 bool nothingCard(const ShopState& st);  // the list begins with "Nothing"
 struct PriceLine {

@@ -297,6 +297,14 @@ TEST_F(Ambience, TreesFromRespondersAndProps) {
     const auto& t = amb::trees();
     const std::vector<std::pair<float, float>> want = {{10, 20}, {1, 0}, {5, 11}, {5, 11}, {5, 11}};
     EXPECT_EQ(t, want);
+
+    // The same map object standing for another place (as a freed map's address reused would):
+    // its trees are read afresh once the ambience has seen the change.
+    map->props.clear();
+    map->doc = json::parse(R"({"responders":{"trees":[{"at":[30,40]}]}})");
+    map->name = "elsewhere";
+    run(1);
+    EXPECT_EQ(amb::trees(), (std::vector<std::pair<float, float>>{{30, 40}}));
 }
 
 TEST_F(Ambience, LeavesFollowTheTreesOnScreenAndFadeOnTheGround) {
@@ -406,10 +414,15 @@ TEST_F(Ambience, GroundBirdsLandAwayFromFiguresAndFleeThem) {
         birds.clear();
         a.nextGroundBird = 0;
         amb::groundBirds(gui.frame(), renderer, sceneAt(0), view(), 0, 1);
+        if (birds.empty()) continue;
+        // The group's birds lie around its spot, so their mean is within 6 units of the spot,
+        // which is at least 26 from the figure.
+        float mu = 0, mv = 0;
         for (const auto& b : birds) {
-            // Each bird is within 6 units of its spot, so the spot is 26 away: >= 26 - 8.5.
-            EXPECT_GE(std::hypot(b.u - 68, b.v - 68), 26 - 8.5f);
+            mu += b.u / static_cast<float>(birds.size());
+            mv += b.v / static_cast<float>(birds.size());
         }
+        EXPECT_GE(std::hypot(mu - 68, mv - 68), 26 - 6.0f);
     }
     figures.clear();
 

@@ -267,6 +267,36 @@ TEST_F(Events, AFollowingPetSettlesElevenUnitsBehindAndStands) {
     EXPECT_TRUE(states.trails.empty());  // a figure no longer followed loses its trail
 }
 
+TEST_F(Events, ANewPlaceStartsTheGuidesPetAfreshBehindIt) {
+    // The guide's figure keeps its address across places, so only the reset tells the trail
+    // that the figure was not walking from where it stood before.
+    world::Person guide;
+    guide.map = map.get();
+    guide.facing = "dr";
+    guide.setCell({1, 1});
+    Followed followed{{&guide, "dog"}};
+    sky::Sky sky;
+    PetStates& states = petStates();
+    states = PetStates{};
+    double now = 0;
+    for (int i = 0; i < 60; ++i, now += 16)
+        petPics(states, followed, map.get(), &sheet, sky, false, now, now);
+    ASSERT_FLOAT_EQ(petPics(states, followed, map.get(), &sheet, sky, false, now, now)[0].alpha, 1);
+
+    game::events::reset(map.get(), json::Value(), 57);
+    guide.setCell({8, 8});
+    const world::Pos p = guide.posAt(now);
+    auto out = petPics(states, followed, map.get(), &sheet, sky, false, now, now);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].u, p.u - 11);
+    EXPECT_FLOAT_EQ(out[0].v, p.v);
+    EXPECT_FLOAT_EQ(out[0].alpha, 0);
+    out = petPics(states, followed, map.get(), &sheet, sky, false, now + 150, now + 150);
+    EXPECT_NEAR(out[0].alpha, 0.5, 0.01) << "fading in over 300 ms";
+    EXPECT_NEAR(out[0].u, p.u - 11, 0.01) << "standing, not running across the place";
+    states = PetStates{};
+}
+
 TEST_F(Events, GhostPetsRestAsCatsOnTheFirstTwoDaysOfNovember) {
     PetStates states;
     sky::Sky sky;

@@ -2,6 +2,7 @@
 // with the held job's counts, opening and closing the sheet, and the held job's HUD chip.
 #include <algorithm>
 
+#include "game/core/later.h"
 #include "game/fake_server.h"
 #include "game/hud/hud.h"
 #include "game/signin/signin.h"
@@ -142,6 +143,18 @@ TEST_F(JobsTest, OpeningAsksForTheBoardAndAJobAnswerRefreshesItWhileOpen) {
     EXPECT_TRUE(jobs::boardOpen());
     EXPECT_EQ(jobs::openingTab(), 0);  // no shop-work offers
     EXPECT_EQ(jobs::tabLabels(), (std::vector<std::string>{"Jobs", "Business", "Shop work"}));
+    // Pending shop-work offers, a list or an object of them, open the board on their tab.
+    struct Offers { const char* offers; int tab; const char* label; };
+    const Offers offers[] = {{R"([{"id":1},{"id":2}])", 2, "Shop work (2)"},
+                             {R"({"a":{"id":1}})", 2, "Shop work (1)"},
+                             {"[]", 0, "Shop work"},
+                             {"7", 0, "Shop work"}};
+    for (const Offers& o : offers) {
+        game::business::onBusiness(json::parse(std::string(R"({"t":"business","offers":)") + o.offers + "}"));
+        EXPECT_EQ(jobs::openingTab(), o.tab) << o.offers;
+        EXPECT_EQ(jobs::tabLabels()[2], o.label) << o.offers;
+    }
+    game::business::forget();
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"jobs"})"}));
 
     on(jobs::onJob, R"({"t":"job","id":"trash","today":0,"cap":10})");

@@ -3,6 +3,7 @@
 // citizens' text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "data/catalogue.h"
@@ -11,6 +12,7 @@
 #include "game/mail/mail.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/kit.h"
 #include "interface/panels.h"
 #include "world/loader.h"
 
@@ -206,6 +208,7 @@ TEST_F(MailTest, DiscardedSentAndTheTourCardOnlyOnConfirmation) {
 
     // The tour's card: posting it alone does not count; "sent" does.
     state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(R"({"postcards":{"greetings":{},"thanks":{}}})");
     state.tourStage = "post";
     state.goalCells = {{1, 1}};
     game::writeCard("Ambassador Didev", true, "Thank you, Didev!", "thanks", "peach");
@@ -324,6 +327,139 @@ TEST_F(MailTest, DrawingBoundsOutsideTextAndSizes) {
     EXPECT_EQ(mail::giftSize(1).w, 256);
     EXPECT_EQ(mail::giftSize(1).h, 0);
     state.mailSheet.reset();
+}
+
+}  // namespace
+
+namespace {
+
+const char* kSheetDoc = R"({"postcards":{"greetings":{"src":[0,0,48,32]},"thanks":{"src":[48,0,48,32]},
+  "welcome":{"src":[96,0,48,32]}},"stamps":{"peach":{"src":[0,40,12,15]}},
+  "gift":{"size":[24,24],"body":{"plain":{},"dots":{}},"ribbonLid":{"gold":{"bow":[0,0,1,1]}}},
+  "colours":[{"id":"red","hex":"#dc3c3c"},{"id":"gold","hex":"#f0c828"}],
+  "papers":[{"id":"plain","name":"Plain"},{"id":"dots","name":"Polka dots"},{"name":"no id"}],
+  "bows":[{"id":"bow","name":"Classic bow"}]})";
+
+TEST_F(MailTest, TheWriterKeepsKnownCardsTurnsUnknownOnesToGreetingsAndOffersWelcomeOnlyAsIs) {
+    game::writeCard("Bob", false, "", "thanks", "mint");
+    EXPECT_EQ(lastToast(), "One moment…") << "no sheet yet";
+    EXPECT_NE(state.panel, game::panelPostcard);
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(kSheetDoc);
+    struct Case { const char* card; const char* kept; };
+    const Case cases[] = {{"thanks", "thanks"}, {"nope", "greetings"}, {"", "greetings"},
+                          {"welcome", "welcome"}};
+    for (const Case& c : cases) {
+        mail::compose().showBack = false;
+        game::writeCard("Bob", false, "", c.card, "mint");
+        EXPECT_EQ(mail::compose().card, c.kept) << c.card;
+        EXPECT_EQ(mail::compose().stamp, "mint") << "the stamp is taken as given";
+        EXPECT_TRUE(mail::compose().showBack) << "the back shows first";
+        EXPECT_EQ(state.panel, game::panelPostcard);
+        game::closeSheet();
+    }
+    EXPECT_EQ(mail::writerCards("greetings"), (std::vector<std::string>{"greetings", "thanks"}));
+    EXPECT_EQ(mail::writerCards("welcome"),
+              (std::vector<std::string>{"greetings", "thanks", "welcome"}));
+    state.mailSheet.reset();
+}
+
+TEST_F(MailTest, TheWrapperNamesPapersAndBowsFromTheListAndFallsBackToTheArtsKeys) {
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(kSheetDoc);
+    const json::Value& gift = mail::sheetEntry("gift");
+    const auto names = [](const std::vector<mail::WrapChoice>& list) {
+        std::string out;
+        for (const mail::WrapChoice& c : list) out += c.id + "=" + c.name + ";";
+        return out;
+    };
+    EXPECT_EQ(names(mail::wrapChoices("papers", gift.get("body"))), "plain=Plain;dots=Polka dots;");
+    EXPECT_EQ(names(mail::wrapChoices("bows", gift.get("ribbonLid").get("gold"))), "bow=Classic bow;");
+    state.mailSheet->doc = json::parse(R"({"gift":{"body":{"plain":{},"dots":{}}}})");
+    EXPECT_EQ(names(mail::wrapChoices("papers", mail::sheetEntry("gift").get("body"))),
+              "plain=plain;dots=dots;");
+    state.mailSheet.reset();
+}
+
+// One headless frame with a built-in mail panel drawn on the sheets' layer.
+ImDrawList* panelFrame(kit::Kit& k, float x, float y, bool down, void (*draw)(ImDrawList*, float)) {
+    ImDrawList* dl = k.frame(x, y, down);
+    ui::splitLayers(dl);
+    ui::layer(dl, 2);
+    draw(dl, 1.0f / 60);
+    ui::layer(dl, 0);
+    ui::mergeLayers(dl);
+    return dl;
+}
+
+// The bounds of the vertices of one colour: a filled shape found in the frame.
+ui::Rect boundsOf(ImDrawList* dl, ImU32 colour) {
+    ui::Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const ImDrawVert& v : dl->VtxBuffer)
+        if (v.col == colour) {
+            r.x0 = std::min(r.x0, v.pos.x), r.y0 = std::min(r.y0, v.pos.y);
+            r.x1 = std::max(r.x1, v.pos.x), r.y1 = std::max(r.y1, v.pos.y);
+        }
+    return r;
+}
+
+// Headless frames of the writer: the back of the card is drawn (its cream fill) and a tap on it
+// turns it over to the picture; the wrapper draws over the same sheet without failing.
+TEST_F(MailTest, TheWritersBackTurnsOverWhenTapped) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    state.name = "Ann";
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(kSheetDoc);
+    game::writeCard("Bob", false, "", "greetings", "peach");
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrite);
+    const ui::Rect back = boundsOf(dl, 0xffecf7fbu);
+    ASSERT_LT(back.x0, back.x1) << "the back of the card is drawn";
+    EXPECT_NEAR(back.w() * 2 / 3, back.h(), 2) << "2C/3 high";
+    panelFrame(k, (back.x0 + back.x1) / 2, (back.y0 + back.y1) / 2, true, mail::drawWrite);
+    panelFrame(k, (back.x0 + back.x1) / 2, (back.y0 + back.y1) / 2, false, mail::drawWrite);
+    EXPECT_FALSE(mail::compose().showBack);
+    game::closeSheet();
+
+    game::wrapGift("Bob");
+    for (int i = 0; i < 3; ++i) panelFrame(k, -100, -100, false, mail::drawWrap);
+    EXPECT_EQ(state.panel, game::panelGift);
+    game::closeSheet();
+    state.mailSheet.reset();
+}
+
+// "Wear it" under an unwrapped top: the outfit with the top goes to the server and a toast says
+// so.
+TEST_F(MailTest, WearItSendsTheOutfitAndSaysSo) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 900;
+    data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
+        "price":{"coins":5}}]})", "null");
+    mailOf(R"([{"id":9,"kind":"gift","from":{"id":7,"name":"Mara"},"opened":true,
+        "item":"tee-blue","read":true}])");
+    mail::model().openLetter = 9;
+    mail::model().view = mail::LetterView{};
+    game::openPanel(game::panelLetter, nullptr);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = panelFrame(k, -100, -100, false, mail::drawLetter);
+    const ui::Rect box = boundsOf(dl, 0xffecf7e5u);  // the try-on box
+    ASSERT_LT(box.x0, box.x1);
+    EXPECT_NEAR(box.w(), 104, 2);
+    sent.clear();
+    const float x = box.x1 + 24, y = box.y0 + 118;  // on "Wear it"
+    panelFrame(k, x, y, true, mail::drawLetter);
+    panelFrame(k, x, y, false, mail::drawLetter);
+    ASSERT_EQ(sent.size(), 1u);
+    const json::Value wear = json::parse(sent[0]);
+    EXPECT_EQ(wear.get("t").str(), "wear");
+    EXPECT_EQ(wear.get("outfit").get("top").str(), "tee-blue");
+    EXPECT_EQ(lastToast(), "Wearing your Blue tee.");
+    EXPECT_EQ(state.toasts.back().until - state.toasts.back().start, 3200);
+    game::closeSheet();
+    data::loadLooks(R"({"items":[]})", "null");
 }
 
 }  // namespace

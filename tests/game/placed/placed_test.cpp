@@ -194,6 +194,12 @@ TEST_F(Placed, RoomTownsfolkReplaceEachOtherButKeepTheMapsOwn) {
     EXPECT_FALSE(open(4, 4));
     EXPECT_FALSE(open(6, 2));
     EXPECT_TRUE(open(1, 2));
+
+    // Entries without a number are skipped: repeating them adds nobody.
+    const size_t before = state.npcs.size() - 2;
+    for (int i = 0; i < 2; ++i)
+        onNpcs(json::parse(R"({"room": "cafe-1", "npcs": [{"name": "X", "i": 1, "j": 1}]})"));
+    EXPECT_EQ(state.npcs.size(), before);
 }
 
 TEST_F(Placed, TerrainTypesAndCliffsCloseCells) {

@@ -8,7 +8,9 @@
 #include "data/catalogue.h"
 #include "data/json_write.h"
 #include "data/registry.h"
+#include "game/core/frame.h"
 #include "game/core/later.h"
+#include "game/core/toasts.h"
 #include "game/events/events.h"
 #include "game/hud/later.h"
 #include "game/police/police.h"
@@ -293,6 +295,44 @@ TEST_F(PoliceTest, EnteringAPlaceDropsAStaleDeadline) {
     EXPECT_TRUE(state.jail.has_value());
     EXPECT_EQ(state.fade.jailPanelAt, state.now + 2400);
     EXPECT_EQ(state.fade.wakeAt, 0);  // no darkness before: no black screen, only the sheet
+}
+
+}  // namespace
+
+namespace {
+
+// The darkening of an arrest lies over the whole top layer: an open sheet and a staff toast are
+// covered by it, and neither takes a tap until it has gone.
+TEST_F(PoliceTest, TheDarkeningCoversTheTopLayerAndNothingUnderItTakesATap) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    int opened = 0;
+    game::setStaffNoticeAction([&] { ++opened; });
+    const auto drawn = [&](float x, float y, bool down) {
+        ImDrawList* dl = k.frame(x, y, down);
+        state.now = 100000;
+        state.toasts.clear();
+        game::toast("A report waits", 2, 1e9);
+        state.toasts.back().start = 0;  // fully shown
+        game::drawTopLayer(dl, 1.0f / 60);
+        return dl;
+    };
+    struct Case { bool dark; int opened; };
+    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+        opened = 0;
+        state.fade = c.dark ? game::Fade{true, 0, 0, 0} : game::Fade{};
+        game::openPanel(game::panelMailSettings, nullptr);
+        drawn(400, 116, true);
+        ImDrawList* dl = drawn(400, 116, false);
+        EXPECT_EQ(opened, c.opened) << c.dark;
+        ASSERT_GT(dl->VtxBuffer.Size, 0);
+        const ImU32 last = dl->VtxBuffer.back().col;
+        EXPECT_EQ(last == 0xff0a0605u, c.dark) << std::hex << last << " drawn last";
+        game::closeSheet();
+    }
+    game::setStaffNoticeAction(nullptr);
+    state.toasts.clear();
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "game/core/later.h"
 #include "game/hud/later.h"
 #include "profile_fixture.h"
+#include "world/map.h"
+#include "world/person.h"
 
 namespace {
 
@@ -137,6 +139,34 @@ TEST_F(ProfileTest, ActionsSendTheirMessagesOrCallTheirFeature) {
     game::closeSheet();
     EXPECT_EQ(lastToast(),
               "Visit Bob's apartment from the stairs at The Garden Apartments, on Main Street.");
+
+    // With Bob in the place: trade asks him, police opens the officer's menu, and a visit from
+    // the apartments' stairs asks for his home; each closes the card first.
+    auto map = std::make_shared<world::Map>();
+    map->name = "apartments";
+    game::state.map = map;
+    world::Person bob;
+    bob.id = 7;
+    bob.name = "Bob";
+    bob.map = map.get();
+    game::state.people[7] = bob;
+    struct Case { profile::ActionDo what; const char* sent; game::PanelKind panel; };
+    const Case cases[] = {{profile::ActionDo::trade, R"({"t":"tradeAsk","id":7})", game::panelNone},
+                          {profile::ActionDo::police, "", game::panelOfficer},
+                          {profile::ActionDo::visit, R"({"t":"visit","to":"Bob"})", game::panelNone}};
+    for (const Case& c : cases) {
+        sent.clear();
+        profile::openId(7);
+        sent.clear();
+        profile::runAction(c.what, 7, "Bob");
+        EXPECT_EQ(sent, c.sent[0] ? std::vector<std::string>{c.sent} : std::vector<std::string>{})
+            << static_cast<int>(c.what);
+        EXPECT_FALSE(game::isSheetOpen("card")) << static_cast<int>(c.what);
+        EXPECT_EQ(game::state.panel, c.panel) << static_cast<int>(c.what);
+        game::closeSheet();
+    }
+    game::state.people.erase(7);
+    game::state.map.reset();
 }
 
 TEST_F(ProfileTest, EditorFillsOnlyFromAnAnswerOfThisOpening) {

@@ -202,6 +202,16 @@ TEST_F(ProfileTest, DimmedHiddenAndUndefinedRibbonsHaveTheirOwnPictures) {
     size_t pips = 0;
     for (const profile::PicRect& r : hall) pips += r.colour == 0xff4ad8ffu ? 1 : 0;
     EXPECT_EQ(pips, 18u);  // founder: three pips on each side
+
+    // An id ending in the letters of the flags is its own ribbon: "xL" in full is not "x" dimmed.
+    const json::Value x = json::parse(R"({"id":"x","category":"out"})");
+    const json::Value xl = json::parse(R"({"id":"xL","category":"out"})");
+    const json::Value xls = json::parse(R"({"id":"xLS","category":"out"})");
+    const profile::RibbonPic& xDim = profile::drawRibbon(&x, true, false);
+    const profile::RibbonPic& xlFull = profile::drawRibbon(&xl, false, false);
+    EXPECT_NE(&xDim, &xlFull);
+    EXPECT_EQ(xlFull[4].colour, abgr(0x3a7bd5)) << "the category's colour, not the dimmed one";
+    EXPECT_NE(&profile::drawRibbon(&x, true, true), &profile::drawRibbon(&xls, false, false));
 }
 
 TEST_F(ProfileTest, IconTableHasTwentyOneIconsOfTwelveByTwelve) {

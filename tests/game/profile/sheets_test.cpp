@@ -1,6 +1,13 @@
 // The sheets drawn headless with odd and hostile records: every member of the wrong kind, huge
-// counts and ids, missing documents. Nothing may fail, and the emblem grid paints under a drag.
+// counts and ids, missing documents. Nothing may fail; the emblem grid paints under a drag and
+// a vertical stroke does not scroll; the club page's buttons and removing a friend send their
+// messages.
+#include <algorithm>
+#include <functional>
+#include <set>
+
 #include "game/friends/friends.h"
+#include "interface/colours.h"
 #include "interface/kit.h"
 #include "profile_fixture.h"
 
@@ -88,6 +95,141 @@ TEST_F(ProfileTest, DraggingOverTheEmblemGridPaintsItsCells) {
     for (int v : form.pixels) painted += v == 3;
     EXPECT_GE(painted, 3);
     EXPECT_EQ(form.pixels[0], 3);  // column 0 of row 0 under the first press
+}
+
+// The bounds of every filled rectangle of one colour in the list: the emblem grid's cells.
+struct Bounds {
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    int vertices = 0;
+};
+Bounds boundsOf(ImDrawList* dl, ImU32 colour, const Bounds* within = nullptr) {
+    Bounds b;
+    for (const ImDrawVert& v : dl->VtxBuffer) {
+        if (v.col != colour) continue;
+        if (within && (v.pos.x < within->x0 - 0.5f || v.pos.x > within->x1 + 0.5f ||
+                       v.pos.y < within->y0 - 0.5f || v.pos.y > within->y1 + 0.5f))
+            continue;
+        b.x0 = std::min(b.x0, v.pos.x);
+        b.y0 = std::min(b.y0, v.pos.y);
+        b.x1 = std::max(b.x1, v.pos.x);
+        b.y1 = std::max(b.y1, v.pos.y);
+        ++b.vertices;
+    }
+    return b;
+}
+
+TEST_F(ProfileTest, AVerticalStrokeOnTheStartTabPaintsOneColumnAndDoesNotScroll) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::profile::onClubMine(parse(R"({"club":null,"invites":[]})"));
+    game::profile::clubs(2);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = k.sheetFrame(-100, -100, false);
+    // The grid's light checker cells give its place; the sheet must be open on the Start tab.
+    const Bounds grid = boundsOf(dl, 0xffd8e9ef);
+    ASSERT_GT(grid.vertices, 0);
+    const float e = (grid.x1 - grid.x0) / 16;
+    ASSERT_GT(e, 4);
+    const float x = grid.x0 + 2.5f * e;  // column 2
+    float y = grid.y0 + e / 2;
+    k.sheetFrame(x, y, true);
+    for (int i = 0; i < 30 && y < grid.y0 + 15.5f * e; ++i) {
+        y = std::min(y + e / 2, grid.y0 + 15.5f * e);
+        dl = k.sheetFrame(x, y, true);
+        EXPECT_FLOAT_EQ(boundsOf(dl, 0xffd8e9ef).y0, grid.y0) << "the sheet scrolled at " << y;
+    }
+    k.sheetFrame(x, y, false);
+    dl = k.sheetFrame(-100, -100, false);
+    const Bounds painted = boundsOf(dl, profile::paletteColour(3), &grid);
+    ASSERT_GT(painted.vertices, 0);
+    EXPECT_NEAR(painted.x0, grid.x0 + 2 * e, 0.5f) << "one column";
+    EXPECT_NEAR(painted.x1, grid.x0 + 3 * e, 0.5f) << "one column";
+    EXPECT_NEAR(painted.y0, grid.y0, 0.5f) << "from the top cell";
+    EXPECT_NEAR(painted.y1, grid.y0 + 16 * e, 0.5f) << "to the bottom cell";
+    EXPECT_EQ(painted.vertices, 16 * 4) << "the 16 cells of the column";
+}
+
+// Every message a sheet sends when tapped anywhere: the sheet is opened afresh before each tap
+// of a grid over the screen, so a tap that closes or replaces it does not hide the rest.
+std::set<std::string> tapEverywhere(kit::Kit& k, std::vector<std::string>& sent,
+                                    const std::function<void()>& open) {
+    std::set<std::string> out;
+    for (float y = 6; y < game::state.screenH; y += 12)
+        for (float x = 6; x < game::state.screenW; x += 12) {
+            open();
+            k.sheetFrame(-100, -100, false);
+            sent.clear();
+            k.sheetFrame(x, y, true);
+            k.sheetFrame(x, y, false);
+            out.insert(sent.begin(), sent.end());
+            game::closeSheet();
+        }
+    return out;
+}
+
+TEST_F(ProfileTest, TheClubPageButtonsSendTheirMessages) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 1400;  // the whole page on screen
+    const json::Value mine = parse(R"({"club":{"id":4,"name":"Owls","myRole":"president",
+        "status":"open","members":3,"cap":10,"people":[{"id":5,"name":"Ann","role":"president"},
+        {"id":6,"name":"Vi","role":"vp"},{"id":7,"name":"Mo","role":"member"}],
+        "requests":[{"id":8,"name":"Rea"}]},"invites":[]})");
+    const std::set<std::string> got = tapEverywhere(k, sent, [&] {
+        game::profile::onClubMine(mine);
+        game::profile::clubs(0);
+    });
+    for (const char* want : {R"({"t":"clubKick","club":4,"user":6})",
+                             R"({"t":"clubKick","club":4,"user":7})",
+                             R"({"t":"clubRole","club":4,"user":6,"role":"member"})",
+                             R"({"t":"clubRole","club":4,"user":7,"role":"vp"})",
+                             R"({"t":"clubDecide","club":4,"user":8,"yes":true})",
+                             R"({"t":"clubDecide","club":4,"user":8,"yes":false})",
+                             R"({"t":"clubLeave"})", R"({"t":"clubDisband","club":4})"})
+        EXPECT_TRUE(got.count(want)) << want;
+    for (const std::string& m : got)
+        EXPECT_EQ(m.find(R"("user":5)"), std::string::npos) << "nothing about oneself: " << m;
+}
+
+// Removing a friend asks first: the row's button shows the question with a green "Remove",
+// which sends the friend's id; nothing is sent before.
+TEST_F(ProfileTest, RemovingAFriendAsksThenSendsTheId) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::state.tourStage = "create";  // no postcard button: the row's only button is Remove
+    // Green below every green of the sheet at rest (its add button): the question's "Remove".
+    const auto greensBelow = [](ImDrawList* dl, float below) {
+        ui::Rect r{1e9f, 1e9f, -1e9f, -1e9f};
+        for (const ImDrawVert& v : dl->VtxBuffer)
+            if (v.col == ui::green && v.pos.y > below) {
+                r.x0 = std::min(r.x0, v.pos.x), r.y0 = std::min(r.y0, v.pos.y);
+                r.x1 = std::max(r.x1, v.pos.x), r.y1 = std::max(r.y1, v.pos.y);
+            }
+        return r;
+    };
+    bool asked = false;
+    for (float y = 6; y < 600 && !asked; y += 12)
+        for (float x = 6; x < 800 && !asked; x += 12) {
+            game::friends::onFriends(parse(R"({"friends":[{"id":9,"name":"Bo"}]})"));
+            game::friends::panel();
+            const float rest = greensBelow(k.sheetFrame(-100, -100, false), -1e9f).y1;
+            sent.clear();
+            k.sheetFrame(x, y, true);
+            k.sheetFrame(x, y, false);
+            const ui::Rect green = greensBelow(k.sheetFrame(-100, -100, false), rest + 1);
+            // A focused field's outline is green too, and much wider than a button.
+            if (green.x0 >= green.x1 || green.w() > 200 || !game::isSheetOpen("friends")) continue;
+            asked = true;
+            EXPECT_TRUE(sent.empty()) << "nothing before the answer: " << sent.size();
+            const float gx = green.x1 - 12, gy = (green.y0 + green.y1) / 2;
+            k.sheetFrame(gx, gy, true);
+            k.sheetFrame(gx, gy, false);
+            EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"friendRemove","id":9})"}));
+        }
+    EXPECT_TRUE(asked) << "a Remove button asks";
+    game::state.tourStage = "done";
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ TEST_F(Post, EachActionOpensItsSheetWhereAllowedAndElseShowsTheWay) {
         {"fly", "done", "post", {5, 5}, "", "", none},
     };
     state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(R"({"postcards":{"greetings":{},"thanks":{}}})");
     for (const Case& c : cases) {
         game::laterCalls().clear();
         state.toasts.clear();

@@ -1,5 +1,6 @@
 // The tour's chapters: which one a stage and a place pick, and the first chapters played on the
 // small fixture place with every walk arriving and every talk box closed at once.
+#include "game/mail/mail.h"
 #include "game/tour/tour_fixture.h"
 
 namespace {
@@ -256,6 +257,137 @@ TEST_F(Script, TheBankReportsOnlyWhenNoRestartCameBetween) {
     closed();
     play();
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"tutorial","step":"banked"})"}));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game::tutorial;
+using tourtest::Tour;
+using game::state;
+
+using TourCard = Tour;
+
+// The server confirms the tour's card ("sent") and moves the tour on ("stage") in either order:
+// the clerk thanks the citizen either way, and after the chamber-less "done" the closing welcome
+// toast shows once on central.
+TEST_F(TourCard, TheClerksThanksComeWhateverTheOrderOfSentAndStage) {
+    struct Case { const char* stage; bool sentFirst; };
+    const Case cases[] = {{"safety", true}, {"safety", false}, {"done", true}, {"done", false}};
+    for (const Case& c : cases) {
+        SetUp();
+        townsperson("mabel", {8, 2});
+        onMap("post");
+        state.tourStage = "post";
+        start();
+        play();
+        game::mail::compose().tourCard = true;
+        state.posting = true;
+        const auto sent = [] { game::mail::onSent(json::parse(R"({"t":"sent","kind":"postcard","to":"D"})")); };
+        const auto stage = [&] {
+            state.tourStage = c.stage;
+            start();
+        };
+        if (c.sentFirst) {
+            sent();
+            stage();
+        } else {
+            stage();
+            sent();
+        }
+        std::vector<std::string> said;
+        for (int i = 0; i < 40; ++i) {
+            tick();
+            arriveAll();
+            if (game::talking()) {
+                said.push_back(line());
+                closeTalk();
+            }
+        }
+        ASSERT_FALSE(said.empty()) << c.stage << " " << c.sentFirst;
+        EXPECT_EQ(said.front(), "d0") << c.stage << " " << c.sentFirst;
+        if (std::string(c.stage) != "done") continue;
+        onMap("central", "town");
+        start();
+        start();
+        size_t welcomes = 0;
+        for (const game::Toast& t : state.toasts) welcomes += t.text == "welcome";
+        EXPECT_EQ(welcomes, 1u) << c.sentFirst;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace game::tutorial;
+using tourtest::Tour;
+using game::state;
+
+using LaterFlags = Tour;
+
+// The later chapters' reports: a pet counts only once the citizen was asked to greet it, and the
+// job board reports only when it closes while the tour is still at the jobs.
+TEST_F(LaterFlags, PetsCountAfterTheGreetingAndTheBoardReportsOnlyInTheJobsStage) {
+    struct Case {
+        const char* name;
+        const char* stage;
+        const char* map;
+        std::function<void(std::function<void()>&)> act;
+        std::vector<std::string> sent;
+    };
+    const std::string petted = R"({"t":"tutorial","step":"petted"})";
+    const std::string jobbed = R"({"t":"tutorial","step":"jobbed"})";
+    const Case cases[] = {
+        {"a pet acting before the greeting", "pets", "petstore",
+         [](std::function<void()>&) { petActed(); }, {}},
+        {"a pet acting after the greeting", "pets", "petstore",
+         [](std::function<void()>&) {
+             Tour::play();
+             petActed();
+         },
+         {petted}},
+        {"the board closed in the jobs stage", "jobs", "central",
+         [this](std::function<void()>& closed) {
+             me().setCell({10, 8});  // beside the board
+             Tour::play();
+             ASSERT_TRUE(closed);
+             closed();
+         },
+         {jobbed}},
+        {"the board closed after the stage moved on", "jobs", "central",
+         [this](std::function<void()>& closed) {
+             me().setCell({10, 8});
+             Tour::play();
+             ASSERT_TRUE(closed);
+             state.tourStage = "bank";
+             closed();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sent.clear();
+        std::string place = tourtest::kPlace;
+        place.replace(place.find("\"interact\": ["), 13,
+                      R"("interact": [{"id": "jobs", "cells": [[9, 9], [10, 9]]}, )");
+        state.map->parse(json::parse(place));
+        onMap(c.map, std::string(c.map) == "central" ? "town" : "interior");
+        state.tourStage = c.stage;
+        me().setCell({0, 0});
+        std::function<void()> closed;
+        features().openBoard = [&](std::function<void()> then) { closed = std::move(then); };
+        start();
+        c.act(closed);
+        for (int i = 0; i < 60; ++i) {
+            state.now += 100;
+            tick();
+            arriveAll();
+            if (game::talking()) closeTalk();
+        }
+        EXPECT_EQ(sent, c.sent) << c.name;
+    }
 }
 
 }  // namespace

@@ -42,6 +42,18 @@ TEST_F(Counter, TheMailExplanationIsTheThirdGreetingAndTheDoneTextsAfterTheFirst
     EXPECT_EQ(game::howToTips().size(), 17u);
 }
 
+TEST_F(Counter, TheGreetingIsTheFirstCounterTextFilledWithTheName) {
+    struct Case { const char* counter; const char* greeting; };
+    const Case cases[] = {{R"(["Hello {name}", "Other"])", "Hello Ann"},
+                          {R"("Hi {name}")", "Hi Ann"},
+                          {"[]", ""},
+                          {"7", ""}};
+    for (const Case& c : cases) {
+        data::gameDoc = json::parse(std::string(R"({"tutorial":{"post":{"counter":)") + c.counter + "}}}");
+        EXPECT_EQ(game::counterGreeting(), c.greeting) << c.counter;
+    }
+}
+
 // The rules' content on a sheet 400 units wide: measured once, then tapped where the check line
 // and the sign button are.
 TEST_F(Counter, SigningIsPossibleOnlyWhileTheAgreementIsTicked) {

@@ -1,8 +1,12 @@
 // The character creator: the preview's place, pose, key and turns, "Surprise me" and "Done".
+#include <algorithm>
+
 #include "game/wardrobe/creator.h"
+#include "interface/colours.h"
 #include "interface/kit.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "interface/widgets.h"
 #include "wardrobe_fixture.h"
 
 namespace {
@@ -162,6 +166,24 @@ TEST_F(Wardrobe, TheCreatorCannotBeClosedAndDoneClosesIt) {
     }
     EXPECT_TRUE(game::isSheetOpen("creator"));
     EXPECT_TRUE(sent.empty()) << "nothing is sent before Done";
+
+    // "Done" is the green button at the right end of the last row: tapping it closes the sheet,
+    // sends the look and reports the creation to the tour.
+    state.screenH = 2400;  // the whole sheet on screen
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 2; ++i) dl = k.sheetFrame(-100, -100, false);
+    float bottom = -1, right = -1;
+    for (const ImDrawVert& v : dl->VtxBuffer)
+        if (v.col == ui::green) bottom = std::max(bottom, v.pos.y);
+    for (const ImDrawVert& v : dl->VtxBuffer)
+        if (v.col == ui::green && v.pos.y > bottom - ui::u(46)) right = std::max(right, v.pos.x);
+    ASSERT_GT(bottom, 0);
+    k.sheetFrame(right - ui::u(12), bottom - ui::u(20), true);
+    k.sheetFrame(right - ui::u(12), bottom - ui::u(20), false);
+    EXPECT_FALSE(game::panelOpen());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].rfind(R"({"t":"look","look":)", 0), 0u) << sent[0];
+    EXPECT_EQ(sent[1], R"({"t":"tutorial","step":"created"})");
 }
 
 }  // namespace

@@ -72,6 +72,13 @@ TEST_F(Wardrobe, StyleChipsFollowTheCatalogueThenUnknownStylesById) {
                                                 "aaa \u00b7 1", "zzz \u00b7 1"}));
     st.slot = "shoes";
     EXPECT_EQ(game::styleChips(st, {}).size(), 1u) << "at least \"All styles\"";
+    // A piece without a style makes no chip of its own; "All styles" is the one selected.
+    st.slot = "hat";
+    const std::vector<game::StyleChip> hats = game::styleChips(st, {});
+    ASSERT_EQ(hats.size(), 1u);
+    EXPECT_EQ(hats[0].label, "All styles");
+    EXPECT_EQ(game::styleIndex(hats, ""), 0);
+    EXPECT_EQ(game::styleIndex(hats, "sporty"), -1);
     // Offered slots of a player-run store: only those with a listed piece.
     st.store = store({{"cap", 3}, {"tote", 4}});
     EXPECT_EQ(game::offeredSlots(st, game::storePrices(st)),
