@@ -41,13 +41,13 @@ with Session() as s:
         "tap 760 99", panel(7), "game state", "shot settings.png", "tap 198 310",
         "tap 672 418", "key esc", 'until 30 state | !"panel":7,',
         # The writer at the desk: "ma" asks for names, the suggestion is picked, the card posted.
-        "game spot desk", panel(8), "shot write.png", "tap 450 256", "type ma",
-        'until 30 state | !"suggested":0', "shot names.png", "tap 213 299", "tap 450 357",
-        "type Hello Mara", "tap 680 527",
+        "game spot desk", panel(8), "shot write.png", "tap 240 282", "type ma",
+        'until 30 state | !"suggested":0', "shot names.png", "tap 140 322", "tap 240 383",
+        "type Hello Mara", "tap 822 562",
         'until 30 state | "toast":"Your postcard is on its way to Mara!"', panel(0),
         "game state", "shot sent.png",
         # The mailbox's gift wrapper.
-        'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), "shot wrap.png",
+        'game send {"t":"mailbox"}', panel(5), "tap 810 613", panel(9), "shot wrap.png",
         "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
                 name="mail", timeout=150)
