@@ -39,10 +39,11 @@ with Session() as s:
     script = [
         IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
         "game spot cab-eel", opened, "shot attract.png",
-        # Enter asks for a run; the swipe comes once the countdown is over; the eel runs into
-        # the wall and the server's score shows.
-        "key enter", 'until 30 state | "arcade":3,', "drag 450 300 450 420",
-        'until 60 state | "arcade":5,', "shot over.png",
+        # Enter asks for a run; the swipe comes once the countdown is over, a long one that
+        # turns the eel in its first step, well before it would reach the wall (1.65 s); the
+        # eel runs into the bottom wall and the server's score shows.
+        "key enter", 'until 30 state | "arcade":3', "drag 450 200 450 600",
+        'until 60 state | "arcade":5', "shot over.png",
     ]
     for game in OTHERS:
         spot = "skee-1" if game == "skee" else "cab-" + game

@@ -72,7 +72,8 @@ with Session() as s:
         TABLE_DRAG, "shot aim.png", SHOOT_DRAG,
         # The server's "poolShot" came before the go-ahead: the balls roll from its arrival.
         coins(2), "wait 0.3", "shot mid.png",
-        'until 30 state | "toast":"Ann ', "game state", "shot after.png", mark(2),
+        # The announcement: after the toast of Ann sitting down, the next of hers.
+        'until 30 state | !"toast":"Ann sat', 'until 30 state | "toast":"Ann ', "game state", "shot after.png", mark(2),
         coins(3), "shot bobcue.png", STAND_TAP,
         'until 30 state | "view":false', "game state", "game cell 12 9",
         'until 30 state | "cell":[12,9]', "tap %d %d" % FELT_TAP,
@@ -177,7 +178,7 @@ with Session() as s:
     if len(states) == 5:
         check(not states[3]["view"], "the page closed on standing up")
         check(states[4].get("cell") == [10, 7], "Ann walked to the zone's nearest cell: %s"
-              % states[7].get("cell"))
+              % states[4].get("cell"))
     moves = [m for m in mine if m.get("t") == "move"]
     check(moves and moves[-1]["c"] == [10, 7], "the last walk went to (10, 7): %s" % moves[-1:])
 

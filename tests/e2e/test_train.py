@@ -21,8 +21,9 @@ TRACK = (520, 150, 900, 440)  # the track's side of the depot, clear of the figu
 
 
 def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
+    """The script's wait for the test's go-ahead, a wallet of 5000 + n coins queued after its
+    messages: enough for a ticket, which the window checks before it offers one."""
+    return 'until 60 state | "coins":%d,' % (5000 + n)
 
 
 def now_ms():
@@ -79,7 +80,7 @@ with Session() as s:
         return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=timeout)
 
     def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
+        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": 5000 + n}]})
 
     if at_mark(1):
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 125000 + 500}})
