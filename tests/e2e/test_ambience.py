@@ -92,7 +92,10 @@ with Session() as s:
         return {"t": "sky", "place": "Chicago, IL", "offset": -360,
                 "weather": {"kind": kind, "text": kind, "strength": "moderate", "source": "test",
                             "tempF": 60, "tempC": 15, "windMph": wind}}
-    for word, kind, wind in (("/cloudy", "cloudy", 30), ("/fog", "fog", 30), ("/clear", "clear", 4)):
+    # The shadows drift with the server's clock, so what is in view depends on the time of day:
+    # a gale of 200 mph moves the cloud field more than a cloud's cell in 4 s, so shadows pass
+    # whatever the hour (a 30 mph wind at some hours leaves an unchanging shadow or none).
+    for word, kind, wind in (("/cloudy", "cloudy", 200), ("/fog", "fog", 30), ("/clear", "clear", 4)):
         server.control("react", {"t": "chat", "match": {"text": word}, "reply": [sky(kind, wind)]})
     server.control("config", {"startCell": [17, 22]})
     # Cloud shadows drift with the server's clock: "wait 4" is the time they drift for.
