@@ -7,7 +7,7 @@ lane fills the page); Benny greets and opens the prize counter, a take sends "pr
 counts the server's tickets."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
 from signed_in import IN_TOWN, signed_in
 
 W, H = 900, 700

@@ -6,7 +6,7 @@ path. The boards document is fetched once although the place is entered three ti
 import threading
 
 from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 # The page's content is y 60 to H - 62; the board's cells are 65 pixels from (190, 112).
@@ -22,11 +22,6 @@ def centre(square, turned=False):
 
 def tap(square, turned=False):
     return "tap %d %d" % centre(square, turned)
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 with Session() as s:
@@ -54,37 +49,31 @@ with Session() as s:
                   data=data, name="boards", timeout=180)))
     client.start()
 
-    def marked(n):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=90)
-
-    def go_on(n, messages=()):
-        server.control("queue", {"user": "Ann", "messages": list(messages) + [
-            {"t": "wallet", "coins": n}]})
 
     def moved(square):
         return wait_for(lambda: any(m.get("t") == "boardMove" and m.get("from") == square
                                     for m in sent_by(server, "Ann")), timeout=90)
 
-    check(marked(1), "Ann is in the cafe")
+    check(marked(server, 1), "Ann is in the cafe")
     server.control("act", {"user": "Ann", "messages": [
         {"t": "boardSit", "table": "b1", "game": "chess", "side": "w"}]})
-    marked(2)
+    marked(server, 2)
     server.control("join", {"name": "Bob", "map": "cafe", "cell": [8, 6]})
     server.control("act", {"user": "Bob", "messages": [
         {"t": "boardSit", "table": "b1", "game": "chess", "side": "b"}]})
-    go_on(1)
+    go_on(server, 1)
     # The server answers the move with its next position before the go-ahead.
     moved(52)
-    go_on(2)
-    marked(4)
+    go_on(server, 2)
+    marked(server, 4)
     server.control("act", {"user": "Bob", "messages": [
         {"t": "boardSit", "table": "c1", "game": "checkers", "side": "w"}]})
     server.control("act", {"user": "Ann", "messages": [
         {"t": "boardSit", "table": "c1", "game": "checkers", "side": "b"}]})
-    go_on(3)
-    marked(5)
+    go_on(server, 3)
+    marked(server, 5)
     # Each entry holds later messages until its map is loaded: the go-ahead comes after both.
-    go_on(4, [{"t": "map", "map": "cafe", "instance": instance, "players": [],
+    go_on(server, 4, [{"t": "map", "map": "cafe", "instance": instance, "players": [],
                "you": {"cell": [6, 6], "dir": "dr"}, "boards": []}
               for instance in ("cafe-2", "cafe-3")])
     client.join(180)

@@ -9,8 +9,8 @@ room changes nothing and a tap on the building walks to its door."""
 import threading
 import time
 
-from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 START = [12, 16]
@@ -19,11 +19,6 @@ POLICE_A, POLICE_B = (230, 0, 230), (0, 230, 230)
 CAT = [(255, 140, 0), (250, 130, 10), (245, 150, 20), (240, 120, 0), (235, 145, 15), (255, 200, 0)]
 BIKE, BUILDING = (255, 0, 128), (150, 60, 160)
 GRASS, WATER = (0x4c, 0xaf, 0x50), (0x2f, 0x6f, 0xd0)
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 def centre(c, r):
@@ -97,28 +92,23 @@ with Session() as s:
                   data=data, name="events", timeout=180)))
     client.start()
 
-    def marked(n):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=90)
 
-    def go_on(n, messages=()):
-        server.control("queue", {"user": "Ann", "messages": list(messages) + [
-            {"t": "wallet", "coins": n}]})
-
-    check(marked(1), "Ann reached the square")
-    go_on(1, [{"t": "rideOn", "id": me, "ride": {"kind": "bike"}}])
-    check(marked(2), "the ride was shown")
+    check(marked(server, 1), "Ann reached the square")
+    go_on(server, 1, [{"t": "rideOn", "id": me, "ride": {"kind": "bike"}}])
+    check(marked(server, 2), "the ride was shown")
     now = int(time.time() * 1000)
-    go_on(2, [{"t": "rideOn", "id": me, "ride": {}}, {"t": "event", "ev": the_event(now, me)}])
-    check(marked(3), "the event was shown")
+    go_on(server, 2, [{"t": "rideOn", "id": me, "ride": {}},
+                      {"t": "event", "ev": the_event(now, me)}])
+    check(marked(server, 3), "the event was shown")
     moves_in_event = [m for m in sent_by(server, "Ann") if m.get("t") == "move"]
     time.sleep(max(0.0, (now + 5500 + 500) / 1000 - time.time()))  # the event's end
-    go_on(3)
-    check(marked(4), "the event's end was shown")
+    go_on(server, 3)
+    check(marked(server, 4), "the event's end was shown")
     server.control("layers", cafe_layers())
     server.control("avoid", {"map": "cafe", "cells": AVOID})
     server.control("goto", {"user": "Ann", "map": "cafe", "cell": [5, 8]})
-    check(marked(5), "the cafe was visited")
-    go_on(4, [{"t": "placed", "room": "elsewhere", "placed": []}])
+    check(marked(server, 5), "the cafe was visited")
+    go_on(server, 4, [{"t": "placed", "room": "elsewhere", "placed": []}])
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s, %.1f s)"

@@ -5,16 +5,11 @@ toasts it; at the market Marisol's counter opens her menu, the sell panel lists 
 "Sell all" sends "fishSell", whose "fishSold" is reported in one toast."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 BUTTON = (857, 604)  # the feature's action button, rightmost above the chat bar
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 with Session() as s:
@@ -47,15 +42,12 @@ with Session() as s:
                   data=data, name="fishing", timeout=180)))
     client.start()
 
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
     bite = None
-    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=90),
-             "the cast was made"):
-        go_on(1)
-        if wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), timeout=90):
+    if check(marked(server, 1), "the cast was made"):
+        go_on(server, 1)
+        if marked(server, 2):
             bite = server.control("fishBite", {"user": "Ann", "fish": "koi", "ms": 20000})
-            go_on(2)
+            go_on(server, 2)
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

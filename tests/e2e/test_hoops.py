@@ -4,8 +4,8 @@ three flies from her hand and, once through the rim, throws confetti and the gol
 off the rim shows its word; the coach talks when tapped from the console."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 
@@ -14,11 +14,6 @@ SHOOT = (857, 604)  # the "Shoot" action button, rightmost above the chat bar
 PALETTE = [(230, 57, 70), (244, 162, 97), (242, 201, 76), (42, 157, 143), (79, 143, 230),
            (181, 107, 230), (255, 126, 182)]  # green and white also paint the HUD
 GOLD, MISS = (255, 216, 74), (244, 246, 248)
-
-
-def coins(n):
-    """The script's wait for a wallet of n coins, queued after the messages it waits for."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 def shot_reply(n, **members):
@@ -51,10 +46,9 @@ with Session() as s:
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                   data=data, name="hoops", timeout=180)))
     client.start()
-    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=90),
-          "the made shot was shown")
+    check(marked(server, 1), "the made shot was shown")
     server.control("react", shot_reply(3, made=False, miss="rim"))
-    server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": 2}]})
+    go_on(server, 2)
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

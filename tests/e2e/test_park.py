@@ -6,16 +6,11 @@ in two screenshots a second apart."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 SLED = (690, 603)    # Wave, Sit, Sled, Tube, Snow angel above the chat bar
 SECOND = (757, 603)  # Spin or Slide, before Snow angel
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 with Session() as s:
@@ -43,20 +38,16 @@ with Session() as s:
                   data=data, name="park", timeout=180)))
     client.start()
 
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
-
     def rides():
         return [m for m in sent_by(server, "Ann") if m.get("t") in ("sled", "slide")]
-    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=90),
-             "Ann is in the park"):
+    if check(marked(server, 1), "Ann is in the park"):
         server.control("act", {"user": "Bob", "messages": [{"t": "act", "a": "sit"}]})
-        go_on(1)
+        go_on(server, 1)
         # The server's ride goes out before the go-ahead.
         if wait_for(lambda: len(rides()) >= 1, timeout=90):
-            go_on(2)
+            go_on(server, 2)
         if wait_for(lambda: len(rides()) >= 2, timeout=90):
-            go_on(3)
+            go_on(server, 3)
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

@@ -11,7 +11,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
@@ -26,11 +26,6 @@ TO = [140, 180]  # Ann's cell (17, 22) in map units
 
 def tap(p):
     return "tap %d %d" % p
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 def pinks(img, box=(200, 100, 700, 420)):
@@ -58,28 +53,23 @@ with Session() as s:
     ]
 
     def drive():
-        def go_on(n, messages=()):
-            server.control("queue", {"user": "Ann", "messages": list(messages) + [
-                {"t": "wallet", "coins": n}]})
-
-        def marked(n):
-            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=90)
         if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 90):
             return
         server.control("join", {"name": "Bo", "cell": [21, 24]})
         server.control("bag", {"user": "Ann", "inventory": INVENTORY})
-        go_on(1)
-        if marked(1):
+        go_on(server, 1)
+        if marked(server, 1):
             server.control("bag", {"user": "Ann", "inventory": {"materials": {"wood": 5}}})
-            go_on(2)
-        if marked(2):
-            go_on(3, [{"t": "hand", "id": BO, "hand": {"item": "paintball", "colour": "pink"}}])
-        if marked(3):
+            go_on(server, 2)
+        if marked(server, 2):
+            go_on(server, 3, [{"t": "hand", "id": BO,
+                               "hand": {"item": "paintball", "colour": "pink"}}])
+        if marked(server, 3):
             now = time.time() * 1000
-            go_on(4, [{"t": "handFx", "id": BO, "item": "paintball", "kind": "launch",
-                       "colour": "pink", "to": TO, "t0": now - 200, "ms": 3000,
-                       "hits": [{"id": ANN, "mark": "splat", "colour": "pink",
-                                 "until": now + 60000}]}])
+            go_on(server, 4, [{"t": "handFx", "id": BO, "item": "paintball", "kind": "launch",
+                               "colour": "pink", "to": TO, "t0": now - 200, "ms": 3000,
+                               "hits": [{"id": ANN, "mark": "splat", "colour": "pink",
+                                         "until": now + 60000}]}])
 
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
@@ -104,7 +94,7 @@ with Session() as s:
     check(card_shows(run.image("card.png")), "the player card shows while the radio plays")
     check(not card_shows(run.image("gone.png")), "an inventory without the radio takes the card away")
 
-    held, flight, marked = (pinks(run.image(n)) for n in ("held.png", "flight.png", "marked.png"))
+    held, flight, splat = (pinks(run.image(n)) for n in ("held.png", "flight.png", "marked.png"))
     check(held > 0, "Bo holds the pink paintball gun (%d pink pixels)" % held)
     check(flight > held, "the paintball flies (%d pink pixels, %d before)" % (flight, held))
-    check(marked > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % marked)
+    check(splat > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % splat)

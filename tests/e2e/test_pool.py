@@ -14,7 +14,7 @@ import sys
 import threading
 
 from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "server"))
@@ -42,11 +42,6 @@ def table_view(img):
     if not xs:
         return None
     return ((min(xs) + max(xs)) / 2, (min(ys) + max(ys)) / 2, (max(xs) - min(xs)) / 51.5)
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 def near(c, target, tolerance):
@@ -87,25 +82,19 @@ with Session() as s:
                   name="pool", timeout=180)))
     client.start()
 
-    def marked(n):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 90)
-
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
-
     # Bob joins and sits once Ann is seated; after Ann's shot it is his turn and he aims.
     settled = {}
-    if marked(1):
+    if marked(server, 1):
         bob = server.control("join", {"name": "Bob", "map": "poolhall", "cell": [11, 5]})
         server.control("act", {"user": "Bob", "messages": [{"t": "poolSit", "table": "t1"}]})
-        go_on(1)
+        go_on(server, 1)
         if wait_for(lambda: any(m.get("t") == "poolShoot" for m in sent_by(server, "Ann")), 90):
-            go_on(2)
-        if marked(2):
+            go_on(server, 2)
+        if marked(server, 2):
             settled = server.control("pool")["poolhall"]["t1"]
             server.control("act", {"user": "Bob", "messages": [
                 {"t": "poolAim", "table": "t1", "dir": [0, 1], "power": 0}]})
-            go_on(3)
+            go_on(server, 3)
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

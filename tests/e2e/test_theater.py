@@ -7,7 +7,7 @@ import subprocess
 import threading
 
 from harness import Session, check, read_png, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 PAGE = (40, 170, 90)
@@ -17,11 +17,6 @@ CURTAINS = [(154, 36, 48), (122, 26, 36)]
 def near(p, c, within=12):
     return abs(p[0] - c[0]) <= within and abs(p[1] - c[1]) <= within and \
         abs(p[2] - c[2]) <= within
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 with Session() as s:
@@ -67,32 +62,28 @@ with Session() as s:
         if os.path.exists(path):
             captures[name] = path
 
-    def marked(n):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=90)
-
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
 
     def page_colour(img):
-        return img.count(lambda p: near(p, PAGE), step=3)
+        """The page's colour in a quick sample (every 6th pixel each way) of a screenshot."""
+        return img.count(lambda p: near(p, PAGE), step=6)
 
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                   data=data, name="theater", timeout=180)))
     client.start()
-    if marked(1):
-        capture("wall.png", lambda img: page_colour(img) > 100)
-        go_on(1)
+    if marked(server, 1):
+        capture("wall.png", lambda img: page_colour(img) > 25)
+        go_on(server, 1)
         wait_for(lambda: any(r["path"] == "/elsewhere.html" for r in server.control("requests")),
                  timeout=30)
-        go_on(2)
-    if marked(2):
-        capture("page.png", lambda img: page_colour(img) > 1000)
-        go_on(3)
-    if marked(3):
+        go_on(server, 2)
+    if marked(server, 2):
+        capture("page.png", lambda img: page_colour(img) > 250)
+        go_on(server, 3)
+    if marked(server, 3):
         capture("put.png", lambda img: page_colour(img) == 0)
-        go_on(4)
+        go_on(server, 4)
     client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

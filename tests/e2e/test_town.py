@@ -10,16 +10,11 @@ import threading
 import time
 
 from harness import Session, check, sent_by, session_of, wait_for
-from signed_in import IN_TOWN, mark
+from signed_in import IN_TOWN, coins, go_on, mark, marked
 
 START = [17, 22]
 DOOR = "house-1-1"  # cells [19, 22] and [20, 22]
 REASON = "The town is closing for the night."
-
-
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of n coins queued after its messages."""
-    return 'until 60 state | "coins":%d,' % n
 
 
 with Session() as s:
@@ -41,9 +36,6 @@ with Session() as s:
                   timeout=180)))
     client.start()
 
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": n}]})
-
     # Once Ann is in, Bob joins below her and walks up beside her (six cells on the server's
     # clock); he speaks after the client's first mark, so the shot before it shows him silent.
     ann = wait_for(lambda: session_of(server, "Ann"), timeout=90)
@@ -51,16 +43,16 @@ with Session() as s:
     server.control("join", {"name": "Bob", "cell": [17, 26]})
     server.control("act", {"user": "Bob", "messages": [{"t": "move", "c": [15, 22]}]})
     time.sleep(6 / 4.5 + 1)
-    go_on(1)
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=90)
+    go_on(server, 1)
+    marked(server, 1)
     server.control("act", {"user": "Bob", "messages": [{"t": "chat", "text": "Hi Ann"}]})
-    go_on(2)
+    go_on(server, 2)
 
     # The door walk ends in the cafe; after the client's second mark the server drops the
     # session.
     cafe = wait_for(lambda: (session_of(server, "Ann") or {}).get("map") == "cafe", timeout=90)
     check(cafe, "walking onto the door moves Ann into the cafe on the server")
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), timeout=90)
+    marked(server, 2)
     server.control("kick", {"user": "Ann", "reason": REASON})
     client.join(180)
     run = result.get("run")

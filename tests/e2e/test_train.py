@@ -7,8 +7,8 @@ sends "trainCall"; in the car the windows show the countryside while riding."""
 import threading
 import time
 
-from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 LOCO, CAR = (150, 40, 36), (70, 96, 150)
@@ -20,10 +20,10 @@ ZOOM_IN = "tap 745 31"
 TRACK = (520, 150, 900, 440)  # the track's side of the depot, clear of the figures
 
 
-def coins(n):
-    """The script's wait for the test's go-ahead, a wallet of 5000 + n coins queued after its
-    messages: enough for a ticket, which the window checks before it offers one."""
-    return 'until 60 state | "coins":%d,' % (5000 + n)
+def ahead(n):
+    """The go-ahead wallets hold 5000 + n coins: enough for a ticket, which the window checks
+    before it offers one."""
+    return 5000 + n
 
 
 def now_ms():
@@ -46,14 +46,14 @@ with Session() as s:
     data, ann = signed_in(s, server, "Ann", "train", coins=5000)
     window = 'until 30 state | "sheet":"trainWindow"'
     script = [
-        IN_TOWN, mark(1), coins(1), "shot standing.png",
+        IN_TOWN, mark(1), coins(ahead(1)), "shot standing.png",
         # The test makes the train leave: it rolls on the server's clock.
-        mark(2), coins(2), "wait 1", "shot leave1.png", "wait 1", "shot leave2.png",
+        mark(2), coins(ahead(2)), "wait 1", "shot leave1.png", "wait 1", "shot leave2.png",
         # Standing again: a tap on it walks Ann to the door.
-        mark(3), coins(3), "tap %d %d" % TRAIN_TAP, 'until 30 state | "cell":[12,5]',
+        mark(3), coins(ahead(3)), "tap %d %d" % TRAIN_TAP, 'until 30 state | "cell":[12,5]',
         "game state",
         # The escort of 5 s: a tap meanwhile sends nothing; it ends after 104 % of its time.
-        mark(4), coins(4), "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 5.5",
+        mark(4), coins(ahead(4)), "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 5.5",
         "shot after.png", mark(5),
         # The ticket window: Johnny's two lines, each typed out in under a second, then the
         # window; a second visit opens it at once.
@@ -76,32 +76,24 @@ with Session() as s:
                   data=data, name="train", timeout=240)))
     client.start()
 
-    def at_mark(n, timeout=90):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=timeout)
-
-    def go_on(n):
-        server.control("queue", {"user": "Ann", "messages": [{"t": "wallet", "coins": 5000 + n}]})
-
-    if at_mark(1):
+    if marked(server, 1):
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 125000 + 500}})
-        go_on(1)
-    if at_mark(2):
+        go_on(server, ahead(1))
+    if marked(server, 2):
         t0 = now_ms()
         server.control("train", {"train": {"from": "tamber", "to": "halifax", "t0": t0,
                                            "departMs": 6000, "rideMs": 20000,
                                            "approachMs": 6000, "arrives": t0 + 32000}})
-        go_on(2)
-    if at_mark(3):
+        go_on(server, ahead(2))
+    if marked(server, 3):
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 600000}})
-        go_on(3)
-    if at_mark(4):
-        server.control("queue", {"user": "Ann", "messages": [
-            {"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 5000}]})
-        go_on(4)
-    if at_mark(6):
+        go_on(server, ahead(3))
+    if marked(server, 4):
+        go_on(server, ahead(4), [{"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 5000}])
+    if marked(server, 6):
         server.control("train", {"train": {"at": "halifax"}})
         server.control("train", {"goto": {"user": "Ann", "map": "halifax-station", "cell": [6, 6]}})
-    if at_mark(7):
+    if marked(server, 7):
         t0 = now_ms() - 10000
         server.control("train", {"train": {"from": "tamber", "to": "halifax", "t0": t0,
                                            "departMs": 6000, "rideMs": 60000,

@@ -4,8 +4,8 @@ server's journal toasts the count and the chip follows it; a second visit to the
 opens its note again and sends nothing; the street outside lies under its gloomy tint."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
-from signed_in import IN_TOWN, mark, signed_in
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, mark, marked, signed_in
 
 W, H = 900, 700
 STREET_FLOOR = [(120, 130, 120), (112, 122, 112)]
@@ -47,7 +47,7 @@ with Session() as s:
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                   data=data, name="trenton", timeout=180)))
     client.start()
-    if wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=90):
+    if marked(server, 1):
         server.control("train", {"goto": {"user": "Ann", "map": "trenton", "cell": [6, 7]}})
     client.join(180)
     run = result.get("run")
