@@ -51,9 +51,11 @@ with Session() as s:
         path = s.folder + "/" + name
 
         def take():
-            # Unfiltered rows ("-quality 10": fast zlib, filter none) read back quickly.
-            subprocess.run(["import", "-display", s.display, "-window", "root", "-quality", "10",
-                            path], check=False, timeout=60)
+            # Only the client's window, which a scripted client opens at (80, 40); unfiltered
+            # rows ("-quality 10": fast zlib, filter none) read back quickly.
+            subprocess.run(["import", "-display", s.display, "-window", "root",
+                            "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10", path],
+                           check=False, timeout=60)
             try:
                 return shows(read_png(path))
             except (OSError, ValueError):
