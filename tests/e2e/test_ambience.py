@@ -8,6 +8,7 @@ import os
 
 from harness import Session, check
 from references import compare
+from signed_in import IN_TOWN, signed_in
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFERENCES = os.path.join(HERE, "fixtures", "ambience")
@@ -39,15 +40,19 @@ def changed_share(a, b, step=4):
 
 with Session() as s:
     server = s.server()
-    run = s.run(["wait 1", "game state",
-                 "game seed 3", "game season autumn", "game sky partly 12 4", "wait 2",
+    # The ambience moves on by frames (1/60 s each) whatever the machine's speed: each shot
+    # waits for a count of frames since the scene last changed, not for a time.
+    def frames(n):
+        return "until 60 state | frames=%d" % n
+    run = s.run(["until 60 state | loaded=1", "game state",
+                 "game seed 3", "game season autumn", "game sky partly 12 4", frames(120),
                  "shot autumn.png", "game state",
-                 "game seed 4", "game season summer", "game sky partly 12 4", "wait 3",
+                 "game seed 4", "game season summer", "game sky partly 12 4", frames(180),
                  "shot summer.png", "game state",
-                 "game seed 5", "game sky clear 23 4", "wait 2", "shot night.png", "game state",
-                 "game sky cloudy 12 30", "wait 0.5", "shot cloudy1.png", "game later 10",
-                 "wait 0.5", "shot cloudy2.png",
-                 "game sky fog 12 30", "wait 0.5", "shot fog1.png", "game later 10", "wait 0.5",
+                 "game seed 5", "game sky clear 23 4", frames(120), "shot night.png", "game state",
+                 "game sky cloudy 12 30", frames(30), "shot cloudy1.png", "game later 10",
+                 frames(30), "shot cloudy2.png",
+                 "game sky fog 12 30", frames(30), "shot fog1.png", "game later 10", frames(30),
                  "shot fog2.png", "quit"],
                 args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 program=s.program("ambience_check"), name="program", timeout=90)
@@ -87,17 +92,24 @@ with Session() as s:
         return {"t": "sky", "place": "Chicago, IL", "offset": -360,
                 "weather": {"kind": kind, "text": kind, "strength": "moderate", "source": "test",
                             "tempF": 60, "tempC": 15, "windMph": wind}}
-    for word, kind, wind in (("/cloudy", "cloudy", 30), ("/fog", "fog", 30), ("/clear", "clear", 4)):
+    # The shadows drift with the server's clock, so what is in view depends on the time of day:
+    # a gale of 200 mph moves the cloud field more than a cloud's cell in 4 s, so shadows pass
+    # whatever the hour (a 30 mph wind at some hours leaves an unchanging shadow or none).
+    for word, kind, wind in (("/cloudy", "cloudy", 200), ("/fog", "fog", 30), ("/clear", "clear", 4)):
         server.control("react", {"t": "chat", "match": {"text": word}, "reply": [sky(kind, wind)]})
     server.control("config", {"startCell": [17, 22]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
-    run = s.run(["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-                 "type password1", "key enter", "wait 3.5", "game state",
-                 "game say /cloudy", "wait 1", "shot cloudy1.png", "wait 4", "shot cloudy2.png",
-                 "game say /fog", "wait 1", "shot fog1.png", "wait 4", "shot fog2.png",
-                 "game say /clear", "wait 8", "shot birds.png",
-                 "game door house-1-1", "wait 3.5", "game say /cloudy", "wait 1",
-                 "game state", "shot cafe.png", "quit"],
+    # Cloud shadows drift with the server's clock: "wait 4" is the time they drift for.
+    data, _ = signed_in(s, server, "Ann", "town")
+    run = s.run([IN_TOWN, "game state",
+                 "game say /cloudy", 'until 30 state | "sky":"cloudy"', "shot cloudy1.png",
+                 "wait 4", "shot cloudy2.png",
+                 "game say /fog", 'until 30 state | "sky":"fog"', "shot fog1.png", "wait 4",
+                 "shot fog2.png",
+                 "game say /clear", 'until 30 state | "sky":"clear"',
+                 'until 30 state | !"birds":0,', "shot birds.png",
+                 "game door house-1-1", 'until 30 state | "map":"cafe"', "game say /cloudy",
+                 'until 30 state | "sky":"cloudy"', "game state", "shot cafe.png", "quit"],
+                data=data,
                 args=["--server", server.url, "--size", "900x700"], name="town", timeout=90)
     check(run.rc == 0, "the client exits 0 (rc %s)" % run.rc)
     st = run.states()

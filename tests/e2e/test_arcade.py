@@ -7,7 +7,8 @@ lane fills the page); Benny greets and opens the prize counter, a take sends "pr
 counts the server's tickets."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, signed_in
 
 W, H = 900, 700
 BEZEL = (47, 95, 168)
@@ -33,26 +34,33 @@ def dimmed(hex_rgb):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "arcade", "startCell": [5, 5]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "arcade")
+    opened, closed = 'until 30 state | "view":true', 'until 30 state | "view":false'
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 1",
-        "game spot cab-eel", "wait 3", "shot attract.png",
-        "key enter", "wait 2.2", "drag 450 300 450 420", "wait 4", "shot over.png",
+        IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
+        "game spot cab-eel", opened, "shot attract.png",
+        # Enter asks for a run; the swipe comes once the countdown is over, a long one that
+        # turns the eel in its first step, well before it would reach the wall (1.65 s); the
+        # eel runs into the bottom wall and the server's score shows.
+        "key enter", 'until 30 state | "arcade":3', "drag 450 200 450 600",
+        'until 60 state | "arcade":5', "shot over.png",
     ]
     for game in OTHERS:
         spot = "skee-1" if game == "skee" else "cab-" + game
-        script += [BACK, "wait 0.5", "game spot " + spot, "wait 2.5", "shot %s.png" % game]
-    script += [BACK, "wait 0.5", "game npc benny", "wait 3.5", "shot benny.png", "game next", "wait 0.3",
-               "game next", "wait 0.3", "game next", "wait 0.3", "game next", "wait 1",
-               "shot prizes.png",
-               "tap 188 421", "wait 1.5", "shot prized.png", "quit"]
+        script += [BACK, closed, "game spot " + spot, opened, "shot %s.png" % game]
+    # Benny's two lines: each is typed out in under half a second before "next" moves on.
+    script += [BACK, closed, "game npc benny", 'until 30 state | "talking":true',
+               "shot benny.png", "wait 0.6", "game next",
+               'until 30 state | "line":"Bring your tickets', "wait 0.8", "game next",
+               'until 30 state | "sheet":"arcade-prizes"', "shot prizes.png",
+               "tap 188 421", 'until 30 state | "toast":"Enjoy your prize!"', "shot prized.png",
+               "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="arcade", timeout=100)))
+                  data=data, name="arcade", timeout=180)))
     client.start()
-    client.join(100)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 

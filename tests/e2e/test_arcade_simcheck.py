@@ -54,7 +54,7 @@ with Session() as s:
     with open(emptied, "w") as f:
         f.write("left from before\n")
 
-    run = s.run(["wait 1.5", "game state", "shot form.png",
+    run = s.run(['until 60 state | "stage":1,', "game state", "shot form.png",
                  "game simcheck %s %s" % (source, answers),
                  "game simcheck %s %s" % (not_array, emptied), "quit"],
                 args=["--server", server.url, "--size", "900x700"])

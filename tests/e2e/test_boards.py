@@ -4,9 +4,9 @@ and e4 send that move; the server's next position offers a promotion, whose pick
 knight; at the checkers table Ann plays Dark, sees the board turned and a double jump sends its
 path. The boards document is fetched once although the place is entered three times."""
 import threading
-import time
 
 from harness import Session, check, sent_by, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 # The page's content is y 60 to H - 62; the board's cells are 65 pixels from (190, 112).
@@ -24,55 +24,59 @@ def tap(square, turned=False):
     return "tap %d %d" % centre(square, turned)
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
-
-
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "cafe", "startCell": [6, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "boards")
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 3.5", mark(1),
+        IN_TOWN, mark(1),
         # The server seats Ann: the window opens by itself.
-        "wait 1.5", "game state", "shot waiting.png", mark(2),
+        'until 30 state | "view":true', "game state", "shot waiting.png", mark(2),
         # Bob sits; Ann plays e2-e4.
-        "wait 1.5", tap(52), "wait 0.3", "shot selected.png", tap(36), "wait 1", mark(3),
+        coins(1), tap(52), "shot selected.png", tap(36),
         # The next position: the pawn on b7 goes to b8.
-        "wait 1", tap(9), "wait 0.3", tap(1), "wait 0.6", "shot promote.png",
-        "tap 450 429", "wait 1", mark(4),
+        coins(2), tap(9), tap(1), 'until 30 state | "sheet":"boards-promote"', "shot promote.png",
+        "tap 450 429", mark(4),
         # Checkers as Dark.
-        "wait 2", "game state", "shot checkers.png", tap(17, True), "wait 0.3",
-        "shot jump.png", tap(53, True), "wait 1", mark(5),
+        coins(3), "game state", "shot checkers.png", tap(17, True), "shot jump.png",
+        tap(53, True), mark(5),
         # Two more place entries: the window closes, the document is not asked for again.
-        "wait 3.5", "game state", "quit",
+        coins(4), "game state", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="boards", timeout=90)))
+                  data=data, name="boards", timeout=180)))
     client.start()
 
-    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann")), "Ann is in the cafe")
+
+    def moved(square):
+        return wait_for(lambda: any(m.get("t") == "boardMove" and m.get("from") == square
+                                    for m in sent_by(server, "Ann")), timeout=90)
+
+    check(marked(server, 1), "Ann is in the cafe")
     server.control("act", {"user": "Ann", "messages": [
         {"t": "boardSit", "table": "b1", "game": "chess", "side": "w"}]})
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"))
+    marked(server, 2)
     server.control("join", {"name": "Bob", "map": "cafe", "cell": [8, 6]})
     server.control("act", {"user": "Bob", "messages": [
         {"t": "boardSit", "table": "b1", "game": "chess", "side": "b"}]})
-    wait_for(lambda: {"t": "mark", "n": 4} in sent_by(server, "Ann"), timeout=30)
+    go_on(server, 1)
+    # The server answers the move with its next position before the go-ahead.
+    moved(52)
+    go_on(server, 2)
+    marked(server, 4)
     server.control("act", {"user": "Bob", "messages": [
         {"t": "boardSit", "table": "c1", "game": "checkers", "side": "w"}]})
     server.control("act", {"user": "Ann", "messages": [
         {"t": "boardSit", "table": "c1", "game": "checkers", "side": "b"}]})
-    wait_for(lambda: {"t": "mark", "n": 5} in sent_by(server, "Ann"), timeout=30)
-    for instance in ("cafe-2", "cafe-3"):
-        server.control("queue", {"user": "Ann", "messages": [
-            {"t": "map", "map": "cafe", "instance": instance, "players": [],
-             "you": {"cell": [6, 6], "dir": "dr"}, "boards": []}]})
-        time.sleep(1.2)
-    client.join(90)
+    go_on(server, 3)
+    marked(server, 5)
+    # Each entry holds later messages until its map is loaded: the go-ahead comes after both.
+    go_on(server, 4, [{"t": "map", "map": "cafe", "instance": instance, "players": [],
+               "you": {"cell": [6, 6], "dir": "dr"}, "boards": []}
+              for instance in ("cafe-2", "cafe-3")])
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []

@@ -9,7 +9,8 @@ room changes nothing and a tap on the building walks to its door."""
 import threading
 import time
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 START = [12, 16]
@@ -18,10 +19,6 @@ POLICE_A, POLICE_B = (230, 0, 230), (0, 230, 230)
 CAT = [(255, 140, 0), (250, 130, 10), (245, 150, 20), (240, 120, 0), (235, 145, 15), (255, 200, 0)]
 BIKE, BUILDING = (255, 0, 128), (150, 60, 160)
 GRASS, WATER = (0x4c, 0xaf, 0x50), (0x2f, 0x6f, 0xd0)
-
-
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
 
 
 def centre(c, r):
@@ -65,52 +62,54 @@ BUILDING_TAP = (354, 324)  # on the cafe screenshot: the building over its cell 
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "central", "startCell": START})
-    me = server.control("account", {"name": "Ann", "password": "password1",
-                                    "stage": "done"})["user"]["id"]
+    data, user = signed_in(s, server, "Ann", "events")
+    me = user["id"]
     npc_lines = []
     for _ in range(3):
-        npc_lines += ["game npc custom-7", "wait 0.4", "game state", "game next", "wait 0.6"]
+        # A line of one letter is typed out within 30 ms; "next" then closes the box.
+        npc_lines += ["game npc custom-7", 'until 30 state | "talking":true', "game state",
+                      "wait 0.3", "game next", 'until 30 state | "talking":false']
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 1",
-        mark(1), "wait 1.2", "shot ride.png",
-        # Shots 250 ms apart, then at uneven gaps, so that both light frames are caught
-        # whatever a shot itself takes.
-        mark(2), "wait 1.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
+        IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
+        mark(1), coins(1), "shot ride.png",
+        # The event runs on the server's clock from just before the go-ahead: shots 250 ms
+        # apart, then at uneven gaps, so that both light frames are caught whatever a shot
+        # itself takes.
+        mark(2), coins(2), "wait 0.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
         "shot ev3.png", "wait 0.37", "shot ev4.png", "wait 0.2", "shot ev5.png",
-        "tap 450 300", "wait 0.4", "game state",
-        "wait 3.5", "shot after.png",
-        mark(3), "wait 2.5", "shot cafe.png",
-        "game cell 7 3", "wait 3.2", "game state",
+        "tap 450 300", 'until 30 state | "toast":"Officers are walking', "game state", mark(3),
+        # The go-ahead comes once the event is over.
+        coins(3), "shot after.png", mark(4),
+        'until 60 state | "map":"cafe"', 'until 30 state | "busy":false', "shot cafe.png",
+        "game cell 7 3", 'until 30 state | "cell":[7,3]', "game state",
     ] + npc_lines + [
-        mark(4), "wait 0.5", "tap %d %d" % BUILDING_TAP, "wait 4", "game state",
-        "shot door.png", "quit",
+        mark(5), coins(4), "tap %d %d" % BUILDING_TAP, 'until 30 state | "cell":[7,6]',
+        "game state", "shot door.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="events", timeout=120)))
+                  data=data, name="events", timeout=180)))
     client.start()
 
-    def marked(n):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=60)
 
-    check(marked(1), "Ann reached the square")
-    server.control("queue", {"user": "Ann", "messages": [
-        {"t": "rideOn", "id": me, "ride": {"kind": "bike"}}]})
-    check(marked(2), "the ride was shown")
+    check(marked(server, 1), "Ann reached the square")
+    go_on(server, 1, [{"t": "rideOn", "id": me, "ride": {"kind": "bike"}}])
+    check(marked(server, 2), "the ride was shown")
     now = int(time.time() * 1000)
-    server.control("queue", {"user": "Ann", "messages": [
-        {"t": "rideOn", "id": me, "ride": {}}, {"t": "event", "ev": the_event(now, me)}]})
-    check(marked(3), "the event was shown")
+    go_on(server, 2, [{"t": "rideOn", "id": me, "ride": {}},
+                      {"t": "event", "ev": the_event(now, me)}])
+    check(marked(server, 3), "the event was shown")
     moves_in_event = [m for m in sent_by(server, "Ann") if m.get("t") == "move"]
+    time.sleep(max(0.0, (now + 5500 + 500) / 1000 - time.time()))  # the event's end
+    go_on(server, 3)
+    check(marked(server, 4), "the event's end was shown")
     server.control("layers", cafe_layers())
     server.control("avoid", {"map": "cafe", "cells": AVOID})
     server.control("goto", {"user": "Ann", "map": "cafe", "cell": [5, 8]})
-    check(marked(4), "the cafe was visited")
-    server.control("queue", {"user": "Ann", "messages": [
-        {"t": "placed", "room": "elsewhere", "placed": []}]})
-    client.join(120)
+    check(marked(server, 5), "the cafe was visited")
+    go_on(server, 4, [{"t": "placed", "room": "elsewhere", "placed": []}])
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s, %.1f s)"
           % (run and run.rc, run.seconds if run else 0))

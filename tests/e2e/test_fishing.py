@@ -5,43 +5,50 @@ toasts it; at the market Marisol's counter opens her menu, the sell panel lists 
 "Sell all" sends "fishSell", whose "fishSold" is reported in one toast."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 BUTTON = (857, 604)  # the feature's action button, rightmost above the chat bar
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
-
-
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "lakeside", "startCell": [3, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "fishing")
     tap = "tap %d %d" % BUTTON
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 1",
-        "game cell 3 2", "wait 2.5", "shot spot.png",
-        tap, "wait 1", mark(1), "shot cast.png",
-        "wait 1.5", "shot bite.png", tap, "wait 0.1", "shot caught.png", "wait 0.15",
-        "shot caught2.png", "wait 0.2", "shot caught3.png", "wait 0.2", "game state",
-        "game npc gus", "wait 0.5", "game state", "game next", "game next", "wait 0.3",
-        "game door market", "wait 4.5", "game spot fish", "wait 2.5", "shot menu.png",
-        "tap 450 318", "wait 1", "shot sell.png", "tap 657 307", "wait 1", "game state",
-        "shot sold.png", "quit",
+        IN_TOWN, "tap 745 31", "game cell 3 2", 'until 30 state | "cell":[3,2]',
+        "wait 1",  # the camera's glide onto the spot
+        "shot spot.png",
+        # The cast: the server's "fishing" comes before the go-ahead.
+        tap, mark(1), coins(1), "shot cast.png", mark(2),
+        # The bite; the reel's catch leaps for 0.8 s from its arrival, toasted at once.
+        coins(2), "shot bite.png", tap, 'until 30 state | "toast":"A rare Golden koi',
+        "shot caught.png", "wait 0.15", "shot caught2.png", "wait 0.2", "shot caught3.png",
+        "game state",
+        # Gus's two lines, each typed out in under a second.
+        "game npc gus", 'until 30 state | "talking":true', "game state", "wait 0.8", "game next",
+        'until 30 state | "line":"Reel in', "wait 0.8", "game next",
+        'until 30 state | "talking":false',
+        "game door market", 'until 30 state | "map":"market"', "game spot fish",
+        'until 30 state | "sheet":"npc:marisol"', "shot menu.png",
+        "tap 450 318", 'until 30 state | "sheet":"fishSell"', "shot sell.png", "tap 657 307",
+        'until 30 state | "toast":"Sold', "game state", "shot sold.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="fishing", timeout=90)))
+                  data=data, name="fishing", timeout=180)))
     client.start()
+
     bite = None
-    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=40),
-             "the cast was made"):
-        bite = server.control("fishBite", {"user": "Ann", "fish": "koi", "ms": 6000})
-    client.join(90)
+    if check(marked(server, 1), "the cast was made"):
+        go_on(server, 1)
+        if marked(server, 2):
+            bite = server.control("fishBite", {"user": "Ann", "fish": "koi", "ms": 20000})
+            go_on(server, 2)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 

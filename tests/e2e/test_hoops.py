@@ -4,7 +4,8 @@ three flies from her hand and, once through the rim, throws confetti and the gol
 off the rim shows its word; the coach talks when tapped from the console."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 
@@ -15,41 +16,40 @@ PALETTE = [(230, 57, 70), (244, 162, 97), (242, 201, 76), (42, 157, 143), (79, 1
 GOLD, MISS = (255, 216, 74), (244, 246, 248)
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
-
-
-def shot_reply(**members):
+def shot_reply(n, **members):
+    """A rule answering "shoot" with a shot and a wallet of n coins right behind it."""
     reply = {"t": "shot", "id": "{{$id}}", "hoop": "h1", "dir": "dr", "from": [28, 44], "at": 1}
     reply.update(members)
-    return {"t": "shoot", "reply": [reply], "to": "all"}
+    return {"t": "shoot", "reply": [reply, {"t": "wallet", "coins": n}], "to": "all"}
 
 
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "court", "startCell": [3, 5]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
-    server.control("react", shot_reply(made=True, swish=True, streak=3))
+    data, _ = signed_in(s, server, "Ann", "hoops")
+    server.control("react", shot_reply(1, made=True, swish=True, streak=3))
     press = "drag %d %d %d %d" % (SHOOT + SHOOT)
+    # The flight and its effects are timed from the shot's arrival: the waits after it are
+    # their phases.
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 1",
+        IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
         "shot court.png",
         # A made swish, the third in a row: the effects start once the ball drops through.
-        press, "wait 0.5", "shot flight.png", "wait 1.6", "shot made.png", mark(1),
-        # Off the rim.
-        "wait 3.5", press, "wait 1.9", "shot miss.png",
-        "game npc coach", "wait 0.5", "game state", "shot coach.png", "quit",
+        press, coins(1), "wait 0.5", "shot flight.png", "wait 1.6", "shot made.png", mark(1),
+        # Off the rim, once the made shot's effects are over.
+        coins(2), "wait 3", press, coins(3), "wait 1.8", "shot miss.png",
+        "game npc coach", 'until 30 state | "talking":true', "game state", "shot coach.png",
+        "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="hoops", timeout=90)))
+                  data=data, name="hoops", timeout=180)))
     client.start()
-    check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=40),
-          "the made shot was shown")
-    server.control("react", shot_reply(made=False, miss="rim"))
-    client.join(90)
+    check(marked(server, 1), "the made shot was shown")
+    server.control("react", shot_reply(3, made=False, miss="rim"))
+    go_on(server, 2)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 

@@ -6,40 +6,49 @@ in two screenshots a second apart."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 SLED = (690, 603)    # Wave, Sit, Sled, Tube, Snow angel above the chat bar
 SECOND = (757, 603)  # Spin or Slide, before Snow angel
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
-
-
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "riverpark-winter", "startCell": [2, 2]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "park")
     server.control("join", {"name": "Bob", "map": "riverpark-winter", "cell": [9, 4]})
+    # Rides run on the server's clock from 150 ms after its answer: the sled's lasts 2.6 s, the
+    # slide's 2.3 s. The waits after the camera moves are its glide.
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 1", "tap 175 621", mark(1), "wait 0.5",
-        "shot top.png",
-        "tap %d %d" % SLED, "wait 1.3", "shot ride.png", "wait 2.5", "game state",
-        "game cell 8 6", "wait 2.5", "shot ice.png", "tap %d %d" % SECOND, "wait 0.3",
-        "game cell 4 7", "wait 2.5", "shot foot.png", "tap %d %d" % SECOND, "wait 1",
-        "shot slide.png", "wait 3", "shot swing1.png", "wait 1", "shot swing2.png",
-        "game npc mo", "wait 3", "game state", "quit",
+        IN_TOWN, "tap 745 31", "tap 175 621", mark(1), coins(1), "wait 1", "shot top.png",
+        "tap %d %d" % SLED, coins(2), "wait 1", "shot ride.png", 'until 30 state | "cell":[7,2]',
+        "game state",
+        "game cell 8 6", 'until 30 state | "cell":[8,6]', "wait 1", "shot ice.png",
+        "tap %d %d" % SECOND, "wait 0.3",
+        "game cell 4 7", 'until 30 state | "cell":[4,7]', "wait 1", "shot foot.png",
+        "tap %d %d" % SECOND, coins(3), "wait 1", "shot slide.png",
+        'until 30 state | "cell":[2,6]', "wait 1.5", "shot swing1.png", "wait 1",
+        "shot swing2.png",
+        "game npc mo", 'until 30 state | "talking":true', "game state", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="park", timeout=90)))
+                  data=data, name="park", timeout=180)))
     client.start()
-    if check(wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=40),
-             "Ann is in the park"):
+
+    def rides():
+        return [m for m in sent_by(server, "Ann") if m.get("t") in ("sled", "slide")]
+    if check(marked(server, 1), "Ann is in the park"):
         server.control("act", {"user": "Bob", "messages": [{"t": "act", "a": "sit"}]})
-    client.join(90)
+        go_on(server, 1)
+        # The server's ride goes out before the go-ahead.
+        if wait_for(lambda: len(rides()) >= 1, timeout=90):
+            go_on(server, 2)
+        if wait_for(lambda: len(rides()) >= 2, timeout=90):
+            go_on(server, 3)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 

@@ -3,7 +3,7 @@ its Play opens the radio panel, the Jazz chip asks the directory with "tag=jazz"
 sends the station's numeric id, and the server's answer on the served test tone shows the player
 card while the media player fetches the tone. An inventory without the radio takes the card
 away. Then Bo, pushed by the server, holds a paintball and throws it at Ann: screenshots show it
-in flight, its splash, and the splat on the ground and on Ann.
+in flight and the splat on the ground and on Ann.
 
 The client runs its script while this test plays the server's side through its control
 interface."""
@@ -11,6 +11,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
@@ -21,10 +22,6 @@ CARD_DOT = (24, 168)  # the player card's green dot
 PINK = (255, 42, 154)  # the "pink" of the gear document
 ANN, BO = 1, 2
 TO = [140, 180]  # Ann's cell (17, 22) in map units
-
-
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
 
 
 def tap(p):
@@ -41,38 +38,43 @@ with Session() as s:
     server = s.server()
     tone = server.url + "/assets/test/tone.wav"
     server.control("config", {"startCell": [17, 22], "pocketTone": tone})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done", "look": LOOK})
+    data, _ = signed_in(s, server, "Ann", "pocket", look=LOOK)
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4.5", tap(BAG), "wait 0.7", tap(PLAY), "wait 0.7", "shot panel.png",
-        tap(JAZZ), "wait 1", "shot list.png", tap(TONE_FM), "wait 1.5", "shot card.png",
-        mark(1), "wait 1.5", "shot gone.png",
-        mark(2), "wait 0.8", "shot held.png", "wait 1.2", "shot flight.png",
-        "wait 0.8", "shot splash1.png", "wait 0.15", "shot splash2.png", "wait 0.15",
-        "shot splash3.png", "wait 0.15", "shot splash4.png", "wait 1.5", "shot marked.png", "quit",
+        IN_TOWN, coins(1),
+        tap(BAG), 'until 30 state | "sheet":"bag"', tap(PLAY), 'until 30 state | "sheet":"pocket"',
+        "shot panel.png",
+        tap(JAZZ), 'until 30 state | "busy":false', "shot list.png",
+        # The server's "pocket" answer closes the panel and starts the radio.
+        tap(TONE_FM), 'until 30 state | "sheet":"",', "shot card.png",
+        mark(1), coins(2), "shot gone.png",
+        mark(2), coins(3), "shot held.png",
+        # The paintball is in the air for three seconds from just before the go-ahead.
+        mark(3), coins(4), "shot flight.png", "wait 3.5", "shot marked.png", "quit",
     ]
 
     def drive():
-        def marked(n):
-            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=40)
-        if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 30):
+        if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 90):
             return
         server.control("join", {"name": "Bo", "cell": [21, 24]})
         server.control("bag", {"user": "Ann", "inventory": INVENTORY})
-        if marked(1):
+        go_on(server, 1)
+        if marked(server, 1):
             server.control("bag", {"user": "Ann", "inventory": {"materials": {"wood": 5}}})
-        if marked(2):
+            go_on(server, 2)
+        if marked(server, 2):
+            go_on(server, 3, [{"t": "hand", "id": BO,
+                               "hand": {"item": "paintball", "colour": "pink"}}])
+        if marked(server, 3):
             now = time.time() * 1000
-            server.control("queue", {"user": "Ann", "messages": [
-                {"t": "hand", "id": BO, "hand": {"item": "paintball", "colour": "pink"}},
-                {"t": "handFx", "id": BO, "item": "paintball", "kind": "launch", "colour": "pink",
-                 "to": TO, "t0": now + 1000, "ms": 2000,
-                 "hits": [{"id": ANN, "mark": "splat", "colour": "pink", "until": now + 30000}]}]})
+            go_on(server, 4, [{"t": "handFx", "id": BO, "item": "paintball", "kind": "launch",
+                               "colour": "pink", "to": TO, "t0": now - 200, "ms": 3000,
+                               "hits": [{"id": ANN, "mark": "splat", "colour": "pink",
+                                         "until": now + 60000}]}])
 
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="pocket",
-                timeout=90)
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
+                name="pocket", timeout=180)
     driver.join(5)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
 
@@ -92,7 +94,7 @@ with Session() as s:
     check(card_shows(run.image("card.png")), "the player card shows while the radio plays")
     check(not card_shows(run.image("gone.png")), "an inventory without the radio takes the card away")
 
-    held, flight, marked = (pinks(run.image(n)) for n in ("held.png", "flight.png", "marked.png"))
+    held, flight, splat = (pinks(run.image(n)) for n in ("held.png", "flight.png", "marked.png"))
     check(held > 0, "Bo holds the pink paintball gun (%d pink pixels)" % held)
     check(flight > held, "the paintball flies (%d pink pixels, %d before)" % (flight, held))
-    check(marked > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % marked)
+    check(splat > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % splat)

@@ -14,6 +14,7 @@ import sys
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))),
                                 "server"))
@@ -50,7 +51,7 @@ def near(c, target, tolerance):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "poolhall", "startCell": [6, 7]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "pool")
 
     cases = pool_sim.generate(30, 7)  # the unit tests compare 300 shots with the port
     folder = os.path.join(s.folder, "pool")
@@ -60,43 +61,47 @@ with Session() as s:
         json.dump(cases, f)
 
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter",
-        "wait 3.5", "game state", "shot town.png",
-        "tap %d %d" % FELT_TAP,
-        "wait 1.5", "game state", "shot view.png", 'game send {"t":"mark","n":1}',
-        "wait 1.5", TABLE_DRAG,
-        "wait 0.5", "shot aim.png", SHOOT_DRAG,
-        "wait 1", "shot mid.png",
-        "wait 1.5", "game state", "wait 1.5", "game state", "wait 1.5", "game state",
-        "wait 1.5", "game state", "shot after.png", 'game send {"t":"mark","n":2}',
-        "wait 1.5", "shot bobcue.png", STAND_TAP,
-        "wait 1", "game state", "game cell 12 9",
-        "wait 3", "tap %d %d" % FELT_TAP,
-        "wait 2.5", "game state",
+        IN_TOWN, "game state", "shot town.png",
+        "tap %d %d" % FELT_TAP, 'until 30 state | "view":true', "game state", "shot view.png",
+        mark(1), coins(1),
+        TABLE_DRAG, "shot aim.png", SHOOT_DRAG,
+        # The server's "poolShot" came before the go-ahead: the balls roll from its arrival.
+        coins(2), "wait 0.3", "shot mid.png",
+        # The announcement: after the toast of Ann sitting down, the next of hers.
+        'until 30 state | !"toast":"Ann sat', 'until 30 state | "toast":"Ann ', "game state", "shot after.png", mark(2),
+        coins(3), "shot bobcue.png", STAND_TAP,
+        'until 30 state | "view":false', "game state", "game cell 12 9",
+        'until 30 state | "cell":[12,9]', "tap %d %d" % FELT_TAP,
+        'until 30 state | "cell":[10,7]', "game state",
         "game simcheck %s %s" % (cases_path, lines_path),
         "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
-        run=s.run(script, args=["--server", server.url, "--size", "900x700"], name="pool")))
+        run=s.run(script, args=["--server", server.url, "--size", "900x700"], data=data,
+                  name="pool", timeout=180)))
     client.start()
 
     # Bob joins and sits once Ann is seated; after Ann's shot it is his turn and he aims.
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
-    bob = server.control("join", {"name": "Bob", "map": "poolhall", "cell": [11, 5]})
-    server.control("act", {"user": "Bob", "messages": [{"t": "poolSit", "table": "t1"}]})
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 40)
-    settled = server.control("pool")["poolhall"]["t1"]
-    server.control("act", {"user": "Bob", "messages": [
-        {"t": "poolAim", "table": "t1", "dir": [0, 1], "power": 0}]})
-    client.join(90)
+    settled = {}
+    if marked(server, 1):
+        bob = server.control("join", {"name": "Bob", "map": "poolhall", "cell": [11, 5]})
+        server.control("act", {"user": "Bob", "messages": [{"t": "poolSit", "table": "t1"}]})
+        go_on(server, 1)
+        if wait_for(lambda: any(m.get("t") == "poolShoot" for m in sent_by(server, "Ann")), 90):
+            go_on(server, 2)
+        if marked(server, 2):
+            settled = server.control("pool")["poolhall"]["t1"]
+            server.control("act", {"user": "Bob", "messages": [
+                {"t": "poolAim", "table": "t1", "dir": [0, 1], "power": 0}]})
+            go_on(server, 3)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
-    if not run:
+    if not run or not settled:
         sys.exit(1)
     states = run.states()
-    check(len(states) == 8, "eight state lines: %s" % states)
+    check(len(states) == 5, "five state lines: %s" % states)
     mine = sent_by(server, "Ann")
 
     # In the hall: the rack on the painted felt and the strip with its green "Sit".
@@ -130,9 +135,9 @@ with Session() as s:
                   if view.pixel(x, y) != mid.pixel(x, y))
     check(changed > 50, "the mid-shot picture differs from the one before (%d samples)" % changed)
     check(mid.count(lambda p: near(p, SHAFT, 6), step=2) == 0, "no cue while the balls roll")
-    toasts = [st.get("toast", "") for st in states[2:6]]
-    check(any(t in ("Ann missed.",) or t.startswith("Ann sank") for t in toasts),
-          "the announcement shows once the balls stop: %s" % toasts)
+    toast = states[2].get("toast", "") if len(states) > 2 else ""
+    check(toast == "Ann missed." or toast.startswith("Ann sank"),
+          "the announcement shows once the balls stop: %s" % toast)
 
     # The balls rest where the server's record puts them: the cue ball's middle is light, its
     # starting point is felt again.
@@ -159,10 +164,10 @@ with Session() as s:
 
     # Standing up closes the page; a tap on the table from afar walks back into its zone.
     check({"t": "poolStand", "table": "t1"} in mine, "Stand up sent poolStand")
-    if len(states) == 8:
-        check(not states[6]["view"], "the page closed on standing up")
-        check(states[7].get("cell") == [10, 7], "Ann walked to the zone's nearest cell: %s"
-              % states[7].get("cell"))
+    if len(states) == 5:
+        check(not states[3]["view"], "the page closed on standing up")
+        check(states[4].get("cell") == [10, 7], "Ann walked to the zone's nearest cell: %s"
+              % states[4].get("cell"))
     moves = [m for m in mine if m.get("t") == "move"]
     check(moves and moves[-1]["c"] == [10, 7], "the last walk went to (10, 7): %s" % moves[-1:])
 

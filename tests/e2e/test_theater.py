@@ -6,17 +6,12 @@ import os
 import subprocess
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, read_png, sent_by, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 PAGE = (40, 170, 90)
 CURTAINS = [(154, 36, 48), (122, 26, 36)]
-
-
-
-
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
 
 
 def near(p, c, within=12):
@@ -27,49 +22,86 @@ def near(p, c, within=12):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "theater", "startCell": [6, 8]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "theater")
     record = server.control("theater", {"now": {"id": "vid 1/é", "by": "Bob", "title": "Cats",
                                        "author": "Cat TV"}, "ago": 95.6})
+    # The web views are windows of their own over the client's: the test takes screenshots of
+    # the whole display between the client's marks, and lets the script go on with a wallet
+    # message once it has them.
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "tap 745 31", "wait 3", "game video", mark(1), "wait 2",
-        "wait 6", "game video",
-        'game send {"t":"act","a":"sit"}', "wait 2", "game state", mark(2), "wait 1",
-        "tap 289 667", "wait 1.5", "tap 66 667", "wait 1", mark(3), "wait 2", "tap 447 327",
-        "type https://example.test/watch?v=a b", "key enter", "wait 1",
-        "game cell 6 6", "wait 3", "game state", "quit",
+        IN_TOWN, "tap 745 31",
+        "until 60 video | slot0{ready=1 state=1", "game video", mark(1), coins(1),
+        # The page has tried to go to another origin: one that were let through would report
+        # within 300 ms.
+        coins(2), "wait 2", "game video",
+        'game send {"t":"act","a":"sit"}', 'until 30 state | "view":true', "game state",
+        mark(2), coins(3),
+        # Mute: the stand-in page then reports the video over.
+        "tap 289 667", "until 30 video | slot0{ready=1 state=0", "tap 66 667",
+        'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4),
+        "tap 447 327", "type https://example.test/watch?v=a b", "key enter",
+        'until 30 state | "sheet":"",',
+        "game cell 6 6", 'until 30 state | "view":false', "game state", "quit",
     ]
     captures = {}
 
-    def capture(n, name):
-        if wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=60):
-            path = s.folder + "/" + name
-            # Unfiltered rows ("-quality 10": fast zlib, filter none) read back quickly.
-            subprocess.run(["import", "-display", s.display, "-window", "root", "-quality", "10",
-                            path],
-                           check=False, timeout=20)
+    def capture(name, shows):
+        """Screenshots of the display until one shows what the test checks (the last is kept
+        either way)."""
+        path = s.folder + "/" + name
+
+        def take():
+            # Only the client's window, which a scripted client opens at (80, 40); unfiltered
+            # rows ("-quality 10": fast zlib, filter none) read back quickly.
+            subprocess.run(["import", "-display", s.display, "-window", "root",
+                            "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10", path],
+                           check=False, timeout=60)
+            try:
+                return shows(read_png(path))
+            except (OSError, ValueError):
+                return False
+        wait_for(take, timeout=40)
+        if os.path.exists(path):
             captures[name] = path
+
+
+    def page_colour(img):
+        """The page's colour in a quick sample (every 6th pixel each way) of a screenshot."""
+        return img.count(lambda p: near(p, PAGE), step=6)
 
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="theater", timeout=120)))
+                  data=data, name="theater", timeout=180)))
     client.start()
-    capture(1, "wall.png")
-    capture(2, "page.png")
-    capture(3, "put.png")
-    client.join(120)
+    if marked(server, 1):
+        capture("wall.png", lambda img: page_colour(img) > 25)
+        go_on(server, 1)
+        wait_for(lambda: any(r["path"] == "/elsewhere.html" for r in server.control("requests")),
+                 timeout=30)
+        go_on(server, 2)
+    if marked(server, 2):
+        capture("page.png", lambda img: page_colour(img) > 250)
+        go_on(server, 3)
+    if marked(server, 3):
+        capture("put.png", lambda img: page_colour(img) == 0)
+        go_on(server, 4)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 
-    players = [r for r in server.control("requests") if r["path"] == "/player.html"]
-    # The whole seconds since "at" when the page was asked for: the sign-in takes a while and
-    # the web engine starts before it fetches the page.
-    since = [int((p["time"] * 1000 - record["now"]["at"]) / 1000) for p in players]
+    requests = server.control("requests")
+    players = [r for r in requests if r["path"] == "/player.html"]
+    opened = [r for r in requests if r["path"] == "/rt/open"]
+    # The whole seconds since "at" when the page is made lie between those at the session's
+    # opening and those when the web engine asked for the page, however slowly it started.
+    def since(r):
+        return int((r["time"] * 1000 - record["now"]["at"]) / 1000)
+    whole = range(since(opened[0]), since(players[0]) + 1) if players and opened else []
     check(len(players) >= 1 and players[0]["query"] in [
-          "v=vid%%201%%2F%%C3%%A9&t=%d&vol=70&mute=0&controls=0" % (since[0] - d) for d in range(4)],
+          "v=vid%%201%%2F%%C3%%A9&t=%d&vol=70&mute=0&controls=0" % t for t in whole],
           "the wall loads the player at the whole second since the start: %s, %s" %
-          ([p["query"] for p in players], since))
+          ([p["query"] for p in players], list(whole)))
     sent = sent_by(server, "Ann")
     lengths = [m for m in sent if m.get("t") == "theaterLength"]
     ended = [m for m in sent if m.get("t") == "theaterEnded"]
@@ -90,7 +122,6 @@ with Session() as s:
     check(len(states) == 2 and states[0].get("view") and not states[1].get("view"),
           "sitting opens the page, standing closes it: %s" % [st.get("view") for st in states])
 
-    from harness import read_png
     if "wall.png" in captures:
         img = read_png(captures["wall.png"])
         green = img.count(lambda p: near(p, PAGE), step=3)

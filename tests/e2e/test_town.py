@@ -10,11 +10,11 @@ import threading
 import time
 
 from harness import Session, check, sent_by, session_of, wait_for
+from signed_in import IN_TOWN, coins, go_on, mark, marked
 
 START = [17, 22]
 DOOR = "house-1-1"  # cells [19, 22] and [20, 22]
 REASON = "The town is closing for the night."
-
 
 
 with Session() as s:
@@ -23,36 +23,38 @@ with Session() as s:
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
 
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter",
-        "wait 3.5", "game state", "shot before.png", 'game send {"t":"mark","n":1}',
-        "wait 1.5", "shot bubble.png", "game say hello",
-        "wait 0.5", "game door " + DOOR,
-        "wait 3.5", "game state", "shot cafe.png", 'game send {"t":"mark","n":2}',
-        "wait 2", "game state", "shot kicked.png", "quit",
+        'until 60 state | "stage":1,', "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+        "type password1", "key enter", IN_TOWN, "game state",
+        # Bob has joined and walked up beside Ann; then he speaks.
+        coins(1), "shot before.png", mark(1), coins(2), "shot bubble.png", "game say hello",
+        "game door " + DOOR, 'until 30 state | "map":"cafe"', "game state", "shot cafe.png",
+        mark(2), 'until 30 state | "stage":1,', "game state", "shot kicked.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
-        run=s.run(script, args=["--server", server.url, "--size", "900x700"], name="town")))
+        run=s.run(script, args=["--server", server.url, "--size", "900x700"], name="town",
+                  timeout=180)))
     client.start()
 
-    # Once Ann is in, Bob joins below her and walks up beside her; he speaks after the
-    # client's first mark, so the shot before it shows him silent.
-    ann = wait_for(lambda: session_of(server, "Ann"))
+    # Once Ann is in, Bob joins below her and walks up beside her (six cells on the server's
+    # clock); he speaks after the client's first mark, so the shot before it shows him silent.
+    ann = wait_for(lambda: session_of(server, "Ann"), timeout=90)
     check(ann is not None and ann["map"] == "central", "Ann's session opens on central: %s" % ann)
-    time.sleep(1.0)
     server.control("join", {"name": "Bob", "cell": [17, 26]})
     server.control("act", {"user": "Bob", "messages": [{"t": "move", "c": [15, 22]}]})
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"))
+    time.sleep(6 / 4.5 + 1)
+    go_on(server, 1)
+    marked(server, 1)
     server.control("act", {"user": "Bob", "messages": [{"t": "chat", "text": "Hi Ann"}]})
+    go_on(server, 2)
 
     # The door walk ends in the cafe; after the client's second mark the server drops the
     # session.
-    cafe = wait_for(lambda: (session_of(server, "Ann") or {}).get("map") == "cafe")
+    cafe = wait_for(lambda: (session_of(server, "Ann") or {}).get("map") == "cafe", timeout=90)
     check(cafe, "walking onto the door moves Ann into the cafe on the server")
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"))
+    marked(server, 2)
     server.control("kick", {"user": "Ann", "reason": REASON})
-    client.join(60)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []

@@ -7,7 +7,8 @@ sends "trainCall"; in the car the windows show the countryside while riding."""
 import threading
 import time
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
 LOCO, CAR = (150, 40, 36), (70, 96, 150)
@@ -19,8 +20,10 @@ ZOOM_IN = "tap 745 31"
 TRACK = (520, 150, 900, 440)  # the track's side of the depot, clear of the figures
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
+def ahead(n):
+    """The go-ahead wallets hold 5000 + n coins: enough for a ticket, which the window checks
+    before it offers one."""
+    return 5000 + n
 
 
 def now_ms():
@@ -40,61 +43,63 @@ def pixels(img, colour, within=10, box=(0, 0, W, H)):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "depot", "startCell": [9, 7]})
-    ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                                     "coins": 5000})["user"]
+    data, ann = signed_in(s, server, "Ann", "train", coins=5000)
+    window = 'until 30 state | "sheet":"trainWindow"'
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", mark(1), "wait 1",
-        "shot standing.png",
-        # The test makes the train leave.
-        mark(2), "wait 1", "shot leave1.png", "wait 1", "shot leave2.png",
+        IN_TOWN, mark(1), coins(ahead(1)), "shot standing.png",
+        # The test makes the train leave: it rolls on the server's clock.
+        mark(2), coins(ahead(2)), "wait 1", "shot leave1.png", "wait 1", "shot leave2.png",
         # Standing again: a tap on it walks Ann to the door.
-        mark(3), "wait 1", "tap %d %d" % TRAIN_TAP, "wait 2.5", "game state",
-        # The escort: a tap meanwhile sends nothing.
-        mark(4), "wait 2", "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 4",
+        mark(3), coins(ahead(3)), "tap %d %d" % TRAIN_TAP, 'until 30 state | "cell":[12,5]',
+        "game state",
+        # The escort of 5 s: a tap meanwhile sends nothing; it ends after 104 % of its time.
+        mark(4), coins(ahead(4)), "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 5.5",
         "shot after.png", mark(5),
-        # The ticket window.
-        "game spot tickets", "wait 3", "game state", "game next", "wait 0.3", "game next",
-        "wait 0.3", "game next", "wait 0.8", "game state", "shot window.png", "tap %d %d" % BUY, "wait 1.5",
-        "shot bought.png", "game close", "game spot tickets", "wait 1", "game state",
+        # The ticket window: Johnny's two lines, each typed out in under a second, then the
+        # window; a second visit opens it at once.
+        "game spot tickets", 'until 30 state | "talking":true', "game state", "wait 0.8",
+        "game next", 'until 30 state | "line":"Tickets are sold', "wait 0.8", "game next",
+        window, "game state", "shot window.png", "tap %d %d" % BUY,
+        'until 30 state | "toast":"Ticket bought', "shot bought.png", "game close",
+        'until 30 state | "sheet":"",', "game spot tickets", window, "game state",
         "game close", mark(6),
         # The far station's call box.
-        "wait 1.5", "game spot callbox", "wait 2.5", "shot callbox.png", "tap %d %d" % CALL,
-        "wait 1", mark(7),
+        'until 60 state | "map":"halifax-station"', "game spot callbox",
+        'until 30 state | "sheet":"callbox"', "shot callbox.png", "tap %d %d" % CALL, mark(7),
         # The car while riding.
-        "wait 2.5", ZOOM_IN, "wait 0.3", ZOOM_IN, "wait 1", "shot car.png", "quit",
+        'until 60 state | "map":"coach"', ZOOM_IN, ZOOM_IN, "wait 1",  # the camera's glide
+        "shot car.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="train", timeout=150)))
+                  data=data, name="train", timeout=240)))
     client.start()
 
-    def at_mark(n, timeout=60):
-        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=timeout)
-
-    if at_mark(1):
+    if marked(server, 1):
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 125000 + 500}})
-    if at_mark(2):
+        go_on(server, ahead(1))
+    if marked(server, 2):
         t0 = now_ms()
         server.control("train", {"train": {"from": "tamber", "to": "halifax", "t0": t0,
                                            "departMs": 6000, "rideMs": 20000,
                                            "approachMs": 6000, "arrives": t0 + 32000}})
-    if at_mark(3):
+        go_on(server, ahead(2))
+    if marked(server, 3):
         server.control("train", {"train": {"at": "tamber", "leaves": now_ms() + 600000}})
-    if at_mark(4):
-        server.control("queue", {"user": "Ann", "messages": [
-            {"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 5000}]})
-    if at_mark(6):
+        go_on(server, ahead(3))
+    if marked(server, 4):
+        go_on(server, ahead(4), [{"t": "escort", "id": ann["id"], "t0": now_ms(), "ms": 5000}])
+    if marked(server, 6):
         server.control("train", {"train": {"at": "halifax"}})
         server.control("train", {"goto": {"user": "Ann", "map": "halifax-station", "cell": [6, 6]}})
-    if at_mark(7):
+    if marked(server, 7):
         t0 = now_ms() - 10000
         server.control("train", {"train": {"from": "tamber", "to": "halifax", "t0": t0,
                                            "departMs": 6000, "rideMs": 60000,
                                            "approachMs": 6000, "arrives": t0 + 72000}})
         server.control("train", {"goto": {"user": "Ann", "map": "coach", "cell": [6, 3]}})
-    client.join(150)
+    client.join(240)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     sent = [m for m in sent_by(server, "Ann") if m.get("t") != "ping"]

@@ -4,7 +4,8 @@ server's journal toasts the count and the chip follows it; a second visit to the
 opens its note again and sends nothing; the street outside lies under its gloomy tint."""
 import threading
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from signed_in import IN_TOWN, mark, marked, signed_in
 
 W, H = 900, 700
 STREET_FLOOR = [(120, 130, 120), (112, 122, 112)]
@@ -16,10 +17,6 @@ def gloomy(c, g=0.4):
     """A colour under the street's multiplied gloom tint."""
     tint = (255 - 70 * g, 255 - 60 * g, 255 - 62 * g)
     return tuple(round(a * round(t) / 255) for a, t in zip(c, tint))
-
-
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
 
 
 def near(p, c, within):
@@ -35,22 +32,24 @@ def brightness(img, box):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "trenton-house", "startCell": [6, 7]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    data, _ = signed_in(s, server, "Ann", "trenton")
+    note = 'until 30 state | "sheet":"trentonNote"'
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4", "game state", "shot inside.png",
-        "game spot find-clock", "wait 3.5", "game state", "shot note.png", "game close",
-        "game cell 6 6", "wait 2", "game spot find-clock", "wait 2.5", "game state",
-        "shot again.png", "game close", mark(1), "wait 3", "shot outside.png", "quit",
+        IN_TOWN, 'until 30 state | "toast":"Welcome to Trenton', "game state", "shot inside.png",
+        "game spot find-clock", note, 'until 30 state | "toast":"Found 1 of 3!"', "game state",
+        "shot note.png", "game close",
+        "game cell 6 6", 'until 30 state | "cell":[6,6]', "game spot find-clock", note,
+        "game state", "shot again.png", "game close", mark(1),
+        'until 60 state | "map":"trenton"', "shot outside.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  name="trenton", timeout=90)))
+                  data=data, name="trenton", timeout=180)))
     client.start()
-    if wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), timeout=60):
+    if marked(server, 1):
         server.control("train", {"goto": {"user": "Ann", "map": "trenton", "cell": [6, 7]}})
-    client.join(90)
+    client.join(180)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 

@@ -1,10 +1,13 @@
 #include "game/core/frame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
 #include "data/json_write.h"
 #include "game/chatlog/chatlog.h"
+#include "game/ambient/ambient.h"
+#include "game/arcade/run.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/overlays.h"
@@ -281,6 +284,18 @@ std::string consoleCommand(const std::string& command) {
                                       profile::shownCard().kind != json::KindNull);
         appendBool(m, "ribbons", profile::myRibbons().kind == json::KindObject);
         appendBool(m, "clubs", profile::clubListing().kind == json::KindObject);
+        // The received sky's weather word ("" before the first) and the birds on the ground.
+        json::addString(m, "sky", state.sky.valid ? state.sky.kind : "");
+        const auto& birds = ambient::ambience().birds;
+        json::addNumber(m, "birds", static_cast<double>(std::count_if(
+                                        birds.begin(), birds.end(),
+                                        [](const ambient::GroundBird& b) { return !b.flying; })));
+        // A request or download is queued or running. Once none is, every answer is handed
+        // over at the start of the next frame, before anything is drawn.
+        appendBool(m, "busy", net::busy());
+        // The open cabinet's run: 0 idle, 1 start sent, 2 countdown, 3 running, 4 ended, 5 the
+        // server's score shown.
+        json::addNumber(m, "arcade", arcade::cabinet().state);
         return json::wrapObject(m);
     }
     if (verb == "account") {  // opens the account sheet, as the main menu will

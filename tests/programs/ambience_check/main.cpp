@@ -5,7 +5,9 @@
 //
 // Console:
 //   state                        "loaded=<0|1> birds=<n> flocks=<n> leaves=<n> butterflies=<n>
-//                                 fireflies=<n>"
+//                                 fireflies=<n> frames=<n>", the last the frames drawn since
+//                                 the scene last changed (sky, season, seed or later), which
+//                                 scripts wait for: the ambience moves on by frames, not time
 //   sky <kind> <hour> <wind>     a received sky of that weather word, hour of the day and wind
 //   season <name>                the season the ambience reads
 //   seed <n>                     reseeds the generator and starts the ambience afresh
@@ -36,6 +38,7 @@ struct Check {
     double sceneTime = kStart;
     std::string season = "summer";
     bool placed = false;
+    long frames = 0;  // drawn since the scene last changed
 };
 
 Check gCheck;
@@ -73,6 +76,7 @@ void frame(float width, float height, float) {
     }
     constexpr float dt = 1.0f / 60;
     state.now += 1000.0 / 60;
+    ++c.frames;
     render::Scene scene;
     scene.map = state.map.get();
     scene.sky = &c.sky;
@@ -104,11 +108,13 @@ std::string console(const std::string& command) {
     if (verb == "state") {
         const ambient::Ambience& a = ambient::ambience();
         std::snprintf(line, sizeof line,
-                      "loaded=%d birds=%zu flocks=%zu leaves=%zu butterflies=%zu fireflies=%zu",
+                      "loaded=%d birds=%zu flocks=%zu leaves=%zu butterflies=%zu fireflies=%zu "
+                      "frames=%ld",
                       c.placed ? 1 : 0, a.birds.size(), a.flocks.size(), a.leaves.size(),
-                      a.butterflies.size(), a.fireflies.size());
+                      a.butterflies.size(), a.fireflies.size(), c.frames);
         return line;
     }
+    if (verb == "sky" || verb == "season" || verb == "seed" || verb == "later") c.frames = 0;
     if (verb == "sky") {
         double hour = 12;
         int wind = 0;
