@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "data/json_write.h"
-#include "game/chatlog/chatlog.h"
 #include "game/ambient/ambient.h"
 #include "game/arcade/run.h"
+#include "game/chatlog/chatlog.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/overlays.h"
