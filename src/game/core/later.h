@@ -143,6 +143,7 @@ void drawScreen(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace cinema
 namespace trenton {
 void onJournal(const json::Value&); void enter(world::Map* map, const json::Value&);
+void forget();  // sign-out: no finds kept for the next citizen
 void tick(double now); void draw(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace trenton
 namespace profile {

@@ -301,6 +301,7 @@ void endSession(const std::string& reason) {
     jobs::forget();
     business::forget();
     pets::forget();
+    trenton::forget();
     places::forget();
     library::forget();
     trade::forget();
