@@ -29,8 +29,8 @@ with Session() as s:
         'until 20 state | "toast":"Bo boards"', "wait 2.5", mark(2),
         # An escort whose every step is already due when it arrives.
         'until 20 state | "toast":"Late"', "wait 0.5", mark(3),
-        # Ann's own: the walk to the door, then the end.
-        'until 20 state | "toast":"Ann boards"', 'until 20 state | "cell":[12,5]', "wait 1.5",
+        # Ann's own: the walk to the door, then the end at 104 % of 2 s.
+        'until 20 state | "toast":"Ann boards"', "shot during.png", "wait 3",
         "shot after.png", "game state", "quit",
     ]
     result = {}
@@ -60,3 +60,13 @@ with Session() as s:
         states = run.states()
         check(len(states) == 1 and states[0].get("cell") == [12, 5],
               "Ann stands at the door after her escort: %s" % states)
+
+        def labels(name):
+            """Pixels of the guests' green name pills over the depot's floor."""
+            img = run.image(name)
+            return sum(1 for y in range(240, 460, 2) for x in range(150, 750, 2)
+                       if max(abs(a - b) for a, b in zip(img.pixel(x, y)[:3], (26, 178, 102))) <= 14)
+        during, after = labels("during.png"), labels("after.png")
+        check(during > 100 and after < 20,
+              "Johnny and Haith show during the escort and are gone after it (%d, %d pixels)"
+              % (during, after))
