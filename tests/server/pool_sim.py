@@ -3,8 +3,10 @@
 Python floats are IEEE doubles and math.sqrt is correctly rounded, so with the same constants,
 stage order and operand order this stops the balls at the same bits as the client.
 
-Run as a script it writes generated shot cases and this module's answer line for each:
+Run as a script it writes generated shot cases and this module's answer line for each, or
+answers the cases of a file:
     python3 pool_sim.py --generate COUNT --seed SEED CASES.json LINES.txt
+    python3 pool_sim.py --answer CASES.json LINES.txt
 """
 
 import json
@@ -20,17 +22,24 @@ POCKETS = ((0.0, 0.0, 2.4), (24.0, -0.5, 2.1), (48.0, 0.0, 2.4),
 
 
 def number(v):
-    """A JSON number as it is, a boolean as 0 or 1, anything else 0; an infinity (a number too
-    large for a double) also reads 0, so no shot turns into NaN positions."""
+    """A JSON number as it is, a boolean as 0 or 1, anything else 0. An infinity (a number too
+    large for a double) stays: the power clamps it to an end of its range, and a ball at an
+    infinite position is off the table."""
     if isinstance(v, bool):
         return 1.0 if v else 0.0
     if isinstance(v, (int, float)):
         try:
-            f = float(v)
-        except OverflowError:
-            return 0.0
-        return f if math.isfinite(f) else 0.0
+            return float(v)
+        except OverflowError:  # an integer too large for a double
+            return math.inf if v > 0 else -math.inf
     return 0.0
+
+
+def direction_number(v):
+    """An element of the cue direction: as number(), but an infinity reads 0, since an infinite
+    direction would turn every position into NaN."""
+    f = number(v)
+    return f if math.isfinite(f) else 0.0
 
 
 def truthy(v):
@@ -176,8 +185,8 @@ def simulate(balls, dir_x, dir_y, power):
 def shot(before, direction, power):
     """A shot as the messages carry it: JSON ball list, [dx, dy], power."""
     d = direction if isinstance(direction, list) else []
-    dx = number(d[0]) if len(d) > 0 else 0.0
-    dy = number(d[1]) if len(d) > 1 else 0.0
+    dx = direction_number(d[0]) if len(d) > 0 else 0.0
+    dy = direction_number(d[1]) if len(d) > 1 else 0.0
     return simulate(parse_balls(before), dx, dy, number(power))
 
 
@@ -238,13 +247,19 @@ def generate(count, seed):
 
 
 def main(argv):
-    if len(argv) != 6 or argv[0] != "--generate" or argv[2] != "--seed":
+    if len(argv) == 3 and argv[0] == "--answer":
+        with open(argv[1]) as f:
+            cases = json.load(f)
+        out = argv[2]
+    elif len(argv) == 6 and argv[0] == "--generate" and argv[2] == "--seed":
+        cases = generate(int(argv[1]), int(argv[3]))
+        with open(argv[4], "w") as f:
+            json.dump(cases, f)
+        out = argv[5]
+    else:
         sys.stderr.write(__doc__)
         return 2
-    cases = generate(int(argv[1]), int(argv[3]))
-    with open(argv[4], "w") as f:
-        json.dump(cases, f)
-    with open(argv[5], "w") as f:
+    with open(out, "w") as f:
         for c in cases:
             f.write(check_line(c) + "\n")
     return 0

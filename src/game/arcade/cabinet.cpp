@@ -108,15 +108,15 @@ void skeeCharge() {
     c.held.skeeCharging = true;
 }
 
+// A release rolls only a charge that started: one held through the countdown or the cooldown
+// after a roll (when skeeCharge refused) rolls nothing and wastes no ball.
 void skeeRoll() {
     Cabinet& c = cabinet();
-    int64_t power = 0;
-    if (c.held.skeeCharging) {
-        double p = std::fmod((state.now - controls().chargeStart) / 1500, 2);
-        if (p > 1) p = 2 - p;
-        power = roundInt(p * 100);
-        c.held.skeeCharging = false;
-    }
+    if (!c.held.skeeCharging) return;
+    double p = std::fmod((state.now - controls().chargeStart) / 1500, 2);
+    if (p > 1) p = 2 - p;
+    const int64_t power = roundInt(p * 100);
+    c.held.skeeCharging = false;
     if (skeeReady()) queueInput("roll", {roundInt(c.held.skeeAim), power});
 }
 

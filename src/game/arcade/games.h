@@ -208,4 +208,13 @@ struct Pinball final : Game {
 struct TipOffset { int64_t x, y; };
 extern const TipOffset kFlipperTips[7];
 
+// The table's fixed pieces in hundredths, as the ball meets them; the screen draws these.
+struct Segment { int64_t ax, ay, bx, by; };
+extern const Segment kPinballWalls[10];
+extern const Segment kPinballLaneGate;  // closes the plunger lane once the ball has left it
+extern const Segment kPinballTargets[3];
+extern const int64_t kPinballBumperX[3], kPinballBumperY[3];
+extern const int64_t kPinballLaneX[3];
+extern const int64_t kPinballPivotX[2], kPinballPivotY;  // the left and right flippers' pivots
+
 }  // namespace game::arcade::sim

@@ -12,27 +12,26 @@ namespace game::arcade::sim {
 const TipOffset kFlipperTips[7] = {{1299, 750}, {1407, 521},  {1474, 278},  {1500, 26},
                                    {1483, -226}, {1424, -472}, {1324, -704}};
 
-namespace {
-
-struct Segment { int64_t ax, ay, bx, by; };
-
-constexpr int64_t kWallRadius = 220, kWallBounce = 5;
-constexpr Segment kWalls[] = {
+const Segment kPinballWalls[10] = {
     {400, 11800, 400, 1200},   {400, 1200, 1400, 300},    {1400, 300, 8200, 300},
     {8200, 300, 9600, 1700},   {9600, 1700, 9600, 16500}, {8800, 4200, 8800, 16500},
     {400, 11800, 2700, 13600}, {8800, 11800, 6500, 13600}, {3800, 500, 3800, 1300},
     {5400, 500, 5400, 1300}};
-constexpr Segment kLaneGate = {8800, 900, 8800, 4200};
+const Segment kPinballLaneGate = {8800, 900, 8800, 4200};
+const Segment kPinballTargets[3] = {{600, 5000, 600, 5600}, {600, 5800, 600, 6400},
+                                    {600, 6600, 600, 7200}};
+const int64_t kPinballBumperX[3] = {3400, 5800, 4600}, kPinballBumperY[3] = {4000, 4000, 5800};
+const int64_t kPinballLaneX[3] = {3000, 4600, 6200};
+const int64_t kPinballPivotX[2] = {2900, 6300}, kPinballPivotY = 13800;
+
+namespace {
+
+constexpr int64_t kWallRadius = 220, kWallBounce = 5;
 constexpr Segment kSlingBacks[] = {{2400, 12000, 1200, 11200}, {1200, 11200, 1200, 9800},
                                    {6800, 12000, 8000, 11200}, {8000, 11200, 8000, 9800}};
 constexpr Segment kSlingFaces[] = {{1200, 9800, 2400, 12000}, {8000, 9800, 6800, 12000}};
-constexpr Segment kTargets[] = {{600, 5000, 600, 5600}, {600, 5800, 600, 6400},
-                                {600, 6600, 600, 7200}};
 constexpr int64_t kTargetBounce = 4;
-constexpr int64_t kBumperX[] = {3400, 5800, 4600}, kBumperY[] = {4000, 4000, 5800};
 constexpr int64_t kBumperReach = 820;
-constexpr int64_t kLaneX[] = {3000, 4600, 6200};
-constexpr int64_t kLeftPivotX = 2900, kRightPivotX = 6300, kPivotY = 13800;
 constexpr int64_t kFlipperRadius = 340, kFlipperBounce = 2;
 constexpr int64_t kPlungerX = 9200, kPlungerY = 15200;
 constexpr int64_t kMaxSpeed = 700;
@@ -124,9 +123,10 @@ int64_t Pinball::bounceSegment(Ball& b, int64_t ax, int64_t ay, int64_t bx, int6
 
 void Pinball::collide() {
     Ball& b = *ball;
-    for (const Segment& s : kWalls) bounceSegment(b, s.ax, s.ay, s.bx, s.by, kWallRadius, kWallBounce);
+    for (const Segment& s : kPinballWalls) bounceSegment(b, s.ax, s.ay, s.bx, s.by, kWallRadius, kWallBounce);
     if (leftTheLane)
-        bounceSegment(b, kLaneGate.ax, kLaneGate.ay, kLaneGate.bx, kLaneGate.by, kWallRadius,
+        bounceSegment(b, kPinballLaneGate.ax, kPinballLaneGate.ay, kPinballLaneGate.bx, kPinballLaneGate.by,
+                      kWallRadius,
                       kWallBounce);
     for (const Segment& s : kSlingBacks)
         bounceSegment(b, s.ax, s.ay, s.bx, s.by, kWallRadius, kWallBounce);
@@ -144,7 +144,7 @@ void Pinball::collide() {
 
     for (size_t i = 0; i < 3; ++i) {
         if (targets[i] != 0) continue;  // a lit target is not in the way
-        const Segment& s = kTargets[i];
+        const Segment& s = kPinballTargets[i];
         if (bounceSegment(b, s.ax, s.ay, s.bx, s.by, kWallRadius, kTargetBounce) < 0) continue;
         targets[i] = ticks;
         if (targets[0] != 0 && targets[1] != 0 && targets[2] != 0) {
@@ -156,28 +156,28 @@ void Pinball::collide() {
     }
 
     for (size_t i = 0; i < 3; ++i) {
-        const int64_t ox = b.x - kBumperX[i], oy = b.y - kBumperY[i];
+        const int64_t ox = b.x - kPinballBumperX[i], oy = b.y - kPinballBumperY[i];
         const int64_t d2 = ox * ox + oy * oy;
         if (d2 >= kBumperReach * kBumperReach) continue;
         int64_t n = isqrt(d2);
         if (n == 0) n = 1;
         const int64_t nx = ox * 1024 / n, ny = oy * 1024 / n;
-        b.x = kBumperX[i] + nx * kBumperReach / 1024;
-        b.y = kBumperY[i] + ny * kBumperReach / 1024;
+        b.x = kPinballBumperX[i] + nx * kBumperReach / 1024;
+        b.y = kPinballBumperY[i] + ny * kBumperReach / 1024;
         b.vx = b.vx / 4 + nx * 420 / 1024;
         b.vy = b.vy / 4 + ny * 420 / 1024;
         if (ticks >= bumperAt[i] + 4) points += 100 * multiplier;
         bumperAt[i] = ticks;
     }
 
-    const int64_t pivots[2] = {kLeftPivotX, kRightPivotX};
+    const int64_t* pivots = kPinballPivotX;
     const int64_t angles[2] = {leftAngle, rightAngle};
     const bool rising[2] = {leftRising, rightRising};
     for (int i = 0; i < 2; ++i) {
         const TipOffset& tip = kFlipperTips[angles[i]];
-        const int64_t tipX = pivots[i] + (i == 0 ? tip.x : -tip.x), tipY = kPivotY + tip.y;
+        const int64_t tipX = pivots[i] + (i == 0 ? tip.x : -tip.x), tipY = kPinballPivotY + tip.y;
         const int64_t t =
-            bounceSegment(b, pivots[i], kPivotY, tipX, tipY, kFlipperRadius, kFlipperBounce);
+            bounceSegment(b, pivots[i], kPinballPivotY, tipX, tipY, kFlipperRadius, kFlipperBounce);
         if (t < 0 || !rising[i]) continue;  // only a rising flipper kicks
         const int64_t k = t * 430 / 1024 + 100;
         b.vx += k * b.nx / 1024;
@@ -186,7 +186,7 @@ void Pinball::collide() {
 
     if (b.y >= 501 && b.y <= 1299) {
         for (size_t i = 0; i < 3; ++i) {
-            if (lanes[i] != 0 || b.x < kLaneX[i] - 400 || b.x > kLaneX[i] + 400) continue;
+            if (lanes[i] != 0 || b.x < kPinballLaneX[i] - 400 || b.x > kPinballLaneX[i] + 400) continue;
             lanes[i] = ticks;
             if (lanes[0] != 0 && lanes[1] != 0 && lanes[2] != 0) {
                 points += 550 * multiplier;

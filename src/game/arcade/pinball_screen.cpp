@@ -17,16 +17,6 @@ namespace {
 uint32_t rgb(uint32_t c) { return withAlpha(c, 1); }
 bool odd(double x) { return int64_t(std::floor(x)) % 2 != 0; }
 
-// The table's fixed pieces as the simulation places them, in hundredths.
-struct Seg { float ax, ay, bx, by; };
-constexpr Seg kWalls[] = {
-    {400, 11800, 400, 1200},   {400, 1200, 1400, 300},    {1400, 300, 8200, 300},
-    {8200, 300, 9600, 1700},   {9600, 1700, 9600, 16500}, {8800, 4200, 8800, 16500},
-    {400, 11800, 2700, 13600}, {8800, 11800, 6500, 13600}, {3800, 500, 3800, 1300},
-    {5400, 500, 5400, 1300}};
-constexpr Seg kLaneGate = {8800, 900, 8800, 4200};
-constexpr Seg kTargets[] = {{600, 5000, 600, 5600}, {600, 5800, 600, 6400}, {600, 6600, 600, 7200}};
-constexpr float kPivotX[2] = {2900, 6300}, kPivotY = 13800;
 
 // A line with round ends, thick t, discs of radius r at both ends.
 void capsule(ImDrawList* dl, ImVec2 a, ImVec2 b, float t, float r, uint32_t col) {
@@ -40,7 +30,8 @@ void capsule(ImDrawList* dl, ImVec2 a, ImVec2 b, float t, float r, uint32_t col)
 void drawPinball(ImDrawList* dl, float w, float h, const sim::Pinball& g, double nowMs,
                  double pressMs) {
     const float u = w / 100;
-    auto P = [&](float x, float y) { return ImVec2(x / 100 * u, y / 100 * u); };
+    // A table position in hundredths, as the simulation keeps its pieces.
+    auto P = [&](int64_t x, int64_t y) { return ImVec2(float(x) / 100 * u, float(y) / 100 * u); };
     auto U = [&](float x, float y) { return ImVec2(x * u, y * u); };
     const int64_t t = g.ticks;
 
@@ -62,22 +53,24 @@ void drawPinball(ImDrawList* dl, float w, float h, const sim::Pinball& g, double
     dl->AddTriangleFilled(U(12, 98), U(24, 120), U(12, 112), rgb(slingLit[0] ? 0xFFFFFF : 0xFF5FB0));
     dl->AddTriangleFilled(U(80, 98), U(68, 120), U(80, 112), rgb(slingLit[1] ? 0xFFFFFF : 0xFF5FB0));
 
-    for (const Seg& s : kWalls) capsule(dl, P(s.ax, s.ay), P(s.bx, s.by), 1.3f * u, 0.65f * u, rgb(0xCFD8D2));
-    if (g.leftTheLane)
-        capsule(dl, P(kLaneGate.ax, kLaneGate.ay), P(kLaneGate.bx, kLaneGate.by), 1.3f * u, 0.65f * u,
-                rgb(0xF2E45A));
+    for (const sim::Segment& s : sim::kPinballWalls)
+        capsule(dl, P(s.ax, s.ay), P(s.bx, s.by), 1.3f * u, 0.65f * u, rgb(0xCFD8D2));
+    if (g.leftTheLane) {
+        const sim::Segment& s = sim::kPinballLaneGate;
+        capsule(dl, P(s.ax, s.ay), P(s.bx, s.by), 1.3f * u, 0.65f * u, rgb(0xF2E45A));
+    }
 
     const bool blink = t - g.lanesDoneAt < 40 && odd(double(t) / 5);
     for (int i = 0; i < 3; ++i) {
         const bool lit = g.lanes[size_t(i)] != 0 || blink;
-        dl->AddCircleFilled(U(30.0f + 16.0f * float(i), 17), 1.8f * u, rgb(lit ? 0xF2E45A : 0x4A4630));
+        dl->AddCircleFilled(P(sim::kPinballLaneX[i], 1700), 1.8f * u, rgb(lit ? 0xF2E45A : 0x4A4630));
     }
     const std::string mult = "x" + std::to_string(g.multiplier);
     screenText(dl, 3.4f * u, 46 * u, 23 * u,
                g.multiplier <= 1 ? withAlpha(0xF4F1EA, 0.35f) : rgb(0x5FFFA8), mult, 0, true);
 
     for (int i = 0; i < 3; ++i) {
-        const Seg& s = kTargets[i];
+        const sim::Segment& s = sim::kPinballTargets[i];
         const ImVec2 a = P(s.ax, s.ay), b = P(s.bx, s.by);
         if (g.targets[size_t(i)] == 0) {
             fillRect(dl, a.x - 0.9f * u, a.y, 1.8f * u, b.y - a.y, rgb(0xF2E45A));
@@ -88,19 +81,20 @@ void drawPinball(ImDrawList* dl, float w, float h, const sim::Pinball& g, double
         }
     }
 
-    const ImVec2 bumpers[3] = {U(34, 40), U(58, 40), U(46, 58)};
     for (int i = 0; i < 3; ++i) {
         const bool hit = t - g.bumperAt[size_t(i)] < 8;
-        dl->AddCircleFilled(bumpers[i], 6 * u, rgb(hit ? 0xFFFFFF : 0x5FE8FF));
-        dl->AddCircleFilled(bumpers[i], 4.08f * u, rgb(hit ? 0xF2E45A : 0x2F5FA8));
-        dl->AddCircleFilled(bumpers[i], 1.8f * u, rgb(0xF4F1EA));
+        const ImVec2 c = P(sim::kPinballBumperX[i], sim::kPinballBumperY[i]);
+        dl->AddCircleFilled(c, 6 * u, rgb(hit ? 0xFFFFFF : 0x5FE8FF));
+        dl->AddCircleFilled(c, 4.08f * u, rgb(hit ? 0xF2E45A : 0x2F5FA8));
+        dl->AddCircleFilled(c, 1.8f * u, rgb(0xF4F1EA));
     }
 
     const int64_t angles[2] = {g.leftAngle, g.rightAngle};
     for (int i = 0; i < 2; ++i) {
         const sim::TipOffset& tip = sim::kFlipperTips[std::clamp<int64_t>(angles[i], 0, 6)];
-        const ImVec2 a = P(kPivotX[i], kPivotY);
-        const ImVec2 b = P(kPivotX[i] + float(i == 0 ? tip.x : -tip.x), kPivotY + float(tip.y));
+        const int64_t px = sim::kPinballPivotX[i], py = sim::kPinballPivotY;
+        const ImVec2 a = P(px, py);
+        const ImVec2 b = P(px + (i == 0 ? tip.x : -tip.x), py + tip.y);
         capsule(dl, a, b, 2.88f * u, 1.44f * u, rgb(0xF4F1EA));
         capsule(dl, a, b, 1.32f * u, 0.66f * u, rgb(0xC0392B));
     }
@@ -111,7 +105,7 @@ void drawPinball(ImDrawList* dl, float w, float h, const sim::Pinball& g, double
     if (q > 0) fillRect(dl, 97 * u, (156 - 30 * q) * u, 1.6f * u, 30 * q * u, rgb(0x5FFFA8));
 
     if (g.ball) {
-        const ImVec2 b = P(float(g.ball->x), float(g.ball->y));
+        const ImVec2 b = P(g.ball->x, g.ball->y);
         tokenGlyph(dl, b.x, b.y, 2.2f * u, 0x6E7880, 0xFFFFFF, 0xFFFFFF, 1);
     }
 

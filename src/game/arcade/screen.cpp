@@ -81,7 +81,9 @@ Hold& holdButton(Hold& h, const std::string& key, std::string_view label, int ki
         const float dx[4] = {0, 1, 0, -1}, dy[4] = {-1, 0, 1, 0};
         const float cx = (r.x0 + r.x1) / 2, cy = (r.y0 + r.y1) / 2 + (h.down ? s : 0);
         const float a = 7 * s * dx[direction], b = 7 * s * dy[direction];
-        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        // On the page's list right after the button, so whatever the page lets over itself
+        // (a sheet) covers the arrow as it covers the button.
+        ImDrawList* dl = frameList;
         dl->AddTriangleFilled(ImVec2(cx + a, cy + b), ImVec2(cx - 0.8f * a - b, cy - 0.8f * b + a),
                               ImVec2(cx - 0.8f * a + b, cy - 0.8f * b - a), withAlpha(0x16151C, 1));
     }
@@ -110,63 +112,71 @@ void drawGame(ImDrawList* dl, const std::string& name, const sim::Game& g, float
     }
 }
 
-void drawOverlay(ImDrawList* dl, float w, float h) {
-    Cabinet& c = cabinet();
+Overlay overlayContent(const Cabinet& c, float w, float h, float d, double now) {
+    Overlay o;
     const json::Value& info = gameInfo(c.game);
-    if (info.kind == json::KindNull || c.state == Running) return;
-    const float d = std::round(std::min(h / 7, w / 12));
-    const double now = state.now;
-    // Texts centred both ways on a point given as fractions of the screen.
-    auto say = [&](const std::string& t, float size, float fx, float fy, uint32_t rgb) {
-        glowText(dl, size, fx * w, fy * h, withAlpha(rgb, 1), t, 0, true);
+    if (info.kind == json::KindNull || c.state == Running) return o;
+    auto say = [&](std::string t, float size, float fx, float fy, uint32_t rgb, int align = 0) {
+        o.texts.push_back({std::move(t), size, fx, fy, rgb, align, 0});
     };
     if (c.state == Idle || c.state == StartSent) {
-        fillRect(dl, 0, 0, w, h, withAlpha(0x080610, 184.0f / 255));
-        say(upper(info.get("name").str()), d, 0.5f, 0.14f, 0xFF5FB0);
-        wrapText(dl, info.get("blurb").str(), 0.5f * w, 0.26f * h, 0.86f * w, 0.42f * d,
-                 withAlpha(0xF4F1EA, 1));
-        say(textString("top"), 0.5f * d, 0.5f, 0.42f, 0xF2E45A);
+        o.dim = 184.0f / 255;
+        say(upper(info.get("name").str()), 1, 0.5f, 0.14f, 0xFF5FB0);
+        o.texts.push_back({info.get("blurb").str(), 0.42f, 0.5f, 0.26f, 0xF4F1EA, 0, 0.86f});
+        say(textString("top"), 0.5f, 0.5f, 0.42f, 0xF2E45A);
         const json::Value& b = c.board;
         if (b.kind == json::KindArray && b.size() > 0) {
-            // Every row the server sent is drawn, but rows below the screen show nothing, so
-            // the loop stops there whatever the board's size.
+            // Rows below the screen show nothing, so the list stops there whatever its size.
             for (size_t i = 0; i < b.size(); ++i) {
                 const float y = 0.5f * h + float(i) * 0.5f * d;
                 if (y - d > h) break;
                 const json::Value& e = b.at(i);
-                glowText(dl, 0.4f * d, 0.18f * w, y, withAlpha(0xF4F1EA, 1),
-                         std::to_string(i + 1) + ". " + cutName(e.get("name").str()), -1, true);
-                glowText(dl, 0.4f * d, 0.82f * w, y, withAlpha(0xF4F1EA, 1),
-                         std::to_string(e.get("best").asInt(0)), 1, true);
+                const float fy = h > 0 ? y / h : 0;
+                say(std::to_string(i + 1) + ". " + cutName(e.get("name").str()), 0.4f, 0.18f, fy,
+                    0xF4F1EA, -1);
+                say(std::to_string(e.get("best").asInt(0)), 0.4f, 0.82f, fy, 0xF4F1EA, 1);
             }
         } else if (b.kind != json::KindObject || b.size() == 0) {
-            say(textString("nobody"), 0.38f * d, 0.5f, 0.52f, 0xCFD8D2);
+            say(textString("nobody"), 0.38f, 0.5f, 0.52f, 0xCFD8D2);
         }
-        if (c.best != 0) say(fill(textString("best"), {{"n", std::to_string(c.best)}}), 0.42f * d, 0.5f, 0.8f, 0x5FE7FF);
+        if (c.best != 0) say(fill(textString("best"), {{"n", std::to_string(c.best)}}), 0.42f, 0.5f, 0.8f, 0x5FE7FF);
         if (int64_t(std::floor(now / 500)) % 2 != 0)
-            say(c.place == "home" ? upper(textString("free")) : "INSERT TOKEN", 0.55f * d, 0.5f, 0.91f, 0x5FFFA8);
+            say(c.place == "home" ? upper(textString("free")) : "INSERT TOKEN", 0.55f, 0.5f, 0.91f, 0x5FFFA8);
     } else if (c.state == Countdown && c.run) {
         const int64_t n = sim::toInt64(std::ceil((c.run->start - now) / 533));
-        say(std::to_string(n), 2 * d, 0.5f, 0.5f, 0xF2E45A);
+        say(std::to_string(n), 2, 0.5f, 0.5f, 0xF2E45A);
     } else if (c.state == Ended || c.state == Result) {
-        fillRect(dl, 0, 0, w, h, withAlpha(0x080610, 0.72f));
-        say(textString("gameOver"), d, 0.5f, 0.2f, 0xFF5FB0);
+        o.dim = 0.72f;
+        say(textString("gameOver"), 1, 0.5f, 0.2f, 0xFF5FB0);
         const json::Value& r = c.result;
         if (r.kind == json::KindNull) {
-            say("\u2026", d, 0.5f, 0.5f, 0xF4F1EA);
-            return;
+            say("\u2026", 1, 0.5f, 0.5f, 0xF4F1EA);
+            return o;
         }
-        say(textString("score") + ": " + std::to_string(sim::toInt64(r.get("score").num())), 0.7f * d, 0.5f,
+        say(textString("score") + ": " + std::to_string(sim::toInt64(r.get("score").num())), 0.7f, 0.5f,
             0.36f, 0xF4F1EA);
-        if (r.get("record").kind == json::KindBool && r.get("record").boolean)
-            say(textString("record"), 0.55f * d, 0.5f, 0.48f, 0xF2E45A);
+        // The shared reading of a flag: true or a non-zero number.
+        if (r.get("record").flag(false)) say(textString("record"), 0.55f, 0.5f, 0.48f, 0xF2E45A);
         const int32_t t = r.get("tickets").asInt(0);
-        say(t ? fill(textString("won"), {{"n", std::to_string(t)}}) : textString("none"), 0.7f * d, 0.5f, 0.62f,
+        say(t ? fill(textString("won"), {{"n", std::to_string(t)}}) : textString("none"), 0.7f, 0.5f, 0.62f,
             t ? 0x5FFFA8 : 0xCFD8D2);
-        if (r.get("capped").kind == json::KindBool && r.get("capped").boolean)
-            wrapText(dl, textString("capped"), 0.5f * w, 0.74f * h, 0.8f * w, 0.36f * d, withAlpha(0xF2E45A, 1));
-        say(fill(textString("best"), {{"n", std::to_string(r.get("best").asInt(0))}}), 0.42f * d, 0.5f, 0.88f,
+        if (r.get("capped").flag(false))
+            o.texts.push_back({textString("capped"), 0.36f, 0.5f, 0.74f, 0xF2E45A, 0, 0.8f});
+        say(fill(textString("best"), {{"n", std::to_string(r.get("best").asInt(0))}}), 0.42f, 0.5f, 0.88f,
             0x5FE7FF);
+    }
+    return o;
+}
+
+void drawOverlay(ImDrawList* dl, float w, float h) {
+    const float d = std::round(std::min(h / 7, w / 12));
+    const Overlay o = overlayContent(cabinet(), w, h, d, state.now);
+    if (o.dim > 0) fillRect(dl, 0, 0, w, h, withAlpha(0x080610, o.dim));
+    for (const OverlayText& t : o.texts) {
+        if (t.wrap > 0)
+            wrapText(dl, t.text, t.fx * w, t.fy * h, t.wrap * w, t.size * d, withAlpha(t.rgb, 1));
+        else
+            glowText(dl, t.size * d, t.fx * w, t.fy * h, withAlpha(t.rgb, 1), t.text, t.align, true);
     }
 }
 

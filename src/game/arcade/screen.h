@@ -3,8 +3,10 @@
 // hold buttons and the local canvas on which the games draw in their own coordinates.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "interface/layers.h"
 
@@ -24,6 +26,7 @@ struct Invaders;
 struct Pinball;
 struct Skee;
 }
+struct Cabinet;
 
 // A hold button's state this frame.
 struct Hold {
@@ -37,6 +40,23 @@ Hold holdStep(const std::string& key, bool down);  // the edge bookkeeping behin
 void forgetHoldButtons();
 
 void drawCabinet(ImDrawList* dl, const ui::Rect& content);
+
+// The overlay over a game's screen outside a running game: what it says, chosen apart from the
+// drawing. Sizes are in the screen's text unit d, positions fractions of the screen.
+struct OverlayText {
+    std::string text;
+    float size = 1;        // in d
+    float fx = 0.5f, fy = 0.5f;
+    uint32_t rgb = 0;      // 0xRRGGBB
+    int align = 0;         // -1 starts at fx, 0 centred, 1 ends at fx
+    float wrap = 0;        // > 0: wrapped at this fraction of the width, centred, not outlined
+};
+struct Overlay {
+    float dim = 0;  // alpha of the dark backing; 0: none
+    std::vector<OverlayText> texts;
+};
+// The overlay for the screen of w x h with text unit d at frame clock now (ms).
+Overlay overlayContent(const Cabinet& c, float w, float h, float d, double nowMs);
 void drawOverlay(ImDrawList* dl, float w, float h);
 
 // The games' screens, each in local coordinates (0,0)-(w,h) on the cabinet's canvas. Chomp's

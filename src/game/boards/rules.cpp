@@ -38,7 +38,11 @@ void chessCandidates(const BoardState& p, std::vector<Move>& out) {
         if (colourOf(code) != me || code.size() < 2) continue;
         const int r = s / 8, c = s % 8;
         const char kind = code[1];
-        auto target = [&](int t) { return t >= 0 && colourOf(b[static_cast<size_t>(t)]) != me; };
+        // Empty or the other colour: a piece of an unknown colour is neither, and stays.
+        auto target = [&](int t) {
+            return t >= 0 && (b[static_cast<size_t>(t)].empty() ||
+                              colourOf(b[static_cast<size_t>(t)]) == them);
+        };
         if (kind == 'N' || kind == 'K') {
             for (const Step& d : kind == 'N' ? kKnight : kKing) {
                 const int t = square(r + d.dr, c + d.dc);
@@ -78,10 +82,14 @@ void chessCandidates(const BoardState& p, std::vector<Move>& out) {
                     for (int k = 1; k <= 7; ++k) {
                         const int t = square(r + d.dr * k, c + d.dc * k);
                         if (t < 0) break;
-                        const char col = colourOf(b[static_cast<size_t>(t)]);
-                        if (col == me) break;
-                        out.push_back(Move{s, t, 0, {}, {}});
-                        if (col != 0) break;
+                        const std::string& there = b[static_cast<size_t>(t)];
+                        if (there.empty()) {
+                            out.push_back(Move{s, t, 0, {}, {}});
+                            continue;
+                        }
+                        // Any piece ends the ray; only the other colour's is taken.
+                        if (colourOf(there) == them) out.push_back(Move{s, t, 0, {}, {}});
+                        break;
                     }
                 }
             };

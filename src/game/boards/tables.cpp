@@ -7,6 +7,7 @@
 #include "game/boards/boards.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
+#include "game/homes/homes.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/pages.h"
@@ -158,10 +159,26 @@ void enter(const json::Value& map) {
     }
 }
 
+namespace {
+
+// A board table placed as furniture in the home being shown: "f" and the piece's number.
+bool homeTable(const std::string& id) {
+    if (id.size() < 2 || id[0] != 'f') return false;
+    for (const auto& [n, piece] : homes::placed())
+        if (id == "f" + std::to_string(n)) return isTablePiece(piece.item);
+    return false;
+}
+
+}  // namespace
+
 void onBoard(const json::Value& msg) {
     const json::Value& record = msg.get("table");
     const std::string id = record.get("id").str();
     const json::Value* before = tableState(id);
+    // Only this place's tables: those its "map" message listed, one the player chose here, or
+    // one placed in this home. A record for another place's table opens nothing and is not
+    // kept, so the records stay as many as the place's tables.
+    if (!before && !homeTable(id)) return;
     const bool satBefore = before && mySide(*before) != 0;
     tables[id] = record;
     if (mySide(record) != 0 && !satBefore) watch(id);

@@ -141,6 +141,7 @@ void drawContent(ImDrawList* dl, const ui::Rect& R, double) {
 
 void put() {
     auto field = std::make_shared<ui::Field>();
+    field->maxChars = 200;  // an address longer than that is cut, pasted or typed
     SheetOptions o;
     o.closable = true;
     o.side = false;

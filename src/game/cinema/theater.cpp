@@ -140,9 +140,14 @@ void sync(double clock, const Quad& wall, bool fullPageOpen, bool theaterPageOpe
     const std::string& id = now.get("id").str();
     const std::string key = id + "@" + toText(now.get("at"));
     if (key != t.lastKey) {
+        // A new play: slot 0 still holds the last load, whose length and end are not this
+        // play's. No request this frame closes the slot; the next frame loads the new play, and
+        // only its own page reports.
         t.lastKey = key;
         t.lengthSent = false;
         t.endedSent = false;
+        ui::wake();
+        return;
     }
     const double elapsed = std::max((clock - at) / 1000, 0.0);
     if (theaterPageOpen) {

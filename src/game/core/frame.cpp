@@ -143,6 +143,7 @@ void runFrame(float width, float height, float frameSeconds) {
         homes::musicTick();
         business::buildLots();
         cinema::tick();
+        runTimedSteps(net::serverNow(), state.now);
     }
     pocket::musicTick();
 

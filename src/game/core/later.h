@@ -61,6 +61,7 @@ void onBoard(const json::Value&); void onJob(const json::Value&); void onSpots(c
 void onSpot(const json::Value&); void onPaid(const json::Value&);
 void onWorking(const json::Value&); void onStory(const json::Value&);
 void onDogsOut(const json::Value& out); void reset(); void pics(Pics& pics, double t, double now);
+void paceStory(double t, double now);  // the story corner's next line when due
 std::string current();  // the held job's id, "" when none (the pet store's dog walking)
 bool dogsOut();         // the pets' simulation sends the dogs out
 std::string season();   // the current season (the town ambience)
@@ -132,6 +133,7 @@ namespace train {
 void onTrain(const json::Value& train); void onAnnounce(const json::Value&);
 void onTicket(const json::Value&); void onEscort(const json::Value&);
 void enter(world::Map* map, const json::Value&); void drawTrain(Pics& pics, double t);
+void runSteps(double now);  // the escort's due steps
 void drawWindows(ImDrawList*, render::Renderer&, render::Scene&);
 void drawSmoke(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace train
@@ -141,6 +143,7 @@ void drawScreen(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace cinema
 namespace trenton {
 void onJournal(const json::Value&); void enter(world::Map* map, const json::Value&);
+void forget();  // sign-out: no finds kept for the next citizen
 void tick(double now); void draw(ImDrawList*, render::Renderer&, render::Scene&);
 }  // namespace trenton
 namespace profile {

@@ -198,7 +198,6 @@ void spotPics(Pics& pics, double t) {
 void pics(Pics& pics, double t, double now) {
     spotPics(pics, t);
     if (!state.workSheet || !state.map) return;
-    paceStory(t, now);
     storyPics(pics, t, now);
 }
 

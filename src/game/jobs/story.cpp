@@ -54,7 +54,7 @@ void onStory(const json::Value& m) {
 }
 
 void paceStory(double t, double now) {
-    // The scene is built more than once a frame (the pointer asks for it too).
+    // One line at most per frame, whatever the time the frame caught up on.
     if (!record || now == lastPaced) return;
     Story& s = *record;
     if (s.next >= s.lines.size() || t < s.lines[s.next].at) return;

@@ -146,7 +146,7 @@ std::vector<Ball> parseBalls(const json::Value& v) {
     // A longer list than a table holds would make every step quadratic in its length.
     for (const json::Value& e : v.items()) {
         if (out.size() >= maxBalls) break;
-        out.push_back({e.get("n").asInt(0), finiteNum(e.get("x")), finiteNum(e.get("y")),
+        out.push_back({e.get("n").asInt(0), e.get("x").num(0), e.get("y").num(0),
                        e.get("in").flag(false)});
     }
     return out;
@@ -201,7 +201,7 @@ SimResult simulate(const std::vector<Ball>& balls, double dirX, double dirY, dou
 std::string simCheck(const json::Value& c) {
     const json::Value& dir = c.get("dir");
     const SimResult r = simulate(parseBalls(c.get("before")), finiteNum(dir.at(0)),
-                                 finiteNum(dir.at(1)), finiteNum(c.get("power")), 4);
+                                 finiteNum(dir.at(1)), c.get("power").num(0), 4);
     std::string line = "ms " + json::numberText(r.durationMs);
     for (const Ball& b : r.after) {
         if (b.in) {

@@ -29,8 +29,10 @@ inline constexpr double simStep = 1.0 / 480;
 inline constexpr int maxSteps = 6720;    // 14 s of play
 inline constexpr size_t maxBalls = 16;   // a table's balls; longer lists are cut
 
-// A number of a message: its value, a boolean 0 or 1, anything else 0. Infinities (a JSON
-// number too large for a double) also read 0, so no shot turns into NaN positions.
+// An element of a cue direction (or a drawn position): its value, a boolean 0 or 1, anything
+// else 0. Infinities (a JSON number too large for a double) also read 0, so no shot turns into
+// NaN positions. The power and the balls' positions keep an infinity: the power clamps it to
+// full or least power, and a ball at an infinite position is off the table.
 double finiteNum(const json::Value& v);
 
 // The balls of a JSON ball list, in order, at most maxBalls; not an array: none.

@@ -10,6 +10,7 @@
 #include "data/registry.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/homes/homes.h"
 #include "game/hud/later.h"
 #include "game/pool/pool.h"
 #include "game/state.h"
@@ -204,6 +205,15 @@ void onTable(const json::Value& m) {
     const json::Value& record = m.get("table");
     const std::string id = record.get("id").str();
     const json::Value* old = stateOf(id);
+    // Only this place's tables (its own, those its "map" message listed, or a pool table placed
+    // in this home, "f" and the piece's number): a record for another place opens nothing and
+    // is not kept, so the records stay as many as the place's tables.
+    const auto homeTable = [&] {
+        for (const auto& [n, piece] : homes::placed())
+            if (id == "f" + json::intText(n)) return isTablePiece(piece.item);
+        return false;
+    };
+    if (!old && !tableById(id) && !homeTable()) return;
     const bool wasSeated = old && hasSeat(*old, state.myId);
     states[id] = record;
     const json::Value& stored = states[id];
@@ -236,7 +246,7 @@ void onShot(const json::Value& m) {
     const json::Value& before = m.get("before");
     const std::vector<Ball> balls = parseBalls(before);
     SimResult r = simulate(balls, finiteNum(dir.at(0)), finiteNum(dir.at(1)),
-                           finiteNum(m.get("power")), 4);
+                           m.get("power").num(0), 4);
     Anim a;
     a.frames = std::move(r.frames);
     a.frameMs = r.frameMs;

@@ -303,6 +303,7 @@ void endSession(const std::string& reason) {
     business::forget();
     pets::forget();
     events::petStates() = events::PetStates{};  // no trail runs on from the last citizen's figures
+    trenton::forget();
     places::forget();
     library::forget();
     trade::forget();

@@ -14,6 +14,11 @@
 
 namespace game {
 
+void runTimedSteps(double t, double now) {
+    train::runSteps(t);
+    jobs::paceStory(t, now);
+}
+
 render::Scene scene(bool backdrop) {
     render::Scene s;
     s.map = state.map.get();

@@ -31,6 +31,10 @@ world::Person makeNpc(const world::NpcSpot& entry, world::Map* map, int index);
 
 // Scene of the frame: the town, or the reduced backdrop scene behind the pre-town screens
 render::Scene scene(bool backdrop);
+// The features' timed steps due at server time t (frame clock now), run in the frame's tick
+// before any scene is gathered: building or drawing a scene never changes the world, so the
+// figures a scene points at live until the frame is drawn.
+void runTimedSteps(double t, double now);
 
 // Automation console commands that need the town; "" when the command is not one of them
 std::string townCommand(const std::string& line);

@@ -76,7 +76,6 @@ std::vector<Placement> layout(const world::Map* map, double now) {
 }
 
 void drawTrain(std::vector<render::Pic>& pics, double t) {
-    runSteps(t);
     const world::Map* map = state.map.get();
     const std::vector<Placement> placed = layout(map, t);
     if (placed.empty()) return;

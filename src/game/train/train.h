@@ -106,6 +106,13 @@ void pearl();
 void johnnyAboard();
 void onTicket(const json::Value& m);
 int32_t ticketsHeld();  // rail tickets in the inventory
+// The window's buy button: "buy" with the ticket's price in thousands, enabled while the coins
+// pay for it and fewer tickets than "most" are held.
+struct BuyButton {
+    std::string label;
+    bool enabled = false;
+};
+BuyButton buyButton(int32_t coins, int32_t held);
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Rail

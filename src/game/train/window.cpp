@@ -42,12 +42,8 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     sheetText(dl, s, statusLine(net::serverNow()), kStatusColour, 15);
     const int32_t held = ticketsHeld();
     sheetNote(dl, s, fill(textOf("have"), {{"n", std::to_string(held)}}));
-    const json::Value& ticket = doc().get("ticket");
-    const int32_t price = intOf(ticket.get("price"), 0);
-    const int32_t most = intOf(ticket.get("most"), 1);
-    const bool can = state.coins >= price && held < most;
-    if (choiceRow(dl, s, {{fill(textOf("buy"), {{"price", thousands(price)}}), 0, can}}) == 0)
-        sendType("trainTicket");
+    const BuyButton buy = buyButton(state.coins, held);
+    if (choiceRow(dl, s, {{buy.label, 0, buy.enabled}}) == 0) sendType("trainTicket");
     if (optionCard(dl, s, textOf("howMenu"), true)) {
         closeSheet();
         talkTo(findByName("johnny"), texts("people.johnny.hello"), nullptr);
@@ -74,6 +70,13 @@ void openWindowSheet() {
 }
 
 }  // namespace
+
+BuyButton buyButton(int32_t coins, int32_t held) {
+    const json::Value& ticket = doc().get("ticket");
+    const int32_t price = intOf(ticket.get("price"), 0);
+    const int32_t most = intOf(ticket.get("most"), 1);
+    return {fill(textOf("buy"), {{"price", thousands(price)}}), coins >= price && held < most};
+}
 
 int32_t ticketsHeld() {
     return intOf(homes::inventory().get("materials").get("railticket"), 0);

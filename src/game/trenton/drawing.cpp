@@ -152,34 +152,58 @@ void drawDarkness(ImDrawList* dl, float w, float h, float d, const std::vector<L
             }
         }
     }
+    // The colours: 255 x alpha limited to 0..1, rounded half away from zero. For a value in
+    // 0..255 adding 0.5 is exact in single precision, so truncating the sum rounds it.
     col.resize(alpha.size());
-    for (size_t k = 0; k < alpha.size(); ++k) {
-        // Rounded half away from zero; the value is never negative here.
-        const float v = 255 * std::clamp(alpha[k], 0.0f, 1.0f);
-        const int a = static_cast<int>(static_cast<double>(v) + 0.5);
-        col[k] = IM_COL32(4, 5, 9, a);
+    size_t k = 0;
+#if defined(__SSE2__)
+    {
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1), k255 = _mm_set1_ps(255);
+        const __m128 half = _mm_set1_ps(0.5f);
+        const __m128i rgb = _mm_set1_epi32(static_cast<int>(IM_COL32(4, 5, 9, 0)));
+        for (; k + 4 <= alpha.size(); k += 4) {
+            const __m128 a = _mm_min_ps(_mm_max_ps(_mm_loadu_ps(&alpha[k]), zero), one);
+            const __m128i byte = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(a, k255), half));
+            const __m128i packed = _mm_or_si128(rgb, _mm_slli_epi32(byte, IM_COL32_A_SHIFT));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(&col[k]), packed);
+        }
     }
+#endif
+    for (; k < alpha.size(); ++k) {
+        const float v = 255 * std::clamp(alpha[k], 0.0f, 1.0f);
+        col[k] = IM_COL32(4, 5, 9, static_cast<int>(v + 0.5f));
+    }
+
+    // The mesh, a row of cells per reservation, written straight into the reserved buffers:
+    // going through the list's write helpers reloads its pointers for every vertex.
     const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
     const int cells = cols - 1;
     for (int j = 0; j + 1 < rows; ++j) {
         dl->PrimReserve(6 * cells, 4 * cells);
+        ImDrawVert* vtx = dl->_VtxWritePtr;
+        ImDrawIdx* idx = dl->_IdxWritePtr;
+        unsigned int base = dl->_VtxCurrentIdx;
         const float y0 = static_cast<float>(j) * s, y1 = static_cast<float>(j + 1) * s;
         const ImU32* top = &col[static_cast<size_t>(j) * static_cast<size_t>(cols)];
         const ImU32* bottom = top + cols;
-        for (int i = 0; i < cells; ++i) {
-            const float x0 = static_cast<float>(i) * s, x1 = static_cast<float>(i + 1) * s;
-            const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
-            dl->PrimWriteIdx(base);
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1));
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2));
-            dl->PrimWriteIdx(base);
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2));
-            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 3));
-            dl->PrimWriteVtx(ImVec2(x0, y0), uv, top[i]);
-            dl->PrimWriteVtx(ImVec2(x1, y0), uv, top[i + 1]);
-            dl->PrimWriteVtx(ImVec2(x1, y1), uv, bottom[i + 1]);
-            dl->PrimWriteVtx(ImVec2(x0, y1), uv, bottom[i]);
+        float x0 = 0;
+        for (int i = 0; i < cells; ++i, vtx += 4, idx += 6, base += 4) {
+            const float x1 = static_cast<float>(i + 1) * s;
+            idx[0] = static_cast<ImDrawIdx>(base);
+            idx[1] = static_cast<ImDrawIdx>(base + 1);
+            idx[2] = static_cast<ImDrawIdx>(base + 2);
+            idx[3] = static_cast<ImDrawIdx>(base);
+            idx[4] = static_cast<ImDrawIdx>(base + 2);
+            idx[5] = static_cast<ImDrawIdx>(base + 3);
+            vtx[0] = ImDrawVert{ImVec2(x0, y0), uv, top[i]};
+            vtx[1] = ImDrawVert{ImVec2(x1, y0), uv, top[i + 1]};
+            vtx[2] = ImDrawVert{ImVec2(x1, y1), uv, bottom[i + 1]};
+            vtx[3] = ImDrawVert{ImVec2(x0, y1), uv, bottom[i]};
+            x0 = x1;
         }
+        dl->_VtxWritePtr = vtx;
+        dl->_IdxWritePtr = idx;
+        dl->_VtxCurrentIdx = base;
     }
 }
 

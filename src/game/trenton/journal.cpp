@@ -87,6 +87,12 @@ Journal& journal() {
     return j;
 }
 
+void forget() {
+    Journal& j = journal();
+    j.found.clear();
+    j.total = 0;
+}
+
 const json::Value& doc() { return data::doc("trenton"); }
 
 std::string text(const char* key) { return doc().get("text").get(key).str(); }

@@ -47,6 +47,7 @@ const json::Value* findById(const std::string& id);
 
 void enter(world::Map* map, const json::Value& msg);
 void onJournal(const json::Value& j);
+void forget();  // sign-out: the next citizen's finds are not this one's
 bool arrived(const world::Spot& spot);  // true when the spot was a find
 void openJournal();
 void hud();

@@ -145,7 +145,10 @@ public:
         // Pages inside go with their window.
         for (auto p = pages_.begin(); p != pages_.end();) {
             if (p->second->host == handle) {
+                // The view outlives its record until the window goes: none of its handlers
+                // may reach the freed record meanwhile.
                 g_signal_handlers_disconnect_by_data(p->second->content, p->second.get());
+                g_signal_handlers_disconnect_by_data(p->second->view, p->second.get());
                 p = pages_.erase(p);
             } else {
                 ++p;
@@ -224,6 +227,7 @@ public:
         if (it == pages_.end()) return;
         Page& page = *it->second;
         g_signal_handlers_disconnect_by_data(page.content, &page);
+        g_signal_handlers_disconnect_by_data(page.view, &page);  // "decide-policy"
         gtk_widget_destroy(GTK_WIDGET(page.view));
         pages_.erase(it);
         flush();

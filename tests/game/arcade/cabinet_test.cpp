@@ -20,6 +20,7 @@
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/pages.h"
+#include "interface/panels.h"
 #include "interface/widgets.h"
 #include "support/headless_gui.h"
 
@@ -108,6 +109,64 @@ TEST_F(CabinetTest, PlungerAndSkeePowerByHoldTime) {
         ASSERT_EQ(r.pending.size(), 1u);
         EXPECT_EQ(r.pending[0].values, (std::vector<int64_t>{-7, k.power})) << k.held;
     }
+}
+
+// A release rolls only a charge the game accepted: a press held through the countdown, or
+// made during the cooldown after a roll, rolls nothing and wastes no ball.
+TEST_F(CabinetTest, ASkeeReleaseWithoutAChargeRollsNothing) {
+    arcade::cabinet().game = "skee";
+    arcade::onGo(json::parse(R"({"game":"skee","seed":3,"id":1})"));
+    ASSERT_EQ(arcade::cabinet().state, arcade::Countdown);
+    arcade::skeeCharge();
+    arcade::drive(state.now += 1600);
+    ASSERT_EQ(arcade::cabinet().state, arcade::Running);
+    arcade::skeeRoll();
+    const arcade::Run& r = *arcade::cabinet().run;
+    EXPECT_TRUE(r.pending.empty());
+
+    const auto rolls = [&] {
+        size_t n = 0;
+        for (const auto* list : {&r.log, &r.pending})
+            for (const arcade::Entry& e : *list) n += e.action == "roll";
+        return n;
+    };
+    arcade::skeeCharge();
+    state.now += 750;
+    arcade::skeeRoll();
+    arcade::drive(state.now += 20);  // the roll is applied: the cooldown begins
+    ASSERT_EQ(rolls(), 1u);
+    arcade::skeeCharge();  // refused during the cooldown
+    arcade::drive(state.now += 2000);
+    arcade::skeeRoll();
+    EXPECT_EQ(rolls(), 1u);
+}
+
+// The hold buttons' arrows go on the page's own list right after their buttons, so a sheet
+// the page lets over itself covers them; none goes to the foreground list.
+TEST_F(CabinetTest, HoldButtonArrowsStayOnThePageUnderASheet) {
+    testing_gui::startHeadless(800, 600);
+    ImGui::NewFrame();
+    state.screenW = 800;
+    state.screenH = 600;
+    arcade::open("eel", "");
+    playing("eel");
+    game::openSheet("over", [](ImDrawList*, game::Sheet&) {}, {});
+    ImDrawList* page = ImGui::GetBackgroundDrawList();
+    game::drawPage(page, state.now);
+    const int sheetFrom = page->VtxBuffer.Size;
+    game::drawSheet(page, 1.0f / 60);
+    const ImU32 arrow = arcade::withAlpha(0x16151C, 1);
+    const auto count = [&](const ImDrawList* dl, int from, int to) {
+        int n = 0;
+        for (int i = from; i < to; ++i) n += dl->VtxBuffer[i].col == arrow;
+        return n;
+    };
+    const ImDrawList* front = ImGui::GetForegroundDrawList();
+    EXPECT_EQ(count(front, 0, front->VtxBuffer.Size), 0);
+    EXPECT_GE(count(page, 0, sheetFrom), 4 * 3) << "four arrows, drawn before the sheet";
+    game::closeSheet();
+    ImGui::EndFrame();
+    testing_gui::stopHeadless();
 }
 
 TEST_F(CabinetTest, PinballPointerHoldsASideUntilRelease) {

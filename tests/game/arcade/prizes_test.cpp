@@ -5,8 +5,11 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/arcade/prizes.h"
+#include "game/hud/later.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "interface/panels.h"
+#include "world/person.h"
 
 namespace {
 
@@ -35,6 +38,37 @@ TEST(ArcadePrizes, ShortAffordableAndTakenCards) {
     EXPECT_EQ(card(R"({"kind":"furniture","item":"lamp","tickets":1e300})").price, INT32_MAX);
     state.owned.clear();
     state.tickets = 0;
+}
+
+TEST(ArcadePrizes, OwnedClothesShowTaken) {
+    ASSERT_TRUE(data::loadLooks(R"({"items":[{"id":"cap_red","slot":"hat","name":"Red cap"}]})", "null"));
+    const json::Value prize = json::parse(R"({"kind":"clothes","item":"cap_red","tickets":1})");
+    state.owned = {"cap_red"};
+    EXPECT_TRUE(arcade::prizeCard(prize).taken);
+    EXPECT_EQ(arcade::prizeCard(prize).name, "Red cap");
+    state.owned.clear();
+    EXPECT_FALSE(arcade::prizeCard(prize).taken);
+    data::loadLooks(R"({"items":[]})", "null");
+}
+
+// Benny greets the first time only; the counter opens after his lines, and at once afterwards.
+TEST(ArcadePrizes, BennyGreetsOnceThenOpensTheCounter) {
+    data::gameDoc = json::parse(R"({"people":{"benny":{"hello":["Tickets for prizes!"]}}})");
+    world::Person benny;
+    benny.id = -40;
+    benny.npc = true;
+    benny.npcId = "benny";
+    state.npcs.push_back(benny);
+    arcade::benny();
+    EXPECT_TRUE(game::talking());
+    EXPECT_FALSE(game::isSheetOpen("arcade-prizes"));
+    game::resetTalk();
+    arcade::benny();
+    EXPECT_FALSE(game::talking());
+    EXPECT_TRUE(game::isSheetOpen("arcade-prizes"));
+    game::closeSheet();
+    state.npcs.clear();
+    data::gameDoc = json::Value();
 }
 
 TEST(ArcadePrizes, AClothesPrizeIsWornInItsSlotOnThePlayersLook) {

@@ -128,6 +128,24 @@ TEST(BoardRules, NoKingKeepsEveryCandidateAndIsNeverCheck) {
     EXPECT_FALSE(inCheck(p));
 }
 
+// Only an empty square or the other colour's piece is a target: a piece of an unknown colour
+// ("xQ") is never taken, and it ends a slider's ray like any piece.
+TEST(BoardRules, PiecesOfAnUnknownColourAreNeverCaptured) {
+    for (const char* mover : {"wN", "wK", "wR", "wQ"}) {
+        BoardState p = fromFen("8/8/8/8/8/8/8/8 w - -");
+        p.b[36] = mover;  // e4
+        p.b[19] = "xQ";   // d6: a knight's step
+        p.b[35] = "xQ";   // d4: beside, on a line
+        p.b[34] = "bP";   // c4: behind the unknown piece
+        p.b[37] = "bP";   // f4: beside, the other colour
+        const auto moves = chessMoves(p);
+        EXPECT_FALSE(hasMove(moves, 36, 19)) << mover;
+        EXPECT_FALSE(hasMove(moves, 36, 35)) << mover;
+        EXPECT_FALSE(hasMove(moves, 36, 34)) << mover << ": the ray stops at the unknown piece";
+        if (mover[1] != 'N') EXPECT_TRUE(hasMove(moves, 36, 37)) << mover;
+    }
+}
+
 TEST(BoardRules, EnPassantCapturesOntoTheEmptySquareAndRemovesThePawn) {
     BoardState p = fromFen("4k3/8/8/3pP3/8/8/8/4K3 w - d6");
     ASSERT_EQ(p.ep, 19);

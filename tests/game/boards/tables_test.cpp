@@ -56,6 +56,7 @@ struct Boards : ::testing::Test {
         selected = -1;
         lastSaid.clear();
         docAsked = true;  // no download from unit tests
+        enter(json::parse(R"({"boards":[{"id":"b1"},{"id":"b2"},{"id":"c1"},{"id":"t"}]})"));
         game::townSentCapture = &sent;
     }
     void TearDown() override {
@@ -186,6 +187,15 @@ TEST_F(Boards, BoardMessageOpensTheWindowOnceAndToastsEachNewLine) {
     EXPECT_EQ(tableState("x")->get("game").str(), "checkers");
     EXPECT_NE(tableState(""), nullptr);
     EXPECT_EQ(tableState("b1"), nullptr);
+}
+
+// A record for a table of another place (the player seated there) opens nothing here and is
+// not kept; one of a board table placed in the home being shown does.
+TEST_F(Boards, ARecordForAnotherPlacesTableOpensNothing) {
+    board(record("cafe-1", "chess", kAnn, kBob));
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(watched, "");
+    EXPECT_EQ(tableState("cafe-1"), nullptr);
 }
 
 TEST_F(Boards, GetUpSendsStandAndClosesTheWindow) {

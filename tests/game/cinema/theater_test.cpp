@@ -2,6 +2,7 @@
 // page's texts and audience, the wall tap and the page opened by sitting.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,10 +10,16 @@
 #include "data/catalogue.h"
 #include "game/cinema/page.h"
 #include "game/cinema/theater.h"
+#include "game/screens/fake_browser.h"
 #include "game/screens/screens.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/colours.h"
+#include "interface/kit.h"
 #include "interface/pages.h"
+#include "interface/panels.h"
+#include "game/talk/talk.h"
+#include "platform/platform.h"
 #include "world/map.h"
 #include "world/person.h"
 
@@ -51,6 +58,8 @@ TEST_F(TheaterSync, StartsAtTheServersSecondOnTheWall) {
     play(R"({"id":"vid","at":1000000,"by":"ann","title":"T"})");
     frame(1000000 - 3000);
     EXPECT_FALSE(request()) << "nothing before the start";
+    frame(1000000 + 95600);
+    EXPECT_FALSE(request()) << "the play's first frame only arms it";
     frame(1000000 + 95600);
     ASSERT_TRUE(request());
     EXPECT_EQ(request()->video, "vid");
@@ -100,17 +109,76 @@ TEST_F(TheaterSync, LengthAndEndAreReportedOncePerPlay) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1], R"({"t":"theaterEnded","id":"vid"})");
 
-    // Same video, a new start: both go again.
+    // Same video, a new start: the frame it appears in sets no request and reads no report, so
+    // the slot closes and the next frame loads it again.
     play(R"({"id":"vid","at":2000})");
     frame(9000);
-    EXPECT_EQ(sent.size(), 4u);
+    EXPECT_FALSE(request());
+    EXPECT_EQ(sent.size(), 2u);
+    frame(9100);
+    EXPECT_TRUE(request());
 
     // A known length is never reported.
     sent.clear();
     report.state = 1;
     play(R"({"id":"vid","at":3000,"duration":300})");
     frame(9000);
+    frame(9100);
     EXPECT_TRUE(sent.empty());
+}
+
+// The sync and the screens' update together over a fake browser, frame by frame: the sync sees
+// the report the update read in the frame before.
+struct TheaterHandOver : TheaterSync {
+    std::shared_ptr<screentest::FakeBrowser> browser = std::make_shared<screentest::FakeBrowser>();
+    screentest::RecordViews views{browser};
+    screens::Frame screenFrame;
+
+    std::vector<std::string> frameLog(double clock) {
+        sync(clock, kWall, false, false, screenState(0));
+        browser->log.clear();
+        screenFrame.base = "http://town.test";
+        screens::update(views, screenFrame);
+        views.records.pump();
+        return browser->log;
+    }
+    void post(const std::string& text) {
+        const plat::WebViewRecord* r = views.records.find(0);
+        ASSERT_TRUE(r && browser->sinks.count(r->page));
+        browser->sinks[r->page](text);
+    }
+};
+
+TEST_F(TheaterHandOver, ANewPlayReloadsAndReportsOnlyFromItsOwnLoad) {
+    using Log = std::vector<std::string>;
+    const auto loads = [](const std::string& id) {
+        return Log{"go http://town.test/player.html?v=" + id + "&t=1&vol=0&mute=0&controls=0"};
+    };
+    play(R"({"id":"A","at":1000})");
+    EXPECT_EQ(frameLog(2000), Log{}) << "the play's first frame only arms it";
+    EXPECT_EQ(frameLog(2000), loads("A"));
+    post(R"({"kind":"info","duration":213,"state":0})");
+    frameLog(3000);
+    frameLog(3100);
+    EXPECT_EQ(sent, (Log{R"({"t":"theaterLength","id":"A","seconds":213})",
+                         R"({"t":"theaterEnded","id":"A"})"}));
+
+    // B right after A: nothing is sent from A's page, and B loads.
+    sent.clear();
+    play(R"({"id":"B","at":4000})");
+    EXPECT_EQ(frameLog(5000), Log{"close"});
+    EXPECT_EQ(frameLog(5000), loads("B"));
+    frameLog(5100);
+    EXPECT_TRUE(sent.empty());
+    post(R"({"kind":"info","duration":99.6,"state":1})");
+    frameLog(5200);
+    frameLog(5300);
+    EXPECT_EQ(sent, Log{R"({"t":"theaterLength","id":"B","seconds":100})"});
+
+    // B again from a new start reloads.
+    play(R"({"id":"B","at":6000})");
+    EXPECT_EQ(frameLog(7000), Log{"close"});
+    EXPECT_EQ(frameLog(7000), loads("B"));
 }
 
 TEST(TheaterPure, RoomNumbers) {
@@ -228,6 +296,115 @@ TEST_F(TheaterPage, SittingOpensAndStandingClosesOnlyThatPage) {
     EXPECT_FALSE(theater().pageOpen);
     EXPECT_TRUE(theater().record.get("now").kind == json::KindNull);
     EXPECT_FALSE(click(0, 0));
+}
+
+// The page drawn in the headless GUI with the player seated in the theater: its content, its bar
+// and any sheet over it, as a frame of the game draws them.
+struct TheaterPageDrawn : TheaterPage {
+    kit::Kit k;
+    std::vector<std::string> sent;
+    void SetUp() override {
+        TheaterPage::SetUp();
+        data::gameDoc = json::parse(R"({"cinema":{"title":"Theater {n}","nothing":"Nothing playing",
+            "put":"Put on a video","putTitle":"Put on a video","putLead":"A video address",
+            "putHint":"https://","putGo":"Queue it","mute":"Mute","volume":"Volume"}})");
+        townSentCapture = &sent;
+        state.screenW = 800;
+        state.screenH = 600;
+        auto map = std::make_shared<world::Map>();
+        map->name = "theater";
+        state.map = map;
+        state.myId = 7;
+        state.people[7].id = 7;
+        state.people[7].sit = true;
+        hud();
+        ASSERT_TRUE(isPageOpen(&pageId));
+    }
+    void TearDown() override {
+        closeSheet();
+        townSentCapture = nullptr;
+        data::hairColours.clear();
+        TheaterPage::TearDown();
+    }
+    ImDrawList* frame(float x, float y, bool down) {
+        ImDrawList* dl = k.frame(x, y, down);
+        plat::pumpText();
+        drawPage(dl, state.now);
+        kit::drawSheetLayer(dl);
+        return dl;
+    }
+    void tap(float x, float y) {
+        frame(x, y, true);
+        frame(x, y, false);
+        frame(x, y, false);
+    }
+};
+
+TEST_F(TheaterPageDrawn, TheAddressFieldHoldsTwoHundredCharacters) {
+    tap(30, 569);  // the bar's first button
+    ASSERT_TRUE(isSheetOpen("cinemaPut"));
+    // The field lies somewhere down the middle of the sheet: tap until it takes the typing.
+    for (float y = 200; y < 420 && !ui::typing(); y += 8) tap(400, y);
+    ASSERT_TRUE(ui::typing());
+    const std::string typed = "https://videos.example/" + std::string(227, 'a');
+    ASSERT_EQ(typed.size(), 250u);
+    ImGui::GetIO().AddInputCharactersUTF8(typed.c_str());
+    frame(400, 100, false);
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, true);
+    frame(400, 100, false);
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, false);
+    frame(400, 100, false);
+    ASSERT_EQ(sent.size(), 1u);
+    const json::Value m = json::parse(sent[0]);
+    EXPECT_EQ(m.get("t").str(), "theaterQueue");
+    EXPECT_EQ(m.get("url").str(), typed.substr(0, 200));
+}
+
+// The audience's heads: people 1 to 9 of the seated others in the front row's nine seats,
+// 10 to 17 in the back row's eight, the back row half a seat to the right.
+TEST_F(TheaterPageDrawn, TheAudienceFillsTheFrontRowThenTheBack) {
+    data::hairColours = {{"1", 1, "Red", "#ff0000"}, {"2", 2, "Green", "#00ff00"}};
+    for (int id = 1; id <= 17; ++id) {
+        state.people[id + 10].id = id + 10;
+        state.people[id + 10].sit = true;
+        state.people[id + 10].look.hairColour = id <= 9 ? 1 : 2;
+    }
+    ImDrawList* dl = frame(-100, -100, false);
+    const ImU32 red = ui::hexColour("#ff0000", 1), green = ui::hexColour("#00ff00", 1);
+    // The content rectangle: below the title bar, above the page's bar.
+    const float top = 60, bottom = 600 - 62, H = bottom - top, W = 800;
+    const float frontHead = bottom - 0.09f * H - 0.05f * H, backHead = bottom - 2 * 0.09f * H - 0.05f * H;
+    const float D = 0.045f * H;
+    struct Row { ImU32 col; float y, seatW, offset; int seats; };
+    for (const Row& r : {Row{red, frontHead, W / 9, 0.5f, 9}, Row{green, backHead, W / 8, 1.0f, 8}}) {
+        std::vector<bool> seen(static_cast<size_t>(r.seats), false);
+        int n = 0;
+        for (const ImDrawVert& v : dl->VtxBuffer) {
+            if (v.col != r.col) continue;
+            ++n;
+            EXPECT_NEAR(v.pos.y, r.y, D + 2);
+            const int seat = static_cast<int>(std::floor(v.pos.x / r.seatW - r.offset + 0.5f));
+            if (seat >= 0 && seat < r.seats) seen[static_cast<size_t>(seat)] = true;
+        }
+        EXPECT_GT(n, 0);
+        for (int i = 0; i < r.seats; ++i) EXPECT_TRUE(seen[static_cast<size_t>(i)]) << r.seats << " " << i;
+    }
+}
+
+TEST_F(TheaterPage, RosaGreetsOnlyWhenSheIsThere) {
+    data::gameDoc = json::parse(R"({"people":{"rosa":{"hello":["Popcorn?","Enjoy the show."]}}})");
+    rosa();
+    EXPECT_FALSE(talking());
+    world::Person r;
+    r.id = -5;
+    r.npc = true;
+    r.npcId = "rosa";
+    state.npcs.push_back(r);
+    rosa();
+    EXPECT_TRUE(talking());
+    EXPECT_EQ(talkState().lines, (std::vector<std::string>{"Popcorn?", "Enjoy the show."}));
+    resetTalk();
+    state.npcs.clear();
 }
 
 }  // namespace

@@ -83,24 +83,26 @@ TEST_F(StoryTime, LinesShowOnePerFrameOverTheReaderInListOrder) {
     story(1e15, R"(,"lines":[[0,"Once"],[true,"upon a time"],[0,"there was"],[1e15,"a cat"],)"
                 R"([0,"never"]],"cheer":"Hooray"})");
     game::Pics pics;
-    jobs::pics(pics, 1000, 100);
+    jobs::pics(pics, 1000, 100);  // drawing the corner speaks no line: the frame's tick does
+    EXPECT_EQ(reader().speech, "");
+    jobs::paceStory(1000, 100);
     EXPECT_EQ(reader().speech, "Once");
     EXPECT_EQ(reader().speechUntil, 100 + 1500 - 200);
     EXPECT_EQ(reader().talkUntil, 100 + 680);
-    jobs::pics(pics, 1000, 100);  // the same frame builds the scene again: no second line
+    jobs::paceStory(1000, 100);  // the same frame again: no second line
     EXPECT_EQ(reader().speech, "Once");
-    jobs::pics(pics, 1000, 116);
+    jobs::paceStory(1000, 116);
     EXPECT_EQ(reader().speech, "upon a time");
     EXPECT_EQ(reader().talkUntil, 116 + 995);
-    jobs::pics(pics, 1000, 132);
+    jobs::paceStory(1000, 132);
     EXPECT_EQ(reader().speech, "there was");
-    jobs::pics(pics, 1000, 148);  // the next line is not due, and the one after waits for it
+    jobs::paceStory(1000, 148);  // the next line is not due, and the one after waits for it
     EXPECT_EQ(reader().speech, "there was");
     EXPECT_EQ(jobs::story()->next, 3u);
 
     // A reader who is not on the map loses the line; the pacing goes on.
     state.people.erase(kReader);
-    jobs::pics(pics, 1e15, 164);
+    jobs::paceStory(1e15, 164);
     EXPECT_EQ(jobs::story()->next, 4u);
 }
 

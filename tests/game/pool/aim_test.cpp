@@ -1,6 +1,5 @@
-// Aiming and shooting: the power wave and the shot's rounding, the aim throttle, the held rotate
-// button, the arrow keys and Space through a headless GUI frame, the starting aim and the aim
-// guide's prediction.
+// Aiming and shooting: the power wave and the shot's rounding, the aim throttle, the arrow keys
+// and Space through a headless GUI frame, the starting aim and the aim guide's prediction.
 #include <cmath>
 
 #include "game/pool/fixture.h"
@@ -71,23 +70,6 @@ TEST_F(Pool, AimMessagesWaitForTheThrottle) {
     pool::rotateAim(10);
     EXPECT_EQ(sent.size(), 2u);
     EXPECT_NEAR(degreesOfAim(), 30, 1e-9) << "every turn counts, sent or not";
-}
-
-TEST_F(Pool, AHeldRotateButtonSpeedsUpAfterTwelveRepeats) {
-    myShot();
-    // What the bar does when the right button goes down.
-    pool::aim.rotateDir = 1;
-    pool::aim.rotateCount = 0;
-    pool::rotateAim(0.25);
-    pool::aim.rotateNext = state().now + 70;
-    EXPECT_NEAR(degreesOfAim(), 0.25, 1e-9);
-    pool::tick();
-    EXPECT_NEAR(degreesOfAim(), 0.25, 1e-9) << "not before 70 ms";
-    for (int i = 1; i <= 14; ++i) {
-        state().now += 70;
-        pool::tick();
-    }
-    EXPECT_NEAR(degreesOfAim(), 0.25 + 12 * 0.25 + 2 * 1, 1e-9);
 }
 
 TEST_F(Pool, ArrowKeysTurnTheAimAndSpaceShoots) {

@@ -1,6 +1,7 @@
 // The pool shot simulation: cushions, pockets and mouths, the power range, overlaps, the step
 // limit, the choice of cue ball, the ball-list reader, and the console's answer lines checked
-// byte for byte against the town server's own simulation over generated shots.
+// byte for byte against the town server's own simulation over generated shots and over cases
+// written from the rules for reading a shot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -165,7 +166,7 @@ TEST(PoolSim, BallListsAreReadTotallyAndCutAtSixteen) {
     EXPECT_TRUE(b[0].in);
     EXPECT_EQ(b[1].n, 0) << "a non-object reads as a cue ball at the origin";
     EXPECT_EQ(b[2].n, 0);
-    EXPECT_EQ(b[2].x, 0) << "an infinite coordinate reads 0";
+    EXPECT_EQ(b[2].x, std::numeric_limits<double>::infinity()) << "off the table";
     EXPECT_EQ(b[2].y, -2.5);
     EXPECT_FALSE(b[2].in);
     EXPECT_EQ(b[3].n, -2);
@@ -176,6 +177,58 @@ TEST(PoolSim, BallListsAreReadTotallyAndCutAtSixteen) {
     const auto cut = game::pool::parseBalls(json::parse(many + "]"));
     ASSERT_EQ(cut.size(), 16u);
     EXPECT_EQ(cut.back().n, 15);
+}
+
+// The town server's answer lines for the given cases (a JSON array), one per case.
+std::vector<std::string> serverLines(const std::string& cases) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(TC_BINARY_DIR) / "tests" / "pool_simcheck";
+    fs::create_directories(dir);
+    const std::string in = (dir / "written.json").string(), out = (dir / "written.txt").string();
+    std::ofstream(in) << cases;
+    const std::string cmd = "python3 '" TC_SOURCE_DIR "/tests/server/pool_sim.py' --answer '" + in +
+                            "' '" + out + "'";
+    std::vector<std::string> lines;
+    if (std::system(cmd.c_str()) != 0) return lines;
+    std::ifstream l(out);
+    for (std::string line; std::getline(l, line);) lines.push_back(line);
+    return lines;
+}
+
+// Each shot as a message may carry it beside the same shot written plainly, read by the rules:
+// a number as it is, a boolean 0 or 1, anything else 0; the power clamped into 0.03..1 (so an
+// infinity is full or least power); an infinite direction element 0; a ball at an infinite
+// position off the table; "n" truncated; "in" true or a non-zero number. The client and the
+// town server give the plain shot's line for both.
+TEST(PoolSim, BothSimulationsReadAShotByTheRules) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"power":1e999,"dir":[1,0],"before":[{"n":0,"x":10,"y":12}]})",
+         R"({"power":1,"dir":[1,0],"before":[{"n":0,"x":10,"y":12}]})"},
+        {R"({"power":-1e999,"dir":[1,0],"before":[{"n":0,"x":10,"y":12}]})",
+         R"({"power":0.03,"dir":[1,0],"before":[{"n":0,"x":10,"y":12}]})"},
+        {R"({"power":true,"dir":[true,"1"],"before":[{"n":0,"x":10,"y":12}]})",
+         R"({"power":1,"dir":[1,0],"before":[{"n":0,"x":10,"y":12}]})"},
+        {R"({"power":"full","dir":[1e999,1],"before":[{"n":0,"x":10,"y":12}]})",
+         R"({"power":0,"dir":[0,1],"before":[{"n":0,"x":10,"y":12}]})"},
+        {R"({"power":0.5,"dir":[1],"before":[{"n":0.9,"x":10,"y":12},{"n":8.7,"x":1e999,"y":5}]})",
+         R"({"power":0.5,"dir":[1,0],"before":[{"n":0,"x":10,"y":12},{"n":8,"x":60,"y":5}]})"},
+        {R"({"power":0.6,"dir":[1,0.2],"before":[{"n":0,"x":10,"y":true},{"n":3,"x":30,"y":13,"in":2}]})",
+         R"({"power":0.6,"dir":[1,0.2],"before":[{"n":0,"x":10,"y":1},{"n":3,"x":30,"y":13,"in":true}]})"},
+    };
+    std::string all = "[";
+    for (const auto& [sent, plain] : cases) all += std::string(all.size() > 1 ? "," : "") + sent + "," + plain;
+    const std::vector<std::string> server = serverLines(all + "]");
+    ASSERT_EQ(server.size(), 2 * std::size(cases));
+    size_t i = 0;
+    for (const auto& [sent, plain] : cases) {
+        const std::string want = game::pool::simCheck(json::parse(plain));
+        EXPECT_EQ(game::pool::simCheck(json::parse(sent)), want) << sent;
+        EXPECT_EQ(server[2 * i], want) << sent;
+        EXPECT_EQ(server[2 * i + 1], want) << plain;
+        ++i;
+    }
+    // The full-power shot is not the least one.
+    EXPECT_NE(server[0], server[2]);
 }
 
 TEST(PoolSim, SimCheckLinesMatchTheServersSimulation) {

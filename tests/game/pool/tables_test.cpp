@@ -2,6 +2,7 @@
 // for their shot, and tables at home.
 #include <cmath>
 
+#include "game/homes/homes.h"
 #include "game/pool/pool.h"
 #include "game/pool/fixture.h"
 
@@ -166,6 +167,9 @@ TEST_F(Pool, HomeTablesAreSatAtOrWatched) {
         EXPECT_EQ(pool::isTablePiece(c.piece), c.table) << c.doc << " " << c.piece;
     }
 
+    // The hall doubles as a home with the table piece 12 placed in it.
+    data::store("pool", "{}");
+    game::homes::enter(*state().map, json::parse(R"({"owner":7,"items":[{"id":12,"item":"game-pool"}]})"));
     pool::useAtHome(12);
     EXPECT_EQ(sent.back(), R"({"t":"poolSit","table":"f12"})") << "no record yet";
     record(R"({"id":"f12","phase":"practice","seats":[{"id":8}]})");
@@ -178,6 +182,18 @@ TEST_F(Pool, HomeTablesAreSatAtOrWatched) {
     EXPECT_EQ(pool::watched, "f12");
     pool::useAtHome(-3);
     EXPECT_EQ(sent.back(), R"({"t":"poolSit","table":"f-3"})");
+    game::homes::enter(*state().map, json::Value());
+}
+
+// A record for a table of another place, even one seating the player, opens nothing here and
+// is not kept: neither another map's table nor a home piece that is not placed here.
+TEST_F(Pool, ARecordForAnotherPlacesTableOpensNothing) {
+    for (const char* id : {"hall2-t1", "f12"}) {
+        record(std::string(R"({"id":")") + id + R"(","phase":"play","turn":7,"seats":[{"id":7},{"id":8}]})");
+        EXPECT_FALSE(game::isPageOpen()) << id;
+        EXPECT_EQ(pool::watched, "") << id;
+        EXPECT_EQ(pool::stateOf(id), nullptr) << id;
+    }
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/state.h"
+#include "game/town/town.h"
 #include "game/train/train.h"
 #include "network/net.h"
+#include "render/fixture.h"
 #include "world/person.h"
 
 namespace {
@@ -35,6 +37,7 @@ struct EscortTest : ::testing::Test {
         state.people.clear();
         state.extras.clear();
         state.map.reset();
+        state.renderer.setMap(nullptr);
         data::gameDoc = json::Value();
     }
     void useMap(bool door) {
@@ -137,6 +140,30 @@ TEST_F(EscortTest, EnteringAPlaceClearsTheScene) {
     EXPECT_FALSE(escort().active);
     EXPECT_TRUE(escort().steps.empty());
     EXPECT_FALSE(escortingMe(t0));
+}
+
+// The frame in which the end step falls due: a scene gathered and drawn before the frame's tick
+// changes nothing in the world it points at; the tick ends the scene before the frame's own
+// scene is gathered, which then holds no guest.
+TEST_F(EscortTest, DrawingNeverEndsTheSceneItDraws) {
+    rendertest::Gui gui;
+    rendertest::FakeGpu gpu;
+    state.renderer.resize(800, 600, 1);
+    state.renderer.setMap(state.map.get());
+    t0 = net::serverNow() - 20000;  // every step is due
+    for (int32_t id : {8, 7}) {     // a citizen seen from the platform, then the player
+        escortFor(id, 10000);
+        render::Scene before = game::scene(false);
+        state.renderer.draw(gui.frame(), before, 1.0f / 60);
+        EXPECT_TRUE(escort().active) << id;
+        EXPECT_EQ(state.extras.size(), 2u) << id;
+
+        game::runTimedSteps(net::serverNow(), state.now);
+        EXPECT_FALSE(escort().active) << id;
+        render::Scene after = game::scene(false);
+        state.renderer.draw(gui.frame(), after, 1.0f / 60);
+        for (const world::Person* p : after.people) EXPECT_TRUE(p->id > 0) << id;
+    }
 }
 
 }  // namespace

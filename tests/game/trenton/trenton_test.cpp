@@ -8,10 +8,12 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/hud/hud.h"
+#include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "game/trenton/trenton.h"
 #include "imgui.h"
+#include "render/fixture.h"
 #include "interface/panels.h"
 #include "support/headless_gui.h"
 #include "world/person.h"
@@ -112,6 +114,16 @@ TEST_F(Trenton, FindsReportOnceAndOpenTheirNote) {
     EXPECT_EQ(sent.size(), 1u);
 }
 
+TEST_F(Trenton, TheNextCitizenAfterASignOutReportsTheFindsAgain) {
+    onJournal(json::parse(R"({"found":["find-clock"],"total":3})"));
+    game::endSession("");
+    EXPECT_TRUE(journal().found.empty());
+    EXPECT_EQ(journal().total, 0);
+    useMap("trenton-house", "inside");
+    EXPECT_TRUE(arrived(world::Spot{"find-clock", "", {}}));
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"explore","id":"find-clock"})"}));
+}
+
 TEST_F(Trenton, EnteringWelcomesOnceAndSetsTheWhisperTimer) {
     useMap("central", "town");
     enter(state.map.get(), json::parse(R"({"t":"map"})"));
@@ -188,6 +200,98 @@ TEST(TrentonLight, HashAndFlicker) {
         EXPECT_EQ(f, flicker(31.2, t));  // the seed is truncated
     }
     EXPECT_TRUE(std::isfinite(flicker(NAN, 1e300)));
+
+    // Exact values, worked out from the rule by hand: a failing spell (slow 0.0847) at its dim
+    // (fast 0.0847) and bright (fast 0.9999) ends, a rare dip (fast 0.0116) and the shimmer
+    // (fast 0.6790) of a steady light (slow 0.9999).
+    struct Case {
+        double seed, t;
+        float want;
+    };
+    for (const Case& c : {Case{31, 0, 0.1f}, Case{31, 270, 0.9f}, Case{31, 9180, 0.2f},
+                          Case{31, 7830, 0.6790417f * 0.15f + 0.85f}})
+        EXPECT_NEAR(flicker(c.seed, c.t), c.want, 1e-6f) << c.seed << " " << c.t;
+}
+
+// The area's drawing against a small bound map: the lights inside, the tint outside and the
+// sparkles over the finds.
+struct TrentonDrawing : Trenton {
+    rendertest::Gui gui;
+    rendertest::FakeGpu gpu;
+    std::unique_ptr<world::Map> map = rendertest::smallMap("inside");
+    render::Renderer r;
+    render::Scene scene;
+    ImDrawList* dl = nullptr;
+    void SetUp() override {
+        Trenton::SetUp();
+        r.resize(512, 256, 1);
+        r.setMap(map.get());
+        scene.frameClock = 5000;
+        dl = gui.frame();
+    }
+};
+
+TEST_F(TrentonDrawing, BeamsByDaylightAndOnlyThePlayersOwnLightFalters) {
+    const json::Value cfg = json::parse(R"({"beams":[[40,40,10]]})");
+    EXPECT_FLOAT_EQ(insideLights(r, scene, cfg, 1)[0].strength, 0.85f);
+    EXPECT_FLOAT_EQ(insideLights(r, scene, cfg, 0)[0].strength, 0.25f);
+
+    world::Person mine = rendertest::figure(map.get(), 3, 3, nullptr), other = mine;
+    mine.id = 7;
+    other.id = 8;
+    scene.people = {&mine, &other};
+    scene.me = &mine;
+    // A frame clock at which sin(T / 23) is negative: a faltering light takes the hashed level.
+    scene.frameClock = 5000;
+    while (std::sin(scene.frameClock / 23) > 0) scene.frameClock += 1;
+    const auto strengths = [&] {
+        std::vector<float> out;
+        for (const Light& l : insideLights(r, scene, json::Value(), 1)) out.push_back(l.strength);
+        return out;
+    };
+    EXPECT_EQ(strengths(), (std::vector<float>{1, 0.95f, 1, 0.95f})) << "no falter set";
+    journal().lampFlickerUntil = scene.frameClock + 1000;
+    const std::vector<float> faltering = strengths();
+    ASSERT_EQ(faltering.size(), 4u);
+    EXPECT_LT(faltering[0], 1) << "the player's own light falters";
+    EXPECT_FLOAT_EQ(faltering[1], faltering[0] * 0.95f);
+    EXPECT_EQ(faltering[2], 1) << "another figure's never does";
+    journal().lampFlickerUntil = scene.frameClock;  // lies behind the frame: steady again
+    EXPECT_EQ(strengths()[0], 1);
+}
+
+TEST_F(TrentonDrawing, OutdoorsByDayOnlyTheTint) {
+    map->kind = "town";
+    const json::Value cfg = json::parse(R"({"flicker":[[40,40,20],[60,40,20],[80,40,20]]})");
+    const auto drawn = [&](float daylight) {
+        const int before = dl->VtxBuffer.Size;
+        drawOutside(dl, r, scene, cfg, daylight);
+        return dl->VtxBuffer.Size - before;
+    };
+    const int day = drawn(1), dusk = drawn(0.75f), night = drawn(0);
+    EXPECT_EQ(day, 4) << "one filled rectangle";
+    EXPECT_EQ(dusk, 4);
+    EXPECT_GT(night, day) << "lamps glow at night";
+}
+
+TEST_F(TrentonDrawing, SparklesOnlyOverFindsStillToFind) {
+    const auto vertices = [&] {
+        const int before = dl->VtxBuffer.Size;
+        drawSparkles(dl, r, scene);
+        return dl->VtxBuffer.Size - before;
+    };
+    map->spots = {world::Spot{"find-clock", "", {{4, 4}, {5, 4}}}};
+    // A moment of the find's cycle at which its cross shows.
+    for (scene.frameClock = 0; scene.frameClock < 1400 && vertices() == 0; scene.frameClock += 50) {}
+    const int one = vertices();
+    ASSERT_EQ(one, 8) << "a cross of two rectangles";
+    map->spots.push_back(world::Spot{"find", "", {{4, 4}, {5, 4}}});    // too short
+    map->spots.push_back(world::Spot{"find-nowhere", "", {}});          // no cells
+    map->spots.push_back(world::Spot{"fond-clock", "", {{4, 4}, {5, 4}}});
+    EXPECT_EQ(vertices(), one) << "only the find with cells";
+    map->spots.resize(1);
+    onJournal(json::parse(R"({"found":["find-clock"]})"));
+    EXPECT_EQ(vertices(), 0) << "found already";
 }
 
 TEST(TrentonLight, DarknessAroundOneLight) {

@@ -1,0 +1,41 @@
+// The ticket window's buy button: its price label in thousands and when it is enabled.
+#include <gtest/gtest.h>
+
+#include "data/catalogue.h"
+#include "data/registry.h"
+#include "game/train/train.h"
+
+namespace {
+
+using game::train::buyButton;
+
+struct TrainWindow : ::testing::Test {
+    void SetUp() override {
+        data::store("train", R"({"home":"tamber","ticket":{"price":1500,"most":2}})");
+        data::gameDoc = json::parse(R"({"train":{"buy":"Buy a ticket, {price} coins"}})");
+    }
+    void TearDown() override {
+        data::store("train", "null");
+        data::gameDoc = json::Value();
+    }
+};
+
+TEST_F(TrainWindow, TheBuyButtonNeedsTheCoinsAndRoomForATicket) {
+    struct Case {
+        int32_t coins, held;
+        bool enabled;
+    };
+    for (const Case& c : {Case{1500, 0, true}, Case{1499, 0, false}, Case{5000, 1, true},
+                          Case{5000, 2, false}, Case{5000, 3, false}, Case{0, 0, false}}) {
+        const game::train::BuyButton b = buyButton(c.coins, c.held);
+        EXPECT_EQ(b.enabled, c.enabled) << c.coins << " coins, " << c.held << " held";
+        EXPECT_EQ(b.label, "Buy a ticket, 1,500 coins");
+    }
+    // Without "most" one ticket at a time; without a price it costs nothing.
+    data::store("train", R"({"home":"tamber","ticket":{}})");
+    EXPECT_TRUE(buyButton(0, 0).enabled);
+    EXPECT_FALSE(buyButton(0, 1).enabled);
+    EXPECT_EQ(buyButton(0, 0).label, "Buy a ticket, 0 coins");
+}
+
+}  // namespace
