@@ -51,9 +51,11 @@ with Session() as s:
     check(len(states) == 2 and states[1].get("toast") == "Answer every question first.",
           "a missing answer toasts: %s" % states[1:])
     if run:
-        img = run.image("result.png")
-        # The result view's "Perfect" line and the payment are the server's; the sheet's
-        # green "Close the book" button stands where "Send answers" stood in the quiz view.
-        green = img.count(lambda p: p == (23, 181, 102))
-        check(green > 500, "the result view's green button shows: %d" % green)
+        # The quiz view's selected answer chips are filled pale green; the result view, which
+        # only "libResult" opens, has none (its green button stands where "Send answers" stood
+        # and is no sign of the result).
+        chips = run.image("answered.png").count(lambda p: p == (229, 247, 236))
+        check(chips > 500, "the answered quiz shows its chosen chips: %d" % chips)
+        left = run.image("result.png").count(lambda p: p == (229, 247, 236))
+        check(left == 0, "the result view replaced the quiz: %d chip pixels left" % left)
 sys.exit(0)

@@ -156,7 +156,12 @@ TEST_F(SignIn, SignOutResetsTheSessionAndIgnoresLateGateAnswers) {
     game::state.online = 12;
     game::state.people[7] = world::Person{};
     game::pets::onPets(json::parse(R"({"t":"pets","pets":[{"id":1}],"max":9})"));
+    game::state.bankCoins = 123456;  // as an "account" message left them
+    game::state.bankTb = 789;
     game::signOut();
+    // The money card's bank row is the next citizen's, not this one's.
+    EXPECT_EQ(game::state.bankCoins, 0);
+    EXPECT_EQ(game::state.bankTb, 0);
     // The next citizen's HUD offers nothing from this one's pets.
     EXPECT_FALSE(game::pets::haveAny());
     EXPECT_EQ(game::pets::maxPets, 6);

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "fake_server.h"
+#include "game/business/business.h"
+#include "interface/panels.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/town.h"
@@ -234,6 +236,26 @@ TEST_F(Town, FiguresFollowTheirMessages) {
     EXPECT_FALSE(state.people.count(8));
     on(R"({"t":"rideOn","id":9,"ride":{"kind":"bike"}})");
     EXPECT_EQ(state.people.at(9).rideKind, "bike");
+}
+
+TEST_F(Town, SittingDownOnABarberSeatOpensTheChair) {
+    enter();
+    game::business::onShop(json::parse(R"({"t":"shop","shop":{"type":"barber","role":"visitor"}})"));
+    world::Seat barber;
+    barber.kind = "barber";
+    state.map->extraSeats[2 + 3 * state.map->cols] = barber;  // under the player at (2, 3)
+    world::Seat bench = barber;
+    bench.kind = "bench";
+    state.map->extraSeats[4 + 4 * state.map->cols] = bench;  // under Bo at (4, 4)
+    on(R"({"t":"act","id":8,"a":"sit","dir":"dl"})");
+    EXPECT_FALSE(game::panelOpen()) << "someone else sitting opens nothing";
+    on(R"({"t":"act","id":7,"a":"sit","dir":"dl"})");
+    EXPECT_TRUE(game::isSheetOpen("chair"));
+    game::closeSheet();
+    state.map->extraSeats[2 + 3 * state.map->cols] = bench;
+    on(R"({"t":"act","id":7,"a":"sit","dir":"dl"})");
+    EXPECT_FALSE(game::panelOpen()) << "another kind of seat opens nothing";
+    game::business::onShop(json::parse(R"({"t":"shop"})"));
 }
 
 TEST_F(Town, ThePathOfTheWalkAlreadyStartedIsNotReplayed) {

@@ -66,7 +66,7 @@ std::string permsJson(const std::map<std::string, bool>& perms);
 std::string permLabel(const std::string& key);  // "business.panel.perms"[key]
 std::string permsText(const json::Value& record);
 int64_t maxStock();  // the document's "maxStock" (a bool 0 or 1), else 40
-int64_t supplyPct();  // the document's "barber"."supplyPct", else 25
+int64_t supplyPct();  // supplyShare() truncated, saturated
 
 // ---------------------------------------------------------------------------------------------
 // Openers and shared drawing (panels.cpp)
@@ -169,8 +169,8 @@ world::Prop signProp(const std::shared_ptr<world::Map>& map, const json::Value& 
                      const json::Value& shop, const world::Prop& base);
 void drawSign(const SignValues& v, const world::Map* map, ImDrawList* dl, float k, float ox,
               float oy, float alpha);
-// The text fitted into the box whose left end is at.x and middle at.y, outlined, sheared by
-// slant along the wall; the size used.
+// The text fitted into the box whose left end is at.x and middle at.y, outlined (the outline
+// fading with the colour's alpha), sheared by slant along the wall; the size used.
 float slantText(ImDrawList* dl, const std::string& text, ImVec2 at, float width, float height,
                 float slant, ui::Colour colour);
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 
+#include "data/names.h"
 #include "game/business/business.h"
 #include "game/state.h"
 #include "imgui.h"
@@ -95,7 +96,9 @@ FrontChoice frontPic(const json::Value& entry, const std::string& kind,
     // The corner belongs to the choice: a wall and an awning may share one file.
     FrontChoice out{&pic, saturated32(whole(record.get("at").at(0))),
                     saturated32(whole(record.get("at").at(1)))};
-    if (!pic.ready && !pic.loading && state.map) {
+    // Names from the map document become paths: an unsafe one stays a picture that never
+    // arrives, and the lot keeps its own front.
+    if (!pic.ready && !pic.loading && state.map && data::safeAssetPath(file)) {
         pic.loading = true;
         frontLoader()("/assets/maps/" + file, state.map->version,
                       [file](bool ok, net::Pixels& pixels) {
@@ -162,6 +165,9 @@ void buildLots() {
                          std::make_move_iterator(added.end()));
     }
     r.overrideProps = &gLotProps;
+    // The same list at the same size with a new sign (OPEN to CLOSED): the renderer sorts its
+    // drawing list again when the map's prop generation moves on.
+    ++map->placedVersion;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -259,7 +265,8 @@ float slantText(ImDrawList* dl, const std::string& text, ImVec2 at, float width,
     const int first = dl->VtxBuffer.Size;
     const ImVec2 offsets[4] = {{-k, 0}, {k, 0}, {0, -k}, {0, k}};
     for (const ImVec2& o : offsets)
-        ui::text(dl, 1, size, {corner.x + o.x, corner.y + o.y}, 0xe61c1516, text);
+        ui::text(dl, 1, size, {corner.x + o.x, corner.y + o.y},
+                 ui::fade(0xe61c1516, static_cast<float>(colour >> 24) / 255), text);
     ui::text(dl, 1, size, corner, colour, text);
     for (int i = first; i < dl->VtxBuffer.Size; ++i)
         dl->VtxBuffer[i].pos.y += (dl->VtxBuffer[i].pos.x - at.x) * slant;

@@ -139,6 +139,7 @@ std::string permsText(const json::Value& record) {
 
 int64_t maxStock() { return whole(data().get("maxStock"), 40, true); }
 
-int64_t supplyPct() { return whole(data().get("barber").get("supplyPct"), 25, true); }
+// The owner's line shows what the chair charges staff, whole: one reading of the document.
+int64_t supplyPct() { return wholeNumber(supplyShare()); }
 
 }  // namespace game::business

@@ -87,7 +87,8 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
     for (const json::Value& entry : team) {
         const int64_t id = whole(entry.get("id"), 0, true);
         const std::string name = entry.get("name").str();
-        const bool editing = id == form.editingId;
+        // 0 is "none" in the form: an entry without an id never matches it.
+        const bool editing = id != 0 && id == form.editingId;
         std::vector<Choice> buttons = {Choice{panelText("fire"), 1, true}};
         if (!editing) buttons.push_back(Choice{panelText("edit"), 1, true});
         const int pressed =
@@ -102,7 +103,7 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
             form.changeWage.text = std::to_string(entry.get("wage").asInt());
             form.changePerms = grantedMap(keys, entry.get("perms"));
         }
-        if (id == form.fireSureId) {
+        if (id != 0 && id == form.fireSureId) {
             infoBox(dl, s, fill(panelText("fireSure"),
                                 {{"name", name}, {"business", shop.get("name").str()}}));
             const int sure =

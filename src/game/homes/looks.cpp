@@ -208,9 +208,14 @@ LayoutCards layoutCards(float width) {
 PreviewFrame previewFrame(const std::vector<std::array<float, 4>>& boxes, float w, float h) {
     PreviewFrame f;
     if (boxes.empty() || w <= 0 || h <= 0) return f;
-    f.left = boxes[0][0], f.top = boxes[0][1];
-    float right = boxes[0][2], bottom = boxes[0][3];
+    // A slot whose picture failed or was refused is {0, 0, 0, 0}: it must not widen the frame.
+    const auto empty = [](const std::array<float, 4>& b) { return !(b[2] > b[0]); };
+    const auto first = std::find_if_not(boxes.begin(), boxes.end(), empty);
+    if (first == boxes.end()) return f;
+    f.left = (*first)[0], f.top = (*first)[1];
+    float right = (*first)[2], bottom = (*first)[3];
     for (const auto& b : boxes) {
+        if (empty(b)) continue;
         f.left = std::min(f.left, b[0]), f.top = std::min(f.top, b[1]);
         right = std::max(right, b[2]), bottom = std::max(bottom, b[3]);
     }
@@ -236,7 +241,8 @@ void pickLayout(std::function<void()> then) {
     o.dim = true;
     o.width = 720;
     // Nobody is locked behind a picker that has nothing to pick.
-    o.closable = decor::catalogue().get("layouts").size() == 0;
+    // The cards come from the array's items: an object of layouts shows none.
+    o.closable = decor::catalogue().get("layouts").items().empty();
     openSheet("layout", [then](ImDrawList* dl, Sheet& s) {
         const float u = ui::u(1);
         sheetTitle(dl, s, text("pickLayout"));

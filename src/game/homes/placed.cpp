@@ -174,6 +174,9 @@ void rebuild() {
     gFlat = std::move(walls);
     gFlat.insert(gFlat.end(), rugs.begin(), rugs.end());
     gProps = depthSort(std::move(props));
+    // Rebuilt in place, often at the same size (a moved piece, a lamp switched): the renderer
+    // sorts its drawing list again when the map's prop generation moves on.
+    ++m->placedVersion;
 
     if (bound) {
         r.picturePieces.clear();

@@ -83,6 +83,9 @@ void forgetRoom() { gRoomValid = false; }
 
 void refreshRoom() {
     forgetRoom();
+    // Only a home has a room to refresh: elsewhere (in town) the renderer's lists belong to
+    // other features, the shops' fronts among them.
+    if (current().kind == json::KindNull) return;
     rebuild();
 }
 

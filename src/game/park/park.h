@@ -73,11 +73,13 @@ struct Atlas {
     plat::Tex tex;
     std::vector<Sprite> swings;  // the 15 swing frames, from -reach to +reach
     bool painted = false;
+    double retryAt = 0;  // state.now before which a failed upload is not tried again
 };
 
 using Pixels = std::vector<uint8_t>;  // kAtlasW x kAtlasH RGBA, rows from the top
 
-const Atlas& buildAtlas();  // paints and uploads once per run
+const Atlas& buildAtlas();  // paints once per run; uploads until a texture is made
+void forgetAtlas();         // frees the texture and the pixels (tests)
 void fillRect(Pixels& px, int x, int y, int w, int h, uint32_t rgb, float alpha);
 void fillEllipse(Pixels& px, float cx, float cy, float rx, float ry, uint32_t rgb);
 void fillPolygon(Pixels& px, const std::vector<std::array<float, 2>>& points, uint32_t rgb);

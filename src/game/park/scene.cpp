@@ -120,9 +120,19 @@ void fillPolygon(Pixels& px, const std::vector<std::array<float, 2>>& points, ui
         }
 }
 
+// The upload alone is tried again after a failure, at most once a second.
+void uploadAtlas() {
+    if (gAtlas.tex || state.now < gAtlas.retryAt) return;
+    gAtlas.tex = world::makeTexture(gAtlas.picture.rgba.data(), kAtlasW, kAtlasH);
+    if (!gAtlas.tex) gAtlas.retryAt = state.now + 1000;
+}
+
 const Atlas& buildAtlas() {
-    if (gAtlas.painted) return gAtlas;
-    gAtlas.painted = true;  // painted and uploaded once: a failed upload is not retried each frame
+    if (gAtlas.painted) {
+        uploadAtlas();
+        return gAtlas;
+    }
+    gAtlas.painted = true;  // painted once; the pixels stay for a retried upload
     gAtlas.picture.width = kAtlasW;
     gAtlas.picture.height = kAtlasH;
     gAtlas.picture.rgba.assign(static_cast<size_t>(kAtlasW) * kAtlasH * 4, 0);
@@ -155,8 +165,13 @@ const Atlas& buildAtlas() {
     const float r = static_cast<float>(reach());
     for (int i = 0; i < 15; ++i) paintSwing(px, i, r);
 
-    gAtlas.tex = world::makeTexture(px.data(), kAtlasW, kAtlasH);
+    uploadAtlas();
     return gAtlas;
+}
+
+void forgetAtlas() {
+    world::freeTexture(gAtlas.tex);
+    gAtlas = Atlas{};
 }
 
 void pushPic(std::vector<render::Pic>& pics, const Sprite& sprite, float u, float v, float height,

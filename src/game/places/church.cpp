@@ -37,7 +37,7 @@ ChurchView churchView(bool bookOnly) {
     if (bookState.kind != json::KindNull && bookState.get("canSign").flag()) v.signLines = lines;
     v.bookWaiting = bookState.kind == json::KindNull;
     for (const json::Value& e : bookState.get("entries").items()) {
-        const int32_t line = number(e.get("line"), -1);
+        const int32_t line = number(e.get("line"));  // a missing line reads 0, as other members do
         const std::string said =
             line >= 0 && static_cast<size_t>(line) < lines.size() ? lines[static_cast<size_t>(line)]
                                                                    : std::string();

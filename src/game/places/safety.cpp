@@ -17,6 +17,12 @@ std::vector<int> quizAnswers;
 json::Value quizResult;
 std::string quizResultText;
 
+namespace {
+// Answers were sent for the quiz on screen and its grade has not come: a grade arriving at
+// another time belongs to an earlier quiz and must not mark this one.
+bool gAwaitingGrade = false;
+}  // namespace
+
 std::mt19937& quizRandom() {
     static std::optional<std::mt19937> engine;
     if (!engine) engine.emplace(std::random_device{}());
@@ -41,6 +47,7 @@ void startQuiz() {
     quizAnswers.assign(quizAsked.size(), -1);
     quizResult = json::Value();
     quizStarted = true;
+    gAwaitingGrade = false;
 }
 
 namespace {
@@ -72,6 +79,7 @@ bool checkQuiz() {
     json::addRaw(m, "asked", intList(quizAsked));
     json::addRaw(m, "answers", intList(quizAnswers));
     townSend(json::wrapObject(m));
+    gAwaitingGrade = true;
     return true;
 }
 
@@ -94,19 +102,21 @@ void chooseQuiz(size_t i, int option) {
 }
 
 void onQuiz(const json::Value& m) {
-    quizResult = m;
     const int32_t right = number(m.get("right"));
     const int32_t n = number(m.get("n"));
+    std::string said;
     if (right == n) {
         const int32_t paid = number(m.get("paid"));
         const int32_t coins = paid != 0 ? paid : number(safetyRecord().get("coins"));
-        quizResultText = fill(text(paid != 0 ? "quizPassed" : "quizPassedAgain"),
-                              {{"coins", std::to_string(coins)}});
+        said = fill(text(paid != 0 ? "quizPassed" : "quizPassedAgain"), {{"coins", std::to_string(coins)}});
     } else {
-        quizResultText =
-            fill(text("quizMissed"), {{"right", std::to_string(right)}, {"n", std::to_string(n)}});
+        said = fill(text("quizMissed"), {{"right", std::to_string(right)}, {"n", std::to_string(n)}});
     }
-    toast(quizResultText, 0, 6000);
+    toast(said, 0, 6000);  // the server's word on what it paid shows whatever the panel holds
+    if (!gAwaitingGrade) return;
+    gAwaitingGrade = false;
+    quizResult = m;
+    quizResultText = std::move(said);
 }
 
 void drawSafety(ImDrawList* dl, Sheet& s) {

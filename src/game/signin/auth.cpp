@@ -299,6 +299,7 @@ void endSession(const std::string& reason) {
     state.online.reset();
     state.token.clear();
     forgetWallet();
+    state.bankCoins = state.bankTb = 0;  // the money card's bank row is this citizen's
     jobs::forget();
     business::forget();
     pets::forget();

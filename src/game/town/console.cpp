@@ -11,6 +11,7 @@
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
+#include "game/homes/living.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "interface/pages.h"
@@ -216,8 +217,19 @@ std::string townCommand(const std::string& line) {
         closePage();
         return "closed";
     }
+    if (verb == "decor") {  // decorate mode, the held piece (-1: none) and the home's look
+        const std::optional<homes::Held>& held = homes::held();
+        std::string m;
+        json::addRaw(m, "on", homes::decorateOn() ? "true" : "false");
+        json::addNumber(m, "held", held ? held->id : -1);
+        json::addRaw(m, "at", held ? "[" + std::to_string(held->x) + "," + std::to_string(held->y) + "]" : "null");
+        json::addRaw(m, "ok", held && held->ok ? "true" : "false");
+        json::addNumber(m, "selected", homes::selectedPiece());
+        json::addString(m, "wallpaper", homes::current().get("wallpaper").str());
+        return json::wrapObject(m);
+    }
     return "say what? state, door <id>, spot <id>, cell <i> <j>, npc <id>, say <text>, "
-           "send <json>, next, close";
+           "send <json>, next, close, decor";
 }
 
 }  // namespace game

@@ -109,7 +109,8 @@ void townPointer() {
     if (!ui::input.down) {  // hovering: the pointer rests over the town
         const world::Person* under = r.personAt(scene, px, py);
         state.hovered = under ? std::optional<int32_t>(under->id) : std::nullopt;
-        if (homes::decorating()) homes::dragTo(mx, my);
+        // A held piece stays put while the pointer is over the HUD (the decorate bar's buttons).
+        if (homes::decorating() && !ui::blocked()) homes::dragTo(mx, my);
     }
     if (ui::input.wheel > 0) r.zoomBy(1);
     if (ui::input.wheel < 0) r.zoomBy(-1);

@@ -74,7 +74,9 @@ void ask(world::Person& figure) {
 
 void onAsked(const json::Value& m) {
     // A popup would replace the open trade window, and closing that window cancels the trade.
-    if (current.kind != json::KindNull) return;
+    // A record kept after its window went (closed, or dropped by entering a place) blocks
+    // nothing: the server may never say "tradeClosed" for it.
+    if (isSheetOpen("trade")) return;
     const int32_t from = m.get("from").get("id").asInt(0);
     const std::string name = m.get("from").get("name").str();
     answerBy = state.now + kAnswerMs;

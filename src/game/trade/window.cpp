@@ -56,7 +56,7 @@ void endTiles(Sheet& s, const TileCursor& c, bool any) {
 }
 
 void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value& record, bool mine,
-          bool ready) {
+          bool ready, ui::Field& money) {
     sheetHeading(dl, s, ready ? "\u2713 " + label : label);
     TileCursor c{s.left, s.y};
     bool any = false;
@@ -101,6 +101,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         if (tile(dl, s, c, coinIcon, thousands(coins) + " coins", "", mine)) {
             myOffer.coins = 0;
+            money.text.clear();  // else the money tab reads the old amount back
             changed();
         }
     }
@@ -264,8 +265,9 @@ void drawWindow(ImDrawList* dl, Sheet& s, ui::Field& money) {
     const std::string name = current.get("with").get("name").str();
     sheetTitle(dl, s, fill(textString("title"), {{"name", name}}));
     sheetNote(dl, s, textString("lead"));
-    side(dl, s, textString("you"), mySide(), true, ticked(0));
-    side(dl, s, fill(textString("them"), {{"name", name}}), current.get("theirs"), false, ticked(1));
+    side(dl, s, textString("you"), mySide(), true, ticked(0), money);
+    side(dl, s, fill(textString("them"), {{"name", name}}), current.get("theirs"), false, ticked(1),
+         money);
     if (ticked(1))
         sheetText(dl, s, fill(textString("theyReady"), {{"name", name}}), 0xff3e6e0f, 14);
     else if (ticked(0))

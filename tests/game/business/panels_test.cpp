@@ -2,6 +2,7 @@
 // decision, the owner's enable rules, the staff section's limit and messages, the employee's
 // tabs and the job board's business tabs.
 #include "business_fixture.h"
+#include "interface/find_text.h"
 #include "game/wardrobe/shop.h"
 
 namespace {
@@ -207,6 +208,138 @@ TEST_F(Business, TheStaffSectionGrantsEveryKeyFirstAndSendsItsForms) {
     EXPECT_EQ(business::editMessage(4, form),
               R"({"t":"staffEdit","id":4,"title":"Baker","wage":0,"perms":{"stock":true}})");
     EXPECT_TRUE(sent.empty()) << "drawing sends nothing";
+}
+
+TEST_F(Business, ATeamEntryWithoutAnIdOpensNeitherBox) {
+    kit::Kit k;
+    // 0 is the form's "none": an entry whose id is missing must not match it.
+    const auto height = [&](const char* shop) {
+        business::TeamForm form;
+        game::Sheet s = sheet();
+        business::teamPanel(k.frame(-100, -100, false), s, json::parse(shop), form);
+        return s.y;
+    };
+    EXPECT_EQ(height(R"({"staffMax":1,"team":[{"name":"A","status":"active"}]})"),
+              height(R"({"staffMax":1,"team":[{"name":"A","status":"active","id":5}]})"));
+    EXPECT_TRUE(sent.empty());
+}
+
+// The owner's panel drawn as a side sheet, its buttons tapped by their labels.
+struct Owner : Business {
+    kit::Kit* k = nullptr;
+    void SetUp() override {
+        Business::SetUp();
+        texts();
+        game::state.screenW = 800;
+        game::state.screenH = 600;
+    }
+    static void texts() {
+        data::gameDoc = json::parse(R"({"business": {
+          "decor": {"decorate": "Decorate", "decorateHint": "Arrange the shop"},
+          "panel": {"open": "Open", "closed": "Closed", "openUp": "Open up", "closeUp": "Close up",
+            "tidy": "Tidy", "sweep": "Sweep", "till": "Till", "collect": "Collect",
+            "giveUp": "Give up", "giveUpSure": "Give up {name}?", "shop": "Shop", "stock": "Stock",
+            "pieces": "Pieces", "services": "Services", "team": "Team", "style": "Style",
+            "remove": "Remove", "add": "Add", "save": "Save", "renameButton": "Rename",
+            "boardDefault": "Plain", "fire": "Fire", "edit": "Edit", "fireSure": "Fire {name}?",
+            "perms": {"stock": "Restock", "open": "Open UP", "sweep": "Sweep"}}}})");
+    }
+    // The panel on a screen tall enough to show it whole: taps below the body never land.
+    ImDrawList* frame(float x = -100, float y = -100, bool down = false) {
+        game::state.screenH = 1000;
+        ImGui::GetIO().DisplaySize = ImVec2(800, 1000);
+        return k->sheetFrame(x, y, down);
+    }
+    // Taps the nth button, tab or chip with this label (-1: the last) in the open sheet once it
+    // has slid into place; false when none shows. Other texts in the same letters count too
+    // ("Give up Pies?" holds "Give up").
+    bool tap(const char* label, int nth = 0) {
+        for (int i = 0; i < 40; ++i) frame();
+        ImDrawList* dl = frame();
+        if (nth < 0) {
+            nth = 0;
+            while (kit::labelCentre(dl, label, nth + 1).x >= 0) ++nth;
+        }
+        const ImVec2 at = kit::labelCentre(dl, label, nth);
+        if (at.x < 0) return false;
+        frame(at.x, at.y, true);
+        frame(at.x, at.y, false);
+        return true;
+    }
+    std::vector<std::string> take() { return std::exchange(sent, {}); }
+};
+
+TEST_F(Owner, TheShopAndStyleTabsSendWhatTheirButtonsSay) {
+    kit::Kit kit;
+    k = &kit;
+    shop(R"({"role":"owner","type":"goods","name":"Pies","id":"s1","open":false,"till":5,"tidy":50,
+             "goods":[{"id":"cake","name":"Cake","price":12,"n":3,"cost":4}],
+             "boardId":"oak","tagline":"Fresh","welcome":"Hi",
+             "front":{"wall":"brick","awning":"own"}})");
+    business::ownerPanel();
+    ASSERT_TRUE(tap("Collect"));
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"shopCollect"})"});
+    ASSERT_TRUE(tap("Give up"));
+    EXPECT_TRUE(take().empty()) << "giving up asks first";
+    ASSERT_TRUE(tap("Give up", -1));  // the box's own button, under its question
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"shopGiveUp","sure":true})"});
+    EXPECT_FALSE(game::isSheetOpen("shopOwner"));
+
+    business::ownerPanel();
+    ASSERT_TRUE(tap("Stock"));
+    ASSERT_TRUE(tap("Set price"));
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"shopPrice","good":"cake","price":12})"});
+
+    ASSERT_TRUE(tap("Style"));
+    ASSERT_TRUE(tap("Wood"));
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"shopFront","wall":"wood"})"});
+    ASSERT_TRUE(tap("Plain", -1));  // the default board (after the plain awning) saves as ""
+    ASSERT_TRUE(tap("Save"));
+    EXPECT_EQ(take(), std::vector<std::string>{
+                          R"({"t":"shopStyle","board":"","tagline":"Fresh","welcome":"Hi"})"});
+    // The same shop's record again keeps the edits; another shop's loads its own.
+    shop(R"({"role":"owner","type":"goods","name":"Pies","id":"s1","tagline":"Stale","boardId":"oak"})");
+    ASSERT_TRUE(tap("Save"));
+    EXPECT_EQ(take(), std::vector<std::string>{
+                          R"({"t":"shopStyle","board":"","tagline":"Fresh","welcome":"Hi"})"});
+    shop(R"({"role":"owner","type":"goods","name":"Tarts","id":"s2","tagline":"New","boardId":"oak"})");
+    ASSERT_TRUE(tap("Save"));
+    EXPECT_EQ(take(), std::vector<std::string>{
+                          R"({"t":"shopStyle","board":"oak","tagline":"New","welcome":""})"});
+}
+
+TEST_F(Owner, FiringWithdrawsAnOfferAtOnceAndAsksForAnActiveOne) {
+    kit::Kit kit;
+    k = &kit;
+    shop(R"({"role":"owner","type":"goods","name":"Pies","id":"s1","staffMax":2,
+             "team":[{"id":4,"name":"Al","status":"offered"},{"id":5,"name":"Bo","status":"active"}]})");
+    business::ownerPanel();
+    ASSERT_TRUE(tap("Team"));
+    ASSERT_TRUE(tap("Fire", 0));
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"staffFire","id":4})"});
+    ASSERT_TRUE(tap("Fire", 1));
+    EXPECT_TRUE(take().empty()) << "an active one is asked about first";
+    EXPECT_GT(kit::labelCentre(frame(), "Keep them").x, 0);
+    ASSERT_TRUE(tap("Fire", -1));  // the box's own button, under its question
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"staffFire","id":5})"});
+    EXPECT_LT(kit::labelCentre(frame(), "Keep them").x, 0) << "the box closes";
+}
+
+TEST_F(Owner, TheWardrobeCatalogueAddsAndRemovesPieces) {
+    ASSERT_TRUE(data::loadLooks(R"({"items":[{"id":"tee","slot":"top","name":"Tee","price":{"coins":10}},
+        {"id":"vest","slot":"top","name":"Vest","price":{"coins":12}}]})", "null"));
+    texts();  // the looks came with no texts
+    kit::Kit kit;
+    k = &kit;
+    shop(R"({"role":"owner","type":"wardrobe","name":"Threads","id":"w1",
+             "catalogue":[{"id":"tee","price":20}]})");
+    business::ownerPanel();
+    ASSERT_TRUE(tap("Pieces"));
+    ASSERT_TRUE(tap("Remove"));
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"catalogueRemove","item":"tee"})"});
+    ASSERT_TRUE(tap("Add"));  // the vest: the listed tee is never offered
+    EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"catalogueAdd","item":"vest"})"});
+    data::loadLooks(R"({"items":[]})", "null");
 }
 
 TEST_F(Business, TheEmployeeSeesTheStockTabOnlyWithItsPermissionAndFallsBack) {

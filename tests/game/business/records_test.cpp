@@ -123,12 +123,26 @@ TEST_F(Business, ServerNumbersSaturateAndNanGivesTheDefault) {
     EXPECT_EQ(business::whole(json::parse("true"), 9), 9);
     EXPECT_EQ(business::whole(json::parse("true"), 9, true), 1);
     EXPECT_EQ(business::whole(json::parse(R"("12")"), 9), 9);
-    data::store("business", R"({"maxStock":true,"barber":{"supplyPct":1e300}})");
+    data::store("business", R"({"maxStock":true})");
     EXPECT_EQ(business::maxStock(), 1);
-    EXPECT_EQ(business::supplyPct(), std::numeric_limits<int64_t>::max());
     data::store("business", "null");
     EXPECT_EQ(business::maxStock(), 40);
-    EXPECT_EQ(business::supplyPct(), 25);
+    // The owner's line reads the share the chair charges, whole: one reading of the document.
+    struct Share {
+        const char* doc;
+        int64_t line;
+    } shares[] = {{"null", 25},
+                  {R"({"barber":{"supplyPct":40.9}})", 40},
+                  {R"({"barber":{"supplyPct":true}})", 1},
+                  {R"({"barber":{"supplyPct":"9"}})", 25},
+                  {R"({"barber":{"supplyPct":-3.5}})", -3},
+                  {R"({"barber":{"supplyPct":1e300}})", std::numeric_limits<int64_t>::max()}};
+    for (const Share& s : shares) {
+        data::store("business", s.doc);
+        EXPECT_EQ(business::supplyPct(), s.line) << s.doc;
+        EXPECT_EQ(business::supplyPct(), game::wholeNumber(business::supplyShare())) << s.doc;
+    }
+    data::store("business", "null");
 }
 
 TEST_F(Business, SignOutForgetsTheRecordsAndTheTabsAskAgain) {

@@ -478,15 +478,65 @@ TEST_F(Lots, AWallAndAnAwningSharingAFileKeepTheirOwnCorners) {
     EXPECT_EQ(prop("lot-a").at[0], 1);
 }
 
+TEST_F(Lots, AFrontPictureNameLeavingTheAssetsAsksForNothing) {
+    state.map->doc.set("fronts", json::parse(R"({"lot-a": {"walls": {
+        "up": {"file": "../../api/me", "at": [0, 0]}, "abs": {"file": "/etc/passwd", "at": [0, 0]}}}})"));
+    for (const char* wall : {"up", "abs"}) {
+        lots(std::string(R"([{"lot":"lot-a","name":"Pies","front":{"wall":")") + wall +
+             R"(","awning":"none"}}])");
+        business::buildLots();
+        EXPECT_TRUE(asked.empty()) << wall;
+        EXPECT_EQ(prop("lot-a").page, nullptr) << "the lot keeps its own front";
+        EXPECT_EQ(names(), (std::vector<std::string>{"lot-a", "sign-lot-a", "tree", "lot-b"}));
+    }
+}
+
+TEST_F(Lots, ClosingAShopRepaintsItsSignBesideTheRoomLayersProps) {
+    testing_gui::startHeadless(800, 600);
+    world::Prop layer;  // a room-layer prop: the renderer draws a sorted copy of both lists
+    layer.name = "crate";
+    layer.src[2] = layer.src[3] = 8;
+    state.map->placedProps.push_back(layer);
+    render::Renderer& r = state.renderer;
+    r.resize(800, 600, 1);
+    r.setMap(state.map.get());
+    render::Scene scene;
+    scene.map = state.map.get();
+    const auto drawn = [&](const char* open) {
+        lots(std::string(R"([{"lot":"lot-a","name":"Pies","open":)") + open +
+             R"(,"front":{"wall":"own","awning":"own"}}])");
+        business::buildLots();
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        r.draw(dl, scene, 1.0f / 60);
+        std::vector<ImU32> out;
+        for (int i = 0; i < dl->VtxBuffer.Size; ++i) out.push_back(dl->VtxBuffer[i].col);
+        ImGui::EndFrame();
+        return out;
+    };
+    const auto has = [](const std::vector<ImU32>& list, ImU32 c) {
+        return std::find(list.begin(), list.end(), c) != list.end();
+    };
+    const auto open = drawn("true");
+    EXPECT_TRUE(has(open, 0xff66b517));
+    const auto closed = drawn("false");
+    EXPECT_TRUE(has(closed, 0xff2a2a8a));
+    EXPECT_FALSE(has(closed, 0xff66b517));
+    r.setMap(nullptr);
+    state.map->placedProps.clear();
+    testing_gui::stopHeadless();
+}
+
 TEST_F(Lots, TheSignPaintsThePaneByTheOpenFlagAtThePropsAlpha) {
     testing_gui::startHeadless(400, 300);
     ImGui::NewFrame();
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     const json::Value& lot = state.map->doc.get("lots").at(0);
+    // Drawn well inside the screen: text left of it would be clipped away and never checked.
     const auto colours = [&](const char* shop, float alpha) {
         const int from = dl->VtxBuffer.Size;
         business::drawSign(business::signValues(lot, json::parse(shop)), state.map.get(), dl, 2,
-                           0, 0, alpha);
+                           300, 0, alpha);
         std::vector<ImU32> out;
         for (int i = from; i < dl->VtxBuffer.Size; ++i) out.push_back(dl->VtxBuffer[i].col);
         return out;
@@ -494,16 +544,31 @@ TEST_F(Lots, TheSignPaintsThePaneByTheOpenFlagAtThePropsAlpha) {
     const auto has = [](const std::vector<ImU32>& list, ImU32 c) {
         return std::find(list.begin(), list.end(), c) != list.end();
     };
+    // The pane's label is the text: only the open sign's copy is longer than "PIES"'s.
+    const auto textVertices = [&](const char* shop) {
+        const auto list = colours(shop, 1);
+        return std::count(list.begin(), list.end(), ImU32{0xffeaf1f4});
+    };
     const auto open = colours(R"({"name":"Pies","open":true})", 1);
     EXPECT_TRUE(has(open, 0xff66b517));
     EXPECT_FALSE(has(open, 0xff2a2a8a));
+    EXPECT_TRUE(has(open, 0xffeaf1f4)) << "the labels are written";
     const auto closed = colours(R"({"name":"Pies","open":false})", 1);
     EXPECT_TRUE(has(closed, 0xff2a2a8a));
     EXPECT_FALSE(has(closed, 0xff66b517));
+    // "CLOSED" has two letters more than "OPEN": more glyphs in the text colour.
+    EXPECT_GT(textVertices(R"({"name":"Pies","open":false})"), textVertices(R"({"name":"Pies","open":true})"));
     const auto faded = colours(R"({"name":"Pies","open":true})", 0.5f);
     EXPECT_TRUE(has(faded, ui::fade(0xff66b517, 0.5f)));
     EXPECT_TRUE(has(faded, ui::fade(0xff483e2f, 0.5f)));
     EXPECT_FALSE(has(faded, 0xff483e2f));
+    // Every fill and text fades, the letters' outline too (within a step of rounding).
+    EXPECT_TRUE(has(faded, ui::fade(0xffeaf1f4, 0.5f)));
+    EXPECT_FALSE(has(faded, 0xe61c1516));
+    const auto outline = std::find_if(faded.begin(), faded.end(), [](ImU32 c) {
+        return (c & 0x00ffffff) == 0x001c1516 && std::abs(int(c >> 24) - int(0xe6 / 2)) <= 1;
+    });
+    EXPECT_NE(outline, faded.end()) << "the outline at half its alpha";
     ImGui::EndFrame();
     testing_gui::stopHeadless();
 }

@@ -204,6 +204,33 @@ TEST_F(Gear, LandingsLeaveGroundMarks) {
     EXPECT_EQ(gear::groundMarks.size(), 0u) << "all expired";
 }
 
+TEST_F(Gear, TheSplashFadesOverHalfASecondInTheMarksColour) {
+    kit::Kit k;
+    struct Case {
+        const char* item;
+        uint32_t rgb;
+    } cases[] = {{"waterballoon", 0xBFE2FF}, {"snowball", 0xFFFFFF}, {"paintball", 0xFF0000}};
+    for (const Case& c : cases) {
+        gear::enter();
+        gear::onHandFx(json::parse(std::string(R"({"t":"handFx","item":")") + c.item +
+                                   R"(","colour":"red","from":[4,4],"to":[20,20],"t0":1000,"ms":500})"));
+        // The strongest alpha of the splash's colour drawn in that frame; -1 when none is.
+        const auto alpha = [&](double T) {
+            const int from = k.dl->VtxBuffer.Size;
+            gear::drawEffects(k.dl, view(T));
+            const uint32_t want = gear::packed(c.rgb, 0);
+            int most = -1;
+            for (int i = from; i < k.dl->VtxBuffer.Size; ++i)
+                if ((k.dl->VtxBuffer[i].col & 0x00ffffffu) == want)
+                    most = std::max(most, int(k.dl->VtxBuffer[i].col >> 24));
+            return most;
+        };
+        EXPECT_EQ(alpha(1500), 255) << c.item << ": the landing";
+        EXPECT_NEAR(alpha(1750), 127, 1) << c.item << ": half way";
+        EXPECT_LE(alpha(2000), 0) << c.item << ": gone after 500 ms";
+    }
+}
+
 TEST_F(Gear, FlightHeights) {
     EXPECT_FLOAT_EQ(gear::throwHeight(0.5, 18, true), 9 + 26);
     EXPECT_FLOAT_EQ(gear::throwHeight(0.5, 18, false), 9 + 3);

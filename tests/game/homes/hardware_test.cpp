@@ -7,6 +7,7 @@
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/find_text.h"
 #include "interface/kit.h"
 #include "interface/panels.h"
 
@@ -168,6 +169,46 @@ TEST_F(Hardware, TheRodFollowsTheFishingDocument) {
     data::store("fishing", R"({"rod": {"price": 30, "recipe": {"wood": 2, "line": 1}}})");
     EXPECT_EQ(homes::ingredientsText(homes::rodRecipe()), "2 wood, 1 line");
     EXPECT_FALSE(homes::haveAll(homes::needOf(homes::rodRecipe())));
+}
+
+TEST_F(Hardware, KensMenuAndThePackButtonsSendWhatTheySay) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    data::gameDoc = json::parse(R"J({"fishing": {"buyRod": "Buy a fishing rod ({price} coins)",
+        "howRod": "How do I make a rod?"}, "home": {"each": "{price} each", "have": "you have {n}"}})J");
+    data::store("fishing", R"({"rod": {"price": 30}})");
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "x"}],
+        "materials": [{"id": "wood", "name": "Wood", "price": 4}, {"id": "paint", "name": "Paint", "price": 9}]})"));
+    game::state.coins = 100;
+    const auto tap = [&](const char* label) {
+        for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);  // the sheet slides in
+        const ImVec2 at = kit::labelCentre(k.sheetFrame(-100, -100, false), label);
+        if (at.x < 0) return false;
+        k.sheetFrame(at.x, at.y, true);
+        k.sheetFrame(at.x, at.y, false);
+        return true;
+    };
+    homes::ken();
+    for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);
+    ImDrawList* dl = k.sheetFrame(-100, -100, false);
+    for (const char* entry : {"Buy materials", "The showroom", "Buy a fishing rod (30 coins)",
+                              "How do I make furniture?", "How do I make a rod?"})
+        EXPECT_GE(kit::labelCentre(dl, entry).x, 0) << entry;
+    ASSERT_TRUE(tap("Buy a fishing rod (30 coins)"));
+    EXPECT_EQ(sent, std::vector<std::string>{R"({"t":"fishBuyRod"})"});
+    EXPECT_FALSE(game::panelOpen()) << "the menu closes with its choice";
+
+    // The lumber shelf shows the wood alone; each pack button sends its own count.
+    sent.clear();
+    EXPECT_EQ(homes::workbench("lumber"), 1);
+    ASSERT_TRUE(tap("+5 \xC2\xB7 20"));
+    ASSERT_TRUE(tap("+1 \xC2\xB7 4"));
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"buyMaterial","item":"wood","n":5})",
+                                              R"({"t":"buyMaterial","item":"wood","n":1})"}));
+    EXPECT_FALSE(tap("+5 \xC2\xB7 45")) << "the paint is on another shelf";
+    game::closeSheet();
+    game::state.coins = 0;
 }
 
 TEST_F(Hardware, PanelsDrawOddDataWithoutFailing) {

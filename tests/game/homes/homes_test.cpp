@@ -2,11 +2,13 @@
 // props, lights), the home messages, the depth order, the furniture pictures and the mends.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "game/homes/homes.h"
 #include "game/state.h"
 #include "render/fixture.h"
+#include "render/render.h"
 #include "world/loader.h"
 
 namespace homes = game::homes;
@@ -174,6 +176,55 @@ TEST_F(Homes, FurnitureBlocksWalkingGivesSeatsAndFollowsFurni) {
     EXPECT_FALSE(apartment.walkOverride);
     EXPECT_TRUE(apartment.extraSeats.empty());
     EXPECT_EQ(game::state.renderer.overrideProps, nullptr);
+}
+
+TEST_F(Homes, AMovedPieceShowsAtOnceBesideTheRoomLayersProps) {
+    world::Prop layer;  // a prop of the room layers: the renderer draws a sorted copy of both
+    layer.name = "crate";
+    layer.src[2] = layer.src[3] = 8;
+    map->placedProps.push_back(layer);
+    enter(R"({"items": [{"id": 5, "item": "table", "finish": "oak", "cell": [2, 2]}]})");
+    render::Renderer& r = game::state.renderer;
+    r.resize(800, 600, 1);
+    render::Scene scene;
+    scene.map = map.get();
+    // The top-left window point of what the frame drew from the furniture sheet: the table.
+    const ImTextureID sheet = game::state.furnitureSheet->image.id;
+    const auto drawn = [&](int32_t) {
+        ImDrawList* dl = gui.frame();
+        r.draw(dl, scene, 1.0f / 60);
+        float x = 1e9f, y = 1e9f;
+        for (const ImDrawCmd& c : dl->CmdBuffer) {
+            if (c.UserCallback || c.TexRef.GetTexID() != sheet) continue;
+            for (unsigned i = 0; i < c.ElemCount; ++i) {
+                const ImDrawVert& v = dl->VtxBuffer[int(c.VtxOffset + dl->IdxBuffer[int(c.IdxOffset + i)])];
+                x = std::min(x, v.pos.x), y = std::min(y, v.pos.y);
+            }
+        }
+        return std::pair<float, float>{x, y};
+    };
+    const auto built = [](int32_t owner) {
+        for (const world::Prop& p : homes::furnitureProps())
+            if (p.owner == owner) return std::pair<int32_t, int32_t>{p.at[0], p.at[1]};
+        return std::pair<int32_t, int32_t>{-2, -2};
+    };
+    // Where the renderer puts a map point on the window.
+    const auto window = [&](std::pair<int32_t, int32_t> at) {
+        const ImVec2 w = r.toWindow(static_cast<float>(at.first), static_cast<float>(at.second));
+        return std::pair<float, float>{w.x, w.y};
+    };
+    const auto near = [](std::pair<float, float> a, std::pair<float, float> b) {
+        return std::fabs(a.first - b.first) <= 1 && std::fabs(a.second - b.second) <= 1;
+    };
+    const auto before = drawn(5);
+    EXPECT_TRUE(near(before, window(built(5)))) << before.first << "," << before.second;
+    // The list is rebuilt in place at the same size: only its generation tells.
+    homes::onFurni(json::parse(R"({"put": {"id": 5, "item": "table", "finish": "oak", "cell": [6, 6]}})"));
+    EXPECT_EQ(built(5), (std::pair<int32_t, int32_t>{248, 84}));
+    const auto after = drawn(5);
+    EXPECT_TRUE(near(after, window(built(5)))) << after.first << "," << after.second;
+    EXPECT_FALSE(near(after, before)) << "the drawn table moved";
+    map->placedProps.clear();
 }
 
 TEST_F(Homes, PicturesPropsAndLights) {

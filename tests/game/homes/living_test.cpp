@@ -7,10 +7,17 @@
 #include "data/registry.h"
 #include "game/business/business.h"
 #include "game/homes/living.h"
+#include "game/hud/hud.h"
 #include "game/hud/later.h"
 #include "game/state.h"
+#include "game/town/pointer.h"
 #include "game/town/walk.h"
+#include "imgui.h"
+#include "interface/fonts.h"
+#include "interface/input.h"
+#include "interface/layers.h"
 #include "interface/panels.h"
+#include "interface/widgets.h"
 #include "render/fixture.h"
 #include "world/loader.h"
 
@@ -107,6 +114,25 @@ struct Living : ::testing::Test {
     std::pair<float, float> at(int32_t col, int32_t row) const {
         const auto [u, v] = map->cellCenter(col, row);
         return world::toScreen(map.get(), u, v, 0);
+    }
+    // The window point of a cell's centre through the renderer's camera.
+    std::pair<float, float> onScreen(int32_t col, int32_t row) const {
+        const render::Renderer& r = game::state.renderer;
+        const float zoom = static_cast<float>(std::max(r.zoom, 1));
+        const auto [x, y] = at(col, row);
+        return {r.camX + x * zoom, r.camY + y * zoom};
+    }
+    // A frame of the GUI library with the pointer at (x, y), up or down, and the game's input
+    // taken from it as the shell's frame does.
+    ImDrawList* pointerFrame(float x, float y, bool down) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.ConfigInputTrickleEventQueue = false;
+        io.AddMousePosEvent(x, y);
+        io.AddMouseButtonEvent(0, down);
+        ImDrawList* dl = gui.frame();
+        ui::beginFrame();
+        ui::beginInput();
+        return dl;
     }
     std::pair<float, float> propOf(int32_t id) const {
         for (const world::Prop& p : homes::furnitureProps())
@@ -250,6 +276,131 @@ TEST_F(Living, PlacingWaitsForTheServerAndTheStatesFollow) {
     EXPECT_FALSE(homes::decorateOn());
 }
 
+TEST_F(Living, HoveringTheHudLeavesTheHeldPieceWhereItIs) {
+    mine();
+    standAt(1, 1);
+    homes::editHint(1);
+    hold(R"({"id": 31, "item": "table", "finish": "oak"})");
+    const auto [x, y] = onScreen(4, 3);
+    pointerFrame(x, y, false);
+    game::townPointer();
+    ASSERT_TRUE(homes::held());
+    EXPECT_EQ(homes::held()->x, 4);
+    EXPECT_EQ(homes::held()->y, 3);
+    EXPECT_TRUE(homes::held()->ok);
+
+    // The pointer moves over the decorate bar: a HUD rectangle on the layer above the town.
+    const auto [bx, by] = onScreen(7, 6);
+    ImDrawList* dl = pointerFrame(bx, by, false);
+    ui::splitLayers(dl);
+    ui::layer(dl, 1);
+    ui::block(ui::rect(bx - 40, by - 20, 80, 40));
+    ui::layer(dl, 0);
+    game::townPointer();
+    ui::mergeLayers(dl);
+    EXPECT_EQ(homes::held()->x, 4);
+    EXPECT_EQ(homes::held()->y, 3);
+    EXPECT_TRUE(homes::held()->ok);
+
+    pointerFrame(bx, by, false);  // off the bar, over the town: it follows again
+    game::townPointer();
+    EXPECT_EQ(homes::held()->x, 7);
+    EXPECT_EQ(homes::held()->y, 6);
+}
+
+TEST_F(Living, TheDecorateBarOffersWhatThePieceAllows) {
+    data::gameDoc = json::parse(R"({"home": {"turn": "Turn", "put": "Put", "cancel": "Cancel",
+        "move": "Move", "putAway": "Put away", "things": "Things", "make": "Make",
+        "settings": "Settings", "done": "Done", "decorate": "Decorate"}})");
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    mine(R"([{"id": 1, "item": "counter", "finish": "oak", "cell": [2, 2]},
+             {"id": 2, "item": "plant", "finish": "oak", "cell": [6, 6]}])");
+    homes::editHint(1);
+    const float u = ui::u(1);
+    const ui::Rect bar = ui::rect(0, 600 - 56 * u, 800, 56 * u);
+    const auto drawBar = [&](float x, float y, bool down) {
+        ImDrawList* dl = pointerFrame(x, y, down);
+        game::hudRegister();
+        ASSERT_FALSE(game::hudBottomPanels().empty());
+        game::hudBottomPanels().back().draw(dl, bar);
+    };
+    // The buttons' centres in order: after the piece's label (when one shows), each as wide as
+    // its label, 6 units apart.
+    const auto buttons = [&](const std::string& name, const std::vector<std::string>& labels) {
+        float x = 8 * u;
+        if (!name.empty()) x += 46 * u + std::min(140 * u, ui::textWidth(ui::Medium, 14 * u, name)) + 10 * u;
+        std::vector<float> centres;
+        for (const std::string& label : labels) {
+            const float w = ui::buttonWidth(label, 14);
+            centres.push_back(x + w / 2);
+            x += w + 6 * u;
+        }
+        return centres;
+    };
+    const float y = bar.y0 + 28 * u;
+    const auto tap = [&](float x) {
+        drawBar(x, y, true);
+        drawBar(x, y, false);
+    };
+
+    // Nothing held or selected: "things" opens the things panel.
+    tap(buttons("", {"Things"})[0]);
+    EXPECT_TRUE(game::isSheetOpen("things"));
+    game::closeSheet();
+
+    // A held table turns; "put" is disabled on a spot that failed and sends on a good one.
+    hold(R"({"id": 31, "item": "table", "finish": "oak"})");
+    const auto [bx, by] = at(6, 6);  // onto the plant
+    homes::moveHeld(bx, by);
+    ASSERT_FALSE(homes::held()->ok);
+    std::vector<float> b = buttons("Table", {"Turn", "Put", "Cancel"});
+    tap(b[1]);
+    EXPECT_TRUE(sent.empty()) << "put is disabled on a spot that failed";
+    tap(b[0]);
+    EXPECT_EQ(homes::held()->rot, 1);
+    const auto [gx, gy] = at(4, 3);
+    homes::moveHeld(gx, gy);
+    ASSERT_TRUE(homes::held()->ok);
+    tap(b[1]);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], R"({"t":"place","id":31,"cell":[4,3],"rot":1})");
+    tap(b[2]);
+    EXPECT_FALSE(homes::decorating()) << "cancel drops the piece";
+
+    // A plant has one rotation: no "turn", "put" comes first.
+    sent.clear();
+    hold(R"({"id": 32, "item": "plant", "finish": "oak"})");
+    homes::moveHeld(gx, gy);
+    tap(buttons("Plant", {"Put"})[0]);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"place","id":32,"cell":[4,3],"rot":0})"}));
+    tap(buttons("Plant", {"Put", "Cancel"})[1]);
+    // A wall piece turns however many rotations it has.
+    hold(R"({"id": 33, "item": "clock", "finish": "oak"})");
+    ASSERT_EQ(homes::held()->rot, 0);
+    tap(buttons("Clock", {"Turn"})[0]);
+    EXPECT_EQ(homes::held()->rot, 1);
+    tap(buttons("Clock", {"Turn", "Put", "Cancel"})[2]);
+
+    // A selected counter has no put-away: its third button is the "✕", which clears.
+    sent.clear();
+    homes::selectPiece(1);
+    tap(buttons("Counter", {"Move", "Turn", "\xE2\x9C\x95"})[2]);
+    EXPECT_EQ(homes::selectedPiece(), 0);
+    EXPECT_TRUE(sent.empty());
+    // A selected plant's third button puts it away; "move" holds it where it stands.
+    homes::selectPiece(2);
+    b = buttons("Plant", {"Move", "Turn", "Put away", "\xE2\x9C\x95"});
+    tap(b[2]);
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"pickup","id":2})"}));
+    tap(b[0]);
+    ASSERT_TRUE(homes::decorating());
+    EXPECT_EQ(homes::held()->id, 2);
+    EXPECT_EQ(homes::held()->x, 6);
+    EXPECT_EQ(homes::selectedPiece(), 0);
+    data::gameDoc = json::Value();
+}
+
 TEST_F(Living, ShopValidationKeepsOtherCountersCustomerCellsClear) {
     map = room("shop");
     enter(R"({"owner": 7, "shop": true, "items": [
@@ -261,6 +412,7 @@ TEST_F(Living, ShopValidationKeepsOtherCountersCustomerCellsClear) {
     const auto [px, py] = at(served[0].col, served[0].row);
     homes::moveHeld(px, py);
     EXPECT_FALSE(homes::held()->ok);
+    EXPECT_EQ(homes::held()->why, "Keep the doorway clear.");
     // Counter 1 itself may stand on its own old customer cell's neighbourhood again.
     hold(R"({"id": 1, "item": "counter", "finish": "oak"})");
     EXPECT_TRUE(homes::held()->ok) << homes::held()->why;
@@ -435,6 +587,12 @@ TEST_F(Living, LayoutCardsAndPreviewFrames) {
     EXPECT_EQ(homes::previewFrame({{0, 0, 10, 10}}, 50, 0).scale, 0);
     EXPECT_EQ(homes::previewFrame({{5, 0, 5, 10}}, 50, 50).scale, 0);
     EXPECT_EQ(homes::previewFrame({}, 50, 50).scale, 0);
+    // A slot whose picture failed is empty: the floor alone is framed, not from (0, 0).
+    const homes::PreviewFrame floor = homes::previewFrame({{100, 40, 300, 140}, {0, 0, 0, 0}}, 100, 100);
+    EXPECT_FLOAT_EQ(floor.left, 100);
+    EXPECT_FLOAT_EQ(floor.top, 40);
+    EXPECT_FLOAT_EQ(floor.scale, 0.5f);
+    EXPECT_EQ(homes::previewFrame({{0, 0, 0, 0}, {0, 0, 0, 0}}, 100, 100).scale, 0);
 
     // Without layouts the picker can be closed; with them it cannot.
     homes::pickLayout(nullptr);
@@ -444,6 +602,11 @@ TEST_F(Living, LayoutCardsAndPreviewFrames) {
     ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "plant"}], "layouts": [{"id": "loft"}]})"));
     homes::pickLayout(nullptr);
     EXPECT_FALSE(game::sheetEscapable());
+    game::closeSheet();
+    // Layouts as an object give no cards: the picker must not lock the player in.
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "plant"}], "layouts": {"loft": {"id": "loft"}}})"));
+    homes::pickLayout(nullptr);
+    EXPECT_TRUE(game::sheetEscapable());
 }
 
 }  // namespace

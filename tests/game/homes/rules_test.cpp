@@ -18,6 +18,7 @@ const char* kCatalogue = R"({
     {"id": "frame", "kind": "wall", "size": [1, 1], "rots": 2,
      "displays": [[4, 2, 10]]},
     {"id": "counter", "size": [1, 1], "rots": 4, "serves": [[0, 0]]},
+    {"id": "long", "size": [1, 2], "rots": 4, "serves": [[0, 0]]},
     {"id": "plant", "size": [1, 1], "rots": 1},
     {"id": "sofa", "size": [2, 1], "rots": 4, "use": "sit",
      "seats": [{"cell": [0, 0], "at": [4, 6]}, {"cell": [1, 0], "at": [12, 6]}],
@@ -83,7 +84,7 @@ TEST_F(Rules, FitsWithEveryMessage) {
         {"no rots: only 0", "plant", 3, 3, 1, 0, "That doesn't fit there."},
         {"off the floor", "table", 9, 3, 0, 0, "That doesn't fit there."},
         {"doorway", "plant", 3, 7, 0, 0, "Keep the doorway clear."},
-        {"doorway before off-floor", "table", 3, 7, 0, 0, "Keep the doorway clear."},
+        {"doorway before off-floor", "table", 9, 5, 0, 0, "Keep the doorway clear."},
         {"on another table", "plant", 5, 2, 0, 0, "Something's already there."},
         {"table on the rug", "table", 0, 1, 0, 0, nullptr},
         {"rug under a table", "rug", 4, 1, 0, 0, nullptr},
@@ -101,6 +102,7 @@ TEST_F(Rules, FitsWithEveryMessage) {
         {"end wall past its end", "clock", 0, 4, 1, 0, "That doesn't fit on the wall there."},
         {"oversized never fits", "huge", 0, 0, 0, 0, "That doesn't fit there."},
     };
+    room.doors.insert(9 + 5 * 10);  // a doorway on the last column: a table there is half off the floor
     for (const Case& c : cases) {
         const decor::Verdict v = decor::fits(room, placed, entry(c.item), c.x, c.y, c.rot, c.moving);
         if (c.message) EXPECT_EQ(v.value_or("fits"), c.message) << c.what;
@@ -125,6 +127,12 @@ TEST_F(Rules, CountersServeTheCellInFrontAndShopsKeepItClear) {
               "Customers need room in front of the counter.");  // its customers would stand off the room
     EXPECT_FALSE(decor::fitsInShop(room, shop, entry("counter"), 2, 2, 1, 1));  // turning it in place
     EXPECT_FALSE(decor::counterRoom(room, shop, entry("plant"), 2, 3, 0, 0));   // no counter, no rule
+    // A counter two cells deep serving its first cell: the cell in front is its own second one.
+    const auto deep = decor::servedCells(entry("long"), 4, 2, 0);
+    ASSERT_EQ(deep.size(), 1u);
+    EXPECT_EQ(deep[0], (world::Cell{4, 3}));
+    EXPECT_EQ(decor::counterRoom(room, {}, entry("long"), 4, 2, 0, 0).value_or(""),
+              "Customers need room in front of the counter.");
 }
 
 TEST_F(Rules, GeometrySeatsLightsAndDisplays) {

@@ -335,6 +335,32 @@ TEST_F(Park, RidersGetTheirSledAndTheTubeTurnsEvery140Ms) {
     EXPECT_TRUE(riders(1001).empty()) << "the ride is over even before the figure is posed";
 }
 
+TEST_F(Park, AFailedAtlasUploadIsTriedAgainWithThePixelsKept) {
+    forgetAtlas();
+    int makes = 0;
+    world::setTextureOps({[&](const uint8_t*, int w, int h) {
+                              return ++makes == 1 ? plat::Tex{} : plat::Tex{static_cast<ImTextureID>(77), w, h};
+                          },
+                          [](plat::Tex& t) { t = {}; }});
+    std::vector<render::Pic> pics;
+    scene(pics, 0);
+    const Atlas& a = buildAtlas();
+    EXPECT_FALSE(a.tex);
+    ASSERT_FALSE(a.picture.rgba.empty());
+    const_cast<Atlas&>(a).picture.rgba[0] = 7;  // a painting again would clear this
+    scene(pics, 0);
+    EXPECT_EQ(makes, 1) << "not again within the second";
+    state.now += 1000;
+    scene(pics, 0);
+    EXPECT_EQ(makes, 2);
+    EXPECT_TRUE(a.tex);
+    EXPECT_EQ(a.picture.rgba[0], 7) << "painted once";
+    scene(pics, 0);
+    EXPECT_EQ(makes, 2);
+    SetUpTestSuite();  // the suite's texture maker again
+    forgetAtlas();
+}
+
 TEST_F(Park, TheAtlasIsPaintedOnce) {
     const Atlas& a = buildAtlas();
     ASSERT_EQ(a.picture.rgba.size(), size_t(kAtlasW) * kAtlasH * 4);

@@ -8,6 +8,7 @@
 
 #include "data/registry.h"
 #include "game/homes/decor.h"
+#include "game/homes/homes.h"
 #include "game/placed/placed.h"
 #include "game/state.h"
 #include "world/loader.h"
@@ -116,6 +117,20 @@ TEST_F(Placed, MessagesApplyToTheirRoomOnlyAndAMissingListClearsTheLayer) {
     onPlaced(json::parse(R"({"room": "cafe-1"})"));
     EXPECT_EQ(closedCount(), 0);
     EXPECT_TRUE(map->placedProps.empty());
+}
+
+TEST_F(Placed, ALayerRebuildLeavesTheRendererAloneOnMapsNeverAHome) {
+    // In town, as on every map that is no home: no home record, the renderer on the map and
+    // showing another feature's props (the shops' fronts).
+    game::homes::enter(*map, json::Value());
+    state.renderer.map = map.get();
+    std::vector<world::Prop> shops(1);
+    state.renderer.overrideProps = &shops;
+    placed(R"([{"lib": "props", "item": "crate", "i": 2, "j": 3}])");
+    EXPECT_EQ(state.renderer.overrideProps, &shops);
+    state.renderer.overrideProps = nullptr;
+    state.renderer.map = nullptr;
+    game::homes::enter(*map, json::Value());
 }
 
 TEST_F(Placed, AfterSignOutRoomMessagesFindNoMap) {

@@ -301,11 +301,12 @@ TEST_F(PlacesTest, CandlesLightBelowTheLimitAndTheBookShowsItsLines) {
     EXPECT_TRUE(v.bookWaiting);
     EXPECT_TRUE(v.signLines.empty());
     places::onBook(parse(R"({"canSign":1,"entries":[{"name":"Al","line":1},{"name":"Cy",
-        "line":7},{"name":"Di","line":-1}]})"));
+        "line":7},{"name":"Di","line":-1},{"name":"Ed"}]})"));
     v = places::churchView(true);
     EXPECT_FALSE(v.bookWaiting);
     EXPECT_EQ(v.signLines, (std::vector<std::string>{"Peace", "Hope"}));
-    EXPECT_EQ(v.entries, (std::vector<std::string>{"Al  Hope", "Cy  ", "Di  "}));
+    // A missing "line" reads 0, as every missing number does.
+    EXPECT_EQ(v.entries, (std::vector<std::string>{"Al  Hope", "Cy  ", "Di  ", "Ed  Peace"}));
     places::onBook(parse(R"({"canSign":false,"entries":[]})"));
     v = places::churchView(true);
     EXPECT_TRUE(v.signLines.empty());
@@ -390,10 +391,32 @@ TEST_F(PlacesTest, QuizSendsOnlyWhenAnsweredThenMarksTheGrade) {
         {R"({"right":"x","n":2})", "0 of 2"},
     };
     for (const Case& c : cases) {
+        places::checkQuiz();  // each grade answers answers sent
         places::onQuiz(parse(c.msg));
         EXPECT_EQ(places::quizResultText, c.text) << c.msg;
     }
     places::startQuiz();
+    EXPECT_EQ(places::quizResult.kind, json::KindNull);
+}
+
+TEST_F(PlacesTest, ALateGradeToastsButNeverMarksANewQuiz) {
+    enter("firestation");
+    places::startQuiz();
+    places::quizAnswers.assign(places::quizAsked.size(), 0);
+    ASSERT_TRUE(places::checkQuiz());
+    places::open("safety");  // the tips again, and a new quiz before the grade came
+    places::startQuiz();
+    places::quizAsked = {0, 1, 2, 3};  // the first asked has its right option: 1
+    places::onQuiz(parse(R"({"right":4,"n":4})"));
+    EXPECT_EQ(places::quizResult.kind, json::KindNull);
+    for (const std::string& option : places::quizOptions(0))
+        EXPECT_EQ(option.find("\u2713"), std::string::npos) << "no marks on the new questions";
+    places::chooseQuiz(0, 1);
+    EXPECT_EQ(places::quizAnswers[0], 1) << "the new quiz still takes answers";
+    EXPECT_EQ(lastToast(), "Passed again: 10") << "the server's word still shows";
+    game::closeSheet();
+    // A grade that comes with nothing sent marks nothing either.
+    places::onQuiz(parse(R"({"right":1,"n":4})"));
     EXPECT_EQ(places::quizResult.kind, json::KindNull);
 }
 

@@ -4,6 +4,8 @@
 #include <set>
 
 #include "game/pocket/pocket.h"
+#include "interface/kit.h"
+#include "interface/widgets.h"
 
 namespace {
 
@@ -20,6 +22,21 @@ struct Pocket : Carried {
         Carried::TearDown();
     }
 };
+
+TEST_F(Pocket, TheCardShowsTheVideoUntilHidden) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    pocket::onPocket(json::parse(R"({"t":"pocket","device":"vid","music":{"kind":"yt","id":"abc",
+        "title":"Song"}})"));
+    pocket::playerBar(k.frame(-100, -100, false));
+    EXPECT_FLOAT_EQ(pocket::screenRect.w(), ui::u(280 - 24)) << "the card's width less its margins";
+    EXPECT_FLOAT_EQ(pocket::screenRect.h(), ui::u(256.0f * 9 / 16));
+    pocket::hidden = true;
+    pocket::playerBar(k.frame(-100, -100, false));
+    EXPECT_EQ(pocket::screenRect.w(), 0) << "hidden: no video on screen";
+    EXPECT_EQ(pocket::screenRect.h(), 0);
+}
 
 TEST_F(Pocket, DeviceGoods) {
     struct Case {

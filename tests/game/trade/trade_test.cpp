@@ -148,10 +148,48 @@ TEST_F(Trade, PlaceEntryCancelsAndRequestsWaitDuringATrade) {
     EXPECT_TRUE(sent.empty());
     trade::enter();
     EXPECT_EQ(sent, std::vector<std::string>{kTradeCancel});
+    // The place entry dropped the window; the record stays until a "tradeClosed" that may never
+    // come, and must not swallow the next request.
+    state.panelClose = nullptr;
+    game::closeSheet();
+    trade::onAsked(json::parse(R"({"t":"tradeAsked","from":{"id":9,"name":"Al"}})"));
+    EXPECT_TRUE(game::isSheetOpen("tradeAsk"));
+    game::closeSheet();
+    EXPECT_EQ(sent, std::vector<std::string>{kTradeCancel});
     trade::forget();
     sent.clear();
     trade::enter();
     EXPECT_TRUE(sent.empty()) << "nothing to cancel after sign-out";
+}
+
+TEST_F(Trade, CoinsTakenOutStayOut) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    trade::onTrade(record(1, R"({"coins":12})"));
+    trade::tabIndex = 4;  // money: its field reads the offer's coins
+    const auto coinTile = [&](ImDrawList* dl) {
+        float x = 0, y = 0;
+        int n = 0;
+        for (int i = 0; i < dl->VtxBuffer.Size; ++i)
+            if (dl->VtxBuffer[i].col == 0xff41b3e3u) {
+                x += dl->VtxBuffer[i].pos.x, y += dl->VtxBuffer[i].pos.y;
+                ++n;
+            }
+        return n == 0 ? ImVec2(-1, -1) : ImVec2(x / float(n), y / float(n));
+    };
+    const ImVec2 coin = coinTile(k.sheetFrame(-100, -100, false));
+    ASSERT_GT(coin.x, 0) << "the player's side shows the coins";
+    k.sheetFrame(coin.x, coin.y, true);
+    k.sheetFrame(coin.x, coin.y, false);
+    EXPECT_EQ(trade::myOffer.coins, 0);
+    EXPECT_LT(coinTile(k.sheetFrame(-100, -100, false)).x, 0) << "the tile is gone";
+    EXPECT_EQ(trade::myOffer.coins, 0) << "the money tab does not read the old amount back";
+    state.now += 350;
+    k.sheetFrame(-100, -100, false);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].find(R"("coins":0,)"), std::string::npos) << sent[0];
+    EXPECT_NE(sent[0].find(R"("t":"tradeOffer")"), std::string::npos) << sent[0];
 }
 
 TEST_F(Trade, AnswerPopupLapsesAfter30Seconds) {

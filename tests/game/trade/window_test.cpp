@@ -5,6 +5,7 @@
 #include "game/bag/carried_fixture.h"
 #include "game/pocket/pocket.h"
 #include "game/trade/trade.h"
+#include "interface/find_text.h"
 #include "interface/kit.h"
 
 namespace {
@@ -83,6 +84,94 @@ TEST_F(Hostile, BagAndPocketDrawOddRecords) {
     state.screenW = 10;  // a window narrower than the card's margins
     game::pocket::playerBar(k.frame(-1e9f, -1e9f, false));
     EXPECT_TRUE(sent.empty());
+}
+
+// The tiles each picker tab shows, what a tap on them does, and the two sides' tiles.
+struct Tiles : Carried {
+    void SetUp() override {
+        Carried::SetUp();
+        trade::forget();
+        state.screenW = 800;
+        state.screenH = 1000;
+        state.owned = {"tee", "free", "zero", "prize", "scarf", "pack"};
+        me().look.outfit[6] = "pack";  // worn
+    }
+    void TearDown() override {
+        trade::forget();
+        Carried::TearDown();
+    }
+};
+
+TEST_F(Tiles, EachTabShowsWhatCanStillBeOfferedAndOnlyOwnTilesTakeBack) {
+    kit::Kit k;
+    ImGui::GetIO().DisplaySize = ImVec2(800, 1000);  // the whole window on screen
+    trade::onTrade(json::parse(R"({"t":"trade","id":1,"with":{"name":"Bo"},"mine":{},
+        "theirs":{"materials":{"good:mug":1}}})"));
+    const auto frame = [&](float x = -1e9f, float y = -1e9f, bool down = false) {
+        return k.sheetFrame(x, y, down);
+    };
+    const auto title = [&](ImDrawList* dl, const char* text, int nth = 0) {
+        return kit::textCentre(dl, text, nth, ui::Medium, ui::u(12));
+    };
+    // Tile titles with this text anywhere in them ("Wood" is also in "2 × Wood").
+    const auto count = [&](ImDrawList* dl, const char* text) {
+        int n = 0;
+        while (title(dl, text, n).x >= 0) ++n;
+        return n;
+    };
+    const auto note = [&](ImDrawList* dl, const char* text) {
+        return kit::textCentre(dl, text, 0, ui::Regular, ui::u(11)).x >= 0;
+    };
+    // Taps the last tile with the text: the picker tab's tiles come after both sides.
+    const auto tapTile = [&](const char* text) {
+        for (int i = 0; i < 40; ++i) frame();  // the window slides in
+        ImDrawList* dl = frame();
+        const int n = count(dl, text);
+        if (n == 0) return false;
+        const ImVec2 at = title(dl, text, n - 1);
+        frame(at.x, at.y, true);
+        frame(at.x, at.y, false);
+        return true;
+    };
+    struct Case {
+        int tab;
+        std::vector<const char*> shown, hidden;
+    } cases[] = {
+        {0, {"Wood", "Paint"}, {}},
+        {1, {"Stool", "Crate"}, {}},
+        // Worn, unpriced, zero-priced and "only" clothes cannot be traded; TB alone is a price.
+        {2, {"Tee", "Scarf"}, {"Pack", "Free", "Zero", "Prize"}},
+    };
+    for (int i = 0; i < 40; ++i) frame();  // the window slides in
+    for (const Case& c : cases) {
+        trade::tabIndex = c.tab;
+        ImDrawList* dl = frame();
+        for (const char* t : c.shown) EXPECT_EQ(count(dl, t), 1) << c.tab << " " << t;
+        for (const char* t : c.hidden) EXPECT_EQ(count(dl, t), 0) << c.tab << " " << t;
+    }
+    EXPECT_TRUE(sent.empty());
+
+    trade::tabIndex = 0;
+    EXPECT_TRUE(note(frame(), "5 left"));
+    ASSERT_TRUE(tapTile("Wood"));
+    ASSERT_TRUE(tapTile("Wood"));
+    EXPECT_EQ(trade::myOffer.materials["wood"], 2);
+    ImDrawList* dl = frame();
+    EXPECT_TRUE(note(dl, "3 left"));
+    EXPECT_EQ(count(dl, "2 \u00d7 Wood"), 1);
+    ASSERT_TRUE(tapTile("Paint"));
+    dl = frame();
+    EXPECT_EQ(count(dl, "Paint"), 1) << "all the paint is offered: its tab tile goes";
+    EXPECT_EQ(count(dl, "1 \u00d7 Paint"), 1) << "and it shows on the player's side";
+
+    // The partner's tile is inert; the player's own takes the thing out again.
+    ASSERT_TRUE(tapTile("1 \u00d7 Mug"));
+    EXPECT_EQ(trade::myOffer.materials.count("good:mug"), 0u);
+    ASSERT_TRUE(tapTile("1 \u00d7 Paint"));
+    EXPECT_EQ(trade::myOffer.materials.count("paint"), 0u);
+    dl = frame();
+    EXPECT_EQ(count(dl, "1 \u00d7 Paint"), 0);
+    EXPECT_EQ(count(dl, "Paint"), 1) << "back in the bag tab";
 }
 
 }  // namespace
