@@ -57,10 +57,24 @@ void drawBackdrop(ImDrawList* dl, float frameSeconds) {
 
 // The town of stage 4, under the HUD.
 void drawTown(ImDrawList* dl, float frameSeconds) {
-    if (!panelOpen() && !talking() && !isPageOpen()) townPointer();
-    guidePath();
-    events::prune(net::serverNow());
+    // One scene a frame: the pointer hit-tests the scene that is drawn. What a tap changes
+    // shows in it except the hovered figure (set again below) and, when the tap replaced the
+    // place or its citizens, the scene is built anew rather than drawn with stale figures.
+    events::prune(net::serverNow());  // before the scene, which points at events' actors
     render::Scene s = scene(false);
+    const world::Map* before = state.map.get();
+    const size_t people = state.people.size(), npcs = state.npcs.size();
+    if (!panelOpen() && !talking() && !isPageOpen()) townPointer(s);
+    guidePath();
+    if (state.map.get() != before || state.people.size() != people || state.npcs.size() != npcs) {
+        s = scene(false);
+    } else {
+        s.hovered = nullptr;
+        if (state.hovered) s.hovered = person(*state.hovered);
+        if (!s.hovered && state.hovered)
+            for (world::Person& p : state.npcs)
+                if (p.id == *state.hovered) s.hovered = &p;
+    }
     state.renderer.draw(dl, s, frameSeconds);
     watchArrival();
     tutorial::tick();

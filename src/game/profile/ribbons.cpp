@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "data/json_write.h"
 #include "data/registry.h"
@@ -42,12 +43,53 @@ struct BookSt {
     std::string pinning;
 };
 
+// An object's members by key, so a Book of thousands of ribbons does not scan "earned" and
+// "progress" once per row. Built for one object (rebuilt when another one, or a changed one,
+// is asked about) and checked on every look-up: a stale position falls back to a plain scan.
+struct Members {
+    const json::Value* of = nullptr;
+    const json::Entry* first = nullptr;
+    size_t count = 0;
+    std::unordered_map<std::string, size_t> at;  // the first member of each key, as get finds it
+};
+
+// The indexes of the citizen's own "earned" and "progress" (reset by each "ribbons") and of the
+// last other citizen's list.
+Members gEarned, gProgress, gOther;
+
+const json::Value& member(Members& m, const json::Value& obj, const std::string& key) {
+    if (obj.kind != json::KindObject) return json::Value::null();
+    const std::vector<json::Entry>& e = obj.entries;
+    const json::Entry* first = e.empty() ? nullptr : e.data();
+    if (m.of != &obj || m.first != first || m.count != e.size()) {
+        m.at.clear();
+        for (size_t i = 0; i < e.size(); ++i) m.at.emplace(e[i].first, i);
+        m.of = &obj;
+        m.first = first;
+        m.count = e.size();
+    }
+    const auto it = m.at.find(key);
+    if (it == m.at.end()) return json::Value::null();
+    if (it->second < e.size() && e[it->second].first == key) return e[it->second].second;
+    return obj.get(key);
+}
+
+Members& indexFor(const json::Value& obj) {
+    if (&obj == &lastRibbons.get("earned")) return gEarned;
+    if (&obj == &lastRibbons.get("progress")) return gProgress;
+    return gOther;
+}
+
+const json::Value& earnedEntry(const json::Value& earned, const std::string& id) {
+    return member(indexFor(earned), earned, id);
+}
+
 bool isEarned(const json::Value& earned, const std::string& id) {
-    return &earned.get(id) != &json::Value::null();
+    return &earnedEntry(earned, id) != &json::Value::null();
 }
 
 double earnedTime(const json::Value& earned, const std::string& id) {
-    const json::Value& v = earned.get(id);
+    const json::Value& v = earnedEntry(earned, id);
     if (v.kind == json::KindNumber) return v.number;
     if (v.kind == json::KindBool) return v.boolean ? 1 : 0;
     return 0;
@@ -87,7 +129,7 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
     const float L = left + u(160), W = right - L - u(8);
     const std::string desc = hidden ? "A secret. Keep your eyes open." : def.get("how").str();
     const std::string stats = other ? std::string() : ribbonStats(id);
-    const json::Value& prog = r.get("progress").get(id);
+    const json::Value& prog = member(gProgress, r.get("progress"), id);
     const bool progress = !other && !earned &&
                           (prog.kind == json::KindArray || prog.kind == json::KindObject) &&
                           prog.size() == 2;
@@ -327,6 +369,7 @@ void openBook() {
 
 void openBookPanel(bool other) {
     auto st = std::make_shared<BookSt>();
+    gOther = Members{};
     json::Value theirs = other ? shownCard() : json::Value();
     SheetOptions options;
     options.closable = true;
@@ -344,7 +387,12 @@ void openBookPanel(bool other) {
 // Handlers
 // ---------------------------------------------------------------------------------------------
 
-void onRibbons(const json::Value& m) { lastRibbons = m; }
+void onRibbons(const json::Value& m) {
+    lastRibbons = m;
+    // The record may reuse the old one's storage with other members: index it anew.
+    gEarned = Members{};
+    gProgress = Members{};
+}
 
 void onRibbonEarned(const json::Value& m) {
     if (const json::Value* def = findRibbon(m.get("ribbon").str()))
