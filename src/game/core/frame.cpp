@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
@@ -61,12 +62,22 @@ void drawTown(ImDrawList* dl, float frameSeconds) {
     // shows in it except the hovered figure (set again below) and, when the tap replaced the
     // place or its citizens, the scene is built anew rather than drawn with stale figures.
     events::prune(net::serverNow());  // before the scene, which points at events' actors
+    // The place and its figures as the scene points at them: a change means a new scene.
+    const auto figures = [] {
+        return std::tuple(state.map.get(), state.people.size(), state.npcs.size(),
+                          state.extras.size());
+    };
+    auto before = figures();
     render::Scene s = scene(false);
-    const world::Map* before = state.map.get();
-    const size_t people = state.people.size(), npcs = state.npcs.size();
+    // The scene's own passes run due steps (a finished escort takes its figures away): then the
+    // figures it collected first may be gone, and it is built once more.
+    if (figures() != before) {
+        before = figures();
+        s = scene(false);
+    }
     if (!panelOpen() && !talking() && !isPageOpen()) townPointer(s);
     guidePath();
-    if (state.map.get() != before || state.people.size() != people || state.npcs.size() != npcs) {
+    if (figures() != before) {
         s = scene(false);
     } else {
         s.hovered = nullptr;
