@@ -1,7 +1,9 @@
-// One frame of the citizen's own Ribbon Book with 300 live ribbons (half earned, pin slots,
-// progress bars, statistics), drawn headless through the sheet, beside filling the same ribbon
-// pictures' rectangles with plain AddRectFilled calls (the floor). The pictures are cached after
-// the first frame, so a frame only scales ready rectangle lists.
+// One frame of the citizen's own Ribbon Book with 300 and with 3,000 live ribbons (half earned,
+// pin slots, progress bars, statistics), drawn headless through the sheet, beside its floor:
+// as many plain AddRectFilled quads as the Book frame puts in the draw list (the slots and the
+// rows in view, texts included). The pictures are cached after the first frame, so a frame only
+// scales ready rectangle lists; the Book's cost should follow what it shows, not the ribbon
+// count. Also the older comparison with every ribbon picture's rectangles (BM_PlainRects300).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -27,13 +29,13 @@ namespace {
 constexpr int kRibbons = 300;
 
 struct Context {
-    Context() {
+    explicit Context(int ribbons = kRibbons) {
         testing_gui::startHeadless(1280, 800);
         game::state.screenW = 1280;
         game::state.screenH = 800;
         std::string defs, live, earned, progress;
         const char* cats[] = {"out", "town", "odd"};
-        for (int i = 0; i < kRibbons; ++i) {
+        for (int i = 0; i < ribbons; ++i) {
             const std::string id = "r" + std::to_string(i);
             if (i) defs += ",", live += ",";
             defs += R"({"id":")" + id + R"(","name":"Ribbon )" + std::to_string(i) +
@@ -69,10 +71,39 @@ void bookFrame() {
     ImGui::Render();
 }
 
-void BM_OwnBook300(benchmark::State& state) {
-    Context c;
+// The vertices of one Book frame, all draw lists together.
+int frameVertices() {
+    ImGui::NewFrame();
+    ui::beginFrame();
+    ui::beginInput();
+    kit::drawSheetLayer(ImGui::GetForegroundDrawList());
+    ImGui::Render();
+    return ImGui::GetDrawData()->TotalVtxCount;
+}
+
+void BM_OwnBook(benchmark::State& state) {
+    Context c(static_cast<int>(state.range(0)));
     bookFrame();  // builds the pictures once
+    const int vertices = frameVertices();
     for (auto _ : state) bookFrame();
+    state.counters["vertices"] = vertices;
+}
+
+// The floor of BM_OwnBook: the quads its frame draws (vertices / 4), as plain rectangles.
+void BM_BookFloor(benchmark::State& state) {
+    Context c(static_cast<int>(state.range(0)));
+    bookFrame();
+    const int quads = frameVertices() / 4;
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        ImDrawList* dl = ImGui::GetForegroundDrawList();
+        for (int i = 0; i < quads; ++i) {
+            const float x = static_cast<float>(i % 64) * 12, y = static_cast<float>(i / 64 % 60) * 12;
+            dl->AddRectFilled(ImVec2(x, y), ImVec2(x + 10, y + 10), 0xff3a7bd5u);
+        }
+        ImGui::Render();
+    }
+    state.counters["quads"] = quads;
 }
 
 // The same ribbon pictures' rectangles, one AddRectFilled each.
@@ -96,7 +127,8 @@ void BM_PlainRects300(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_OwnBook300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OwnBook)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BookFloor)->Arg(300)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainRects300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

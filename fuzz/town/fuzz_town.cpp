@@ -3,15 +3,29 @@
 // citizen standing in the fixture town, with a frame of the shell (update, HUD, panels and the
 // town's scene on a headless draw list) after every few messages and at the end.
 //
+// After the messages every panel, sheet and page a message or the citizen can open is opened in
+// turn (the bag, citizens online, the report sheet with the last chat line, the card, clubs,
+// the Ribbon Book, trade, friends, pets, the job board, the shop owner's and staff panels, the
+// pool page, the board window, the train's ticket window, the fish market, the bank and the
+// library), each drawn with the fuzzed records. Any frame over the frame budget of main-thread
+// CPU (TC_FUZZ_FRAME_MS, default 50) or a draw list over the vertex budget (TC_FUZZ_VERTICES,
+// default 200,000) is a finding: the target stops with the frame's name and measures.
+//
+// Records of megabytes do not fit an input: "~~big~~" in a message stands for 16 MB of text
+// (the first one of an input; later ones for 64 KB), so seeds can hold huge names and lines.
+//
 // The town's documents come from the fixture tree the town server builds (TC_FUZZ_TOWN names
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
 // quickly and its failure path runs too. Each input starts from a fresh sign-in.
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,7 +35,16 @@
 #include "data/json.h"
 #include "data/names.h"
 #include "data/registry.h"
+#include "game/boards/boards.h"
+#include "game/business/business.h"
+#include "game/core/later.h"
+#include "game/fishing/fishing.h"
+#include "game/hud/later.h"
+#include "game/pool/pool.h"
 #include "game/shell/shell.h"
+#include "game/train/train.h"
+#include "interface/pages.h"
+#include "interface/panels.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/town.h"
@@ -54,13 +77,97 @@ void loadFixtureMap(const std::string& name, world::MapDone done) {
     done(text.empty() ? nullptr : world::mapFromDocument(name, "", bytes, chunks));
 }
 
-void frame() {
+double frameBudgetMs = 50;
+int vertexBudget = 200000;
+bool measuring = false;  // the first frame of an input (sign-in, first pictures) is not judged
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+void frame(const char* what = "message frame") {
+    const double start = threadCpuMs();
     ImGui::NewFrame();
     game::frame(kWidth, kHeight, 1.0f / 60);
     ImGui::Render();
+    const double ms = threadCpuMs() - start;
+    const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
+    if (measuring && (ms > frameBudgetMs || vertices > vertexBudget)) {
+        std::fprintf(stderr, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), %d vertices "
+                             "(budget %d)\n", what, ms, frameBudgetMs, vertices, vertexBudget);
+        std::abort();
+    }
 }
 
-void dispatch(std::string_view text) { game::onEvent(json::parse(text)); }
+// The last message of each type in the input: the panels opened afterwards show these.
+std::map<std::string, json::Value> lastOf;
+
+void dispatch(std::string_view text) {
+    json::Value m = json::parse(text);
+    if (m.kind == json::KindObject) lastOf[m.get("t").str()] = m;
+    game::onEvent(m);
+}
+
+// "~~big~~" expanded: 16 MB for the first of an input, 64 KB after it.
+std::string expanded(std::string_view line, bool& bigUsed) {
+    static const std::string_view kToken = "~~big~~";
+    std::string out;
+    size_t at = 0;
+    for (size_t found; (found = line.find(kToken, at)) != std::string_view::npos; at = found + kToken.size()) {
+        out.append(line.substr(at, found - at));
+        out.append(bigUsed ? size_t(64) << 10 : size_t(16) << 20, 'W');
+        bigUsed = true;
+    }
+    out.append(line.substr(at));
+    return out;
+}
+
+void again(const char* type) {
+    const auto it = lastOf.find(type);
+    if (it != lastOf.end()) game::onEvent(it->second);
+}
+
+// Every panel, sheet and page, each opened and drawn with what the input left.
+void everyPanel() {
+    // The "id" of the record in the last message of a type ("table" members of "pool", "board").
+    const auto tableOf = [](const char* type) {
+        const auto it = lastOf.find(type);
+        return it == lastOf.end() ? std::string() : it->second.get("table").get("id").str();
+    };
+    const std::pair<const char*, std::function<void()>> openers[] = {
+        {"bag", [] { game::bag::open(); }},
+        {"who", [] { if (lastOf.count("who")) game::whoPanel(lastOf["who"]); }},
+        {"report", [] {
+             const json::Value& chat = lastOf.count("chat") ? lastOf["chat"] : json::Value::null();
+             game::openReport(8, chat.get("name").str(), chat.get("text").str());
+         }},
+        {"card", [] { game::profile::openId(8); again("profile"); again("card"); }},
+        {"clubs", [] { game::profile::clubs(0); again("clubMine"); }},
+        {"club listing", [] { game::profile::clubs(1); again("clubs"); }},
+        {"Ribbon Book", [] { game::profile::openBook(); again("ribbons"); }},
+        {"trade", [] { again("trade"); }},
+        {"friends", [] { game::friends::panel(); again("friends"); }},
+        {"pets", [] { game::pets::panel(); }},
+        {"job board", [] { game::jobs::openBoard(false, nullptr); again("jobs"); }},
+        {"shop owner", [] { game::business::ownerPanel(); }},
+        {"shop staff", [] { game::business::staffPanel(); }},
+        {"pool page", [tableOf] { game::pool::watch(tableOf("pool")); }},
+        {"board window", [tableOf] { game::boards::watch(tableOf("board")); }},
+        {"ticket window", [] { game::train::window(); }},
+        {"fish market", [] { game::fishing::openSell(); }},
+        {"bank", [] { game::bank::open(nullptr); }},
+        {"library", [] { game::library::open(); }},
+    };
+    for (const auto& [name, open] : openers) {
+        open();
+        frame(name);
+        frame(name);
+        game::closeSheet();
+        game::closePage();
+    }
+}
 
 }  // namespace
 
@@ -87,26 +194,33 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const std::string& name : game::signin::sharedDocs)
         data::store(name, readFile(town + "/shared/" + name + ".json"));
     game::setMapLoader(loadFixtureMap);
+    if (const char* ms = getenv("TC_FUZZ_FRAME_MS"); ms && *ms) frameBudgetMs = std::atof(ms);
+    if (const char* v = getenv("TC_FUZZ_VERTICES"); v && *v) vertexBudget = std::atoi(v);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     game::endSession("");
+    lastOf.clear();
+    measuring = false;
     dispatch(R"({"t":"welcome","stage":"done","you":{"id":7,"name":"Ann"}})");
     dispatch(R"({"t":"map","map":"central","you":{"cell":[17,22]},"players":[
         {"id":8,"name":"Bob","cell":[18,22],"dir":"dl","look":{}}]})");
     frame();
+    measuring = true;
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     size_t start = 0, taken = 0;
+    bool bigUsed = false;
     while (start <= input.size() && taken < kMaxMessages) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         if (end > start) {
-            dispatch(input.substr(start, end - start));
+            dispatch(expanded(input.substr(start, end - start), bigUsed));
             if (++taken % kFrameEvery == 0) frame();
         }
         start = end + 1;
     }
     frame();
+    everyPanel();
     return 0;
 }

@@ -87,6 +87,40 @@ def member_names():
     return names
 
 
+# The records that once made a frame slow or a list grow without end, as streams. "~~big~~"
+# stands for 16 MB of text in the fuzzer (the first one of an input; 64 KB after it).
+BIG = "~~big~~"
+
+
+def hostile_seeds():
+    people = [{"id": i, "name": "Citizen %d" % i, "place": "Park", "visitable": True}
+              for i in range(1, 901)]
+    ribbons = {"t": "ribbons", "pinsMax": 3, "live": ["r%d" % i for i in range(3000)],
+               "earned": {"r%d" % i: 1 for i in range(0, 3000, 2)}}
+    return [
+        ("chat-line", [{"t": "chat", "id": 8, "name": "Bob", "text": BIG}]),
+        ("names", [{"t": "who", "n": 5000, "people": [{"id": 8, "name": BIG, "place": BIG}]},
+                   {"t": "friends", "friends": [{"id": 8, "name": BIG, "online": True}]},
+                   {"t": "clubMine", "invites": [{"id": 1, "name": BIG, "motto": BIG,
+                                                  "emblem": BIG, "back": BIG}]}]),
+        ("who-rows", [{"t": "who", "n": 5000, "people": people}]),
+        ("bag", [{"t": "inventory", "materials": {"wood": 1e12, BIG: 1e12}}]),
+        ("pool", [{"t": "pool", "table": {"id": "t1", "phase": "play", "turn": 7,
+                                          "seats": [{"id": 7, "name": BIG}, {"id": 8, "name": "B"}],
+                                          "balls": [{"n": 0, "x": 1e7, "y": 12}]}}] +
+                 [{"t": "poolShot", "table": "x%d" % i, "dir": [1, 0], "power": 0.5,
+                   "before": [{"n": 0, "x": 12, "y": 12}]} for i in range(40)]),
+        ("hoops", [{"t": "shot", "hoop": "h1", "from": [1e30, 0], "made": True}] +
+                  [{"t": "shot", "hoop": "h1", "from": [20, 28], "miss": "rim"}] * 50),
+        ("train", [{"t": "train", "train": {"from": "tamber", "to": "halifax", "t0": 0,
+                                            "departMs": 0, "rideMs": 1e308, "approachMs": 0,
+                                            "arrives": 3}}]),
+        ("ribbons", [ribbons]),
+        ("pets", [{"t": "petAct", "pet": "p%d" % i, "a": "pet"} for i in range(60)]),
+        ("card", [{"t": "profile", "id": 8, "name": BIG, "bio": BIG}]),
+    ]
+
+
 def main():
     types = table_types()
     best = {}
@@ -111,6 +145,9 @@ def main():
         f.write("\n".join(ordered[:20] + [kicked] + ordered[:20]) + "\n")
     with open(os.path.join(corpus, "chat-long.txt"), "w") as f:
         f.write(json.dumps({"t": "chat", "id": 8, "name": "Bob", "text": "w" * 60000}) + "\n")
+    for name, lines in hostile_seeds():
+        with open(os.path.join(corpus, "hostile-" + name + ".txt"), "w") as f:
+            f.write("\n".join(json.dumps(m, separators=(",", ":")) for m in lines) + "\n")
     words = sorted(set(types) | member_names())
     with open(os.path.join(HERE, "town.dict"), "w") as f:
         f.write("# Message types and the member names the client's handlers read.\n")

@@ -12,9 +12,14 @@ void readInt(const json::Value& v, const char* key, int& field) {
     field = v.get(key).asInt(field);
 }
 
+// Ids of styles and clothes are short: a longer text names nothing and would only make the
+// look's cache key (and every picture cache keyed by it) as long as itself.
+constexpr size_t kMaxIdBytes = 64;
+
+// A string member of at most kMaxIdBytes replaces the default; anything else keeps it.
 void readText(const json::Value& v, const char* key, std::string& field) {
     const json::Value& m = v.get(key);
-    if (m.kind == json::KindString) field = m.text;
+    if (m.kind == json::KindString && m.text.size() <= kMaxIdBytes) field = m.text;
 }
 
 void appendField(std::string& key, const std::string& text, bool dashWhenEmpty) {
@@ -44,8 +49,8 @@ Look lookFromJson(const json::Value& v) {
     readInt(v, "eyes", look.eyes);
     readText(v, "hair", look.hair);
     readText(v, "facial", look.facial);
-    look.tights = v.get("tights").str();
-    look.streaks = v.get("streaks").str();
+    readText(v, "tights", look.tights);
+    readText(v, "streaks", look.streaks);
     const json::Value& outfit = v.get("outfit");
     for (int i = 0; i < slotCount; ++i) readText(outfit, slotIds[size_t(i)], look.outfit[size_t(i)]);
     return look;

@@ -76,6 +76,7 @@ uint64_t fnv64(std::string_view s) {
 
 // The size of the text at the width, measured once per font, size, width and text.
 ImVec2 measure(int slot, float size, float wrapWidth, std::string_view s) {
+    s = shown(s, kDrawnBytes);  // the callers cut already; the hash below never sees more
     ImFont* f = font(slot);
     if (s.size() < kCachedBytes)
         return f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
@@ -137,6 +138,7 @@ ImFont* font(int slot) {
 }
 
 void text(ImDrawList* dl, int slot, float size, ImVec2 pos, Colour col, std::string_view s) {
+    s = shown(s, kDrawnBytes);
     if (s.empty()) return;
     const ImVec2 p = floored(pos);
     const int first = dl->VtxBuffer.Size;
@@ -150,12 +152,14 @@ void label(ImDrawList* dl, int slot, float size, ImVec2 centre, Colour col, std:
 }
 
 float textWidth(int slot, float size, std::string_view s) {
+    s = shown(s, kDrawnBytes);
     if (s.empty()) return 0;
     return measure(slot, size, 0, s).x;
 }
 
 float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth, Colour col,
               std::string_view s) {
+    s = shown(s, kDrawnBytes);
     if (s.empty()) return 0;
     const ImVec2 p = floored(pos);
     const int first = dl->VtxBuffer.Size;
@@ -165,11 +169,13 @@ float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth,
 }
 
 float wrappedHeight(int slot, float size, float wrapWidth, std::string_view s) {
+    s = shown(s, kDrawnBytes);
     if (s.empty()) return 0;
     return measure(slot, size, wrapWidth, s).y;
 }
 
 std::string fit(int slot, float size, float maxWidth, std::string_view s) {
+    s = shown(s, kDrawnBytes);
     if (textWidth(slot, size, s) <= maxWidth) return std::string(s);
     // Widths grow with the prefix, so the answer is the longest prefix whose candidate fits.
     // Start just beyond where the measure stops (two more characters for rounding) instead of

@@ -39,6 +39,9 @@ std::string fit(int slot, float size, float maxWidth, std::string_view s);
 // Text from the server (speech, chat lines, names, toasts) is drawn only up to this many bytes:
 // one chat of megabytes would otherwise be measured and laid out every frame.
 constexpr size_t kShownBytes = 2048;
+// Longer texts of the interface (a letter, a book page) stay below this; no text operation above
+// looks past it, so a text of megabytes is measured, hashed and drawn as its first 64 KB.
+constexpr size_t kDrawnBytes = 64 * 1024;
 // The text cut to at most maxBytes on a whole UTF-8 character (a view into s, no copy).
 std::string_view shown(std::string_view s, size_t maxBytes = kShownBytes);
 

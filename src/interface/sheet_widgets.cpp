@@ -26,17 +26,44 @@ using ui::u;
 constexpr ui::Colour kHighlightRow = 0xFFF5FBF1;
 constexpr ui::Colour kPortraitBack = 0xFFECF4E7;
 
+// Body texts (a book page, a reported line) may be longer than a name or a title; both are cut
+// before they are measured, so no server text is laid out whole.
+constexpr size_t kBodyBytes = 4 * ui::kShownBytes;
+
 float width(const Sheet& s) { return s.right - s.left; }
 
-// Wrapped text at the cursor; the cursor moves by its height plus the gap.
+// Wrapped text at the cursor; the cursor moves by its height plus the gap. Measured always,
+// drawn only where it meets the visible body.
 float textBlock(ImDrawList* dl, Sheet& s, int slot, float units, ui::Colour col,
-                std::string_view text, float wrap, float gapUnits) {
-    const float h = ui::wrapped(dl, slot, u(units), ImVec2(s.left, s.y), wrap, col, text);
+                std::string_view text, float wrap, float gapUnits, size_t maxBytes) {
+    text = ui::shown(text, maxBytes);
+    const float h = ui::wrappedHeight(slot, u(units), wrap, text);
+    if (inView(s, s.y, s.y + h)) ui::wrapped(dl, slot, u(units), ImVec2(s.left, s.y), wrap, col, text);
     s.y += h + u(gapUnits);
     return s.y;
 }
 
 }  // namespace
+
+bool inView(const Sheet& s, float y0, float y1) {
+    if (s.body.y1 <= s.body.y0) return true;  // no body yet: nothing to clip against
+    return y1 >= s.body.y0 && y0 <= s.body.y1;
+}
+
+RowSpan rowsInView(Sheet& s, size_t n, float step) {
+    RowSpan span{0, 0, s.y};
+    s.y += step * static_cast<float>(n);
+    if (n == 0 || !(step > 0)) return span;
+    if (s.body.y1 <= s.body.y0) {
+        span.last = n;
+        return span;
+    }
+    const double above = std::max(0.0, double(s.body.y0 - span.top) / step);
+    const double below = std::max(0.0, double(s.body.y1 - span.top) / step + 1);
+    span.first = static_cast<size_t>(std::min(above, double(n)));
+    span.last = std::max(span.first, static_cast<size_t>(std::min(below, double(n))));
+    return span;
+}
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Text
@@ -45,7 +72,7 @@ float textBlock(ImDrawList* dl, Sheet& s, int slot, float units, ui::Colour col,
 void sheetGap(Sheet& s, float units) { s.y += u(units); }
 
 float sheetTitle(ImDrawList* dl, Sheet& s, std::string_view text) {
-    return textBlock(dl, s, ui::Medium, 20, ui::ink, text, width(s) - u(50), 8);
+    return textBlock(dl, s, ui::Medium, 20, ui::ink, text, width(s) - u(50), 8, ui::kShownBytes);
 }
 
 float sheetHeader(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view body) {
@@ -57,32 +84,41 @@ float sheetHeader(ImDrawList* dl, Sheet& s, std::string_view title, std::string_
 
 float sheetHeading(ImDrawList* dl, Sheet& s, std::string_view text) {
     s.y += u(4);
-    return textBlock(dl, s, ui::Medium, 16, ui::ink, text, width(s), 6);
+    return textBlock(dl, s, ui::Medium, 16, ui::ink, text, width(s), 6, ui::kShownBytes);
 }
 
 float sheetBody(ImDrawList* dl, Sheet& s, std::string_view text) {
-    return textBlock(dl, s, ui::Regular, 15, ui::grey, text, width(s), 12);
+    return textBlock(dl, s, ui::Regular, 15, ui::grey, text, width(s), 12, kBodyBytes);
 }
 
 float sheetNote(ImDrawList* dl, Sheet& s, std::string_view text) {
-    return textBlock(dl, s, ui::Regular, 13, ui::grey, text, width(s), 10);
+    return textBlock(dl, s, ui::Regular, 13, ui::grey, text, width(s), 10, kBodyBytes);
 }
 
 float sheetText(ImDrawList* dl, Sheet& s, std::string_view text, ui::Colour col, float units) {
-    return textBlock(dl, s, ui::Regular, units, col, text, width(s), 10);
+    return textBlock(dl, s, ui::Regular, units, col, text, width(s), 10, kBodyBytes);
 }
 
 float sheetBullet(ImDrawList* dl, Sheet& s, std::string_view text) {
-    dl->AddCircleFilled(ImVec2(s.left + u(8), s.y + u(9)), u(3), ui::dark, 8);
-    const float h = ui::wrapped(dl, ui::Regular, u(15), ImVec2(s.left + u(22), s.y),
-                                width(s) - u(22), ui::ink, text);
+    text = ui::shown(text, kBodyBytes);
+    const float h = ui::wrappedHeight(ui::Regular, u(15), width(s) - u(22), text);
+    if (inView(s, s.y, s.y + std::max(h, u(12)))) {
+        dl->AddCircleFilled(ImVec2(s.left + u(8), s.y + u(9)), u(3), ui::dark, 8);
+        ui::wrapped(dl, ui::Regular, u(15), ImVec2(s.left + u(22), s.y), width(s) - u(22), ui::ink,
+                    text);
+    }
     s.y += h + u(8);
     return s.y;
 }
 
 float infoBox(ImDrawList* dl, Sheet& s, std::string_view text) {
+    text = ui::shown(text, kBodyBytes);
     const float wrap = width(s) - u(28);
     const float h = ui::wrappedHeight(ui::Regular, u(15), wrap, text) + u(16);
+    if (!inView(s, s.y, s.y + h)) {
+        s.y += h + u(12);
+        return s.y;
+    }
     ui::fill(dl, {s.left, s.y, s.right, s.y + h}, ui::cream, u(10));
     ui::fill(dl, {s.left, s.y, s.left + u(4), s.y + h}, ui::border, u(2));
     ui::wrapped(dl, ui::Regular, u(15), ImVec2(s.left + u(16), s.y + u(8)), wrap, ui::dark, text);
@@ -147,13 +183,14 @@ int chipRow(ImDrawList* dl, Sheet& s, float x0, float x1, const std::vector<std:
     int result = -1;
     float x = x0;
     for (size_t i = 0; i < labels.size(); ++i) {
-        const float w = std::min(ui::pillWidth(labels[i]), x1 - x0);
+        const std::string_view label = ui::shown(labels[i]);
+        const float w = std::min(ui::pillWidth(label), x1 - x0);
         if (x + w > x1 && x > x0) {
             s.y += u(44);
             x = x0;
         }
         const bool on = selected && selected(int(i));
-        if (ui::pill(dl, {x, s.y, x + w, s.y + u(38)}, labels[i], on)) result = int(i);
+        if (ui::pill(dl, {x, s.y, x + w, s.y + u(38)}, label, on)) result = int(i);
         x += w + u(6);
     }
     s.y += u(52);
@@ -187,6 +224,8 @@ int pillTabs(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, i
 
 bool optionCard(ImDrawList* dl, Sheet& s, std::string_view title, bool enabled,
                 std::string_view subtitle) {
+    title = ui::shown(title);
+    subtitle = ui::shown(subtitle);
     const bool two = !subtitle.empty();
     const ui::Rect card{s.left, s.y, s.right, s.y + (two ? u(64) : u(50))};
     s.y = card.y1 + u(6);
@@ -203,24 +242,61 @@ bool optionCard(ImDrawList* dl, Sheet& s, std::string_view title, bool enabled,
     return enabled && ui::tapped(card);
 }
 
+namespace {
+
+struct RowLayout {
+    std::vector<float> widths;  // the buttons'
+    float sum = 0;              // their widths and gaps
+    bool stacked = false;       // the buttons take a line of their own under the texts
+    float textX = 0, textW = 0;
+};
+
+RowLayout rowLayout(const Sheet& s, const std::vector<Choice>& buttons, bool icon) {
+    RowLayout l;
+    for (const Choice& c : buttons) {
+        l.widths.push_back(std::min(ui::buttonWidth(ui::shown(c.label), 14), u(150)));
+        l.sum += l.widths.back() + u(6);
+    }
+    l.stacked = l.sum > 0.55f * width(s);
+    l.textX = s.left + u(10) + (icon ? u(62) : 0);
+    l.textW = s.right - u(10) - l.textX - (l.stacked ? 0 : l.sum);
+    return l;
+}
+
+float rowHeight(const RowLayout& l, bool icon, bool buttons, float subtitleH) {
+    float h = std::max(u(46) + subtitleH, icon ? u(64) : u(52));
+    if (l.stacked && buttons) h += u(46);
+    return h;
+}
+
+}  // namespace
+
+float listRowHeight(const Sheet& s, const std::vector<Choice>& buttons, bool icon, bool subtitle) {
+    const RowLayout l = rowLayout(s, buttons, icon);
+    return rowHeight(l, icon, !buttons.empty(),
+                     subtitle ? ui::wrappedHeight(ui::Regular, u(13), 1e6f, "Ag") : 0);
+}
+
 int listRow(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view subtitle,
             const std::vector<Choice>& buttons,
             const std::function<void(ImDrawList*, const ui::Rect&)>& icon, bool tappable,
-            bool highlighted) {
-    std::vector<float> widths;
-    float sum = 0;
-    for (const Choice& c : buttons) {
-        widths.push_back(std::min(ui::buttonWidth(c.label, 14), u(150)));
-        sum += widths.back() + u(6);
+            bool highlighted, bool oneLine) {
+    title = ui::shown(title);
+    subtitle = ui::shown(subtitle);
+    const RowLayout l = rowLayout(s, buttons, bool(icon));
+    const float f = l.textX, g = l.textW;
+    std::string line;
+    if (oneLine && !subtitle.empty()) {
+        line = ui::fit(ui::Regular, u(13), g, subtitle);
+        subtitle = line.empty() ? std::string_view("\u2026") : std::string_view(line);
     }
-    const bool stacked = sum > 0.55f * width(s);
-    const float f = s.left + u(10) + (icon ? u(62) : 0);
-    const float g = s.right - u(10) - f - (stacked ? 0 : sum);
-    const float sub = subtitle.empty() ? 0 : ui::wrappedHeight(ui::Regular, u(13), g, subtitle);
-    float h = std::max(u(46) + sub, icon ? u(64) : u(52));
-    if (stacked && !buttons.empty()) h += u(46);
+    const float sub = subtitle.empty() ? 0
+                      : oneLine        ? ui::wrappedHeight(ui::Regular, u(13), 1e6f, "Ag")
+                                       : ui::wrappedHeight(ui::Regular, u(13), g, subtitle);
+    const float h = rowHeight(l, bool(icon), !buttons.empty(), sub);
     const ui::Rect row{s.left, s.y, s.right, s.y + h};
     s.y = row.y1 + u(6);
+    if (!inView(s, row.y0, row.y1)) return -1;  // scrolled away: measured, not drawn
 
     ui::fill(dl, row, highlighted ? kHighlightRow : ui::white, u(12));
     ui::outline(dl, row, highlighted ? ui::green : ui::border, u(1.5f), u(12));
@@ -231,12 +307,13 @@ int listRow(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view s
         ui::wrapped(dl, ui::Regular, u(13), ImVec2(f, row.y0 + u(32)), g, ui::grey, subtitle);
 
     int result = -1;
-    const float top = stacked ? row.y1 - u(44) : (row.y0 + row.y1) / 2 - u(18);
+    const float top = l.stacked ? row.y1 - u(44) : (row.y0 + row.y1) / 2 - u(18);
     float x = row.x1 - u(8);
     for (size_t i = 0; i < buttons.size(); ++i) {
-        x -= widths[i];
+        x -= l.widths[i];
         const Choice& c = buttons[i];
-        if (ui::button(dl, ui::rect(x, top, widths[i], u(36)), c.label, c.kind, c.enabled) &&
+        if (ui::button(dl, ui::rect(x, top, l.widths[i], u(36)), ui::shown(c.label), c.kind,
+                       c.enabled) &&
             result < 0)
             result = int(i);
         x -= u(6);
@@ -258,10 +335,10 @@ float personRow(ImDrawList* dl, Sheet& s, const data::Look& look, std::string_vi
     ui::pixelated(dl, false);
     const float tx = square.x1 + u(12);
     ui::text(dl, ui::Medium, u(17), ImVec2(tx, s.y + u(10)), ui::ink,
-             ui::fit(ui::Medium, u(17), width(s) - u(130), name));
+             ui::fit(ui::Medium, u(17), width(s) - u(130), ui::shown(name)));
     if (!subtitle.empty()) {
         ui::text(dl, ui::Medium, u(13), ImVec2(tx, s.y + u(34)), ui::darkGreen,
-                 ui::fit(ui::Medium, u(13), width(s) - u(80), subtitle));
+                 ui::fit(ui::Medium, u(13), width(s) - u(80), ui::shown(subtitle)));
     }
     s.y += u(76);
     return s.y;

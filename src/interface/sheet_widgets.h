@@ -37,7 +37,9 @@ struct NpcMenuEntry {
     std::function<void()> action;
 };
 
-// Text; each returns the new y (sheetHeader: the height used).
+// Text; each returns the new y (sheetHeader: the height used). Texts are cut (ui::shown: titles
+// and headings at ui::kShownBytes, bodies at four times that) before they are measured, and
+// drawn only where they meet the visible body.
 void sheetGap(Sheet& s, float units);
 float sheetTitle(ImDrawList* dl, Sheet& s, std::string_view text);    // 20u, clear of the close button
 float sheetHeader(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view body);
@@ -61,11 +63,24 @@ int chips(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, int 
 int pillTabs(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, int selected);
 bool optionCard(ImDrawList* dl, Sheet& s, std::string_view title, bool enabled,
                 std::string_view subtitle = {});  // tapped
-// A tapped button's index, -2 for a tap on the row itself (when tappable), else -1.
+// A tapped button's index, -2 for a tap on the row itself (when tappable), else -1. Title and
+// subtitle are cut (ui::shown) before they are measured; a row outside the visible body is
+// measured and skipped, not drawn. oneLine fits the subtitle to one line, so every such row of a
+// list has the height listRowHeight gives and a long list can lay out only its rows in view.
 int listRow(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view subtitle,
             const std::vector<Choice>& buttons,
             const std::function<void(ImDrawList*, const ui::Rect&)>& icon = {},
-            bool tappable = false, bool highlighted = false);
+            bool tappable = false, bool highlighted = false, bool oneLine = false);
+float listRowHeight(const Sheet& s, const std::vector<Choice>& buttons, bool icon, bool subtitle);
+
+// Long lists. Only what meets the visible body is drawn (a body of no height: everything).
+bool inView(const Sheet& s, float y0, float y1);
+struct RowSpan {
+    size_t first = 0, last = 0;  // the rows [first, last) meet the body
+    float top = 0;               // row i starts at top + i * step
+};
+// A list of n rows step apart from s.y: the rows in view; s.y moves past the whole list.
+RowSpan rowsInView(Sheet& s, size_t n, float step);
 
 // People and shared pieces.
 float personRow(ImDrawList* dl, Sheet& s, const data::Look& look, std::string_view name,

@@ -46,6 +46,11 @@ TEST(Look, FromJson) {
          "male|2|1|2|0|short|1|0|none|-|-|-|jeans-blue|boots|-|-|-|-"},
     };
     for (const Case& c : cases) EXPECT_EQ(data::lookKey(data::lookFromJson(json::parse(c.json))), c.key) << c.json;
+    // An id longer than any real one names nothing: the default stays, and the key stays short.
+    const std::string huge = R"({"hair":")" + std::string(65, 'x') + R"(","tights":")" +
+                             std::string(100000, 'n') + R"(","outfit":{"hat":")" +
+                             std::string(1 << 20, 'h') + R"("}})";
+    EXPECT_EQ(data::lookKey(data::lookFromJson(json::parse(huge))), defaultKey);
 }
 
 TEST(Look, ToJson) {

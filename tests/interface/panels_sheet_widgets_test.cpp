@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -210,6 +211,64 @@ TEST(SheetWidgets, ListRowTaps) {
     EXPECT_EQ(game::listRow(k.dl, s, "Ben", "", many, icon, true), 0) << "stacked button";
     EXPECT_TRUE(iconDrawn);
     EXPECT_EQ(s.y, 100 + 64 + 46 + 6);
+}
+
+// Server texts of any size: the widgets cut them before measuring, rows scrolled out of the body
+// are measured but not drawn, and a long list lays out only the rows in view.
+TEST(SheetWidgets, HugeTextsAndRowsOutOfViewCostOnlyWhatShows) {
+    kit::Kit k;
+    const std::string huge(16u << 20, 'W');
+    const std::vector<game::Choice> go = {{"Go to", 0, true}};
+    struct Case {
+        const char* name;
+        std::function<void(game::Sheet&)> draw;
+    } cases[] = {
+        {"title", [&](game::Sheet& s) { game::sheetTitle(k.dl, s, huge); }},
+        {"body", [&](game::Sheet& s) { game::sheetBody(k.dl, s, huge); }},
+        {"info box", [&](game::Sheet& s) { game::infoBox(k.dl, s, huge); }},
+        {"bullet", [&](game::Sheet& s) { game::sheetBullet(k.dl, s, huge); }},
+        {"list row", [&](game::Sheet& s) { game::listRow(k.dl, s, huge, huge, go); }},
+        {"one-line row", [&](game::Sheet& s) { game::listRow(k.dl, s, huge, huge, go, {}, false, false, true); }},
+        {"chips", [&](game::Sheet& s) { game::chips(k.dl, s, {huge, huge}, 0); }},
+        {"option card", [&](game::Sheet& s) { game::optionCard(k.dl, s, huge, true, huge); }},
+    };
+    for (const Case& c : cases) {
+        k.frame(0, 0, false);
+        game::Sheet s = sheetAt();
+        const int before = k.dl->VtxBuffer.Size;
+        c.draw(s);
+        // A body cut at 8 KB of "W" is at most about 8,200 glyphs of 4 vertices.
+        EXPECT_LT(k.dl->VtxBuffer.Size - before, 40000) << c.name;
+        EXPECT_GT(s.y, 100) << c.name;
+    }
+
+    // Rows below and above the visible body move the cursor as drawn rows do, drawing nothing.
+    k.frame(0, 0, false);
+    for (const float y : {2000.0f, -2000.0f}) {
+        game::Sheet s = sheetAt(y);
+        const int before = k.dl->VtxBuffer.Size;
+        bool iconDrawn = false;
+        auto icon = [&](ImDrawList*, const ui::Rect&) { iconDrawn = true; };
+        EXPECT_EQ(game::listRow(k.dl, s, "Mia", "online", go, icon), -1);
+        EXPECT_EQ(k.dl->VtxBuffer.Size, before) << y;
+        EXPECT_FALSE(iconDrawn) << y;
+        EXPECT_FLOAT_EQ(s.y, y + game::listRowHeight(s, go, true, true) + 6) << y;
+    }
+
+    // 100,000 rows 70 apart in a body from 54 to 896: from y 100, rows 0 to 11 show; scrolled
+    // 5,000 rows down, the row ending inside the top edge is the first; at the end, the last.
+    struct Span {
+        float y;
+        size_t first, last;
+    } spans[] = {{100, 0, 12}, {100 - 70 * 5000, 4999, 5012}, {100 - 70 * 100000, 99999, 100000}};
+    for (const Span& c : spans) {
+        game::Sheet s = sheetAt(c.y);
+        const game::RowSpan span = game::rowsInView(s, 100000, 70);
+        EXPECT_EQ(span.first, c.first) << c.y;
+        EXPECT_EQ(span.last, c.last) << c.y;
+        EXPECT_FLOAT_EQ(span.top, c.y);
+        EXPECT_NEAR(s.y, c.y + 70 * 100000.0f, 1);
+    }
 }
 
 TEST(SheetWidgets, PersonRows) {

@@ -89,15 +89,21 @@ void drawPanel(ImDrawList* dl, Sheet& s) {
     sheetBody(dl, s, text("bag.lead"));
     if (cells.empty()) sheetNote(dl, s, text("bag.empty"));
 
-    // The grid: every stack, and the bag's empty slots after them.
-    const size_t count = std::max(size_t(capacity), cells.size());
+    // The grid: every stack, and the bag's empty slots after them, at most kMaxStacks cells (the
+    // fill line above still shows the real capacity). Only the rows in view are laid out.
+    const size_t count = std::min(std::max(size_t(capacity), cells.size()), kMaxStacks);
     const float width = s.right - s.left;
     const int columns = gridColumns(width / ui::u(1));
     const float cw = (width - float(columns - 1) * u(8)) / float(columns);
     const float ch = u(112);
-    for (size_t i = 0; i < count; ++i) {
+    const float top = s.y;
+    const size_t gridRows = (count + size_t(columns) - 1) / size_t(columns);
+    const RowSpan span = rowsInView(s, gridRows, u(120));
+    s.y = top;
+    for (size_t i = span.first * size_t(columns); i < std::min(count, span.last * size_t(columns));
+         ++i) {
         const ui::Rect cell = ui::rect(s.left + float(i % size_t(columns)) * (cw + u(8)),
-                                       s.y + float(i / size_t(columns)) * u(120), cw, ch);
+                                       top + float(i / size_t(columns)) * u(120), cw, ch);
         if (i >= cells.size()) {
             ui::outline(dl, cell, 0xffc6dce6, u(1.5f), u(12));
             continue;
@@ -111,7 +117,7 @@ void drawPanel(ImDrawList* dl, Sheet& s) {
         ui::text(dl, ui::Medium, u(12),
                  {cell.x1 - u(8) - ui::textWidth(ui::Medium, u(12), n), cell.y0 + u(6)}, 0xff42393a, n);
         ui::label(dl, ui::Regular, u(11), {cx, cell.y0 + u(60)}, 0xff42393a,
-                  ui::fit(ui::Regular, u(11), cw - u(8), itemName(st.id)));
+                  ui::fit(ui::Regular, u(11), cw - u(8), ui::shown(itemName(st.id))));
         if (const json::Value* good = pocket::deviceGood(st.id)) {
             const ui::Rect play = ui::rect(cell.x0 + u(6), cell.y1 - u(34), cw - u(12), u(28));
             if (ui::button(dl, play, text("pocket.play"), 0, true)) {

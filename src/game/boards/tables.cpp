@@ -10,6 +10,7 @@
 #include "game/homes/homes.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/fonts.h"
 #include "interface/pages.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
@@ -105,7 +106,7 @@ bool seatTaken(const json::Value& record, const std::string& side) {
 
 std::string seatName(const json::Value& record, const std::string& side) {
     if (!seatTaken(record, side)) return {};
-    return record.get("seats").get(side).get("name").str();
+    return std::string(ui::shown(record.get("seats").get(side).get("name").str()));  // drawn only
 }
 
 char mySide(const json::Value& record) {
@@ -281,7 +282,7 @@ std::vector<Choice> barButtons() {
 }
 
 std::string statusText(const json::Value& record) {
-    if (gameOver(record)) return record.get("said").str();
+    if (gameOver(record)) return std::string(ui::shown(record.get("said").str()));
     const BoardState p = parseState(record.get("st"));
     const char me = mySide(record);
     const bool full = seatTaken(record, "w") && seatTaken(record, "b");

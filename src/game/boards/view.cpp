@@ -109,7 +109,8 @@ void tapSquare(int32_t square) {
 void viewDraw(ImDrawList* dl, const ui::Rect& r, double) {
     const json::Value* found = tableState(watched);
     if (!found) return;
-    const json::Value record = *found;  // a tap below may replace the stored record
+    // By reference: the tap at the end is the last reader, so nothing reads a replaced record.
+    const json::Value& record = *found;
     const BoardState p = parseState(record.get("st"));
     drawPills(dl, r, record, p);
 

@@ -252,11 +252,23 @@ void drawSign(const SignValues& v, const world::Map* map, ImDrawList* dl, float 
     label(v.open ? "OPEN" : "CLOSED", v.w0 + 4, v.w2 - 4, v.w1 + 3, v.w3 - 3);
 }
 
-float slantText(ImDrawList* dl, const std::string& text, ImVec2 at, float width, float height,
+float slantText(ImDrawList* dl, const std::string& whole, ImVec2 at, float width, float height,
                 float slant, ui::Colour colour) {
+    // A shop name comes from the server: only its shown part is measured and drawn.
+    const std::string_view text = ui::shown(whole);
     // A box from a broken lot record may be absurdly tall: stepping down one unit at a time
     // from there would never end, and no sign needs text taller than this.
     float size = std::min(0.72f * height, 1024.0f);
+    // Widths grow about in proportion to the size: jump close to the answer, keeping whole
+    // steps from the start, then step down the rest of the way.
+    if (size > 6) {
+        const float w = ui::textWidth(1, size, text);
+        if (w > 0.92f * width) {
+            const float guess = size * 0.92f * width / w;
+            const float steps = std::floor(size - std::max(guess, 6.0f)) - 2;
+            if (steps > 0) size -= steps;
+        }
+    }
     while (size > 6 && ui::textWidth(1, size, text) > 0.92f * width) size -= 1;
     if (!(size > 0)) return size;  // a box of no height writes nothing
     const float w = ui::textWidth(1, size, text);

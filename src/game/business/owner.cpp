@@ -11,6 +11,7 @@
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "game/wardrobe/shop.h"
+#include "interface/fonts.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
@@ -316,14 +317,14 @@ void frontPicker(ImDrawList* dl, Sheet& s, const std::string& key, const json::V
 // ---------------------------------------------------------------------------------------------
 
 void drawOwner(ImDrawList* dl, Sheet& s, OwnerState& st) {
-    const json::Value shop = currentShop();  // a tap below may replace the record
+    const json::Value& shop = currentShop();  // read in place: records change only between frames
     if (shop.kind == json::KindNull) {
         closeSheet();
         return;
     }
     const std::string type = shopKind(shop);
     sheetTitle(dl, s, shop.get("name").str());
-    sheetNote(dl, s, shop.get("kindName").str() + kDot +
+    sheetNote(dl, s, std::string(ui::shown(shop.get("kindName").str())) + kDot +
                          filled("sold", {{"n", wholeText(shop.get("sold"))}}));
     const char* stockLabel = type == "wardrobe" ? "pieces"
                              : type == "barber" ? "services"

@@ -84,7 +84,7 @@ std::vector<std::string> staffTabs(const json::Value& shop) {
 }
 
 void drawStaff(ImDrawList* dl, Sheet& s, StaffState& st) {
-    const json::Value shop = currentShop();  // a tap below may replace the record
+    const json::Value& shop = currentShop();  // read in place: records change only between frames
     if (shop.kind == json::KindNull || shop.get("role").str() != "employee") {
         closeSheet();
         return;

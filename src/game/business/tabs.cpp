@@ -51,7 +51,7 @@ void offersTab(ImDrawList* dl, Sheet& s) {
         askBusiness();
     }
     sheetHeading(dl, s, text("offers").get("yourJob").str());
-    const json::Value job = myJob();  // a tap below may replace the record
+    const json::Value& job = myJob();  // read in place: records change only between frames
     if (job.kind != json::KindNull) {
         sheetBody(dl, s, offerText("workAt", {{"business", job.get("business").str()},
                                               {"kind", lowered(job.get("kindName").str())},
@@ -79,7 +79,7 @@ void offersTab(ImDrawList* dl, Sheet& s) {
         sheetNote(dl, s, text("offers").get("noJob").str());
     }
     sheetHeading(dl, s, text("offers").get("title").str());
-    const json::Value offers = jobOffers();
+    const json::Value& offers = jobOffers();
     if (offers.items().empty()) sheetNote(dl, s, text("offers").get("none").str());
     for (const json::Value& offer : offers.items()) {
         const std::string owner = offer.get("ownerName").str();

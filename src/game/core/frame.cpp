@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <tuple>
 
 #include "data/json_write.h"
 #include "game/ambient/ambient.h"
@@ -63,10 +64,34 @@ void drawBackdrop(ImDrawList* dl, float frameSeconds) {
 
 // The town of stage 4, under the HUD.
 void drawTown(ImDrawList* dl, float frameSeconds) {
-    if (!panelOpen() && !talking() && !isPageOpen()) townPointer();
-    guidePath();
-    events::prune(net::serverNow());
+    // One scene a frame: the pointer hit-tests the scene that is drawn. What a tap changes
+    // shows in it except the hovered figure (set again below) and, when the tap replaced the
+    // place or its citizens, the scene is built anew rather than drawn with stale figures.
+    events::prune(net::serverNow());  // before the scene, which points at events' actors
+    // The place and its figures as the scene points at them: a change means a new scene.
+    const auto figures = [] {
+        return std::tuple(state.map.get(), state.people.size(), state.npcs.size(),
+                          state.extras.size());
+    };
+    auto before = figures();
     render::Scene s = scene(false);
+    // The scene's own passes run due steps (a finished escort takes its figures away): then the
+    // figures it collected first may be gone, and it is built once more.
+    if (figures() != before) {
+        before = figures();
+        s = scene(false);
+    }
+    if (!panelOpen() && !talking() && !isPageOpen()) townPointer(s);
+    guidePath();
+    if (figures() != before) {
+        s = scene(false);
+    } else {
+        s.hovered = nullptr;
+        if (state.hovered) s.hovered = person(*state.hovered);
+        if (!s.hovered && state.hovered)
+            for (world::Person& p : state.npcs)
+                if (p.id == *state.hovered) s.hovered = &p;
+    }
     state.renderer.draw(dl, s, frameSeconds);
     watchArrival();
     tutorial::tick();

@@ -138,6 +138,18 @@ std::vector<std::string> fillAll(const std::vector<std::string>& list, const Tex
     return out;
 }
 
+bool capList(json::Value& v, size_t max) {
+    if (v.kind == json::KindArray && v.elements.size() > max) {
+        v.elements.resize(max);
+        return true;
+    }
+    if (v.kind == json::KindObject && v.entries.size() > max) {
+        v.entries.resize(max);
+        return true;
+    }
+    return false;
+}
+
 std::string toText(const json::Value& v) {
     std::string out;
     appendText(out, v);

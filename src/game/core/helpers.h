@@ -34,6 +34,9 @@ std::vector<std::string> strings(const json::Value& v);  // an array as strings
 std::string fill(std::string text, const TextMap& values);  // "{key}" -> value, key order
 std::vector<std::string> fillAll(const std::vector<std::string>& list, const TextMap& values);
 std::string toText(const json::Value& v);          // compact JSON text
+// Keeps at most max elements (or members) of a server list that a sheet lists whole; true when
+// some were dropped.
+bool capList(json::Value& v, size_t max);
 
 // Numbers and times (game::thousands is in interface/sheet_widgets.h).
 std::string minSec(double ms);  // "m:ss", seconds rounded up, negatives as 0

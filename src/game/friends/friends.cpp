@@ -12,6 +12,7 @@
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/state.h"
+#include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
@@ -21,6 +22,9 @@ namespace game::friends {
 namespace {
 
 json::Value friendList, incomingList, outgoingList;
+
+// The lists are read up to these lengths: the sheet lists them whole.
+constexpr size_t kMaxFriends = 1000, kMaxRequests = 200;
 
 const char* kDot = " \u00b7 ";
 
@@ -35,10 +39,10 @@ std::string lowerAscii(const std::string& s) {
 std::string idText(const json::Value& id) { return json::intText(id.asInt()); }
 
 // A row icon: the record's look as a head portrait, point-sampled over the icon rectangle.
+// The look is read only when the row is drawn (rows scrolled away are not).
 std::function<void(ImDrawList*, const ui::Rect&)> headIcon(const json::Value& record) {
-    data::Look look = data::lookFromJson(record.get("look"));
-    return [look](ImDrawList* dl, const ui::Rect& r) {
-        const plat::Tex tex = headTexture(look);
+    return [&record](ImDrawList* dl, const ui::Rect& r) {
+        const plat::Tex tex = headTexture(data::lookFromJson(record.get("look")));
         ui::pixelated(dl, true);
         ui::sprite(dl, tex, 0, 0, 72, 72, r, ui::white);
         ui::pixelated(dl, false);
@@ -76,17 +80,17 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
     if (sorted.empty()) sheetNote(dl, s, text("none"));
     for (const json::Value* f : sorted) {
         const bool on = online(*f);
-        const std::string name = f->get("name").str();
+        const std::string& name = f->get("name").str();
         const int32_t id = f->get("id").asInt();
         std::vector<Choice> buttons{Choice{text("remove"), 1, true}};
         if (reached("post")) buttons.push_back(Choice{text("postcard"), 1, true});
-        const int b = listRow(dl, s, on ? "\u25cf " + name : name, subtitle(*f), buttons,
+        const int b = listRow(dl, s, on ? "\u25cf " + std::string(ui::shown(name)) : name, subtitle(*f), buttons,
                               headIcon(*f), false, on);
         if (b == 1) goPost("write", name);
         if (b == 0) st.confirmRemove = id;
         // 0 means no confirmation: a record without an id never shows one by itself.
         if (st.confirmRemove != 0 && id == st.confirmRemove) {
-            infoBox(dl, s, fill(text("removeSure"), {{"name", name}}));
+            infoBox(dl, s, fill(text("removeSure"), {{"name", std::string(ui::shown(name))}}));
             const int c = choiceRow(dl, s, {Choice{text("remove"), 0, true},
                                             Choice{text("cancel"), 1, true}});
             if (c == 0) {
@@ -137,10 +141,13 @@ bool online(const json::Value& record) { return record.get("online").flag(); }
 bool byOnlineThenName(const json::Value& a, const json::Value& b) {
     const bool oa = online(a), ob = online(b);
     if (oa != ob) return oa;
-    const std::string na = lowerAscii(a.get("name").str()), nb = lowerAscii(b.get("name").str());
-    return std::lexicographical_compare(
-        na.begin(), na.end(), nb.begin(), nb.end(),
-        [](char x, char y) { return static_cast<unsigned char>(x) < static_cast<unsigned char>(y); });
+    // Names compare by their shown part, in place: a huge name costs no copy per comparison.
+    const std::string_view na = ui::shown(a.get("name").str()), nb = ui::shown(b.get("name").str());
+    const auto lower = [](char c) {
+        return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    };
+    return std::lexicographical_compare(na.begin(), na.end(), nb.begin(), nb.end(),
+                                        [&](char x, char y) { return lower(x) < lower(y); });
 }
 
 std::vector<const json::Value*> sortedFriends() {
@@ -204,6 +211,9 @@ void onFriends(const json::Value& m) {
     friendList = m.get("friends");
     incomingList = m.get("incoming");
     outgoingList = m.get("outgoing");
+    capList(friendList, kMaxFriends);
+    capList(incomingList, kMaxRequests);
+    capList(outgoingList, kMaxRequests);
 }
 
 void onFriend(const json::Value& m) {

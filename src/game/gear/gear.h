@@ -58,7 +58,8 @@ struct GroundMark {
 };
 
 inline constexpr size_t kMaxEffects = 40;
-inline constexpr size_t kMaxGroundMarks = 80;
+inline constexpr size_t kMaxGroundMarks = 80;      // landings' marks
+inline constexpr size_t kMaxConfettiMarks = 400;   // confetti marks (a party lasts 30 s)
 
 extern std::vector<Effect> effects;
 extern std::vector<GroundMark> groundMarks;

@@ -42,6 +42,10 @@ void party(ImDrawList* dl, const View& v, Effect& e, float su, float sv, float H
     if (!e.landed && el > 1300) {
         e.landed = true;
         groundMarks.push_back({su + 18 * dx, sv + 18 * dy, "confetti", "", v.T, v.T + 30000, e.seed});
+        // Confetti lies for 30 s: a flood of parties keeps the latest kMaxConfettiMarks.
+        const auto confetti = [](const auto& m) { return m.kind == "confetti"; };
+        if (size_t(std::count_if(groundMarks.begin(), groundMarks.end(), confetti)) > kMaxConfettiMarks)
+            groundMarks.erase(std::find_if(groundMarks.begin(), groundMarks.end(), confetti));
     }
     const float J = float(std::min(el / 1500, 1.0));
     const float g = 1 - (1 - J) * (1 - J);

@@ -30,6 +30,8 @@ std::vector<Label> gLabels;
 constexpr uint32_t kPalette[9] = {0xE63946, 0xF4A261, 0xF2C94C, 0x2A9D8F, 0x4F8FE6,
                                   0xB56BE6, 0xFF7EB6, 0xFFFFFF, 0x17B566};
 constexpr double kLabelMs = 1600;
+constexpr double kLongestShotMs = 60000;  // a flight from across any court takes seconds
+constexpr size_t kMaxShots = 40;          // shots in flight at once
 constexpr float kPi = 3.14159265358979f;
 
 constexpr ui::Colour rgba(int r, int g, int b, int a) {
@@ -172,8 +174,10 @@ void onShot(const json::Value& msg) {
     if (!court) return;
     Shot shot;
     shot.keys = flight(msg, *court);
-    // Coordinates beyond the float range give an endless flight that would never be pruned.
-    if (!std::isfinite(totalMs(shot))) return;
+    // Coordinates beyond the float range give an endless flight, and far but finite ones a
+    // flight of years, drawn off-screen and asking for frames: no real shot takes a minute.
+    const double total = totalMs(shot);
+    if (!std::isfinite(total) || total > kLongestShotMs) return;
     shot.start = now;
     shot.court = *court;
     shot.message = msg;
@@ -185,6 +189,9 @@ void onShot(const json::Value& msg) {
         shot.liftY = hand.second - ky;
     }
     gShots.push_back(std::move(shot));
+    // A flood of shots keeps the latest kMaxShots in flight.
+    if (gShots.size() > kMaxShots)
+        gShots.erase(gShots.begin(), gShots.begin() + std::ptrdiff_t(gShots.size() - kMaxShots));
 }
 
 Point3 ballAt(const Shot& shot, double e) {

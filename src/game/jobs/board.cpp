@@ -11,6 +11,7 @@
 #include "game/jobs/jobs.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
 
 namespace game::jobs {
@@ -20,6 +21,7 @@ namespace {
 std::optional<CurrentJob> held;
 json::Value board;
 bool sheetOpen = false;
+constexpr size_t kMaxBoardEntries = 200;  // the board's "jobs" read from a message
 
 const char* kDot = " \u00b7 ";
 
@@ -56,7 +58,7 @@ std::string textString(const std::string& key) { return text(key).str(); }
 
 std::string displayName(const std::string& id) {
     const json::Value* def = findJob(id);
-    return def ? def->get("name").str() : id;
+    return std::string(ui::shown(def ? def->get("name").str() : id));
 }
 
 std::string current() { return held ? held->name : std::string(); }
@@ -175,6 +177,10 @@ void openBoard(bool fromSpot, std::function<void()> closed) {
 
 void onBoard(const json::Value& m) {
     board = m;
+    // Each row of the board looks its job up in this list: it is read up to a bound.
+    if (board.kind == json::KindObject)
+        for (json::Entry& e : board.entries)
+            if (e.first == "jobs") capList(e.second, kMaxBoardEntries);
     setSeason(m.get("season").str());
     const std::string job = m.get("job").str();
     if (job.empty()) {
@@ -220,8 +226,8 @@ void hud() {
         fill(textString("chip"), {{"job", displayName(held->name)},
                                   {"n", std::to_string(held->today)},
                                   {"cap", std::to_string(held->cap)}});
-    const std::string id = held->name;
-    hudChip(label, [id] { toast(howText(id), 0, 6000); }, 0xE666B517u, ui::white);
+    // The job is read when the chip is tapped: no copy of the id each frame.
+    hudChip(label, [] { if (held) toast(howText(held->name), 0, 6000); }, 0xE666B517u, ui::white);
 }
 
 }  // namespace game::jobs

@@ -168,7 +168,7 @@ std::vector<Action> actions(const Letter& l, bool unwrapping) {
 }
 
 std::string confirmText(const Letter& l) {
-    if (sendsBack(l)) return "Send this gift back to " + l.fromName + " without opening it?";
+    if (sendsBack(l)) return "Send this gift back to " + drawable(l.fromName) + " without opening it?";
     if (l.kind == "gift" && !l.opened)
         return "Throw this gift away without opening it? It will be gone for good.";
     return "Throw this away?";

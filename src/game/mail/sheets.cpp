@@ -447,7 +447,7 @@ void drawLetter(ImDrawList* dl, float dt) {
         x -= u(8);
     }
     s.y += u(56);
-    if (pressed == 1) goPost("write", l.fromName);
+    if (pressed == 1) goPost("write", drawable(l.fromName));
     if (pressed == 2) {
         v.unwrapping = true;
         sendId("unwrap", l.id);

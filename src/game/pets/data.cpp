@@ -133,7 +133,17 @@ void onPetAct(const json::Value& msg) {
         bubble = answers.get("treat").str();
 
     const json::Value& pet = msg.get("pet");
-    Act& a = acts[idText(pet)];
+    // An act is shown for kActMs: finished ones go, and a flood of acts for distinct pets keeps
+    // only the latest kMaxActs.
+    std::erase_if(acts, [](const auto& e) { return e.second.untilMs <= game::state.now; });
+    const std::string key = idText(pet);
+    if (acts.size() >= kMaxActs && !acts.contains(key)) {
+        auto oldest = acts.begin();
+        for (auto it = acts.begin(); it != acts.end(); ++it)
+            if (it->second.startMs < oldest->second.startMs) oldest = it;
+        acts.erase(oldest);
+    }
+    Act& a = acts[key];
     a.kind = act;
     a.text = bubble;
     a.startMs = game::state.now;

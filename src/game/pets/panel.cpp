@@ -1,6 +1,8 @@
 // The player's pets: the "pets" and "adopted" messages, the HUD's test for its pets button and
 // the pets panel, where each pet is listed with its picture and can be taken along, sent home
 // or renamed. The panel only sends requests; the next "pets" message shows the change.
+#include <algorithm>
+
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/pets/pets.h"
@@ -31,6 +33,10 @@ void onPets(const json::Value& msg) {
         const int32_t n = max.asInt();
         if (n != 0) maxPets = n;
     }
+    // A citizen keeps at most "max" pets: a longer list is cut there (and at kMaxPetsListed),
+    // so the panel never lays out more rows than a citizen can have.
+    const size_t keep = static_cast<size_t>(std::clamp(maxPets, 1, kMaxPetsListed));
+    capList(state(), keep);
 }
 
 void onAdopted(const json::Value& msg) {

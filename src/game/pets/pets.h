@@ -56,6 +56,8 @@ struct PetHit {
 
 inline constexpr double kActMs = 1800;
 inline constexpr int32_t kDefaultMaxPets = 6;
+inline constexpr size_t kMaxActs = 256;        // acts kept at once (a flood drops the oldest)
+inline constexpr int32_t kMaxPetsListed = 100;  // pets read from "pets", however many it holds
 
 json::Value& state();   // the player's pets list, null until the first "pets"
 extern int32_t maxPets; // the most pets a citizen may keep

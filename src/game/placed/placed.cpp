@@ -260,6 +260,8 @@ std::pair<const plat::Tex*, const world::Picture*> pageOf(const std::string& lib
     Page& page = L.pages[lib][n];
     if (page.tex) return {&page.tex, &page.pixels};
     if (page.pending) return {nullptr, nullptr};
+    // A page that failed (a missing file, a broken picture) is not asked for every frame.
+    if (page.failedAt >= 0 && game::state.now - page.failedAt < kPageRetryMs) return {nullptr, nullptr};
     const std::string& path = sheet->doc.get("pages").at(n).str();
     if (!data::safeAssetPath(path)) return {nullptr, nullptr};
     page.pending = true;
@@ -269,9 +271,11 @@ std::pair<const plat::Tex*, const world::Picture*> pageOf(const std::string& lib
         if (entry != L.entry) return;  // the room was left meanwhile
         Page& p = L.pages[key][n];
         p.pending = false;
+        p.failedAt = game::state.now;  // cleared below once the page is made
         if (!ok || px.width <= 0 || px.height <= 0) return;
         p.tex = world::makeTexture(px.rgba.data(), px.width, px.height);
         if (!p.tex) return;
+        p.failedAt = -1;
         p.pixels = world::Picture{px.width, px.height, std::move(px.rgba)};
         rebuild();
     };

@@ -46,7 +46,9 @@ struct Page {
     plat::Tex tex;
     world::Picture pixels;
     bool pending = false;  // a download is under way
+    double failedAt = -1;  // frame time of the last failed download, -1: none
 };
+inline constexpr double kPageRetryMs = 5000;  // a failed page is asked for again after this
 
 // One element of a ground pattern: 'q' fills the quad (a, b)-(c, d), else a line; colour 'l'
 // is the light colour, else the speck colour. Cell-local coordinates 0..1.

@@ -56,6 +56,12 @@ void clearAim() {
 void tick() {
     if (state.now == lastTick) return;
     lastTick = state.now;
+    // Finished shots go here too, not only when their table is drawn: shots at tables without a
+    // record, or not in view, would otherwise stay (and keep the citizen's own table busy).
+    std::erase_if(anims, [](const auto& e) {
+        const Anim& a = e.second;
+        return a.frames.empty() || !(state.now - a.start <= a.durationMs + 80);
+    });
     for (auto it = saidQueue.begin(); it != saidQueue.end();) {
         if (it->at <= state.now) {
             toast(it->text, 0, 4200);

@@ -23,6 +23,8 @@ namespace game::pool {
 
 namespace {
 
+constexpr size_t kGroupBytes = 64;  // "solids" or "stripes": a longer group names none
+
 const char pageIdentity = 0;
 
 const char* const leftArrow = "\xE2\x97\x80";   // U+25C0
@@ -57,7 +59,7 @@ std::string stateLine(const json::Value& c) {
     for (const json::Value& seat : seats.items())
         if (seat.get("id").asInt(0) == turn) who = &seat;
     if (!who) return "";
-    return fill(text("theirShot"), {{"name", who->get("name").str()}});
+    return fill(text("theirShot"), {{"name", std::string(ui::shown(who->get("name").str()))}});
 }
 
 void hud() {
@@ -190,11 +192,11 @@ std::vector<Pill> pillsOf(const json::Value& record, double serverMs) {
         const int32_t sid = seat.get("id").asInt(0);
         const bool hasTurn = sid == turn && playing;
         Pill p;
-        p.label = seat.get("name").str();
+        p.label = ui::shown(seat.get("name").str());
         if (sid == state.myId) p.label += " (" + text("you") + ")";
-        const std::string& group = seat.get("group").str();
+        const std::string_view group = ui::shown(seat.get("group").str(), kGroupBytes);
         if (!group.empty()) {
-            p.sub = game::text(("pool.groups." + group).c_str());
+            p.sub = ui::shown(game::text(("pool.groups." + std::string(group)).c_str()));
             for (const Ball& b : balls)
                 if (!b.in && groupOf(b.n) == group) p.balls.push_back(b.n);
         }

@@ -15,6 +15,7 @@
 #include "game/pool/pool.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/fonts.h"
 #include "interface/input.h"
 #include "interface/pages.h"
 #include "network/net.h"
@@ -152,7 +153,7 @@ std::vector<BallPos> ballsAt(const std::string& id, double now) {
 }
 
 std::string tableTitle(const std::string& id) {
-    std::string upper = id;
+    std::string upper(ui::shown(id));  // a map's table id is drawn, so it is cut first
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return fill(text("title"), {{"id", upper}});
 }

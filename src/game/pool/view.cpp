@@ -7,6 +7,7 @@
 //   [SECTION] The table view
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -323,14 +324,36 @@ void rectFill(ImDrawList* dl, const ui::Rect& r, ImU32 c, float rounding = 0) {
     dl->AddRectFilled({r.x0, r.y0}, {r.x1, r.y1}, c, rounding);
 }
 
+// Dashes from a towards b, only over the part of the line inside the draw list's clip
+// rectangle: a cue ball the server placed far away gives a line of millions of dashes, of which
+// at most the screen's worth is drawn. Counted with an integer, so the loop always ends.
 void dashedLine(ImDrawList* dl, ImVec2 a, ImVec2 b, float dash, float gap, ImU32 c, float th) {
-    const float dx = b.x - a.x, dy = b.y - a.y;
-    const float len = std::sqrt(dx * dx + dy * dy);
-    if (len < 0.5f || dash <= 0) return;
-    const float ux = dx / len, uy = dy / len;
-    for (float t = 0; t < len; t += dash + gap) {
-        const float e = std::min(t + dash, len);
-        dl->AddLine({a.x + ux * t, a.y + uy * t}, {a.x + ux * e, a.y + uy * e}, c, th);
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (!std::isfinite(len) || len < 0.5 || !(dash > 0) || !(gap >= 0)) return;
+    // The part [t0, t1] of the line (t in units of length from a) inside the clip rectangle,
+    // widened by the thickness so end caps are kept.
+    const ImVec2 lo = dl->GetClipRectMin(), hi = dl->GetClipRectMax();
+    double t0 = 0, t1 = len;
+    const auto clip = [&](double p, double q) {  // the line's part where p * t / len <= q
+        if (p == 0) return q >= 0;
+        const double r = q / p * len;
+        if (p < 0) t0 = std::max(t0, r);
+        else t1 = std::min(t1, r);
+        return true;
+    };
+    const double pad = double(th) + 1;
+    if (!clip(-dx, a.x - (lo.x - pad)) || !clip(dx, (hi.x + pad) - a.x) ||
+        !clip(-dy, a.y - (lo.y - pad)) || !clip(dy, (hi.y + pad) - a.y) || t0 >= t1)
+        return;
+    const double step = double(dash) + gap, ux = dx / len, uy = dy / len;
+    const int64_t first = static_cast<int64_t>(std::floor(t0 / step));
+    const int64_t last = static_cast<int64_t>(std::ceil(t1 / step));
+    for (int64_t k = first; k < last; ++k) {
+        const double t = double(k) * step, e = std::min(t + dash, len);
+        if (e <= t) break;
+        dl->AddLine({float(a.x + ux * t), float(a.y + uy * t)}, {float(a.x + ux * e), float(a.y + uy * e)},
+                    c, th);
     }
 }
 

@@ -27,11 +27,11 @@ void drawCardSheet(ImDrawList* dl, Sheet& s) {
         sheetNote(dl, s, "\u2026");
         return;
     }
-    // The sheet may be replaced while an action runs: keep what the row needs.
-    const json::Value shownNow = card;
+    // Read in place (a copy each frame would copy a whole "bio"); an action may replace the
+    // sheet, so the row keeps a copy of the name only for the action it runs.
+    const json::Value& shownNow = card;
     drawCard(dl, s, shownNow, false);
     const int32_t id = shownNow.get("id").asInt();
-    const std::string name = shownNow.get("name").str();
     ActionContext c;
     c.myId = state.myId;
     c.here = person(id) != nullptr;
@@ -43,8 +43,10 @@ void drawCardSheet(ImDrawList* dl, Sheet& s) {
         std::vector<Choice> choices;
         for (const CardAction& a : actions) choices.push_back(Choice{a.label, a.kind, a.enabled});
         const int tapped = choiceRow(dl, s, choices);
-        if (tapped >= 0 && static_cast<size_t>(tapped) < actions.size())
+        if (tapped >= 0 && static_cast<size_t>(tapped) < actions.size()) {
+            const std::string name = shownNow.get("name").str();
             runAction(actions[static_cast<size_t>(tapped)].what, id, name);
+        }
     }
     sheetGap(s, 12);
 }

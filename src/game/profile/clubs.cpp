@@ -20,6 +20,9 @@ using ui::u;
 
 json::Value mine, listing, page;
 
+constexpr size_t kMaxInvites = 50;   // invitations and asked clubs read from "clubMine"
+constexpr size_t kMaxListed = 200;   // clubs read from a "clubs" listing
+
 struct ClubsSt {
     int tab = 0;
     ui::Field search{"", false, 1, 24};
@@ -52,14 +55,14 @@ void clubPageBody(ImDrawList* dl, Sheet& s, const json::Value& club, bool onMyTa
     drawEmblemAt(dl, club.get("emblem").str(), club.get("back").str(), ui::rect(L, Y, u(84), u(84)));
     const float x = L + u(98);
     ui::text(dl, ui::Medium, u(21), ImVec2(x, Y + u(6)), 0xff1c1516,
-             ui::fit(ui::Medium, u(21), R - x, club.get("name").str()));
-    const std::string motto = club.get("motto").str();
+             ui::fit(ui::Medium, u(21), R - x, ui::shown(club.get("name").str())));
+    const std::string_view motto = ui::shown(club.get("motto").str());
     if (!motto.empty())
         ui::wrapped(dl, ui::Regular, u(14), ImVec2(x, Y + u(34)), R - x, 0xff42393a, motto);
     std::string info = std::to_string(members) + "/" + std::to_string(cap) + " \u00b7 " +
                        joinRuleName(rule);
     if (club.get("president").kind != json::KindNull)
-        info = roleName("president") + ": " + club.get("president").get("name").str() +
+        info = roleName("president") + ": " + std::string(ui::shown(club.get("president").get("name").str())) +
                " \u00b7 " + info;
     ui::wrapped(dl, ui::Regular, u(12), ImVec2(x, Y + u(60)), R - x, 0xff626a6d, info);
     s.y = Y + u(96);
@@ -134,7 +137,7 @@ void browseTab(ImDrawList* dl, Sheet& s, ClubsSt& st) {
         const BrowseButton bb = browseButton(club, mine);
         std::vector<Choice> buttons;
         if (bb.shown) buttons.push_back(Choice{bb.label, 0, bb.enabled});
-        const std::string sub = club.get("motto").str() + " \u00b7 " +
+        const std::string sub = std::string(ui::shown(club.get("motto").str())) + " \u00b7 " +
                                 std::to_string(club.get("members").asInt()) + "/" +
                                 std::to_string(club.get("cap").asInt()) + " \u00b7 " +
                                 joinRuleName(club.get("joinRule").str());
@@ -190,20 +193,21 @@ void drawClubs(ImDrawList* dl, Sheet& s, ClubsSt& st) {
         if (chosen == 1) townSend(R"({"t":"clubs"})");
     }
     for (const json::Value& inv : mine.get("invites").items()) {
-        const int b = listRow(dl, s, inv.get("name").str(), "Invited \u00b7 " + inv.get("motto").str(),
+        const int b = listRow(dl, s, inv.get("name").str(),
+                              "Invited \u00b7 " + std::string(ui::shown(inv.get("motto").str())),
                               {Choice{"Yes", 0, true}, Choice{"No", 1, true}}, emblemIcon(inv));
         if (b == 0 || b == 1)
             sendClub("clubAnswer", {{"club", inv.get("id").asInt()}}, {}, b == 0 ? 1 : 0);
     }
     if (st.tab == 0) {
         if (haveClub()) {
-            clubPageBody(dl, s, json::Value(mine.get("club")), true);
+            clubPageBody(dl, s, mine.get("club"), true);
         } else {
             sheetNote(dl, s, clubText("none"));
             const json::Value& d = mine.get("declined");
             if (d.kind != json::KindNull)
-                infoBox(dl, s, clubText("declined") + ": " + d.get("name").str() + ". " +
-                                   d.get("note").str());
+                infoBox(dl, s, clubText("declined") + ": " + std::string(ui::shown(d.get("name").str())) +
+                                   ". " + std::string(ui::shown(d.get("note").str())));
         }
     } else if (st.tab == 1) {
         browseTab(dl, s, st);
@@ -265,7 +269,7 @@ void drawClubPage(ImDrawList* dl, Sheet& s) {
         sheetNote(dl, s, "\u2026");
         return;
     }
-    clubPageBody(dl, s, json::Value(page), false);
+    clubPageBody(dl, s, page, false);
 }
 
 void sendClubStart(const ClubForm& f) {
@@ -285,8 +289,19 @@ void clubs(int tab) {
     openSheet("clubs", [st](ImDrawList* dl, Sheet& s) { drawClubs(dl, s, *st); }, clubOptions());
 }
 
-void onClubMine(const json::Value& m) { mine = m; }
-void onClubList(const json::Value& m) { listing = m; }
+// The sheets list invitations and clubs whole: the lists are read up to a bound.
+void onClubMine(const json::Value& m) {
+    mine = m;
+    if (mine.kind == json::KindObject)
+        for (json::Entry& e : mine.entries)
+            if (e.first == "invites" || e.first == "asked") capList(e.second, kMaxInvites);
+}
+void onClubList(const json::Value& m) {
+    listing = m;
+    if (listing.kind == json::KindObject)
+        for (json::Entry& e : listing.entries)
+            if (e.first == "clubs") capList(e.second, kMaxListed);
+}
 void onClubPage(const json::Value& m) { page = m.get("club"); }
 
 }  // namespace game::profile

@@ -292,28 +292,28 @@ void drawCard(ImDrawList* dl, Sheet& s, const json::Value& c, bool preview) {
     const ui::Rect box{L + u(10), s.y, L + u(90), s.y + u(80)};
     drawFrame(dl, c, box, accent);
     const float x = box.x1 + u(12), W = R - x - u(4), nameTop = s.y + u(30);
-    const std::string title = c.get("title").str();
+    const std::string_view title = ui::shown(c.get("title").str());
     const float second = npc ? u(42) : title.empty() ? 0 : u(22);
     const ui::Rect plate = ui::rect(x - u(8), nameTop - u(6), W + u(8), u(20) + second + u(14));
     ui::fill(dl, plate, kPanel, u(12));
     ui::outline(dl, plate, accent, u(2), u(12));
-    std::string nameLine = c.get("name").str();
-    const std::string pronouns = c.get("pronouns").str();
-    if (!pronouns.empty()) nameLine += "  " + pronouns;
+    std::string nameLine(ui::shown(c.get("name").str()));
+    const std::string_view pronouns = ui::shown(c.get("pronouns").str());
+    if (!pronouns.empty()) nameLine.append("  ").append(pronouns);
     ui::text(dl, ui::Medium, u(20), ImVec2(x, nameTop), kInk,
              ui::fit(ui::Medium, u(20), W - u(8), nameLine));
     const float y2 = nameTop + u(26);
     if (npc) {
-        ui::text(dl, ui::Medium, u(12), ImVec2(x, y2), accent, c.get("group").str());
+        ui::text(dl, ui::Medium, u(12), ImVec2(x, y2), accent, ui::shown(c.get("group").str()));
         ui::text(dl, ui::Medium, u(13), ImVec2(x, y2 + u(18)), kDark,
-                 ui::fit(ui::Medium, u(13), W - u(8), c.get("role").str()));
+                 ui::fit(ui::Medium, u(13), W - u(8), ui::shown(c.get("role").str())));
     } else if (!title.empty()) {
         ui::text(dl, ui::Medium, u(12), ImVec2(x, y2), accent, title);
     }
     s.y = std::max(plate.y1, box.y1) + u(10);
 
     // Status.
-    const std::string status = c.get("status").str();
+    const std::string_view status = ui::shown(c.get("status").str());
     if (!status.empty())
         s.y += ui::wrapped(dl, ui::Regular, u(13), ImVec2(L + u(4), s.y), R - L - u(8), kGrey,
                            status) + u(6);
@@ -322,10 +322,10 @@ void drawCard(ImDrawList* dl, Sheet& s, const json::Value& c, bool preview) {
     if (npc) {
         sheetHeading(dl, s, aboutThemHeading());
         sheetText(dl, s, c.get("bio").str(), kInk, 15);
-        const std::string where = c.get("where").str();
-        if (!where.empty()) sheetText(dl, s, text("where") + ": " + where, kDark, 14);
+        const std::string_view where = ui::shown(c.get("where").str());
+        if (!where.empty()) sheetText(dl, s, text("where") + ": " + std::string(where), kDark, 14);
     } else {
-        const std::string bio = c.get("bio").str();
+        const std::string& bio = c.get("bio").str();
         if (!bio.empty()) {
             sheetHeading(dl, s, text("aboutMe"));
             sheetText(dl, s, bio, kInk, 15);
@@ -340,7 +340,7 @@ void drawCard(ImDrawList* dl, Sheet& s, const json::Value& c, bool preview) {
             drawRects(dl, drawEmblem(club.get("emblem").str(), club.get("back").str()),
                       ui::rect(chip.x0 + u(6), chip.y0 + u(6), u(44), u(44)), 20, 20);
             ui::text(dl, ui::Medium, u(15), ImVec2(chip.x0 + u(58), chip.y0 + u(10)), kInk,
-                     ui::fit(ui::Medium, u(15), chip.w() - u(66), club.get("name").str()));
+                     ui::fit(ui::Medium, u(15), chip.w() - u(66), ui::shown(club.get("name").str())));
             ui::text(dl, ui::Regular, u(12), ImVec2(chip.x0 + u(58), chip.y0 + u(32)), kGrey,
                      clubsDoc().get("roles").get(club.get("role").str()).str());
             if (!preview && ui::tapped(chip)) clubs(0);

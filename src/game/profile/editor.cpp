@@ -1,6 +1,7 @@
 // The card editor: a live preview of the citizen's own card above the layout, banner, accent,
 // frame, texts, pronouns, visible sections and Ribbon Book choices; saving sends "cardSave".
 #include <memory>
+#include <set>
 
 #include "data/json_write.h"
 #include "data/look.h"
@@ -65,7 +66,13 @@ void drawEditor(ImDrawList* dl, Sheet& s, St& st) {
     }
 
     // Preview.
-    json::Value preview = shownCard().kind != json::KindNull ? shownCard() : json::objectValue();
+    // The shown card's members, less those the editor replaces below: those are not copied
+    // (the card's own "bio" may be huge, and this runs every frame).
+    json::Value preview = json::objectValue();
+    static const std::set<std::string> replaced{"id",  "name",  "layout", "banner", "accent",
+                                                "frame", "pronouns", "bio", "status", "show"};
+    for (const json::Entry& e : shownCard().members())
+        if (!replaced.contains(e.first)) preview.entries.push_back(e);
     preview.set("id", json::numberValue(state.myId));
     preview.set("name", json::stringValue(std::string(state.name)));
     for (const char* key : {"layout", "banner", "accent", "frame", "pronouns"})

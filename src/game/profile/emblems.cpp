@@ -23,6 +23,9 @@ std::map<std::string, EmblemPic>& cache() {
 
 int roundInt(float v) { return static_cast<int>(std::round(v)); }
 
+constexpr size_t kEmblemChars = 256;  // 16 x 16 pixels, a hex digit each
+constexpr size_t kEmblemCache = 1024;  // pictures kept
+
 }  // namespace
 
 std::string emblemHex(const std::vector<int>& pixels) {
@@ -79,10 +82,23 @@ uint32_t paletteColour(int index) {
     return entry.size() < 7 ? packed(0x888888) : packed(rgbOf(entry));
 }
 
+// Only the first 256 characters of an emblem are pixels, and every back but three draws square.
+std::string_view emblemCut(std::string_view emblem) { return emblem.substr(0, kEmblemChars); }
+std::string_view backShape(std::string_view back) {
+    return back == "round" || back == "pennant" || back == "shield" ? back : "square";
+}
+
 const EmblemPic& drawEmblem(const std::string& emblem, const std::string& back) {
-    const std::string key = back + emblem;
+    // The key is the shape and the cut text, split by a byte no emblem text holds, so no two
+    // pictures share one and a megabyte emblem keeps no megabyte key.
+    std::string key(backShape(back));
+    key.push_back('\0');
+    key.append(emblemCut(emblem));
     auto& c = cache();
     if (auto it = c.find(key); it != c.end()) return it->second;
+    // Distinct emblems are a server's to send: past a bound the pictures are made anew. The
+    // references handed out are used at once (drawRects) and none is kept across calls.
+    if (c.size() >= kEmblemCache) c.clear();
     const std::vector<uint8_t> outer = emblemBack(back, 20, 0), inner = emblemBack(back, 20, 1);
     auto in = [&](int x, int y) { return x >= 0 && y >= 0 && x < 20 && y < 20 && inner[y * 20 + x]; };
     EmblemPic pic;
@@ -112,7 +128,8 @@ void drawEmblemAt(ImDrawList* dl, const std::string& emblem, const std::string& 
 }
 
 std::function<void(ImDrawList*, const ui::Rect&)> emblemIcon(const json::Value& club) {
-    return [emblem = club.get("emblem").str(), back = club.get("back").str()](
+    return [emblem = std::string(emblemCut(club.get("emblem").str())),
+            back = std::string(backShape(club.get("back").str()))](
                ImDrawList* dl, const ui::Rect& r) { drawEmblemAt(dl, emblem, back, r); };
 }
 

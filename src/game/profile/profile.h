@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/json.h"
@@ -204,7 +205,11 @@ std::string emblemHex(const std::vector<int>& pixels);
 std::vector<int> emblemPixels(const std::string& text);
 std::vector<uint8_t> emblemBack(const std::string& back, int n, int inset);
 uint32_t paletteColour(int index);
+// Cached by the back's shape and the emblem's first 256 characters; the reference is valid
+// until the next call.
 const EmblemPic& drawEmblem(const std::string& emblem, const std::string& back);
+std::string_view emblemCut(std::string_view emblem);  // the part that is drawn
+std::string_view backShape(std::string_view back);    // "round", "pennant", "shield", "square"
 void drawEmblemAt(ImDrawList* dl, const std::string& emblem, const std::string& back,
                   const ui::Rect& r);
 std::function<void(ImDrawList*, const ui::Rect&)> emblemIcon(const json::Value& club);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 
 #include "data/json_write.h"
 #include "data/registry.h"
@@ -37,17 +38,75 @@ Index& index() {
     return i;
 }
 
+// The Book's sections as laid out for one state of the record, chip, width and pin chooser:
+// their ids and row heights, so a frame skips the rows out of view without measuring them.
+struct BookLayout {
+    uint64_t version = 0;
+    int chip = -1;
+    float width = -1;
+    std::string pinning;
+    std::vector<std::string> cats;
+    std::vector<std::vector<std::string>> ids;  // per category
+    std::vector<std::vector<float>> heights;    // per row, the gap after it included
+};
+
 struct BookSt {
     int chip = 0;
     std::string pinning;
+    BookLayout layout;
 };
 
+// Counts the "ribbons" records (and Books of others opened): a cached layout of an older one is
+// laid out anew.
+uint64_t gRibbonsVersion = 1;
+
+// An object's members by key, so a Book of thousands of ribbons does not scan "earned" and
+// "progress" once per row. Built for one object (rebuilt when another one, or a changed one,
+// is asked about) and checked on every look-up: a stale position falls back to a plain scan.
+struct Members {
+    const json::Value* of = nullptr;
+    const json::Entry* first = nullptr;
+    size_t count = 0;
+    std::unordered_map<std::string, size_t> at;  // the first member of each key, as get finds it
+};
+
+// The indexes of the citizen's own "earned" and "progress" (reset by each "ribbons") and of the
+// last other citizen's list.
+Members gEarned, gProgress, gOther;
+
+const json::Value& member(Members& m, const json::Value& obj, const std::string& key) {
+    if (obj.kind != json::KindObject) return json::Value::null();
+    const std::vector<json::Entry>& e = obj.entries;
+    const json::Entry* first = e.empty() ? nullptr : e.data();
+    if (m.of != &obj || m.first != first || m.count != e.size()) {
+        m.at.clear();
+        for (size_t i = 0; i < e.size(); ++i) m.at.emplace(e[i].first, i);
+        m.of = &obj;
+        m.first = first;
+        m.count = e.size();
+    }
+    const auto it = m.at.find(key);
+    if (it == m.at.end()) return json::Value::null();
+    if (it->second < e.size() && e[it->second].first == key) return e[it->second].second;
+    return obj.get(key);
+}
+
+Members& indexFor(const json::Value& obj) {
+    if (&obj == &lastRibbons.get("earned")) return gEarned;
+    if (&obj == &lastRibbons.get("progress")) return gProgress;
+    return gOther;
+}
+
+const json::Value& earnedEntry(const json::Value& earned, const std::string& id) {
+    return member(indexFor(earned), earned, id);
+}
+
 bool isEarned(const json::Value& earned, const std::string& id) {
-    return &earned.get(id) != &json::Value::null();
+    return &earnedEntry(earned, id) != &json::Value::null();
 }
 
 double earnedTime(const json::Value& earned, const std::string& id) {
-    const json::Value& v = earned.get(id);
+    const json::Value& v = earnedEntry(earned, id);
     if (v.kind == json::KindNumber) return v.number;
     if (v.kind == json::KindBool) return v.boolean ? 1 : 0;
     return 0;
@@ -77,6 +136,33 @@ void drawSlots(ImDrawList* dl, Sheet& s, const json::Value& r) {
     s.y = y + u(48 + 10);
 }
 
+// A row's height and the gap after it, as bookRow lays it out.
+float bookRowStep(const Sheet& s, const std::string& id, const json::Value& def,
+                  const json::Value& earnedObj, bool other, const BookSt& st) {
+    const json::Value& r = lastRibbons;
+    const bool earned = isEarned(earnedObj, id);
+    const double earnedAt = earnedTime(earnedObj, id);
+    const bool hidden = def.get("secret").flag() && !earned;
+    const float W = s.right - (s.left + u(160)) - u(8);
+    const std::string& how = def.get("how").str();
+    const float descH = ui::wrappedHeight(ui::Regular, u(13), W,
+                                          hidden ? std::string_view("A secret. Keep your eyes open.")
+                                                 : std::string_view(how));
+    float h = descH + u(24 + 10);
+    if (!other && !ribbonStats(id).empty()) h += u(18);
+    if (earned && earnedAt > 0) h += u(16);
+    const json::Value& prog = member(gProgress, r.get("progress"), id);
+    if (!other && !earned && (prog.kind == json::KindArray || prog.kind == json::KindObject) &&
+        prog.size() == 2)
+        h += u(20);
+    const json::Value& pinsMaxV = r.get("pinsMax");
+    const bool pinButton = !other && earned && pinsMaxV.kind == json::KindNumber &&
+                           pinsMaxV.asInt() >= 1;
+    if (pinButton) h += u(40);
+    if (pinButton && st.pinning == id) h += u(50);
+    return std::max(h, u(64)) + u(6);
+}
+
 void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value& def,
              const json::Value& earnedObj, bool other, BookSt& st) {
     const json::Value& r = lastRibbons;
@@ -87,7 +173,7 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
     const float L = left + u(160), W = right - L - u(8);
     const std::string desc = hidden ? "A secret. Keep your eyes open." : def.get("how").str();
     const std::string stats = other ? std::string() : ribbonStats(id);
-    const json::Value& prog = r.get("progress").get(id);
+    const json::Value& prog = member(gProgress, r.get("progress"), id);
     const bool progress = !other && !earned &&
                           (prog.kind == json::KindArray || prog.kind == json::KindObject) &&
                           prog.size() == 2;
@@ -186,22 +272,47 @@ void drawBook(ImDrawList* dl, Sheet& s, BookSt& st, bool other, const json::Valu
                              ? "Tap a ribbon in the list and Pin it. Tap one here to take it off."
                              : "Earn 5 ribbons to pin your first.");
     }
-    const std::vector<std::string> cats = chipCategories(r);
+    const json::Value& earned = other ? theirs.get("all") : r.get("earned");
+    // The sections and their row heights, laid out again only when what they show changed.
+    BookLayout& L = st.layout;
+    if (L.version != gRibbonsVersion || L.width != s.right - s.left || L.pinning != st.pinning ||
+        L.chip != st.chip) {
+        L.version = gRibbonsVersion;
+        L.width = s.right - s.left;
+        L.pinning = st.pinning;
+        L.chip = st.chip;
+        L.cats = chipCategories(r);
+        L.ids.assign(L.cats.size(), {});
+        L.heights.assign(L.cats.size(), {});
+        for (size_t k = 0; k < L.cats.size(); ++k) {
+            if (st.chip >= 3 && static_cast<size_t>(st.chip) != k + 3) continue;
+            for (std::string& id : sectionIds(r, L.cats[k], st.chip, earned)) {
+                const json::Value* def = findRibbon(id);
+                if (!def) continue;
+                L.heights[k].push_back(bookRowStep(s, id, *def, earned, other, st));
+                L.ids[k].push_back(std::move(id));
+            }
+        }
+    }
     std::vector<std::string> labels{"All", "Earned", "To earn"};
-    for (const std::string& c : cats) {
+    for (const std::string& c : L.cats) {
         const json::Value* cat = findCategory(c);
         labels.push_back(cat ? cat->get("name").str() : std::string());
     }
     if (const int t = chips(dl, s, labels, st.chip); t >= 0) st.chip = t;
-    const json::Value& earned = other ? theirs.get("all") : r.get("earned");
-    for (size_t k = 0; k < cats.size(); ++k) {
-        if (st.chip >= 3 && static_cast<size_t>(st.chip) != k + 3) continue;
-        const std::vector<std::string> ids = sectionIds(r, cats[k], st.chip, earned);
-        if (ids.empty()) continue;
-        const json::Value* cat = findCategory(cats[k]);
+    for (size_t k = 0; k < L.cats.size() && L.chip == st.chip; ++k) {
+        if (L.ids[k].empty()) continue;
+        const json::Value* cat = findCategory(L.cats[k]);
         sheetHeading(dl, s, cat ? cat->get("name").str() : std::string());
-        for (const std::string& id : ids)
-            if (const json::Value* def = findRibbon(id)) bookRow(dl, s, id, *def, earned, other, st);
+        for (size_t i = 0; i < L.ids[k].size(); ++i) {
+            const float step = L.heights[k][i];
+            if (s.y + step < s.body.y0 || s.y > s.body.y1) {  // out of view: its height only
+                s.y += step;
+                continue;
+            }
+            if (const json::Value* def = findRibbon(L.ids[k][i]))
+                bookRow(dl, s, L.ids[k][i], *def, earned, other, st);
+        }
     }
     sheetGap(s, 20);
 }
@@ -327,6 +438,8 @@ void openBook() {
 
 void openBookPanel(bool other) {
     auto st = std::make_shared<BookSt>();
+    gOther = Members{};
+    ++gRibbonsVersion;
     json::Value theirs = other ? shownCard() : json::Value();
     SheetOptions options;
     options.closable = true;
@@ -344,7 +457,13 @@ void openBookPanel(bool other) {
 // Handlers
 // ---------------------------------------------------------------------------------------------
 
-void onRibbons(const json::Value& m) { lastRibbons = m; }
+void onRibbons(const json::Value& m) {
+    lastRibbons = m;
+    // The record may reuse the old one's storage with other members: index it anew.
+    gEarned = Members{};
+    gProgress = Members{};
+    ++gRibbonsVersion;
+}
 
 void onRibbonEarned(const json::Value& m) {
     if (const json::Value* def = findRibbon(m.get("ribbon").str()))

@@ -8,12 +8,17 @@
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/fonts.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "interface/widgets.h"
 
 namespace game {
 
 namespace {
+// More citizens than this are not listed: the count in the title still says how many.
+constexpr size_t kMaxWhoRows = 10000;
+constexpr size_t kReportShownBytes = 280;  // of a reported line, in the report sheet
 std::string inboxLink;      // the page of the latest notice
 double noticeAt = 0;        // frame time of the latest notice
 
@@ -37,7 +42,8 @@ const std::vector<std::string>& reportReasons() {
 }
 
 std::string reportTitle(const std::string& name, const std::string& line) {
-    return line.empty() ? "Report " + name : "Report what " + name + " said";
+    const std::string who(ui::shown(name));
+    return line.empty() ? "Report " + who : "Report what " + who + " said";
 }
 
 std::string reportMessage(int32_t id, const std::string& reason, const std::string& line) {
@@ -57,7 +63,12 @@ void openReport(int32_t id, const std::string& name, const std::string& line) {
     options.width = 560;
     openSheet("report", [id, name, line](ImDrawList* dl, Sheet& s) {
         sheetTitle(dl, s, reportTitle(name, line));
-        if (!line.empty()) infoBox(dl, s, line);
+        // The line is sent whole but shown cut to a few lines: the reasons below stay in view
+        // however long the line, so a line of megabytes can still be reported.
+        if (!line.empty()) {
+            const std::string_view cut = ui::shown(line, kReportShownBytes);
+            infoBox(dl, s, cut.size() < line.size() ? std::string(cut) + "\u2026" : std::string(cut));
+        }
         sheetBody(dl, s, "What happened? Staff will look at what they said.");
         const int tapped = chips(dl, s, reportReasons(), -1);
         if (tapped >= 0 && tapped < static_cast<int>(reportReasons().size())) {
@@ -79,10 +90,10 @@ bool whoFlag(const json::Value& v) {
 
 std::string whoSubtitle(const json::Value& citizen) {
     std::vector<std::string> parts;
-    const std::string as = citizen.get("as").str();
-    if (!as.empty()) parts.push_back("as " + as);
-    const std::string place = citizen.get("place").str();
-    if (!place.empty()) parts.push_back(place);
+    const std::string_view as = ui::shown(citizen.get("as").str());
+    if (!as.empty()) parts.push_back("as " + std::string(as));
+    const std::string_view place = ui::shown(citizen.get("place").str());
+    if (!place.empty()) parts.emplace_back(place);
     if (whoFlag(citizen.get("ghost"))) parts.emplace_back("unseen");
     std::string out;
     for (const std::string& p : parts) out += (out.empty() ? "" : " \u00b7 ") + p;
@@ -105,11 +116,21 @@ void whoPanel(const json::Value& message) {
             sheetNote(dl, s, "Nobody else is in town right now.");
             return;
         }
-        for (size_t i = 0; i < people.size(); ++i) {
+        // Only the rows in view are laid out: every row is one line high, so the first one in
+        // view follows from the scroll position.
+        const size_t rows = std::min(people.size(), kMaxWhoRows);
+        const std::vector<Choice> probe{{"Watch", 0, true}, {"Go to", 1, true}};
+        const float step = listRowHeight(s, probe, false, true) + ui::u(6);
+        const RowSpan span = rowsInView(s, rows, step);
+        const float end = s.y;
+        for (size_t i = span.first; i < span.last; ++i) {
             const json::Value& p = people.at(i);
             const bool visitable = whoFlag(p.get("visitable"));
+            s.y = span.top + step * static_cast<float>(i);
             const int tapped = listRow(dl, s, p.get("name").str(), whoSubtitle(p),
-                                       {{"Watch", 0, visitable}, {"Go to", 1, visitable}});
+                                       {{"Watch", 0, visitable}, {"Go to", 1, visitable}}, {},
+                                       false, false, true);
+            s.y = end;
             if (tapped == 0 || tapped == 1) {
                 const int32_t id = p.get("id").asInt(0);
                 closeSheet();

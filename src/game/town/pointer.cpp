@@ -97,10 +97,9 @@ std::optional<WalkChoice> walkChoice(float x, float y) {
     return WalkChoice{cell, map.cellInfo(cell) != nullptr};
 }
 
-void townPointer() {
+void townPointer(render::Scene& scene) {
     world::Person* mine = me();
     if (!state.map || !mine) return;
-    render::Scene scene = game::scene(false);
     render::Renderer& r = state.renderer;
     const float px = ui::input.pointer[0], py = ui::input.pointer[1];
     const float zoom = static_cast<float>(std::max(r.zoom, 1));

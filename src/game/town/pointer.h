@@ -6,11 +6,14 @@
 
 #include <optional>
 
+#include "render/render.h"
 #include "world/map.h"
 
 namespace game {
 
-void townPointer();  // once per frame, while nothing covers the town
+// Once per frame, while nothing covers the town, with the frame's scene (built once a frame:
+// the pointer finds the figure under it in the scene that is then drawn).
+void townPointer(render::Scene& scene);
 // The cell of the door drawn under a map-space point nearest to the citizen, if any.
 std::optional<world::Cell> doorUnder(float x, float y);
 // A tap at a map-space point that no figure or feature took: where it walks, and whether it

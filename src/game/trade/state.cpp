@@ -72,6 +72,23 @@ void ask(world::Person& figure) {
     townSend(json::wrapObject(m));
 }
 
+namespace {
+
+// A side of a trade holds what fits a window: each of its lists is read up to kMaxSide things.
+void boundSides(json::Value& record) {
+    if (record.kind != json::KindObject) return;
+    for (json::Entry& side : record.entries) {
+        if ((side.first != "mine" && side.first != "theirs") || side.second.kind != json::KindObject)
+            continue;
+        for (json::Entry& list : side.second.entries)
+            if (list.first == "materials" || list.first == "pieces" || list.first == "clothes" ||
+                list.first == "pets")
+                capList(list.second, kMaxSide);
+    }
+}
+
+}  // namespace
+
 void onAsked(const json::Value& m) {
     // A popup would replace the open trade window, and closing that window cancels the trade.
     // A record kept after its window went (closed, or dropped by entering a place) blocks
@@ -92,6 +109,7 @@ void onAsked(const json::Value& m) {
 void onTrade(const json::Value& m) {
     const bool isNew = current.kind == json::KindNull || tradeId(current) != tradeId(m);
     current = m;
+    boundSides(current);
     if (!isNew && sendAt != 0) return;  // the player's unsent edit stays
     loadOffer(m.get("mine"));
     if (!isNew) return;

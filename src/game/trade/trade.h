@@ -45,6 +45,7 @@ struct Offer {
 
 inline constexpr double kSendDelayMs = 350;
 inline constexpr double kAnswerMs = 30000;
+inline constexpr size_t kMaxSide = 100;  // things of one kind read from a side of a trade
 
 extern json::Value current;  // the last "trade" message; null while no trade is open
 extern Offer myOffer;

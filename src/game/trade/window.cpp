@@ -231,12 +231,14 @@ bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std
     }
     const ui::Rect r = ui::rect(c.x, c.y, w, h);
     c.x += w + u(6);
+    if (!inView(s, r.y0, r.y1)) return false;  // scrolled away: its place is kept, nothing drawn
     ui::fill(dl, r, 0xffffffff, u(10));
     const bool pressed = enabled && ui::pressedIn(r);
     ui::outline(dl, r, pressed ? 0xff66b517 : 0xffc6dce6, u(1.5f), u(10));
     const float cx = (r.x0 + r.x1) / 2;
     if (icon) icon(dl, ui::rect(cx - u(18), r.y0 + u(6), u(36), u(36)));
-    ui::label(dl, ui::Medium, u(12), {cx, r.y0 + u(54)}, 0xff1c1516, ui::fit(ui::Medium, u(12), w - u(8), title));
+    ui::label(dl, ui::Medium, u(12), {cx, r.y0 + u(54)}, 0xff1c1516,
+              ui::fit(ui::Medium, u(12), w - u(8), ui::shown(title)));
     if (!subtitle.empty())
         ui::label(dl, ui::Regular, u(11), {cx, r.y0 + u(72)}, 0xff626a6d,
                   ui::fit(ui::Regular, u(11), w - u(8), subtitle));

@@ -26,7 +26,11 @@ double phaseMs(const json::Value& s, const char* key) {
     return std::isfinite(n) && n > 0 ? n : 1;
 }
 
-double runIn() { return number(doc().get("runIn"), 200); }
+// The run-in distance: one that is not finite or not above 0 reads as its default, 200.
+double runIn() {
+    const double n = number(doc().get("runIn"), 200);
+    return n > 0 ? n : 200;
+}
 
 bool present(const json::Value& v) { return v.kind != json::KindNull; }
 
@@ -90,7 +94,10 @@ Where where(double now) {
         const double y = std::max(number(gState.get("arrives"), 0) - now, 0.0) / a;
         w.distance = whole - y * y * r;
     }
-    w.progress = std::min(w.distance / whole, 1.0);
+    // A whole run beyond the double range (a huge run-in) gives no progress rather than NaN.
+    const double progress = std::isfinite(whole) && whole > 0 ? w.distance / whole : 0;
+    w.progress = std::isfinite(progress) ? std::clamp(progress, 0.0, 1.0) : 0;
+    if (!std::isfinite(w.distance)) w.distance = 0;
     return w;
 }
 

@@ -23,7 +23,11 @@ double hash(double x) {
     return y - std::floor(y);
 }
 
-int rnd(double x) { return static_cast<int>(std::clamp(std::round(x), -1e6, 1e6)); }
+// Rounded and held to ±1e6; NaN reads as 0 (casting it to int is undefined).
+int rnd(double x) {
+    if (std::isnan(x)) return 0;
+    return static_cast<int>(std::clamp(std::round(x), -1e6, 1e6));
+}
 
 struct Rgb {
     int r = 0, g = 0, b = 0;

@@ -270,6 +270,13 @@ TEST(ShopSign, SlantTextShrinksToFitAndShearsAlongTheWall) {
     EXPECT_LE(business::slantText(dl, "THE LONGEST SHOP NAME", {10, 50}, 2, 20, 0, 0xffffffff),
               6.0f);
 
+    // A shop name of 100,000 characters in a tall box: the shown part is measured and drawn,
+    // in the smallest size, without a step per unit from the top.
+    const int before = dl->VtxBuffer.Size;
+    EXPECT_LE(business::slantText(dl, std::string(100000, 'W'), {10, 50}, 300, 1400, 0, 0xffffffff),
+              6.0f);
+    EXPECT_LE(dl->VtxBuffer.Size - before, 5 * 4 * int(ui::kShownBytes));
+
     // A box of absurd height from a broken lot record ends in a bounded size.
     EXPECT_LE(business::slantText(dl, "OPEN", {10, 50}, 1e30f, 1e30f, 0, 0xffffffff), 1024.0f);
     EXPECT_EQ(business::slantText(dl, "OPEN", {10, 50}, 100, NAN, 0, 0xffffffff) > 0, false);

@@ -231,6 +231,21 @@ TEST_F(Gear, TheSplashFadesOverHalfASecondInTheMarksColour) {
     }
 }
 
+// Confetti lies for 30 s: a flood of parties keeps the latest kMaxConfettiMarks of it.
+TEST_F(Gear, AFloodOfPartiesLeavesABoundedConfettiCarpet) {
+    kit::Kit k;
+    gear::enter();
+    for (int round = 0; round < 50; ++round) {
+        for (int i = 0; i < 40; ++i)
+            gear::onHandFx(json::parse(R"({"t":"handFx","item":"confetti","kind":"party","dir":[0,1],"from":[)" +
+                                       std::to_string(i) + R"(,8],"t0":)" + std::to_string(round) +
+                                       R"(,"ms":5000})"));
+        gear::drawEffects(k.dl, view(round + 1400));
+    }
+    EXPECT_EQ(gear::groundMarks.size(), gear::kMaxConfettiMarks) << "2,000 landings";
+    EXPECT_EQ(gear::groundMarks.back().from, 49 + 1400) << "the latest kept";
+}
+
 TEST_F(Gear, FlightHeights) {
     EXPECT_FLOAT_EQ(gear::throwHeight(0.5, 18, true), 9 + 26);
     EXPECT_FLOAT_EQ(gear::throwHeight(0.5, 18, false), 9 + 3);

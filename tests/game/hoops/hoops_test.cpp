@@ -253,7 +253,9 @@ TEST_F(Hoops, ResultEffectsStartWhenTheDecidingKeyEnds) {
     onShot(shotMessage(R"(,"miss":"rim")"));
     onShot(json::parse(R"({"hoop":"elsewhere","miss":"rim"})"));
     onShot(json::parse(R"({"hoop":"h1","from":[1e300,0],"made":true})"));
-    ASSERT_EQ(shots().size(), 1u) << "an unknown court and an endless flight are ignored";
+    onShot(json::parse(R"({"hoop":"h1","from":[1e30,0],"made":true})"));
+    onShot(json::parse(R"({"hoop":"h1","from":[0,-1e7],"made":true})"));
+    ASSERT_EQ(shots().size(), 1u) << "an unknown court and endless or years-long flights are ignored";
     const double start = state.now;
     drawAt(start + 7 * 40 + 519);
     EXPECT_TRUE(labels().empty());
@@ -262,6 +264,11 @@ TEST_F(Hoops, ResultEffectsStartWhenTheDecidingKeyEnds) {
     EXPECT_EQ(labels()[0].text, "Off the rim");
     EXPECT_FLOAT_EQ(labels()[0].u, 20) << "the shooter is not here: at \"from\"";
     EXPECT_FLOAT_EQ(labels()[0].height, 34);
+}
+
+TEST_F(Hoops, AFloodOfShotsKeepsTheLatestInFlight) {
+    for (int i = 0; i < 2000; ++i) onShot(shotMessage(R"(,"miss":"rim")"));
+    EXPECT_EQ(shots().size(), 40u);
 }
 
 TEST_F(Hoops, ConfettiCountsLabelsAndTheirFade) {

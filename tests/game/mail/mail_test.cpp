@@ -189,6 +189,12 @@ TEST_F(MailTest, ActionsConfirmationsAndCaptionsByKindSenderAndState) {
     }
     const mail::Letter gift = mail::readLetter(json::parse(R"({"kind":"gift"})"));
     EXPECT_EQ(mail::actions(gift, true)[0].label, "Unwrapping…");
+    // The sender's name goes into the confirmation as every drawn mail text does: valid and cut.
+    mail::Letter odd = mail::readLetter(json::parse(R"({"kind":"gift","from":{"id":4,"name":"M"}})"));
+    odd.fromName = std::string(50000, '\xFF');
+    const std::string confirm = mail::confirmText(odd);
+    EXPECT_NE(confirm.find("\xEF\xBF\xBD"), std::string::npos);
+    EXPECT_LT(confirm.size(), 4096u);
     mail::sendId("block", 12);
     mail::sendReport(12, "Scam or spam");
     mail::sendPrefs(false);

@@ -122,6 +122,26 @@ TEST_F(PetsTest, PetsMessageReplacesTheListAndKeepsANonZeroLimit) {
     }
 }
 
+// Acts of pets that are not here (or ids that never repeat) do not pile up: finished ones go
+// with the next act, and a flood within one frame keeps the latest kMaxActs. A "pets" list is
+// read up to the citizen's limit.
+TEST_F(PetsTest, AFloodOfActsAndAnEndlessPetsListStayBounded) {
+    for (int i = 0; i < 100000; ++i)
+        pets::onPetAct(json::parse(R"({"t":"petAct","a":"pet","pet":"p)" + std::to_string(i) + "\"}"));
+    EXPECT_EQ(pets::acts.size(), pets::kMaxActs);
+    EXPECT_EQ(pets::acts.count("p99999"), 1u);
+    state.now += pets::kActMs + 1;
+    pets::onPetAct(json::parse(R"({"t":"petAct","a":"pet","pet":"last"})"));
+    EXPECT_EQ(pets::acts.size(), 1u) << "the finished ones went";
+
+    std::string list = R"({"t":"pets","max":6,"pets":[)";
+    for (int i = 0; i < 100000; ++i) list += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + "}";
+    pets::onPets(json::parse(list + "]}"));
+    EXPECT_EQ(pets::petCount(), 6u);
+    pets::onPets(json::parse(R"({"t":"pets","max":2000000000,"pets":[{"id":1},{"id":2}]})"));
+    EXPECT_EQ(pets::petCount(), 2u);
+}
+
 TEST_F(PetsTest, EnteringATownOrSigningOutLeavesNothingOfThePreviousOne) {
     pets::onPets(json::parse(R"({"t":"pets","pets":[{"id":1}],"max":9})"));
     pets::onPetAct(json::parse(R"({"t":"petAct","pet":1,"a":"pet"})"));

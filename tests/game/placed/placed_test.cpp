@@ -266,8 +266,13 @@ TEST_F(Placed, PagesAreAskedOnceRetriedAfterAFailureAndDroppedAfterLeaving) {
     EXPECT_EQ(asked.size(), 1u);  // pending: no second request
     net::Pixels none;
     waiting[0](false, none);
+    // Failed: not asked again every frame (riders ask for their page in each frame's scene),
+    // only once kPageRetryMs have passed.
+    for (int frame = 0; frame < 120; ++frame) rebuild();
+    EXPECT_EQ(asked.size(), 1u);
+    state.now += kPageRetryMs;
     rebuild();
-    ASSERT_EQ(asked.size(), 2u);  // failed: asked again
+    ASSERT_EQ(asked.size(), 2u);  // failed a while ago: asked again
     net::Pixels px{2, 2, std::vector<uint8_t>(16, 255)};
     waiting[1](true, px);
     EXPECT_EQ(map->placedProps.size(), 1u);

@@ -5,6 +5,8 @@
 #include "game/homes/homes.h"
 #include "game/pool/pool.h"
 #include "game/pool/fixture.h"
+#include "imgui.h"
+#include "interface/kit.h"
 
 namespace {
 
@@ -225,6 +227,43 @@ TEST_F(Pool, MalformedMessagesTakeDefaultsAndNothingBreaks) {
     for (const auto& f : a.frames)
         for (float v : f) EXPECT_TRUE(std::isfinite(v));
     EXPECT_EQ(a.durationMs, 0) << "an infinite direction reads as none";
+}
+
+}  // namespace
+
+namespace {
+
+// A cue ball the server put ten million units away, on the citizen's own turn: the aim guide
+// runs from it across the screen, and only the dashes on screen are drawn.
+TEST_F(Pool, AFarCueBallDrawsTheTableAtOnce) {
+    kit::Kit gui;
+    for (const char* x : {"1e7", "-1e7", "3e38"}) {
+        myShot(7, std::string(R"([{"n":0,"x":)") + x + R"(,"y":12},{"n":1,"x":36,"y":12}])");
+        pool::watched = "t1";
+        ImDrawList* dl = gui.frame(-1e9f, -1e9f, false);
+        const int before = dl->VtxBuffer.Size;
+        pool::drawTable(dl, {0, 0, 800, 600}, state().now);
+        EXPECT_GT(dl->VtxBuffer.Size, before) << x << ": the table is drawn";
+        EXPECT_LT(dl->VtxBuffer.Size - before, 40000) << x;
+    }
+    pool::watched.clear();
+}
+
+// A shot at a table with no record (or out of view) is dropped once it has finished, by the
+// tick, not only when its table is drawn: ids that never repeat must not pile up.
+TEST_F(Pool, FinishedShotsGoAtTheTickWhereverTheirTable) {
+    for (int i = 0; i < 50; ++i)
+        pool::onShot(json::parse(R"({"t":"poolShot","table":"nowhere)" + std::to_string(i) +
+                                 R"(","dir":[1,0],"power":0.6,"before":[{"n":0,"x":12,"y":12}]})"));
+    ASSERT_EQ(pool::anims.count("nowhere0"), 1u);
+    const double end = pool::anims.at("nowhere0").durationMs;
+    ASSERT_GT(end, 100);
+    state().now += 50;
+    pool::tick();
+    EXPECT_EQ(pool::anims.size(), 50u) << "still rolling";
+    state().now += end + 80;
+    pool::tick();
+    EXPECT_TRUE(pool::anims.empty());
 }
 
 }  // namespace

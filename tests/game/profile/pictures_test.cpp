@@ -214,6 +214,22 @@ TEST_F(ProfileTest, DimmedHiddenAndUndefinedRibbonsHaveTheirOwnPictures) {
     EXPECT_NE(&profile::drawRibbon(&x, true, true), &profile::drawRibbon(&xls, false, false));
 }
 
+// Only an emblem's first 256 characters are pixels, and every back but three is square: the
+// picture is kept by just that, so a longer text keeps no larger key, and a back and a text no
+// longer run together into another pair's key.
+TEST_F(ProfileTest, EmblemPicturesAreKeptByShapeAndDrawnCharacters) {
+    const std::string first = std::string(128, '3') + std::string(128, 'a');
+    const profile::EmblemPic* cut = &profile::drawEmblem(first, "round");
+    EXPECT_EQ(&profile::drawEmblem(first + std::string(44, 'f'), "round"), cut);
+    EXPECT_EQ(&profile::drawEmblem(first + std::string(1 << 20, 'f'), "round"), cut);
+    EXPECT_EQ(&profile::drawEmblem("12", "wavy"), &profile::drawEmblem("12", "square"));
+    const profile::EmblemPic* roundabc = &profile::drawEmblem("abc", "round");
+    EXPECT_NE(&profile::drawEmblem("dabc", "roun"), roundabc);
+    EXPECT_EQ(profile::emblemCut(first + "ff"), first);
+    EXPECT_EQ(profile::backShape("pennant"), "pennant");
+    EXPECT_EQ(profile::backShape(""), "square");
+}
+
 TEST_F(ProfileTest, IconTableHasTwentyOneIconsOfTwelveByTwelve) {
     const profile::RibbonIcon* icons = profile::ribbonIcons();
     std::set<std::string> names;

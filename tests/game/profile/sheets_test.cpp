@@ -74,6 +74,40 @@ TEST_F(ProfileTest, SheetsDrawOddRecordsWithoutFailing) {
     SUCCEED();
 }
 
+// Lists and texts of any size: a card with a 16 MB "bio", 100,000 friends and 100,000 club
+// invitations with emblems each draw a frame within the vertex budget.
+TEST_F(ProfileTest, HugeListsAndTextsDrawWithinTheVertexBudget) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    const auto vertices = [&] {
+        ImDrawList* dl = k.sheetFrame(-100, -100, false);
+        return dl->VtxBuffer.Size;
+    };
+    const std::string huge(16u << 20, 'w');
+    const std::string card = R"({"id":5,"name":")" + huge + R"(","bio":")" + huge +
+                             R"(","status":")" + huge + R"(","pronouns":")" + huge + "\"}";
+    game::profile::openId(5);
+    game::profile::onProfile(json::parse(card));
+    profile::shownCard() = json::parse(card);
+    for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 200000) << "card";
+
+    std::string friends, invites;
+    for (int i = 0; i < 100000; ++i) {
+        friends += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i + 1) +
+                   R"(,"name":"F)" + std::to_string(i) + R"(","online":true})";
+        invites += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i + 1) +
+                   R"(,"name":"C","motto":"m","emblem":")" + std::string(256, '5') + R"(","back":"round"})";
+    }
+    game::friends::onFriends(json::parse(R"({"friends":[)" + friends + "]}"));
+    game::friends::panel();
+    for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 200000) << "friends";
+    game::profile::clubs(0);
+    game::profile::onClubMine(json::parse(R"({"club":null,"invites":[)" + invites + "]}"));
+    for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 200000) << "invitations";
+    game::friends::onFriends(parse("{}"));
+}
+
 TEST_F(ProfileTest, DraggingOverTheEmblemGridPaintsItsCells) {
     kit::Kit k;
     game::state.screenW = 800;

@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
+#include "interface/kit.h"
 #include "interface/pages.h"
 #include "interface/panels.h"
 
@@ -91,6 +92,40 @@ TEST_F(StaffTest, WhoRowsSubtitlesAndWhoMayBeVisited) {
     }
     game::whoPanel(json::parse(R"({"t":"who","n":1234,"people":[]})"));
     EXPECT_TRUE(game::isSheetOpen("who"));
+}
+
+// Thousands of citizens online: only the rows in view are laid out, every frame costs the same,
+// and a row scrolled into view answers with its own id.
+TEST_F(StaffTest, ThousandsOfCitizensDrawOnlyTheRowsInView) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    std::string people;
+    const std::string huge(1 << 20, 'x');
+    for (int i = 1; i <= 5000; ++i)
+        people += std::string(i > 1 ? "," : "") + R"({"id":)" + std::to_string(i) +
+                  R"(,"name":"Citizen )" + std::to_string(i) + R"(","place":")" +
+                  (i == 2 ? huge : "Park") + R"(","visitable":true})";
+    game::whoPanel(json::parse(R"({"t":"who","n":5000,"people":[)" + people + "]}"));
+    const auto frame = [&](float x, float y, bool down, float wheel = 0) {
+        ImDrawList* dl = k.frame(x, y, down, wheel);
+        kit::drawSheetLayer(dl);
+        return dl->VtxBuffer.Size;
+    };
+    EXPECT_LT(frame(-100, -100, false), 60000);
+    for (int i = 0; i < 40; ++i) EXPECT_LT(frame(600, 300, false, -10), 60000);
+    for (int i = 0; i < 60; ++i) frame(-100, -100, false);  // the scrolling comes to rest
+    ASSERT_TRUE(game::isSheetOpen("who"));
+    // Along a line across the middle of the screen, left to right: the first button met is a
+    // row's "Go to" (its "Watch" lies further right).
+    for (float x = 10; x < 800 && sent.empty(); x += 6) {
+        frame(x, 300, true);
+        frame(x, 300, false);
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    const json::Value go = json::parse(sent[0]);
+    EXPECT_EQ(go.get("t").str(), "goto");
+    EXPECT_GT(go.get("id").asInt(), 20) << "a row far down the list";
 }
 
 TEST_F(StaffTest, WatchingAndGhostMessages) {

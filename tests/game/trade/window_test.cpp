@@ -57,6 +57,38 @@ TEST_F(Hostile, TradeWindowDrawsEveryTab) {
     EXPECT_TRUE(sent.empty());
 }
 
+// Lists and counts of any size from the server: the window keeps a bounded side and the bag a
+// bounded grid, and each frame lays out only what lies in view.
+TEST_F(Hostile, HugeTradeSidesAndBagsDrawWithinTheVertexBudget) {
+    kit::Kit k;
+    const auto vertices = [&] {
+        ImDrawList* dl = k.frame(-1e9f, -1e9f, false);
+        game::drawSheet(dl, 1.0f / 60);
+        return dl->VtxBuffer.Size;
+    };
+    std::string pieces, materials;
+    for (int i = 0; i < 100000; ++i) {
+        pieces += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"item":"crate"})";
+        materials += std::string(i ? "," : "") + "\"m" + std::to_string(i) + "\":1";
+    }
+    trade::onTrade(json::parse(R"({"t":"trade","id":"big","with":5,"theirs":{"pieces":[)" + pieces +
+                               R"(],"materials":{)" + materials + "}}}"));
+    ASSERT_TRUE(game::isSheetOpen("trade"));
+    EXPECT_EQ(trade::current.get("theirs").get("pieces").size(), trade::kMaxSide);
+    EXPECT_EQ(trade::current.get("theirs").get("materials").size(), trade::kMaxSide);
+    for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 200000);
+    trade::forget();
+
+    data::loadLooks(R"({"items":[{"id":"huge","slot":"bag","name":"Huge","slots":1e9}]})", carried_test::kTexts);
+    me().look.outfit[6] = "huge";
+    for (const char* inventory : {R"({"materials":{}})", R"({"materials":{"wood":1e12}})"}) {
+        game::homes::onInventory(json::parse(inventory));
+        game::bag::open();
+        ASSERT_TRUE(game::isSheetOpen("bag"));
+        for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 50000) << inventory;
+    }
+}
+
 TEST_F(Hostile, BagAndPocketDrawOddRecords) {
     kit::Kit k;
     me().look.outfit[6] = "pack";

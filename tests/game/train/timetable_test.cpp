@@ -93,6 +93,17 @@ TEST_F(Timetable, PhaseDurationsThatCannotDivideReadAsOneMillisecond) {
         // With 1 ms phases the train reaches r after 1 ms, as a missing member would.
         EXPECT_DOUBLE_EQ(where(1).distance, 200) << bad;
     }
+    // A run-in of 0 divides the progress by 0 and a huge one makes the whole run infinite: the
+    // first reads as the default 200, the second gives a progress of 0, never NaN.
+    for (const char* runIn : {"0", "-3", "1e308"}) {
+        data::store("train", std::string(R"({"home":"tamber","runIn":)") + runIn + "}");
+        onTrain(json::parse(kRide));
+        for (double now : {0.0, 3000.0, 9000.0, 17000.0, 30000.0}) {
+            const Where w = where(now);
+            EXPECT_TRUE(w.progress >= 0 && w.progress <= 1) << runIn << " at " << now;
+            EXPECT_TRUE(std::isfinite(w.distance)) << runIn << " at " << now;
+        }
+    }
 }
 
 TEST_F(Timetable, OnRailArrivingLeavingAndElsewhere) {
