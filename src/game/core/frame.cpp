@@ -73,14 +73,9 @@ void drawTown(ImDrawList* dl, float frameSeconds) {
         return std::tuple(state.map.get(), state.people.size(), state.npcs.size(),
                           state.extras.size());
     };
-    auto before = figures();
+    const auto before = figures();
+    // Timed steps that change the world ran in the tick; the scene's passes only draw.
     render::Scene s = scene(false);
-    // The scene's own passes run due steps (a finished escort takes its figures away): then the
-    // figures it collected first may be gone, and it is built once more.
-    if (figures() != before) {
-        before = figures();
-        s = scene(false);
-    }
     if (!panelOpen() && !talking() && !isPageOpen()) townPointer(s);
     guidePath();
     if (figures() != before) {
