@@ -11,6 +11,7 @@
 #include "game/hud/later.h"
 #include "game/state.h"
 #include "game/town/pointer.h"
+#include "game/town/town.h"
 #include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/fonts.h"
@@ -279,11 +280,16 @@ TEST_F(Living, PlacingWaitsForTheServerAndTheStatesFollow) {
 TEST_F(Living, HoveringTheHudLeavesTheHeldPieceWhereItIs) {
     mine();
     standAt(1, 1);
+    // The pointer hit-tests the frame's scene, as the town's frame hands it over.
+    const auto pointAt = [] {
+        render::Scene s = game::scene(false);
+        game::townPointer(s);
+    };
     homes::editHint(1);
     hold(R"({"id": 31, "item": "table", "finish": "oak"})");
     const auto [x, y] = onScreen(4, 3);
     pointerFrame(x, y, false);
-    game::townPointer();
+    pointAt();
     ASSERT_TRUE(homes::held());
     EXPECT_EQ(homes::held()->x, 4);
     EXPECT_EQ(homes::held()->y, 3);
@@ -296,14 +302,14 @@ TEST_F(Living, HoveringTheHudLeavesTheHeldPieceWhereItIs) {
     ui::layer(dl, 1);
     ui::block(ui::rect(bx - 40, by - 20, 80, 40));
     ui::layer(dl, 0);
-    game::townPointer();
+    pointAt();
     ui::mergeLayers(dl);
     EXPECT_EQ(homes::held()->x, 4);
     EXPECT_EQ(homes::held()->y, 3);
     EXPECT_TRUE(homes::held()->ok);
 
     pointerFrame(bx, by, false);  // off the bar, over the town: it follows again
-    game::townPointer();
+    pointAt();
     EXPECT_EQ(homes::held()->x, 7);
     EXPECT_EQ(homes::held()->y, 6);
 }
