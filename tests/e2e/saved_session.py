@@ -1,0 +1,62 @@
+"""Script pieces the feature tests share: a citizen who starts signed in through a saved
+session (no form to fill), the waits for the town and its pictures, and a server-sent marker to
+wait for when what a server message changes is not in the console's state.
+
+    token = server.control("account", {"name": "Ann", ...})["token"]
+    data = session_data(os.path.join(s.folder, "ann"), server, token)
+    run = s.run(IN_TOWN + [...], args=["--server", server.url], data=data)
+"""
+import json
+import os
+
+# In town, with every picture the first frames asked for drawn.
+LOADED = 'until 30 state | "loading":0'
+IN_TOWN = ['until 60 state | "stage":4,', LOADED]
+# The sign-in form is up and takes taps.
+FORM = 'until 60 state | "stage":1,'
+# The open sheet holds still: drawn at its content's height, its scroll at rest.
+SETTLED = 'until 20 state | "settled":true'
+# The citizen stands still and the view rests on them: screen points are where a test
+# computed them.
+STILL = 'until 30 state | "still":true'
+
+
+def sheet(name):
+    """The named sheet is open and holds still."""
+    return ['until 30 state | "sheet":"%s"' % name, SETTLED]
+
+
+def session_data(folder, server, token):
+    """A data folder whose saved session signs the token's citizen in to the server."""
+    os.makedirs(folder, mode=0o700, exist_ok=True)
+    path = os.path.join(folder, "session")
+    with open(path, "w") as f:
+        json.dump({"server": server.url, "token": token}, f)
+    os.chmod(path, 0o600)
+    return folder
+
+
+def marker(n, tb=0):
+    """A wallet message with n coins (and tb TamberBucks): sent by the server after the
+    messages a step waits for, so that `until_marker(n)` holds the script until those have been
+    handled. Where the wallet matters, n and tb are what it holds at that point."""
+    return {"t": "wallet", "coins": n, "tb": tb}
+
+
+def until_marker(n):
+    return 'until 20 state | "coins":%d,' % n
+
+
+# With this reaction rule, `sync(n)` holds the script until the server has answered every
+# message the client sent before it and the client has handled those answers.
+SYNC_RULE = {"t": "sync", "reply": [marker("{{n}}", "{{tb}}")]}
+
+
+def sync(n, tb=0):
+    return ['game send {"t":"sync","n":%d,"tb":%d}' % (n, tb), until_marker(n)]
+
+
+def next_line(index):
+    """The talk box moves on from its line `index` (0 the first), once that is written out."""
+    return ['until 20 state | "typed":true', "game next",
+            'until 20 state | !"lineIndex":%d,' % index]
