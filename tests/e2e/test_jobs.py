@@ -30,7 +30,7 @@ def at(u, v, h=0):
 BIN0 = at(140, 164, 9)            # the bag's ground point; the picture stands above it
 LEAF0 = at(124, 180)
 DUMP = at(108, 172)
-DUMP_CELL = "[6,10]"              # where the tap on the dumpster walks to
+DUMP_CELL = "[13,21]"             # where the tap on the dumpster walks to
 TAKE_TRASH = (831, 226)
 LIB_START = [6, 5]
 SEAT = (434, 330)                 # the story seat's cell [8, 3] in the library's fixed view
@@ -136,8 +136,9 @@ with Session() as s:
     # Story lines come a second apart: the two shots are a second apart on the client's clock.
     script = IN_TOWN + [
         'game send {"t":"jobTake","id":"library"}'] + sync(2) + [
-        "tap %d %d" % SEAT, 'until 30 state | "cell":[8,3]', STILL, LOADED,
-        "shot seat.png", "tap %d %d" % READ] + sync(3) + ["shot line1.png", "wait 1",
+        # Seated once the arrival's sit has come back from the server.
+        "tap %d %d" % SEAT, 'until 30 state | "cell":[8,3]', STILL] + sync(3) + [LOADED,
+        "shot seat.png", "tap %d %d" % READ] + sync(4) + ["shot line1.png", "wait 1",
         "shot line2.png", "game npc ruth", 'until 30 state | "talking":true', "game state",
         "shot ruth.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],

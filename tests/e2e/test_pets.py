@@ -92,7 +92,8 @@ with Session() as s:
     # leave plenty of coins for an adoption.
     script = IN_TOWN + sync(5010) + [
         LOADED, "shot store.png",
-        'game send {"t":"mark","n":1}', until_marker(5001), LOADED, "shot join.png",
+        # Bo and his pet fade in over their first moments.
+        'game send {"t":"mark","n":1}', until_marker(5001), LOADED, "wait 1", "shot join.png",
         # Bo's walk and his pet's trailing run by the server's clock: over a second after the
         # path has come, both stand at its end.
         'game send {"t":"mark","n":2}', until_marker(5002), "wait 2", "shot walk.png",
@@ -103,9 +104,10 @@ with Session() as s:
         LOADED, SETTLED, "shot list.png", tap(HAMSTER_CARD), LOADED, SETTLED,
         "shot species.png", tap(NAME_FIELD), "type Pip", 'game send {"t":"mark","n":3}',
         until_marker(5003), tap(ADOPT), tap(ADOPT),
-        'game send {"t":"mark","n":4}', until_marker(5004), tap(ADOPT),
+        # An adoption holds the button for 1.5 s of the client's clock after the first tap.
+        'game send {"t":"mark","n":4}', until_marker(5004), "wait 1.5", tap(ADOPT),
         'until 20 state | "talking":true', "game state", "shot adopted.png"] + \
-        next_line(0) + next_line(1) + next_line(2) + [
+        next_line(0) + next_line(1) + [
         tap(HUD_PETS)] + sheet("pets") + sync(5013) + [SETTLED, "shot panel.png",
         tap(TAKE_ALONG)] + sync(5014) + [SETTLED, "shot out.png",
         tap(RENAME), SETTLED, tap(NEW_NAME), "type  Jr", tap(SAVE)] + sync(5015) + [
