@@ -73,6 +73,7 @@ with Session() as s:
         "tap %d %d" % (LEAF0[0], LEAF0[1] - 3),
         'until 30 state | "toast":"That needs the Leaf raking job."', "game state"] + home + [
         "tap %d %d" % (DUMP[0] - 4, DUMP[1] - 15), 'until 30 state | "cell":%s' % DUMP_CELL,
+        STILL,  # the walk has ended: the arrival's work has gone out
         'game send {"t":"mark","n":2}', until_marker(102), "game state", "shot after.png",
         "quit"]
     result = {}
