@@ -1,6 +1,7 @@
 #include "interface/panels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -31,6 +32,10 @@ std::string gFrameKey;      // key of the sheet framed this frame
 // Per sheet key, for the run: scroll state and the content height measured last frame.
 std::map<std::string, ui::Scroll> gScrolls;
 std::map<std::string, float> gHeights;
+// The last framed sheet: its key, and whether it was drawn at the height it measured and with
+// its scroll at rest.
+std::string gSettledKey;
+bool gSettled = false;
 
 // Runs and drops the open panel's callback, then makes the slot hold the new one.
 void takeSlot(PanelKind kind, std::function<void()> onClose) {
@@ -74,6 +79,8 @@ bool isSheetOpen(const std::string& name) {
 
 bool sheetEscapable() { return state.panel != panelNamedSheet || gSheet.options.closable; }
 
+bool sheetSettled() { return gSettled && gSettledKey == sheetKey(); }
+
 std::string sheetKey() {
     if (state.panel == panelNamedSheet) return "c:" + gSheet.name;
     return "p:" + std::to_string(state.panel);
@@ -96,6 +103,8 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     ui::Scroll& scroll = gScrolls[gFrameKey];
     const auto measured = gHeights.find(gFrameKey);
     const float h = measured != gHeights.end() ? measured->second : u(400);
+    gSettledKey = gFrameKey;
+    gSettled = measured != gHeights.end();
     const float W = state.screenW, H = state.screenH, i = plat::inset();
     const bool wide = W >= u(760);
 
@@ -144,8 +153,13 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
 
 void endSheet(ImDrawList* dl, const Sheet& sheet) {
     using ui::u;
-    const float offset = gScrolls[gFrameKey].offset;
-    gHeights[gFrameKey] = offset + (sheet.y - sheet.body.y0) + u(16);
+    const ui::Scroll& scroll = gScrolls[gFrameKey];
+    float& height = gHeights[gFrameKey];
+    const float measured = scroll.offset + (sheet.y - sheet.body.y0) + u(16);
+    const float maxOffset = std::max(scroll.content - scroll.view, 0.0f);
+    gSettled = gSettled && std::fabs(measured - height) < 0.5f && !scroll.dragging &&
+               scroll.velocity == 0 && scroll.offset >= 0 && scroll.offset <= maxOffset;
+    height = measured;
     dl->PopClipRect();
     if (gClosableNow && panelOpen()) {
         const ui::Rect close = ui::rect(sheet.panel.x1 - u(54), sheet.panel.y0 + u(10), u(44), u(44));

@@ -40,6 +40,9 @@ bool panelOpen();              // the panel kind is not 0
 bool isSheetOpen(const std::string& name);  // that named sheet is the open panel
 bool sheetEscapable();         // a built-in panel, or a closable named sheet
 std::string sheetKey();        // "c:" + sheet name, or "p:" + panel kind
+// The open sheet was last drawn at the height its content measured, its scroll at rest: its
+// layout holds still.
+bool sheetSettled();
 void resetSheetScroll();       // the current key's scroll state back to the top, at rest
 
 void drawSheet(ImDrawList* dl, float dt);  // the open named sheet: frame, content, end

@@ -26,6 +26,7 @@ void init();      // starts the 4 workers; once, after the window exists
 void shutdown();  // stops the real-time session, ends requests in flight, joins the workers
                   // and waits (up to 3 s) for the real-time threads to end
 bool busy();      // a queued or running job exists: the frame loop must not idle
+int32_t inFlight();  // jobs queued or running plus finished ones whose completion has not run
 
 void enqueue(std::function<void()> job);              // UI thread: run job on a worker
 void postCompletion(std::function<void()> done);      // worker: run done on the UI thread

@@ -71,6 +71,14 @@ void postCompletion(std::function<void()> done) {
 
 bool busy() { return gOutstanding.load() > 0; }
 
+int32_t inFlight() {
+    // The count first: a job posts its completion before it lowers the count, so a job that
+    // has left the count is already in the list read next (the pump runs on this thread).
+    const int32_t running = gOutstanding.load();
+    std::lock_guard<std::mutex> lock(gJobLock);
+    return running + static_cast<int32_t>(gCompletions.size());
+}
+
 void pump() {
     std::vector<std::function<void()>> ready;
     {

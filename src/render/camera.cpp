@@ -122,6 +122,7 @@ void Renderer::follow(float x, float y, float dt, bool snap) {
     }
     camX = std::round(width / 2 - centreX * z);
     camY = std::round(height / 2 - centreY * z);
+    cameraResting = camX == std::round(width / 2 - cx * z) && camY == std::round(height / 2 - cy * z);
 }
 
 world::Person* Renderer::personAt(Scene& scene, float x, float y) const {

@@ -201,6 +201,7 @@ class Renderer {
     float uiScale = 1.0f;
     float camX = 0, camY = 0;        // window position of map pixel (0, 0)
     bool cameraSet = false;
+    bool cameraResting = false;      // the last follow left the view on its target
     float centreX = 0, centreY = 0;  // map pixel shown at the viewport centre
     world::Map* map = nullptr;       // not owned
     bool indoor = false;

@@ -11,13 +11,10 @@ The script tells the test how far it got with a "mark" message; the test answers
 message queued after the messages it sends (go_on), and the script waits for that wallet (coins)
 before it checks what those messages changed.
 """
-import json
 import os
 
 from harness import sent_by, wait_for
-
-# The script waits for the town after the start (the first map loaded and entered).
-IN_TOWN = 'until 60 state | "stage":4,'
+from saved_session import IN_TOWN, session_data  # noqa: F401  (IN_TOWN for the tests)
 
 
 def signed_in(s, server, name, run_name, **members):
@@ -26,12 +23,7 @@ def signed_in(s, server, name, run_name, **members):
     folder, the server's user record)."""
     answer = server.control("account", dict({"name": name, "password": "password1",
                                              "stage": "done"}, **members))
-    data = os.path.join(s.folder, run_name, "data")
-    os.makedirs(data, mode=0o700, exist_ok=True)
-    path = os.path.join(data, "session")
-    with open(path, "w") as f:
-        json.dump({"server": server.url, "token": answer["token"]}, f)
-    os.chmod(path, 0o600)
+    data = session_data(os.path.join(s.folder, run_name, "data"), server, answer["token"])
     return data, answer["user"]
 
 

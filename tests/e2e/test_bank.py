@@ -8,13 +8,14 @@ officer Grady speaks.
 
 The client runs its script while this test plays the server's side through its control
 interface."""
+import os
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, SETTLED, SYNC_RULE, marker, session_data, sheet, sync, \
+    until_marker
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 
 # The side panel at 900 x 700 (interface scale 1).
 COINS_FIELD, COINS_DEPOSIT, TB_ALL = (530, 316), (830, 367), (646, 524)
@@ -44,30 +45,38 @@ def dark(img, box):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "bank", "startCell": [6, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                               "coins": 2000, "tb": 50})
+    token = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                       "coins": 2000, "tb": 50})["token"]
+    server.control("react", SYNC_RULE)
     server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
     server.control("bank", {"hold": True})  # answers to transfers wait for the test
-    script = SIGN_IN + [
-        "game spot teller", "wait 2.5", "game state", "shot account.png",
-        tap(COINS_FIELD), "wait 0.3", "type 1,500", tap(COINS_DEPOSIT), "wait 1",
-        "game state", "shot deposited.png",
-        tap(TB_ALL), "wait 1", tap(COINS_DEPOSIT), "wait 1", "game state",
-        tap(SEND_TAB), "wait 0.5", "shot send.png",
-        tap(SEND_TO), "wait 0.3", "type Bo", tap(SEND_COINS), "wait 0.3", "type 100",
-        tap(NOTE), "wait 0.3", "type rent", "wait 0.5", "shot filled.png",
-        tap(SEND), "wait 0.3", tap(SEND), "wait 0.3", "shot waiting.png",
-        'game send {"t":"mark","n":1}', "wait 1.5", "shot sent.png",
-        tap(STATEMENT_TAB), "wait 0.5", "shot statement.png",
-        "game close", "wait 0.3", "game npc grady", "wait 1", "game state", "shot grady.png",
-        "quit"]
+    # The syncs' wallets hold what the wallet holds at that point; the one this test sends
+    # after the held answer says 777 coins, so the script knows it is in.
+    script = TOWN_LOADED + [
+        "game spot teller"] + sheet("bank") + sync(2000, 50) + [
+        SETTLED, "game state", "shot account.png",
+        tap(COINS_FIELD), "type 1,500", tap(COINS_DEPOSIT), 'until 20 state | "coins":500,',
+        SETTLED, "game state", "shot deposited.png",
+        tap(TB_ALL)] + sync(500, 0) + [SETTLED,
+        tap(COINS_DEPOSIT), 'until 20 state | "toast":"Type an amount first."', "game state",
+        tap(SEND_TAB), SETTLED, "shot send.png",
+        tap(SEND_TO), "type Bo", tap(SEND_COINS), "type 100", tap(NOTE), "type rent",
+        SETTLED, "shot filled.png",
+        tap(SEND), tap(SEND), "shot waiting.png",
+        'game send {"t":"mark","n":1}', until_marker(777), "shot sent.png",
+        tap(STATEMENT_TAB), SETTLED, "shot statement.png",
+        "game close", "game npc grady", 'until 30 state | "talking":true', "game state",
+        "shot grady.png", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="bank")))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "bank-data"), server, token), name="bank",
+        timeout=180)))
     client.start()
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 60)
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
     server.control("bank", {"hold": False})
-    client.join(90)
+    server.control("queue", {"user": "Ann", "messages": [marker(777)]})
+    client.join(200)
 
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))

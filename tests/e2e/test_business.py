@@ -4,17 +4,13 @@
 with the name. At the counter of her shop, Ann gets the owner's panel: "Open up", "+10" on cake,
 a typed price "1a2" and an offer to Bo with every permission go out, and the four tabs are
 shot. Bo, an employee with stock but not open, sees two tabs and quits with his entry's id."""
+import os
 import sys
 
-from harness import Session, check, sent_by, wait_for
+from harness import Session, check, sent_by
+from saved_session import TOWN_LOADED, SETTLED, SYNC_RULE, next_line, session_data, sheet, sync
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type %s", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
-
-
-def sign_in(name):
-    return [line % name if "%s" in line else line for line in SIGN_IN]
 
 
 def tap(point):
@@ -49,19 +45,33 @@ def offer(ident, owner):
 
 with Session() as s:
     server = s.server()
-    ids = {name: server.control("account", {"name": name, "password": "password1",
-                                            "stage": "done"})["user"]["id"]
-           for name in ("Ann", "Bo")}
+    made = {name: server.control("account", {"name": name, "password": "password1",
+                                             "stage": "done"})
+            for name in ("Ann", "Bo")}
+    ids = {name: m["user"]["id"] for name, m in made.items()}
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    server.control("react", SYNC_RULE)
+
+    def signed_in(name, run_name):
+        """The citizen's data folder for one run, signed in by its saved session."""
+        return session_data(os.path.join(s.folder, run_name + "-data"), server,
+                            made[name]["token"])
+
+    def mine(name):
+        return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move", "sync")]
 
     # The chamber of commerce.
     server.control("config", {"startMap": "chamber", "startCell": [5, 7]})
     server.control("business", {"user": "Ann", "b": {"status": "approved"}})
-    again = ["game spot desk", "wait 3", "game next", "wait 0.5", "game next", "wait 1.2"]
-    run = s.run(sign_in("Ann") + again + [
-        "game state", "shot request.png", tap(NAME), "type Peach Pie", tap(PLAN),
-        "type Fresh pies", tap(AGREE), tap(SEND), "wait 1.2", "game state",
-        "game cell 5 7", "wait 2.5"] + again + ["game state", "quit"], args=args, name="chamber")
+    again = ["game spot desk", 'until 30 state | "talking":true'] + next_line(0) + next_line(1)
+    run = s.run(TOWN_LOADED + again + [
+        ] + sheet("request") + ["game state", "shot request.png", tap(NAME),
+        "type Peach Pie", tap(PLAN), "type Fresh pies", tap(AGREE), tap(SEND),
+        'until 20 state | "sheet":"",', "game state",
+        "game cell 5 7", 'until 30 state | "cell":[5,7]'] + again + [
+        'until 20 state | "toast":"Peach Pie, your Bakery, is waiting for the chamber."',
+        "game state", "quit"], args=args, data=signed_in("Ann", "chamber"), name="chamber",
+        timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["request", "", ""],
@@ -69,32 +79,34 @@ with Session() as s:
     if len(states) == 3:
         check(states[2].get("toast") == "Peach Pie, your Bakery, is waiting for the chamber.",
               "a second visit toasts the status: %s" % states[2].get("toast"))
-    mine = [m for m in sent_by(server, "Ann") if m["t"] not in ("ping", "move")]
     request = {"t": "businessRequest", "kind": "bakery", "name": "Peach Pie",
                "plan": "Fresh pies", "agree": True}
-    check(mine == [{"t": "business"}, request, {"t": "business"}, {"t": "business"}],
-          "asked, requested, asked again, asked at the second visit: %s" % mine)
+    check(mine("Ann") == [{"t": "business"}, request, {"t": "business"}, {"t": "business"}],
+          "asked, requested, asked again, asked at the second visit: %s" % mine("Ann"))
 
     # Ann's shop, reached at the counter's serving cell.
     server.control("business", {"shop": shop_of(ids["Ann"], [])})
     server.control("config", {"startMap": "shop", "startCell": [5, 8]})
     server.control("clear")
-    run = s.run(sign_in("Ann") + [
-        "game cell 5 4", "wait 2", "game state", tap(OPEN_UP), "wait 0.8", "shot shop.png",
-        tap(STOCK_TAB), "wait 0.5", tap(PLUS10_CAKE), tap(CAKE_PRICE), "key back", "key back",
-        "type 1a2", tap(SET_CAKE), "wait 0.5", "shot stock.png", tap(STAFF_TAB), "wait 0.5",
-        tap(HIRE_NAME), "type Bo", tap(SEND_OFFER), "wait 0.8", "shot staff.png",
-        tap(STYLE_TAB), "wait 0.5", "shot style.png", "quit"], args=args, name="owner")
+    run = s.run(TOWN_LOADED + [
+        "game cell 5 4"] + sheet("shopOwner") + ["game state", tap(OPEN_UP)] +
+        sync(1) + [SETTLED, "shot shop.png",
+        tap(STOCK_TAB), SETTLED, tap(PLUS10_CAKE)] + sync(2) + [SETTLED, tap(CAKE_PRICE),
+        "key back", "key back", "type 1a2", tap(SET_CAKE)] + sync(3) + [SETTLED,
+        "shot stock.png", tap(STAFF_TAB), SETTLED,
+        tap(HIRE_NAME), "type Bo", tap(SEND_OFFER)] + sync(4) + [SETTLED, "shot staff.png",
+        tap(STYLE_TAB), SETTLED, "shot style.png", "quit"], args=args,
+        data=signed_in("Ann", "owner"),
+        name="owner", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check(len(states) == 1 and states[0].get("sheet") == "shopOwner",
           "the counter opens the owner's panel: %s" % states)
-    mine = [m for m in sent_by(server, "Ann") if m["t"] not in ("ping", "move")]
-    check(mine == [{"t": "shopOpen", "open": True}, {"t": "shopStock", "good": "cake", "n": 10},
+    check(mine("Ann") == [{"t": "shopOpen", "open": True}, {"t": "shopStock", "good": "cake", "n": 10},
                    {"t": "shopPrice", "good": "cake", "price": 12},
                    {"t": "staffOffer", "name": "Bo", "title": "", "wage": 10,
                     "perms": {"open": True, "stock": True, "sweep": True}}],
-          "open, restock, price and offer go out: %s" % mine)
+          "open, restock, price and offer go out: %s" % mine("Ann"))
 
     # Bo works there with stock but not open, and quits.
     team = [{"id": 7, "name": "Bo", "title": "Baker", "wage": 10, "status": "active",
@@ -102,10 +114,11 @@ with Session() as s:
     server.control("business", {"shop": shop_of(ids["Ann"], team),
                                 "user": "Bo", "job": dict(offer(7, "Ann"), id=7)})
     server.control("clear")
-    run = s.run(sign_in("Bo") + [
-        "game cell 5 4", "wait 2", "game state", "shot employee.png", tap(QUIT), "wait 0.3",
-        tap(QUIT_SURE), "wait 1", "game state", "quit"],
-        args=args, name="employee")
+    run = s.run(TOWN_LOADED + [
+        "game cell 5 4"] + sheet("shopStaff") + ["game state",
+        "shot employee.png", tap(QUIT), SETTLED, tap(QUIT_SURE), 'until 20 state | "sheet":"",',
+        "game state", "quit"],
+        args=args, data=signed_in("Bo", "employee"), name="employee", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["shopStaff", ""],
@@ -115,7 +128,7 @@ with Session() as s:
         back = img.pixel(760, 245)  # the sheet's own colour right of the tabs
         check(img.pixel(520, 245) != back and img.pixel(600, 245) == back,
               "two tabs: Shop and Stock, nothing after them")
-    mine = [m for m in sent_by(server, "Bo") if m["t"] not in ("ping", "move")]
-    check(mine == [{"t": "staffQuit", "id": 7}], "quitting sends the entry's id: %s" % mine)
+    check(mine("Bo") == [{"t": "staffQuit", "id": 7}],
+          "quitting sends the entry's id: %s" % mine("Bo"))
 
 sys.exit(0)

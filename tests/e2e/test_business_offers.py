@@ -2,13 +2,16 @@
 offers; "Block Fay" on the second sends that offer's answer with "accept" false and "block" true,
 and the tab asked for the business state once (then once more after the answer), however often
 it is drawn or reopened. After signing out, Dee's tab asks again and shows only her own offer."""
+import os
 import sys
 
 from harness import Session, check, sent_by
+from saved_session import FORM, TOWN_LOADED, SETTLED, SYNC_RULE, session_data, sheet, sync
 
 W, H = 900, 1000
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "type %s", "tap 450 582",
-           "type password1", "key enter", "wait 3.5"]
+# The sign-in form at 900 x 1000, its name field emptied of the last citizen's name.
+SIGN_IN = [FORM, "tap 541 366", "tap 450 506", "key back", "key back", "key back", "type %s",
+           "tap 450 582", "type password1", "key enter"] + TOWN_LOADED
 MENU, SIGN_OUT = (858, 31), (713, 378)
 SHOPWORK, BLOCK_FAY = (625, 278), (669, 604)
 JOBS_TAB = (475, 344)  # with two offers left the sheet is shorter
@@ -40,22 +43,24 @@ def offer(ident, owner):
 
 with Session() as s:
     server = s.server()
-    for name in ("Cy", "Dee"):
-        server.control("account", {"name": name, "password": "password1", "stage": "done"})
-    # Dee signs in on the same client after Cy.
+    tokens = {name: server.control("account", {"name": name, "password": "password1",
+                                               "stage": "done"})["token"]
+              for name in ("Cy", "Dee")}
+    server.control("react", SYNC_RULE)
+    # Cy starts signed in; Dee signs in on the same client after Cy signs out.
     server.control("business", {"user": "Cy", "offers": [offer(21, "Eve"), offer(22, "Fay"),
                                                          offer(23, "Gus")]})
     server.control("business", {"user": "Dee", "offers": [offer(24, "Eve")]})
     server.control("config", {"startMap": "central", "startCell": [17, 22]})
-    dee = sign_in("Dee")
-    run = s.run(sign_in("Cy") + [
-        "game spot jobs", "wait 2", tap(SHOPWORK), "wait 1", "shot offers.png",
-        tap(BLOCK_FAY), "wait 1", tap(JOBS_TAB), "wait 0.5", "shot jobs.png", tap(SHOPWORK),
-        "wait 0.5",
-        "shot answered.png", "game close", tap(MENU), "wait 0.5", tap(SIGN_OUT), "wait 1"] +
-        dee[:3] + ["key back"] * 3 + dee[3:] + [
-        "game spot jobs", "wait 2", tap(SHOPWORK), "wait 1", "shot dee.png", "quit"],
-        args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="offers")
+    board = ["game spot jobs"] + sheet("jobs") + [tap(SHOPWORK)]
+    run = s.run(TOWN_LOADED + board + sync(1) + [
+        SETTLED, "shot offers.png", tap(BLOCK_FAY)] + sync(2) + [SETTLED,
+        tap(JOBS_TAB), SETTLED, "shot jobs.png", tap(SHOPWORK), SETTLED, "shot answered.png",
+        "game close", tap(MENU), tap(SIGN_OUT)] + sign_in("Dee") + board + sync(3) + [
+        SETTLED, "shot dee.png", "quit"],
+        args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "offers-data"), server, tokens["Cy"]),
+        name="offers", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     cy = [m for m in sent_by(server, "Cy") if m["t"] in ("business", "staffAnswer")]
     check(cy == [{"t": "business"}, {"t": "staffAnswer", "id": 22, "accept": False, "block": True},

@@ -13,10 +13,10 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.dont_write_bytecode = True
 from harness import Session, check, sent  # noqa: E402
 from homes import COLOURS  # noqa: E402
+from saved_session import TOWN_LOADED, LOADED, SETTLED, STILL, SYNC_RULE, marker, session_data, \
+    sheet, sync, until_marker  # noqa: E402
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-           "key enter", "wait 3.5"]
 ARGS = ["--size", "%dx%d" % (W, H)]
 
 
@@ -29,29 +29,40 @@ def near(img, colour, box, tolerance=6):
 
 with Session() as s:
     server = s.server()
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    token = server.control("account", {"name": "Ann", "password": "password1",
+                                       "stage": "done"})["token"]
     server.control("config", {"startMap": "apt-test", "startCell": [4, 8],
                               "radioBase": server.url})
 
     radio = {"id": 40, "item": "radio", "finish": "oak", "cell": [6, 6], "rot": 0}
     server.control("react", {"t": "chat", "match": {"text": "/radio"},
-                             "reply": [{"t": "furni", "put": radio}]})
+                             "reply": [{"t": "furni", "put": radio}, marker(1)]})
     # A video that started 90 seconds before the run.
     video = {"kind": "yt", "id": "abcdefghijk", "title": "Cats", "author": "Cat TV",
              "at": int(time.time() * 1000) - 90000}
     server.control("react", {"t": "chat", "match": {"text": "/video"},
-                             "reply": [{"t": "music", "music": video}]})
+                             "reply": [{"t": "music", "music": video}, marker(3)]})
+    server.control("react", SYNC_RULE)
     server.control("fault", {"path": "/api/radio", "status": 500, "body": {"error": "down"},
                              "times": 1})
-    run = s.run(SIGN_IN + ["game say /radio", "wait 0.8", "shot radio.png",
-                           "tap 450 430", "wait 0.6",      # the radio piece: the music panel
-                           "tap 190 427", "wait 0.8", "shot down.png",  # Pop: the directory fails
-                           "tap 247 415", "wait 0.8",      # the genre chip Jazz
-                           "tap 450 303", "type town", "key enter", "wait 0.8", "shot stations.png",
-                           "tap 450 427", "wait 1.2", "shot bar.png",   # the row of Town FM
-                           "game say /video", "wait 2.5", "shot video.png",
-                           "tap 860 150", "wait 0.6", "shot muted.png", "quit"],
-                args=["--server", server.url] + ARGS, name="music")
+    # Each directory answer is in once nothing is loading; the station's answer and the video
+    # are in once their markers are.
+    run = s.run(TOWN_LOADED + ["game say /radio", until_marker(1), LOADED, STILL, "shot radio.png",
+                           "tap 450 430",                  # the radio piece: the music panel
+                           ] + sheet("music") + [
+                           "tap 190 427", LOADED, SETTLED, "shot down.png",  # Pop: it fails
+                           "tap 247 415", LOADED, SETTLED,  # the genre chip Jazz
+                           "tap 450 303", "type town", "key enter", LOADED, SETTLED,
+                           "shot stations.png",
+                           "tap 450 427"] + sync(2) + [    # the row of Town FM
+                           "shot bar.png",
+                           "game say /video", until_marker(3),
+                           "until 60 video | slot1{ready=1", "shot video.png",
+                           "tap 860 150", "shot muted.png",
+                           "quit"],
+                args=["--server", server.url] + ARGS,
+                data=session_data(os.path.join(s.folder, "music-data"), server, token),
+                name="music", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     check(near(run.image("radio.png"), COLOURS["radio"], (440, 420, 460, 440)) > 300,
           "the radio piece stands where the script taps")
@@ -68,7 +79,7 @@ with Session() as s:
     short = near(muted, (245, 243, 238), (600, 180, 880, 210), 4)
     check(tall > 2000 and short < 100,
           "the bar shows the volume while listening and shrinks when muted (%d, %d)" % (tall, short))
-    listen = os.path.join(run.folder, "data", "listen")
+    listen = os.path.join(s.folder, "music-data", "listen")
     check(os.path.exists(listen) and open(listen).read() == "off", "\"mute\" writes off in listen")
     # Only the home screen's slot plays here, so the player page it loads is this video's.
     pages = [urllib.parse.parse_qs(r["query"]) for r in server.control("requests")

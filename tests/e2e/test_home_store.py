@@ -5,10 +5,9 @@ neighbour by name."""
 import os
 
 from harness import Session, check, sent
+from saved_session import TOWN_LOADED, SETTLED, SYNC_RULE, session_data, sheet, sync
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-           "key enter", "wait 3.5"]
 ARGS = ["--size", "%dx%d" % (W, H)]
 
 
@@ -18,31 +17,34 @@ def toasts(run):
 
 with Session() as s:
     server = s.server()
-    ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                                     "coins": 100})["user"]["id"]
+    made = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                      "coins": 100})
+    ann, token = made["user"]["id"], made["token"]
+    server.control("react", SYNC_RULE)
     server.control("account", {"name": "Bob", "password": "password2", "stage": "done"})
 
     # -- the hardware store: showroom and workbench -----------------------------------------
     server.control("config", {"startMap": "hardware", "startCell": [5, 8]})
-    data = os.path.join(s.folder, "hardware-data")
-    os.makedirs(data)
+    data = session_data(os.path.join(s.folder, "hardware-data"), server, token)
     with open(os.path.join(data, "ken.%d" % ann), "w") as f:
         f.write("1")  # Ken greeted this citizen before: no talk box in the way
-    run = s.run(SIGN_IN + ["game spot showroom", "wait 3",
-                           "tap 243 236", "wait 0.5",     # the group chip Seating
-                           "tap 171 418", "wait 0.5",     # the chair's tile
-                           "tap 184 398", "wait 0.3",     # the finish Red
-                           "tap 738 453", "wait 1", "game state", "game close",
+    run = s.run(TOWN_LOADED + ["game spot showroom"] + sheet("showroom") + [
+                           "tap 243 236", SETTLED,        # the group chip Seating
+                           "tap 171 418", SETTLED,        # the chair's tile
+                           "tap 184 398", SETTLED,        # the finish Red
+                           "tap 738 453", 'until 20 state | "toast":"You bought a chair!"',
+                           'until 20 state | "coins":70,', "game state", "game close",
                            'game send {"t":"buyMaterial","item":"wood","n":5}',
-                           'game send {"t":"buyMaterial","item":"nails","n":5}',
-                           "game spot workbench", "wait 3",
-                           "tap 218 307", "wait 0.5",     # the table's tile
-                           "tap 722 453", "wait 0.8", "game state",  # make, in oak
-                           "tap 248 398", "wait 0.5", "shot short.png",
-                           "tap 722 453", "wait 0.5",     # red needs paint: disabled
-                           "tap 195 198", "wait 0.5",     # back to all furniture
-                           "tap 715 454", "wait 0.6", "quit"],  # the fishing rod's make
-                args=["--server", server.url] + ARGS, data=data, name="hardware")
+                           'game send {"t":"buyMaterial","item":"nails","n":5}'] + sync(1) + [
+                           "game spot workbench"] + sheet("make") + [
+                           "tap 218 307", SETTLED,        # the table's tile
+                           "tap 722 453",                 # make, in oak
+                           'until 20 state | "toast":"You made a table!"', "game state",
+                           SETTLED, "tap 248 398", SETTLED, "shot short.png",
+                           "tap 722 453",                 # red needs paint: disabled
+                           "tap 195 198", SETTLED,        # back to all furniture
+                           "tap 715 454", "quit"],        # the fishing rod's make
+                args=["--server", server.url] + ARGS, data=data, name="hardware", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     check(sent(server, "buyPiece") == [{"t": "buyPiece", "item": "chair", "finish": "red"}],
           "buy sends the piece and the chosen finish: %s" % sent(server, "buyPiece"))
@@ -56,11 +58,14 @@ with Session() as s:
 
     # -- the apartment building: Dottie, the stairs and a visit ------------------------------
     server.control("config", {"startMap": "apartments", "startCell": [5, 8]})
-    run = s.run(SIGN_IN + ["game spot desk", "wait 2.5",
-                           "tap 449 383", "wait 3",       # Dottie's "Visit a neighbour"
-                           "shot upstairs.png",
-                           "tap 449 368", "type Bob", "key enter", "wait 1.5", "game state", "quit"],
-                args=["--server", server.url] + ARGS, name="upstairs")
+    run = s.run(TOWN_LOADED + ["game spot desk"] + sheet("npc:dottie") + [
+                           "tap 449 383"] +               # Dottie's "Visit a neighbour"
+                sheet("upstairs") + ["shot upstairs.png",
+                           "tap 449 368", "type Bob", "key enter",
+                           'until 30 state | "map":"apt-test"', "game state", "quit"],
+                args=["--server", server.url] + ARGS,
+                data=session_data(os.path.join(s.folder, "upstairs-data"), server, token),
+                name="upstairs", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     moves = [m.get("c") for m in sent(server, "move")]
     check(moves[-1:] == [[9, 2]], "Dottie sends the citizen to the stairs: %s" % moves)

@@ -12,10 +12,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.dont_write_bytecode = True
 from harness import Session, check, sent  # noqa: E402
 from homes import COLOURS  # noqa: E402
+from saved_session import TOWN_LOADED, LOADED, marker, session_data, until_marker  # noqa: E402
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-           "key enter", "wait 3.5"]
 
 
 def count(img, colour, tolerance=6, step=2):
@@ -29,24 +28,30 @@ def furni(put):
 
 with Session() as s:
     server = s.server()
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    token = server.control("account", {"name": "Ann", "password": "password1",
+                                       "stage": "done"})["token"]
     server.control("config", {"startMap": "apt-test", "startCell": [4, 8]})
     lamp_on = {"id": 5, "item": "lamp", "finish": "oak", "cell": [8, 2], "rot": 0, "on": True}
     table_moved = {"id": 3, "item": "table", "finish": "oak", "cell": [7, 7], "rot": 0}
-    # The citizen's own words bring the home messages, so they arrive in the script's order.
+    # The citizen's own words bring the home messages, so they arrive in the script's order;
+    # a marker after each tells the script it has been handled.
     server.control("react", {"t": "chat", "match": {"text": "/lamp"},
-                             "reply": [{"t": "furni", "put": lamp_on}]})
+                             "reply": [{"t": "furni", "put": lamp_on}, marker(1)]})
     server.control("react", {"t": "chat", "match": {"text": "/move"},
-                             "reply": [{"t": "furni", "put": table_moved}]})
+                             "reply": [{"t": "furni", "put": table_moved}, marker(2)]})
     server.control("react", {"t": "chat", "match": {"text": "/blue"},
                              "reply": [{"t": "homeLook", "wallpaper": "blue", "floor": "wood",
-                                        "view": "street"}]})
-    run = s.run(SIGN_IN + ["game state", "shot room.png",
-                           "game say /lamp", "wait 1", "shot lamp.png",
-                           "game cell 5 4", "wait 2",
-                           "game say /move", "wait 1", "game cell 5 4", "wait 2",
-                           "game say /blue", "wait 1.5", "shot blue.png", "game state", "quit"],
-                args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="home")
+                                        "view": "street"}, marker(3)]})
+    run = s.run(TOWN_LOADED + ["game state", "shot room.png",
+                           "game say /lamp", until_marker(1), LOADED, "shot lamp.png",
+                           "game cell 5 4",
+                           "game say /move", until_marker(2),
+                           "game cell 5 4", 'until 30 state | "cell":[5,4]',
+                           "game say /blue", until_marker(3), LOADED, "shot blue.png",
+                           "game state", "quit"],
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                data=session_data(os.path.join(s.folder, "home-data"), server, token),
+                name="home", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     st = run.states()
     check(len(st) == 2 and st[0].get("map") == "apt-test", "the citizen is at home: %s" % st[:1])
@@ -78,11 +83,11 @@ with Session() as s:
 
     # Ken: the first visit after the tour greets; the marker file keeps the second one quiet.
     server.control("config", {"startMap": "hardware", "startCell": [5, 8]})
-    data = os.path.join(s.folder, "ken-data")
+    data = session_data(os.path.join(s.folder, "ken-data"), server, token)
     for visit in (1, 2):
-        run = s.run(SIGN_IN + ["game state", "shot ken%d.png" % visit, "quit"],
+        run = s.run(TOWN_LOADED + ["game state", "shot ken%d.png" % visit, "quit"],
                     args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
-                    name="hardware%d" % visit)
+                    name="hardware%d" % visit, timeout=120)
         st = run.states()
         talking = bool(st) and st[0].get("talking")
         check(run.rc == 0 and st and st[0].get("map") == "hardware",

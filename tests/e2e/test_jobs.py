@@ -9,15 +9,16 @@ talks.
 
 The client runs its script while this test plays the server's side through its control
 interface, each step waiting for what the client has done on the server."""
+import os
 import sys
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, LOADED, SETTLED, STILL, SYNC_RULE, marker, session_data, \
+    sheet, sync, until_marker
 
 W, H = 900, 700
 START = [17, 22]
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 
 
 # Screen points at START (the view is centred on the citizen; zoom 1): the ground point of
@@ -29,6 +30,7 @@ def at(u, v, h=0):
 BIN0 = at(140, 164, 9)            # the bag's ground point; the picture stands above it
 LEAF0 = at(124, 180)
 DUMP = at(108, 172)
+DUMP_CELL = "[13,21]"             # where the tap on the dumpster walks to
 TAKE_TRASH = (831, 226)
 LIB_START = [6, 5]
 SEAT = (434, 330)                 # the story seat's cell [8, 3] in the library's fixed view
@@ -55,31 +57,42 @@ def white_near(img, x, y):
 with Session() as s:
     server = s.server()
     server.control("config", {"startCell": START, "season": "autumn"})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
-    home = "game cell %d %d" % tuple(START)
-    script = SIGN_IN + [
-        "game spot jobs", "wait 2", "shot board.png",
-        "tap %d %d" % TAKE_TRASH, "wait 1", "game state", "game close",
-        home, 'game send {"t":"mark","n":1}', "wait 1.5", "shot spots.png",
-        "tap %d %d" % (BIN0[0], BIN0[1] - 6), "wait 1.2", "game state", "shot worked.png",
-        home, "wait 1.5", "tap %d %d" % (LEAF0[0], LEAF0[1] - 3), "wait 2", "game state",
-        home, "wait 1.5", "tap %d %d" % (DUMP[0] - 4, DUMP[1] - 15), "wait 2.5",
-        'game send {"t":"mark","n":2}', "wait 1", "game state", "shot after.png", "quit"]
+    token = server.control("account", {"name": "Ann", "password": "password1",
+                                       "stage": "done"})["token"]
+    server.control("react", SYNC_RULE)
+    home = ["game cell %d %d" % tuple(START), 'until 30 state | "cell":[%d,%d]' % tuple(START),
+            STILL]
+    # The markers this test queues after its messages say 101 and 102 coins.
+    script = TOWN_LOADED + [
+        "game spot jobs"] + sheet("jobs") + sync(1) + [SETTLED, "shot board.png",
+        "tap %d %d" % TAKE_TRASH, 'until 20 state | "toast":"Tap a full bin', "game state",
+        "game close"] + home + [
+        'game send {"t":"mark","n":1}', until_marker(101), LOADED, STILL, "shot spots.png",
+        "tap %d %d" % (BIN0[0], BIN0[1] - 6), 'until 30 state | "toast":"+5 coins', "game state",
+        STILL, "shot worked.png"] + home + [
+        "tap %d %d" % (LEAF0[0], LEAF0[1] - 3),
+        'until 30 state | "toast":"That needs the Leaf raking job."', "game state"] + home + [
+        "tap %d %d" % (DUMP[0] - 4, DUMP[1] - 15), 'until 30 state | "cell":%s' % DUMP_CELL,
+        STILL,  # the walk has ended: the arrival's work has gone out
+        'game send {"t":"mark","n":2}', until_marker(102), "game state", "shot after.png",
+        "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="central")))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "central-data"), server, token),
+        name="central", timeout=180)))
     client.start()
 
     # The spots of the test replace the ones of entering, once the job is taken and the
     # citizen is back at the start.
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
-    server.control("queue", {"user": "Ann", "messages": [SPOTS]})
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
+    server.control("queue", {"user": "Ann", "messages": [SPOTS, marker(101)]})
     # Indexes out of range change nothing; the client goes on answering.
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 40)
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 150)
     server.control("queue", {"user": "Ann", "messages": [
         {"t": "jobSpot", "kind": "trash", "i": 2000000000, "at": 0},
-        {"t": "jobSpot", "kind": "trash", "i": -1, "at": 0}]})
-    client.join(90)
+        {"t": "jobSpot", "kind": "trash", "i": -1, "at": 0}, marker(102)]})
+    client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = sent_by(server, "Ann")
@@ -121,12 +134,17 @@ with Session() as s:
 
     # The library: Ann holds the library job and sits on the story seat.
     server.control("config", {"startMap": "library", "startCell": LIB_START})
-    script = SIGN_IN + [
-        'game send {"t":"jobTake","id":"library"}', "wait 1", "tap %d %d" % SEAT, "wait 2",
-        "shot seat.png", "tap %d %d" % READ, "wait 1.4", "shot line1.png", "wait 1",
-        "shot line2.png", "game npc ruth", "wait 2.5", "game state", "shot ruth.png", "quit"]
+    # Story lines come a second apart: the two shots are a second apart on the client's clock.
+    script = TOWN_LOADED + [
+        'game send {"t":"jobTake","id":"library"}'] + sync(2) + [
+        # Seated once the arrival's sit has come back from the server.
+        "tap %d %d" % SEAT, 'until 30 state | "cell":[8,3]', STILL] + sync(3) + [LOADED,
+        "shot seat.png", "tap %d %d" % READ] + sync(4) + ["shot line1.png", "wait 1",
+        "shot line2.png", "game npc ruth", 'until 30 state | "talking":true', "game state",
+        "shot ruth.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                name="library")
+                data=session_data(os.path.join(s.folder, "library-data"), server, token),
+                name="library", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     mine = sent_by(server, "Ann")
     check({"t": "work", "kind": "story"} in mine, "Read a story goes out")

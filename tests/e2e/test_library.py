@@ -2,14 +2,14 @@
 to the desk, her lines open the library sheet, which asks for the shelf; the second book sends
 "libRead"; its three pages lead to its quiz, whose answers go out as "libQuiz"; the server's
 marked result shows the perfect score and what was paid."""
+import os
 import sys
-import threading
 
 from harness import Session, check, sent_by
+from saved_session import TOWN_LOADED, LOADED, SETTLED, SYNC_RULE, next_line, session_data, \
+    sheet, sync
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 OWLS = (450, 394)           # the shelf's second book
 NEXT = (709, 379)           # "Next page", and on the last page "Take the quiz"
 ANSWERS = [(315, 259), (170, 337), (235, 415)]  # options 2, 0 and 1
@@ -23,21 +23,22 @@ def tap(point):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "library", "startCell": [6, 5]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
-    script = SIGN_IN + [
-        "game npc ruth", "wait 3", "game state", "game next", "wait 1.5", "game next", "wait 1",
-        "shot shelf.png", tap(OWLS), "wait 1", "shot page.png",
-        tap(NEXT), "wait 0.4", tap(NEXT), "wait 0.4", tap(NEXT), "wait 0.6",
-        tap(SEND), "wait 0.5", "game state"] + [tap(p) for p in ANSWERS] + [
-        "wait 0.3", "shot answered.png", tap(SEND), "wait 1.2", "shot result.png", "quit"]
-    result = {}
-    client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="library")))
-    client.start()
-    client.join(120)
-    run = result.get("run")
+    token = server.control("account", {"name": "Ann", "password": "password1",
+                                       "stage": "done"})["token"]
+    server.control("react", SYNC_RULE)
+    script = TOWN_LOADED + [
+        "game npc ruth", 'until 30 state | "talking":true', "game state"] + next_line(0) + \
+        next_line(1) + sheet("library") + sync(1) + [
+        LOADED, SETTLED, "shot shelf.png", tap(OWLS)] + sync(2) + [LOADED, SETTLED,
+        "shot page.png", tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(SEND),
+        'until 20 state | "toast":"Answer every question first."', "game state"] + \
+        [tap(p) for p in ANSWERS] + ["shot answered.png", tap(SEND)] + sync(3) + [
+        SETTLED, "shot result.png", "quit"]
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                data=session_data(os.path.join(s.folder, "library-data"), server, token),
+                name="library", timeout=120)
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
-    mine = [m for m in sent_by(server, "Ann") if m.get("t") != "ping"]
+    mine = [m for m in sent_by(server, "Ann") if m.get("t") not in ("ping", "sync")]
     states = run.states() if run else []
     check(len(states) == 2 and states[0].get("cell") == [3, 3] and
           states[0].get("line") == "Welcome to the library!",

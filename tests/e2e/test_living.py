@@ -10,23 +10,23 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 sys.dont_write_bytecode = True
 from harness import Session, check, sent  # noqa: E402
 from homes import COLOURS  # noqa: E402
+from saved_session import TOWN_LOADED, LOADED, SYNC_RULE, session_data, sheet, sync  # noqa: E402
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-           "key enter", "wait 3.5"]
 
 with Session() as s:
     server = s.server()
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
+    made = server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
     server.control("config", {"startMap": "hardware", "startCell": [5, 8]})
-    data = os.path.join(s.folder, "living-data")
-    # The first visit is Ken's greeting; the second walks to the shelf.
-    first = s.run(SIGN_IN + ["quit"], args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  data=data, name="greeting")
-    check(first.rc == 0, "the first visit exits 0 (rc %s)" % first.rc)
-    run = s.run(SIGN_IN + ["game state", "game spot nails", "wait 3", "game state",
+    data = session_data(os.path.join(s.folder, "living-data"), server, made["token"])
+    # Ken greeted this citizen before: no talk box in the way of the walk to the shelf.
+    with open(os.path.join(data, "ken.%d" % made["user"]["id"]), "w") as f:
+        f.write("1")
+    run = s.run(TOWN_LOADED + ["game state", "game spot nails",
+                           'until 30 state | "sheet":"materials"', "game state",
                            "shot nails.png", "quit"],
-                args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data, name="nails")
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data, name="nails",
+                timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     st = run.states()
     check(len(st) == 2 and st[0].get("map") == "hardware" and st[0].get("panel") == 0,
@@ -36,9 +36,12 @@ with Session() as s:
 
     # The layout picker: Studio's preview shows the park through its window, Loft's the street.
     server.control("config", {"startMap": "apt-test", "startCell": [4, 8], "homeChoose": True})
-    run = s.run(SIGN_IN + ["wait 2.5", "shot picker.png", "tap 624 440", "wait 2", "game state",
-                           "quit"],
-                args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="layout")
+    server.control("react", SYNC_RULE)
+    run = s.run(TOWN_LOADED + sheet("layout") + [LOADED, "shot picker.png",
+                           "tap 624 440"] + sync(1) + ["game state", "quit"],
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                data=session_data(os.path.join(s.folder, "layout-data"), server, made["token"]),
+                name="layout", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     picker = run.image("picker.png")
 

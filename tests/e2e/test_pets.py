@@ -7,15 +7,16 @@ new pet along and renames it.
 
 The client runs its script while this test plays the server's side through its control
 interface, each step waiting for what the client has done on the server."""
+import os
 import sys
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, LOADED, SETTLED, SYNC_RULE, marker, next_line, \
+    session_data, sheet, sync, until_marker
 
 W, H = 900, 700
 START = [5, 5]
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 
 ROWS = {"gold": 0, "white": 1, "green": 2, "brown": 3, "spotted": 4, "blue": 5}
 
@@ -84,39 +85,63 @@ def white_near(img, x, y):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "petstore", "startCell": START})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})
-    script = SIGN_IN + [
-        "wait 1", "shot store.png",
-        'game send {"t":"mark","n":1}', "wait 1.5", "shot join.png",
-        'game send {"t":"mark","n":2}', "wait 2.5", "shot walk.png",
-        tap(PET_TAP), "wait 0.5", "shot menu.png", tap(MENU_PET), "wait 0.8", "shot bubble.png",
-        "game spot counter", "wait 2.5", "game state", "shot counter.png",
-        tap(COUNTER_ADOPT), "wait 1", "shot list.png", tap(HAMSTER_CARD), "wait 1",
+    token = server.control("account", {"name": "Ann", "password": "password1",
+                                       "stage": "done"})["token"]
+    server.control("react", SYNC_RULE)
+    # The wallet markers (this test's after its messages, 5001 to 5004; the syncs' from 5011)
+    # leave plenty of coins for an adoption.
+    script = TOWN_LOADED + sync(5010) + [
+        LOADED, "shot store.png",
+        # Bo and his pet fade in over their first moments.
+        'game send {"t":"mark","n":1}', until_marker(5001), LOADED, "wait 1", "shot join.png",
+        # Bo's walk and his pet's trailing run by the server's clock: over a second after the
+        # path has come, both stand at its end.
+        'game send {"t":"mark","n":2}', until_marker(5002), "wait 2", "shot walk.png",
+        tap(PET_TAP), "shot menu.png", tap(MENU_PET)] + sync(5011) + [
+        "shot bubble.png", "game spot counter", 'until 30 state | "cell":[2,2]',
+        'until 20 state | "sheet":"npc:', SETTLED, "game state", "shot counter.png",
+        tap(COUNTER_ADOPT)] + sheet("petstore") + sync(5012) + [
+        LOADED, SETTLED, "shot list.png", tap(HAMSTER_CARD), LOADED, SETTLED,
         "shot species.png", tap(NAME_FIELD), "type Pip", 'game send {"t":"mark","n":3}',
-        "wait 0.8", tap(ADOPT), "wait 0.3", tap(ADOPT), "wait 0.3",
-        'game send {"t":"mark","n":4}', "wait 1.5", tap(ADOPT), "wait 1.5",
-        "game state", "shot adopted.png",
-        "game next", "wait 0.6", "game next", "wait 0.6", "game next", "wait 0.6",
-        tap(HUD_PETS), "wait 1", "shot panel.png", tap(TAKE_ALONG), "wait 1", "shot out.png",
-        tap(RENAME), "wait 0.8", tap(NEW_NAME), "type  Jr", tap(SAVE), "wait 1",
-        "shot renamed.png", "quit"]
+        until_marker(5003), tap(ADOPT), tap(ADOPT),
+        # An adoption holds the button for 1.5 s of the client's clock after the first tap.
+        'game send {"t":"mark","n":4}', until_marker(5004), "wait 1.5", tap(ADOPT),
+        'until 20 state | "talking":true', "game state", "shot adopted.png"] + \
+        next_line(0) + next_line(1) + [
+        tap(HUD_PETS)] + sheet("pets") + sync(5013) + [SETTLED, "shot panel.png",
+        tap(TAKE_ALONG)] + sync(5014) + [SETTLED, "shot out.png",
+        tap(RENAME), SETTLED, tap(NEW_NAME), "type  Jr", tap(SAVE)] + sync(5015) + [
+        SETTLED, "shot renamed.png", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="store")))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "store-data"), server, token), name="store",
+        timeout=180)))
     client.start()
 
+    def marked(n):
+        return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 150)
+
+    def then(n):
+        server.control("queue", {"user": "Ann", "messages": [marker(5000 + n)]})
+
     # Bo joins with his pet, then walks.
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
+    marked(1)
     server.control("pets", {"user": "Bo", "pets": [BO_PET], "out": 12})
     server.control("join", {"name": "Bo", "map": "petstore", "cell": [3, 3]})
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 40)
+    then(1)
+    marked(2)
     server.control("act", {"user": "Bo", "messages": [{"t": "move", "c": [6, 3]}]})
+    then(2)
     # The first adoption goes unanswered, so the store stays open for the second tap.
-    wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 40)
+    marked(3)
     server.control("react", {"t": "buyPet", "reply": []})
-    wait_for(lambda: {"t": "mark", "n": 4} in sent_by(server, "Ann"), 40)
+    then(3)
+    marked(4)
     server.control("reactions/clear", {})
-    client.join(90)
+    server.control("react", SYNC_RULE)
+    then(4)
+    client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = sent_by(server, "Ann")

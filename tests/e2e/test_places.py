@@ -15,10 +15,10 @@ import sys
 import threading
 
 from harness import SOURCE, Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, LOADED, SETTLED, SYNC_RULE, next_line, session_data, \
+    sheet, sync
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
 # The server's own question pool, to grade what the client sent.
 _spec = importlib.util.spec_from_file_location(
     "places_server", os.path.join(SOURCE, "tests", "server", "features", "places.py"))
@@ -53,9 +53,15 @@ def tap(point):
     return "tap %d %d" % point
 
 
-def greet(keeper):
-    """The keeper's greeting, its line written out, then dismissed."""
-    return ["game npc " + keeper, "wait 1.5", "game next", "wait 1"]
+def greet(keeper, name):
+    """The keeper's greeting, its line written out, then dismissed: the place's sheet opens."""
+    return ["game npc " + keeper, 'until 30 state | "talking":true'] + next_line(0) + \
+        sheet(name) + [LOADED]
+
+
+def arrive(place):
+    """The server moved the citizen to the place."""
+    return ['until 60 state | "map":"%s"' % place, LOADED]
 
 
 def clusters(img, wanted):
@@ -78,32 +84,38 @@ def clusters(img, wanted):
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "ogdiner", "startCell": [5, 6]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                               "coins": 200})
-    script = SIGN_IN + greet("mae") + [
-        "shot food.png", tap(EAT_HERE_PANCAKES), "wait 0.3", tap(TO_GO_COFFEE), "wait 0.3",
-        tap(JUKEBOX), "wait 0.8", "shot jukebox.png", tap(SECOND_SONG), "wait 0.5",
-        "game state", mark(1), "wait 1.5"] + greet("grace") + [
-        "shot church.png", tap(CANDLE), "wait 0.8", tap(LINE_1), "wait 0.8",
-        "shot signed.png", "game close", "wait 0.5", "shot flames.png",
-        mark(2), "wait 1.5"] + greet("hayes") + [
-        tap(TAKE_QUIZ), "wait 0.8", "shot quiz.png", tap(CHECK), "wait 0.5", "game state"] + \
-        [tap(p) for p in FIRST_CHIPS] + [
-        "wait 0.3", tap(CHECK), "wait 1", "game state", "shot graded.png", "game close",
-        mark(3), "wait 1.5"] + greet("theo") + [
-        tap(FURNITURE), "wait 0.5", tap(WALNUT), "wait 0.3", tap(BUY_PIECE), "wait 0.8",
-        "shot pieces.png", "quit"]
+    token = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                       "coins": 200})["token"]
+    server.control("react", SYNC_RULE)
+    # The syncs' wallets keep plenty of coins in it, as the account has.
+    script = TOWN_LOADED + greet("mae", "place-food") + [
+        "shot food.png", tap(EAT_HERE_PANCAKES), tap(TO_GO_COFFEE),
+        tap(JUKEBOX)] + sheet("place-jukebox") + ["shot jukebox.png",
+        tap(SECOND_SONG), 'until 20 state | "sheet":"",', "game state",
+        mark(1)] + arrive("church") + greet("grace", "place-church") + sync(1001) + [
+        SETTLED, "shot church.png", tap(CANDLE)] + sync(1002) + [SETTLED, tap(LINE_1)] + \
+        sync(1003) + [LOADED, SETTLED, "shot signed.png", "game close", "shot flames.png",
+        mark(2)] + arrive("firestation") + greet("hayes", "place-safety") + [
+        tap(TAKE_QUIZ), SETTLED, "shot quiz.png", tap(CHECK),
+        'until 20 state | "toast":"Answer every question first."', "game state"] + \
+        [tap(p) for p in FIRST_CHIPS] + [tap(CHECK)] + sync(1004) + [
+        "game state", SETTLED, "shot graded.png", "game close",
+        mark(3)] + arrive("bookshop") + greet("theo", "place-shop") + [
+        tap(FURNITURE), SETTLED, tap(WALNUT), SETTLED, tap(BUY_PIECE), "shot pieces.png",
+        "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="places")))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "places-data"), server, token), name="places",
+        timeout=240)))
     client.start()
     for n, place in ((1, "church"), (2, "firestation"), (3, "bookshop")):
-        wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 60)
+        wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 150)
         server.control("goto", {"user": "Ann", "map": place, "cell": [5, 6]})
-    client.join(120)
+    client.join(250)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
-    mine = [m for m in sent_by(server, "Ann") if m.get("t") != "ping"]
+    mine = [m for m in sent_by(server, "Ann") if m.get("t") not in ("ping", "sync")]
     print(mine)
     check({"t": "placeFood", "item": "pancakes", "go": False} in mine, "eat here: pancakes")
     check({"t": "placeFood", "item": "coffee", "go": True} in mine, "to go: coffee")

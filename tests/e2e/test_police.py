@@ -5,14 +5,15 @@ nearly all dark, the "jail" place comes with the wake-up line, and the jail shee
 opens 2.4 s later; after "OK" the jail chip opens it again. A citizen without the staff flag
 who asks "who" gets only the refusal."""
 import json
+import os
+import re
 import time
 import urllib.request
 
 from harness import Session, check, sent_by
+from saved_session import TOWN_LOADED, SETTLED, marker, session_data, sheet, until_marker
 
 W, H = 900, 1000
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
-           "type Ann", "tap 450 582", "type password1", "key enter", "wait 3.5"]
 DARK = (0x05, 0x06, 0x0a)
 OK = (648, 577)     # the jail sheet's button
 CHIP = (449, 106)   # the jail chip under the place name
@@ -21,32 +22,40 @@ CHIP = (449, 106)   # the jail chip under the place name
 with Session() as s:
     server = s.server()
     server.control("config", {"startCell": [17, 22]})
-    ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                                     "staff": True, "admin": True, "coins": 500})["user"]["id"]
+    made = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                      "staff": True, "admin": True, "coins": 500})
+    ann = made["user"]["id"]
     server.control("account", {"name": "Cy", "password": "password1", "stage": "done"})
     ticket = {"t": "police", "id": ann, "rule": 0, "action": "ticket", "fine": 50, "minutes": 5,
               "note": "Slow down"}
     arrest = dict(ticket, rule=1, action="arrest", fine=100, minutes=15, note="")
     club = {"t": "reports", "open": 2, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}}
-    script = SIGN_IN + [
-        'game send {"t":"who"}', "wait 0.8", "game state", "shot who.png", "game close",
-        "wait 0.3", "game send " + json.dumps(ticket), "wait 1", "game state", "shot ticket.png",
-        "game close", "wait 0.3", 'game send {"t":"mark","n":1}', "wait 0.8", "game state",
-        "game send " + json.dumps(arrest), "wait 3.5", "shot dark.png", "wait 1",
-        "game state", "shot wake.png", "wait 3", "game state", "shot jail.png",
-        "tap %d %d" % OK, "wait 0.3", "game state", "tap %d %d" % CHIP, "wait 0.3", "game state",
-        "quit"]
+    # The marker this test queues after the club notice says 101 coins.
+    script = TOWN_LOADED + [
+        'game send {"t":"who"}'] + sheet("who") + ["game state", "shot who.png",
+        "game close", "game send " + json.dumps(ticket), 'until 20 state | "panel":10,',
+        SETTLED, "game state", "shot ticket.png", "game close",
+        'game send {"t":"mark","n":1}', until_marker(101), "game state",
+        "game send " + json.dumps(arrest), 'until 30 state | "fade":1,', "shot dark.png",
+        'until 30 state | "map":"jail"', "game state", "shot wake.png",
+        'until 20 state | "panel":11,', SETTLED, "game state", "shot jail.png",
+        # The wake-up's darkness takes taps until it has cleared; the club notice's toast lies
+        # over the jail chip until it ends.
+        'until 20 state | "fade":0,', "tap %d %d" % OK, 'until 20 state | "panel":0,',
+        "game state", 'until 30 state | "toasts":0,', "tap %d %d" % CHIP,
+        'until 20 state | "panel":11,', "game state", "quit"]
 
     import threading
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann",
-        timeout=60)))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "ann-data"), server, made["token"]), name="ann",
+        timeout=180)))
     client.start()
-    end = time.time() + 40
+    end = time.time() + 150
     while time.time() < end and {"t": "mark", "n": 1} not in sent_by(server, "Ann"):
         time.sleep(0.05)
-    server.control("queue", {"user": "Ann", "messages": [club]})
+    server.control("queue", {"user": "Ann", "messages": [club, marker(101)]})
 
     # A citizen without the flag: the server answers "who" with a refusing notice only.
     cy = server.control("join", {"name": "Cy", "cell": [20, 22]})["sid"]
@@ -56,7 +65,7 @@ with Session() as s:
     check([m["t"] for m in got] == ["notice", "notice"],
           "who and watch from a citizen bring only refusals: %s" % got)
 
-    client.join(90)
+    client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []
@@ -71,6 +80,16 @@ with Session() as s:
               "the jail sheet opens after waking: %s" % states[4])
         check(states[5].get("panel") == 0 and states[6].get("panel") == 11,
               "OK closes the jail sheet and the chip opens it again")
+    # On the client's own clock: the jail sheet waits for the wake-up line, about 2.4 s after
+    # the jail place comes (less a frame either way).
+    at = {}
+    for line in run.game_log() if run else []:
+        m = re.match(r'until state \| "(map":"jail"|panel":11,) -> ok after .* at ([0-9.]+) s',
+                     line)
+        if m and m.group(1) not in at:
+            at[m.group(1)] = float(m.group(2))
+    waited = at.get("panel\":11,", 0) - at.get("map\":\"jail\"", 0)
+    check(len(at) == 2 and 1.9 <= waited, "the jail sheet opens after the wake-up: %.2f s" % waited)
     mine = sent_by(server, "Ann")
     check(ticket in mine and arrest in mine, "both bookings reached the server")
     if run:

@@ -6,17 +6,14 @@ barber shop the chair opens at the counter; picking "Bob" and paying sends the c
 the server's new look arrives the trial starts again, so a second tap on pay sends nothing. On
 "mainstreet" the lots push fetches lot-a's brick wall and striped awning, and the lot shows its
 board and a green OPEN pane, red once the shop closes."""
+import os
 import sys
 
 from harness import Session, check, sent_by
+from saved_session import TOWN_LOADED, LOADED, SETTLED, STILL, SYNC_RULE, marker, session_data, \
+    sheet, sync, until_marker
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type %s", "tap 450 432",
-           "type password1", "key enter", "wait 3.5"]
-
-
-def sign_in(name):
-    return [line % name if "%s" in line else line for line in SIGN_IN]
 
 
 def tap(point):
@@ -52,22 +49,30 @@ def count(img, colour):
 
 
 def mine(server, name):
-    return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move")]
+    return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move", "sync")]
 
 
 with Session() as s:
     server = s.server()
     look = {"sex": "male", "hair": "short", "hairColour": 2, "skin": 2, "facial": "none"}
-    ids = {name: server.control("account", {"name": name, "password": "password1",
-                                            "stage": "done", "look": look})["user"]["id"]
-           for name in ("Ann", "Bo")}
+    made = {name: server.control("account", {"name": name, "password": "password1",
+                                             "stage": "done", "look": look})
+            for name in ("Ann", "Bo")}
+    ids = {name: m["user"]["id"] for name, m in made.items()}
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
+    server.control("react", SYNC_RULE)
+
+    def ann(run_name):
+        """Ann's data folder for one run, signed in by its saved session."""
+        return session_data(os.path.join(s.folder, run_name + "-data"), server,
+                            made["Ann"]["token"])
 
     # Ann's own bakery on the map's displays: goods, litter and the sign; she sweeps.
     server.control("business", {"shop": bakery(ids["Ann"]), "furnished": False})
     server.control("config", {"startMap": "shop", "startCell": [5, 8]})
-    run = s.run(sign_in("Ann") + ["shot inside.png", tap(LITTER), "wait 1.5", "quit"],
-                args=args, name="inside")
+    # Whatever the server sent on entering is drawn once the sync's answer is in.
+    run = s.run(TOWN_LOADED + sync(1) + [LOADED, STILL, "shot inside.png", tap(LITTER), "quit"],
+                args=args, data=ann("inside"), name="inside", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     if run.rc == 0:
         img = run.image("inside.png")
@@ -84,9 +89,10 @@ with Session() as s:
     # Bo's bakery, furnished with its counter: Ann visits and buys.
     server.control("business", {"shop": bakery(ids["Bo"]), "furnished": True})
     server.control("clear")
-    run = s.run(sign_in("Ann") + [
-        "game cell 5 4", "wait 2.5", "game state", "shot visitor.png", tap(BUY_CAKE),
-        "wait 0.8", "quit"], args=args, name="visitor")
+    run = s.run(TOWN_LOADED + [
+        "game cell 5 4"] + sheet("shopVisitor") + ["game state",
+        "shot visitor.png", tap(BUY_CAKE), "quit"], args=args, data=ann("visitor"), name="visitor",
+        timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["shopVisitor"],
@@ -100,10 +106,12 @@ with Session() as s:
                             {"id": "beard", "price": 10}])
     server.control("business", {"shop": barber})
     server.control("clear")
-    run = s.run(sign_in("Ann") + [
-        "game cell 5 4", "wait 2.5", "game state", "shot chair.png", tap(BOB), "wait 0.3",
-        SCROLL, "wait 1", "shot picked.png", tap(PAY), "wait 1.5", "shot paid.png", tap(PAY), "wait 0.8", "quit"],
-        args=args, name="chair")
+    # The sync's wallet leaves plenty of coins: only the trial can keep pay from sending.
+    run = s.run(TOWN_LOADED + [
+        "game cell 5 4"] + sheet("chair") + ["game state", "shot chair.png",
+        tap(BOB), SETTLED, SCROLL, SETTLED, "shot picked.png",  # the fling comes to rest
+        tap(PAY)] + sync(1000) + [SETTLED, "shot paid.png", tap(PAY), "quit"], args=args,
+        data=ann("chair"), name="chair", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["chair"], "the chair opens: %s" % states)
@@ -118,13 +126,14 @@ with Session() as s:
                                                                       "awning": "own"}}]
     server.control("config", {"startMap": "mainstreet", "startCell": [5, 8]})
     server.control("clear")
-    for word, state in (("open", lots), ("shut", [dict(lots[0], open=False), lots[1]])):
+    for n, word, state in ((1, "open", lots),
+                           (2, "shut", [dict(lots[0], open=False), lots[1]])):
         server.control("react", {"t": "chat", "match": {"text": word},
-                                 "reply": [{"t": "lots", "lots": state}]})
-    run = s.run(sign_in("Ann") + [
-        "shot plain.png", 'game send {"t":"chat","text":"open"}', "wait 2.5", "shot street.png",
-        'game send {"t":"chat","text":"shut"}', "wait 1", "shot closed.png", "quit"],
-        args=args, name="street")
+                                 "reply": [{"t": "lots", "lots": state}, marker(n)]})
+    run = s.run(TOWN_LOADED + [
+        STILL, "shot plain.png", 'game send {"t":"chat","text":"open"}', until_marker(1), LOADED,
+        "shot street.png", 'game send {"t":"chat","text":"shut"}', until_marker(2), LOADED,
+        "shot closed.png", "quit"], args=args, data=ann("street"), name="street", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     asked = sorted((r["path"], r["query"]) for r in server.control("requests")
                    if r["path"].startswith(("/assets/maps/front-", "/assets/maps/awning-")))

@@ -5,9 +5,11 @@ answer shows the watching chip, and its tap stops watching. A club notice's gold
 the staff page on its inbox. A withheld jail place lets the town take taps again after the
 darkening gives up."""
 import json
+import os
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, SYNC_RULE, marker, session_data, sheet, sync, until_marker
 
 W, H = 900, 1000
 LINE = "give me your coins"
@@ -17,46 +19,55 @@ ONLINE = (449, 104)      # the "Citizens online" chip
 WATCH = (826, 508)       # Cy's row in the side sheet
 WATCHING = (449, 136)    # the watching chip, under the online chip
 TOAST = (449, 121)       # the staff toast
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
-           "type Ann", "tap 450 582", "type password1", "key enter", "wait 3.5"]
 
 
 with Session() as s:
     server = s.server()
     server.control("config", {"startCell": [17, 22]})
-    ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                                     "staff": True, "admin": True})["user"]["id"]
+    made = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                      "staff": True, "admin": True})
+    ann = made["user"]["id"]
+    server.control("react", SYNC_RULE)
     cy = server.control("account", {"name": "Cy", "password": "password1",
                                     "stage": "done"})["user"]["id"]
     arrest = {"t": "police", "id": ann, "rule": 0, "action": "arrest", "fine": 50, "minutes": 5,
               "note": ""}
-    script = SIGN_IN + [
-        'game send {"t":"mark","n":1}', "wait 1.5",
-        "tap %d %d" % ONLINE, "wait 0.8", "game state", "shot who.png",
-        "tap %d %d" % WATCH, "wait 0.8", "game state", "shot watching.png",
-        "tap %d %d" % WATCHING, "wait 0.8", "shot stopped.png",
-        "tap %d %d" % CHAT_LINE, "wait 0.6", "game state", "shot report.png",
-        "tap %d %d" % SCAMMING, "wait 0.5", "game state",
-        'game send {"t":"mark","n":2}', "wait 0.8", "tap %d %d" % TOAST, "wait 1.5", "game state",
-        "shot desk.png", "game close", "wait 0.3", 'game send {"t":"mark","n":3}', "wait 0.5",
-        "game send " + json.dumps(arrest), "wait 5", "tap %d %d" % CHAT_LINE, "wait 0.3",
-        "game state", "shot dark.png", "wait 9.5", "tap %d %d" % CHAT_LINE, "wait 0.6",
-        "game state", "quit"]
+    # The markers this test queues after its messages say 101, 102 and 103 coins. The arrest's
+    # darkness is waited for by its own clock: it takes taps while it lasts, and gives up when
+    # the jail place does not come.
+    script = TOWN_LOADED + [
+        'game send {"t":"mark","n":1}', until_marker(101),
+        "tap %d %d" % ONLINE] + sheet("who") + ["game state", "shot who.png",
+        "tap %d %d" % WATCH] + sync(1) + ["game state", "shot watching.png",
+        "tap %d %d" % WATCHING] + sync(2) + ["shot stopped.png",
+        "tap %d %d" % CHAT_LINE] + sheet("report") + ["game state", "shot report.png",
+        "tap %d %d" % SCAMMING, 'until 20 state | "sheet":"",', "game state",
+        'game send {"t":"mark","n":2}', until_marker(102), "tap %d %d" % TOAST,
+        'until 20 state | "panel":13,', "game state",
+        "shot desk.png", "game close", 'game send {"t":"mark","n":3}', until_marker(103),
+        "game send " + json.dumps(arrest), 'until 30 state | "fade":1,',
+        "tap %d %d" % CHAT_LINE, "game state", "shot dark.png",
+        'until 60 state | "fade":0,', "tap %d %d" % CHAT_LINE,
+        'until 20 state | "sheet":"report"', "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
-        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="ann",
-        timeout=90)))
+        script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+        data=session_data(os.path.join(s.folder, "ann-data"), server, made["token"]), name="ann",
+        timeout=180)))
     client.start()
-    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 40)
+    wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
     server.control("join", {"name": "Cy", "cell": [20, 22]})
     server.control("act", {"user": "Cy", "messages": [{"t": "chat", "text": LINE}]})
-    server.control("queue", {"user": "Ann", "messages": [{"t": "online", "n": 1234}]})
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 40)
+    server.control("queue", {"user": "Ann", "messages": [{"t": "online", "n": 1234},
+                                                         marker(101)]})
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 150)
     server.control("queue", {"user": "Ann", "messages": [
-        {"t": "reports", "open": 1, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}}]})
-    wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 40)
+        {"t": "reports", "open": 1, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}},
+        marker(102)]})
+    wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 150)
     server.control("staff", {"withholdJail": True})
-    client.join(90)
+    server.control("queue", {"user": "Ann", "messages": [marker(103)]})
+    client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     states = run.states() if run else []

@@ -6,9 +6,12 @@ open until it comes, and no "tradeCancel" follows. A second trade is cancelled w
 through a door.
 
 The client runs its script while this test plays Bo through the server's control interface."""
+import json
+import os
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import TOWN_LOADED, LOADED, SETTLED, marker, session_data, sheet, until_marker
 
 W, H = 900, 700
 LOOK = {"outfit": {"top": "tee-white", "bottom": "jeans-blue", "shoes": "shoes-black",
@@ -36,44 +39,64 @@ def trade_messages(server):
 with Session() as s:
     server = s.server()
     server.control("config", {"startCell": [17, 22]})
-    server.control("account", {"name": "Ann", "password": "password1", "stage": "done", "look": LOOK})
+    token = server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
+                                       "look": LOOK})["token"]
     server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
     server.control("trade", {"holdDone": True})
-    script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", "wait 4.5", tap(BAG), "wait 0.7", "shot bag.png", "key esc",
-        mark(1), "wait 1.5", "shot ask.png", tap(YES), "wait 1", "shot trade.png",
-        tap(WOOD_FIRST), tap(WOOD_AFTER), tap(WOOD_AFTER), "wait 1.2", "shot offer.png",
-        tap(READY), "wait 0.8", mark(2), "wait 1.5", "shot held.png",
-        mark(3), "wait 1.5", "shot done.png",
-        mark(4), "wait 1.5", tap(YES), "wait 1", "game door house-1-1", "wait 3", "shot door.png",
-        "quit",
-    ]
+    # Each step Bo takes ends with a wallet marker (5000 and up) for the script to wait for;
+    # 5005 follows the server's answer to the offer of all three wood, which goes out once the
+    # taps have paused for the offer's delay.
+    script = TOWN_LOADED + [
+        until_marker(5000), tap(BAG)] + sheet("bag") + [LOADED, "shot bag.png",
+        "key esc", mark(1), until_marker(5001)] + sheet("tradeAsk") + [
+        "shot ask.png", tap(YES)] + sheet("trade") + [LOADED, "shot trade.png",
+        "frames", tap(WOOD_FIRST), tap(WOOD_AFTER), tap(WOOD_AFTER), "frames",
+        until_marker(5005), SETTLED, "shot offer.png",
+        tap(READY), mark(2), until_marker(5002), "shot held.png",
+        mark(3), until_marker(5003), 'until 20 state | "sheet":"",', "shot done.png",
+        mark(4), until_marker(5004)] + sheet("tradeAsk") + [tap(YES)] + sheet("trade") + [
+        "game door house-1-1",
+        'until 30 state | !"map":"central"', LOADED, "shot door.png", "quit"]
 
     def bo(*messages):
         server.control("act", {"user": "Bo", "messages": list(messages)})
 
+    def then(n):
+        server.control("queue", {"user": "Ann", "messages": [marker(5000 + n)]})
+
     def drive():
         """Plays Bo: joins beside Ann, asks, ticks ready, and lets the held trade complete."""
         def marked(n):
-            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=40)
-        if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 30):
+            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), timeout=150)
+        if not wait_for(lambda: any(x["user"] == "Ann" for x in server.control("sessions")), 150):
             return
         server.control("join", {"name": "Bo", "cell": [17, 21]})
         server.control("bag", {"user": "Ann", "inventory": INVENTORY})
+        then(0)
         if marked(1):
             bo({"t": "tradeAsk", "id": ANN})
+            then(1)
+        if wait_for(lambda: any(m.get("t") == "tradeOffer" and
+                                m["offer"].get("materials", {}).get("wood") == 3
+                                for m in trade_messages(server)), 150):
+            then(5)
         if marked(2):
-            bo({"t": "tradeReady", "v": 2, "ready": True})
+            # Bo ticks the version Ann's ready echoed.
+            v = [m for m in trade_messages(server) if m.get("t") == "tradeReady"][-1:]
+            bo({"t": "tradeReady", "v": v[0]["v"] if v else 2, "ready": True})
+            then(2)
         if marked(3):
             server.control("trade", {"release": True})
+            then(3)
         if marked(4):
             bo({"t": "tradeAsk", "id": ANN})
+            then(4)
 
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="trade",
-                timeout=90)
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                data=session_data(os.path.join(s.folder, "trade-data"), server, token),
+                name="trade", timeout=180)
     driver.join(5)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
 
@@ -82,11 +105,18 @@ with Session() as s:
     check(answers[:1] == [{"t": "tradeAnswer", "from": BO, "yes": True}],
           "Trade answers yes to Bo: %s" % answers)
     offers = [m for m in msgs if m.get("t") == "tradeOffer"]
-    check(offers == [{"t": "tradeOffer", "offer": {"materials": {"wood": 3}, "pieces": [],
-                                                   "clothes": [], "pets": [], "coins": 0, "tb": 0}}],
-          "three quick taps send one offer of 3 wood: %s" % offers)
+    three = {"t": "tradeOffer", "offer": {"materials": {"wood": 3}, "pieces": [],
+                                          "clothes": [], "pets": [], "coins": 0, "tb": 0}}
+    # Taps are two frames apart: with frames well under the offer's delay, the three taps send
+    # one offer; a machine too slow for that sends one per pause, the last with all three.
+    frames = [json.loads(line.split(" -> ", 1)[1]) for line in run.game_log()
+              if line.startswith("frames -> ")]
+    quick = len(frames) == 2 and frames[1]["worstWallMs"] < 150
+    check(offers[-1:] == [three] and (len(offers) == 1 or not quick) and len(offers) <= 3,
+          "three quick taps send one offer of 3 wood (worst frame %s ms): %s"
+          % (frames[1]["worstWallMs"] if len(frames) == 2 else "?", offers))
     readies = [m for m in msgs if m.get("t") == "tradeReady"]
-    check(readies == [{"v": 2, "t": "tradeReady", "ready": True}],
+    check(readies == [{"v": 1 + len(offers), "t": "tradeReady", "ready": True}],
           "ready echoes the version: %s" % readies)
     # Every message of the first trade, in order: nothing cancels it on the way to "tradeDone".
     starts = [i for i, m in enumerate(msgs) if m.get("t") == "tradeAnswer"]

@@ -317,6 +317,24 @@ std::string consoleCommand(const std::string& command) {
         // The open cabinet's run: 0 idle, 1 start sent, 2 countdown, 3 running, 4 ended, 5 the
         // server's score shown.
         json::addNumber(m, "arcade", arcade::cabinet().state);
+        // Downloads and calls still on their way, their answers not yet handled: 0 once every
+        // picture asked for so far is in.
+        json::addNumber(m, "loading", net::inFlight());
+        // The arrest's darkness, 0 to 1 (1: all black); taps are blocked while it is above 0.
+        json::addNumber(m, "fade", std::round(fadeAlpha(state.fade, state.now) * 100) / 100);
+        // The talk box's line by its place in the talk (-1 when closed), and whether it is
+        // written out whole, so a script's "next" moves on a line rather than finishing it.
+        const bool lineOpen = box.open && box.index < box.lines.size();
+        static const std::string none;
+        const std::string& shown = lineOpen ? box.lines[box.index] : none;
+        json::addNumber(m, "lineIndex", lineOpen ? static_cast<double>(box.index) : -1);
+        appendBool(m, "typed", lineOpen && (box.lineShown || typedLength(shown, state.now - box.lineStart) >=
+                                                                 shown.size()));
+        appendBool(m, "settled", sheetSettled());
+        // The citizen stands still and the view has come to rest on them: taps at screen
+        // points reach the map points a script computed for that place.
+        appendBool(m, "still", mine && !mine->posAt(net::serverNow()).moving &&
+                                   state.renderer.cameraResting);
         return json::wrapObject(m);
     }
     if (verb == "account") {  // opens the account sheet, as the main menu will
