@@ -17,10 +17,11 @@ def line(text):
 
 
 def lines(*texts):
-    """Waits for each line of a talk in turn and moves the talk box on after it."""
+    """Waits for each line of a talk in turn and moves the talk box on after it: the first
+    "next" shows a line still being typed whole, the second (a frame later) moves on."""
     out = []
     for t in texts:
-        out += [line(t), "game next"]
+        out += [line(t), "game next", "wait 0.1", "game next"]
     return out + ['until 20 state | "talking":false']
 
 
@@ -30,7 +31,9 @@ SIGN_UP = ['until 30 state | "stage":1,',
 
 SCRIPT = SIGN_UP + [
     # The creator over the closet; Done reports "created" and the guide greets.
-    'until 30 state | "map":"closet"', 'until 20 state | "panel":13,', "tap 817 636",
+    # Done sits at the foot of the creator's sheet: scrolled into view, once the scroll rests.
+    'until 30 state | "map":"closet"', 'until 20 state | "sheet":"creator"',
+    "drag 660 650 660 100", "drag 660 650 660 100", "wait 1", "tap 817 636",
     *lines("Welcome to TamberCity! I am Didev.", "Let me show you around.",
            "First, some clothes."),
     'until 20 state | "toast":"Follow the arrows."', "game door shop",
@@ -62,7 +65,7 @@ SCRIPT = SIGN_UP + [
     'until 30 state | !"panel":0,', "shot card.png",
     "tap 680 527",
     'until 30 state | "tourStage":"safety"',
-    *lines("Thank you, %s!" % NAME, "Postcards go out from here or any blue mailbox.",
+    *lines("Thank you for the card!", "Postcards go out from here or any blue mailbox.",
            "Gifts are wrapped at the counter.", "Come back any time."),
     "game door out",
     # The safety walk and the police station.
