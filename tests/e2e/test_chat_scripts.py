@@ -10,7 +10,7 @@ SIGN_IN = ['until 30 state | "stage":1,', "tap 541 216", "tap 450 356", "type An
            "tap 450 432", "type password1", "key enter"]
 MARKS = "\ufffd\ufffd \ufffd"
 HELLO = "\u4f60\u597d \U0001F600"
-BUBBLE = (300, 150, 600, 330)  # over Ann's head, in the middle of the window
+BUBBLE = (400, 178, 500, 212)  # the bubble over Ann's head
 LOG = (0, 480, 440, 640)       # the chat log above the chat bar
 
 

@@ -21,7 +21,7 @@ bool inside(const std::vector<float>& poly, float x, float y) {
     return in;
 }
 
-TEST(TheaterPage, TheVideoShapeLeavesOutTheSeatBacksAndCurtains) {
+TEST(TheaterPageLayout, TheVideoShapeLeavesOutTheSeatBacksAndCurtains) {
     struct Case {
         ui::Rect content;
         float scale;
