@@ -148,9 +148,10 @@ bool webPoll(int& id, std::string& text);
 void webClose(int id);
 void webCloseAll();
 void webPump();  // once per frame: runs the browser's pending work while views exist
-// Once per frame where a short step may run (after the town's first frame): starts the web
-// engine ahead of the first page, its libraries loading in the background, so the first page
-// does not stall a frame. Does nothing once started.
+// Once per frame where nobody waits on the frame (the loading screens, the town): starts the
+// web engine ahead of the first page, its libraries loading on a worker thread and GTK with
+// the web context on the first call after that, so the first page does not load them in its
+// frame. Does nothing once started, or without a window.
 void webWarm();
 
 // ---------------------------------------------------------------------------------------------
