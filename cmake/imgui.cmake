@@ -15,7 +15,9 @@ add_library(imgui STATIC
   ${TC_IMGUI_DIR}/imgui_widgets.cpp
   ${TC_IMGUI_DIR}/imgui_demo.cpp)
 target_include_directories(imgui SYSTEM PUBLIC ${TC_IMGUI_DIR} ${TC_IMGUI_DIR}/backends)
-target_compile_definitions(imgui PUBLIC IMGUI_DISABLE_OBSOLETE_FUNCTIONS)
+# 32-bit characters: text from other citizens may hold any character, emoji included, which
+# lie past the first 65536 code points.
+target_compile_definitions(imgui PUBLIC IMGUI_DISABLE_OBSOLETE_FUNCTIONS IMGUI_USE_WCHAR32)
 set_target_properties(imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
 add_library(imgui_backends STATIC

@@ -7,6 +7,15 @@
 #include "imgui.h"
 #include "platform/platform.h"
 
+// Only to check a system face before the GUI library takes it (the library keeps its own copy
+// of the rasteriser private).
+#define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#include <stb/stb_truetype.h>
+#pragma GCC diagnostic pop
+
 namespace ui {
 namespace {
 
@@ -112,15 +121,66 @@ static ImFont* addFace(std::string_view asset, bool merge) {
 
 ImFont* addFont(std::string_view asset) { return addFace(asset, false); }
 
+// Other scripts and emoji come from the system's font packages, merged behind each text face
+// after the symbols face. The files are mapped, not read: the GUI library builds glyphs on
+// demand, so only the pages of glyphs that are drawn come into memory, and start-up does not
+// read the 19 MB of Chinese, Japanese and Korean outlines.
+namespace {
+struct SystemFace {
+    const char* path;
+    int index;  // the face inside a collection
+};
+constexpr SystemFace kSystemFaces[] = {
+    // Noto Sans CJK, the simplified Chinese face of the collection (all of its faces hold the
+    // same ideographs, kana and hangul).
+    {"/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", 2},
+    // Monochrome emoji: the GUI library's own rasteriser draws outlines only.
+    {"/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf", 0},
+};
+}  // namespace
+
+// Whether the face opens the way the GUI library's loader will open it: the library frees the
+// data of a face it fails to open, which a mapping must never meet.
+static bool opens(std::string_view bytes, int index) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 12) return false;
+    const int offset = stbtt_GetFontOffsetForIndex(data, index);
+    stbtt_fontinfo info;
+    return offset >= 0 && static_cast<size_t>(offset) < bytes.size() &&
+           stbtt_InitFont(&info, data, offset) != 0;
+}
+
+static void addSystemFaces() {
+    for (const SystemFace& f : kSystemFaces) {
+        const std::string_view bytes = plat::mapSystemFile(f.path);
+        // Not installed, or not a face: those characters show the replacement glyph.
+        if (!opens(bytes, f.index)) continue;
+        ImFontConfig config;
+        config.MergeMode = true;
+        config.FontNo = f.index;
+        ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+        // Handed over as owned, since the atlas copies data it does not own; then marked as
+        // not owned, so the atlas neither copies nor frees the mapping.
+        if (!atlas->AddFontFromMemoryTTF(const_cast<char*>(bytes.data()),
+                                         static_cast<int>(bytes.size()), kBaseSize, &config))
+            continue;
+        atlas->Sources.back().FontDataOwnedByAtlas = false;
+    }
+}
+
 ImFont* loadFonts() {
     ImGuiIO& io = ImGui::GetIO();
     // Symbols the text faces lack (the minus sign, check marks, dots, hearts, notes, boxes)
     // come from a wider face merged behind each of them.
     gSlots[0] = addFont("fonts/NotoSans-Regular.ttf");
     if (gSlots[0]) addFace("fonts/DejaVuSans.ttf", true);
+    else gSlots[0] = io.Fonts->AddFontDefault();
+    addSystemFaces();
     gSlots[1] = addFont("fonts/Roboto-Medium.ttf");
-    if (gSlots[1]) addFace("fonts/DejaVuSans.ttf", true);
-    if (!gSlots[0]) gSlots[0] = io.Fonts->AddFontDefault();
+    if (gSlots[1]) {
+        addFace("fonts/DejaVuSans.ttf", true);
+        addSystemFaces();
+    }
     gSlots[2] = gSlots[0];
     io.FontDefault = gSlots[0];
     if (!gSlots[1]) gSlots[1] = gSlots[0];

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <mutex>
 
 namespace plat {
@@ -54,11 +55,24 @@ std::vector<std::string> moduleFolders() {
 void* moduleEntry(const std::string& module, const char* symbol) {
     static std::mutex mutex;
     static std::map<std::string, void*> loaded;  // failures too, so a missing module is sought once
+    static std::map<std::string, std::shared_ptr<std::once_flag>> loading;
+    std::shared_ptr<std::once_flag> once;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        auto& slot = loading[module];
+        if (!slot) slot = std::make_shared<std::once_flag>();
+        once = slot;
+    }
+    // One module's load (the web engine's, on a worker thread) does not hold up another's.
+    std::call_once(*once, [&] {
+        void* handle = load(module);
+        std::lock_guard<std::mutex> lock(mutex);
+        loaded[module] = handle;
+    });
     void* handle = nullptr;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        const auto it = loaded.find(module);
-        handle = it != loaded.end() ? it->second : (loaded[module] = load(module));
+        handle = loaded[module];
     }
     return handle ? ::dlsym(handle, symbol) : nullptr;
 }

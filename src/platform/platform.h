@@ -71,6 +71,9 @@ FrameStats takeFrameStats();
 // ---------------------------------------------------------------------------------------------
 
 std::vector<uint8_t> readAsset(std::string_view path);  // embedded, else an "assets" folder
+// A file of the system (a font package's face) mapped read-only for the rest of the run: only
+// the pages read come into memory. Empty when it cannot be mapped; the same view each call.
+std::string_view mapSystemFile(const std::string& path);
 std::string resourceName(std::string_view assetPath);   // "fonts/a-b.ttf" -> "FONTS_A_B_TTF"
 
 void setDataOverride(std::string folder);  // "--data"; before the first dataDir call
@@ -145,6 +148,11 @@ bool webPoll(int& id, std::string& text);
 void webClose(int id);
 void webCloseAll();
 void webPump();  // once per frame: runs the browser's pending work while views exist
+// Once per frame where nobody waits on the frame (the loading screens, the town): starts the
+// web engine ahead of the first page, its libraries loading on a worker thread and GTK with
+// the web context on the first call after that, so the first page does not load them in its
+// frame. Does nothing once started, or without a window.
+void webWarm();
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Media

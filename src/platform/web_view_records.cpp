@@ -50,6 +50,11 @@ void WebViews::open(int id, const std::string& address) {
     make(id);
 }
 
+void WebViews::warm() {
+    if (started_ || !browser_->prepared()) return;
+    startEnvironment();
+}
+
 void WebViews::startEnvironment() {
     if (started_) return;
     started_ = true;

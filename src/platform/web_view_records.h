@@ -50,6 +50,10 @@ public:
 
     // Runs the engine's pending work (completions, page events).
     virtual void pump() = 0;
+
+    // Readies what startEnvironment needs without blocking the caller (loading the engine's
+    // libraries in the background); true once startEnvironment would not wait on it.
+    virtual bool prepared() { return true; }
 };
 
 // One view as the records keep it.
@@ -73,6 +77,9 @@ public:
     explicit WebViews(std::shared_ptr<WebBrowser> browser);
 
     void open(int id, const std::string& address);  // creates the view, or navigates it
+    // Starts the engine ahead of the first view, a step per call, each short: nothing until
+    // the browser is prepared, then the environment. Later calls do nothing.
+    void warm();
     void place(int id, float x, float y, float w, float h, bool visible);
     void shape(int id, const std::vector<float>& polygon);  // client pixels
     void script(int id, const std::string& script);         // dropped without a page

@@ -1,5 +1,7 @@
 // Embedded web views: the plat:: services over one set of view records and the WebKitGTK
 // browser, made on first use. The browser's profile is the data folder's "webview" folder.
+#include <SDL.h>
+
 #include "platform/platform.h"
 #include "platform/web_view_records.h"
 #include "platform/webkit_browser.h"
@@ -28,5 +30,10 @@ bool webPoll(int& id, std::string& text) { return views().poll(id, text); }
 void webClose(int id) { views().close(id); }
 void webCloseAll() { views().closeAll(); }
 void webPump() { views().pump(); }
+// Only under a real window: the engine is started on the main window's display, and programs
+// without one (the unit tests) must not load it at all.
+void webWarm() {
+    if (SDL_GL_GetCurrentWindow()) views().warm();
+}
 
 }  // namespace plat

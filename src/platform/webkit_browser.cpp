@@ -3,7 +3,9 @@
 // and for good where the module cannot be loaded, it is a browser that does nothing.
 #include "platform/webkit_browser.h"
 
+#include <chrono>
 #include <cstdio>
+#include <future>
 
 #include "platform/modules.h"
 
@@ -84,12 +86,25 @@ public:
         if (engine_) engine_->pump();
     }
 
+    // The module's libraries (WebKitGTK, GTK and theirs) take most of a second to load and
+    // bind: a worker thread loads them, and startEnvironment then finds them loaded.
+    bool prepared() override {
+        if (tried_) return true;
+        if (!loader_.valid()) {
+            loader_ = std::async(std::launch::async, [module = module_] {
+                moduleEntry(module, "tcMakeWebBrowser");
+            });
+        }
+        return loader_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+
 private:
     std::string profile_;
     std::string module_;
     bool tried_ = false;
     bool warned_ = false;
     std::unique_ptr<WebBrowser> engine_;  // made by the module, which stays loaded
+    std::future<void> loader_;            // the module loading in the background
 };
 
 }  // namespace

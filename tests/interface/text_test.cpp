@@ -4,6 +4,7 @@
 
 #include "interface/colours.h"
 #include "interface/fonts.h"
+#include "platform/platform.h"
 #include "kit.h"
 
 namespace {
@@ -18,6 +19,28 @@ TEST(Fonts, WithoutTheFontAssetsEverySlotHoldsTheBuiltInFont) {
     EXPECT_EQ(ui::font(2), f);
     EXPECT_EQ(ImGui::GetIO().FontDefault, f);
     EXPECT_EQ(ui::addFont("fonts/no-such-face.ttf"), nullptr);
+}
+
+// Other citizens' text in Chinese, Japanese and Korean, and symbols, draws with real glyphs
+// from the system faces merged behind the text faces, never with the replacement glyph.
+TEST(Fonts, OtherScriptsHaveTheirOwnGlyphs) {
+    kit::Kit k;
+    if (plat::mapSystemFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc").empty())
+        GTEST_SKIP() << "fonts-noto-cjk is not installed (scripts/setup installs it)";
+    for (int slot : {0, 1}) {
+        ImFontBaked* baked = ui::font(slot)->GetFontBaked(16);
+        ASSERT_NE(baked, nullptr);
+        // 你 好, あ, 한, ☺ (U+263A), ♫ (U+266B) and 😀 (U+1F600).
+        for (ImWchar c : {ImWchar(0x4F60), ImWchar(0x597D), ImWchar(0x3042), ImWchar(0xD55C),
+                          ImWchar(0x263A), ImWchar(0x266B), ImWchar(0x1F600)}) {
+            const ImFontGlyph* g = baked->FindGlyphNoFallback(c);
+            ASSERT_NE(g, nullptr) << "slot " << slot << " U+" << std::hex << c;
+            EXPECT_EQ(g->Codepoint, c);
+            EXPECT_TRUE(g->Visible);
+        }
+    }
+    // "你好 😀" measures as three wide glyphs and a space, not as replacement marks.
+    EXPECT_GT(ui::textWidth(0, 16, "\xE4\xBD\xA0\xE5\xA5\xBD \xF0\x9F\x98\x80"), 40);
 }
 
 TEST(Text, MeasuresAndDrawsNothingForEmptyText) {

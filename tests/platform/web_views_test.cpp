@@ -62,6 +62,11 @@ public:
     }
     void closePage(Handle p) override { log.push_back("close " + std::to_string(p)); }
     void pump() override { ++pumps; }
+    bool prepared() override {
+        log.push_back("prepared?");
+        return isPrepared;
+    }
+    bool isPrepared = true;  // the engine's libraries are loaded
     void keepOrigin(Handle p) override { kept.push_back(p); }
     std::vector<Handle> kept;  // pages held to their origin, apart from the log
 
@@ -99,6 +104,24 @@ TEST_F(WebViewsTest, OpeningTwiceBeforeTheBrowserIsReadyMakesOneViewAtTheSecondA
     EXPECT_EQ(browser->take(), (Log{"place 1 0,0,1,1 hidden", "go 50 http://b/"}));
     views.open(0, "http://c/");  // a ready view navigates
     EXPECT_EQ(browser->take(), Log{"go 50 http://c/"});
+}
+
+// Warming asks the browser each call until its libraries are loaded, then starts the
+// environment once; a page opened later needs no start of its own and is made at once.
+TEST_F(WebViewsTest, WarmingStartsTheEnvironmentOnceTheBrowserIsPrepared) {
+    browser->isPrepared = false;
+    views.warm();
+    views.warm();
+    EXPECT_EQ(browser->take(), (Log{"prepared?", "prepared?"}));
+    browser->isPrepared = true;
+    views.warm();
+    EXPECT_EQ(browser->take(), (Log{"prepared?", "env"}));
+    views.warm();
+    EXPECT_EQ(browser->take(), Log{});  // started: nothing more to do
+    browser->environment(true);
+    EXPECT_EQ(browser->take(), Log{});  // no view waits yet
+    views.open(3, "http://a/");
+    EXPECT_EQ(browser->take(), (Log{"host 1", "page in 1"}));
 }
 
 TEST_F(WebViewsTest, OnlyTheVideoScreensViewsKeepTheirOrigin) {

@@ -109,6 +109,9 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     control(town, what, req) -> (status, payload) or None
                                                   answers /_control/<what> (lock held)
     enter(town, session, name) -> [messages]      extra messages after a "map" (lock held)
+    start_place(town, session, account) -> (name, cell) or None
+                                                  where a new session opens instead of the
+                                                  start map (lock held)
     map_members(town, session, name) -> {members} members added to that "map" (lock held)
     person_members(town, session) -> {members}    members added to a citizen's person data
                                                   ("join", "players") and "you" (lock held)
@@ -341,7 +344,13 @@ class Town:
         its own opening. Lock held."""
         if self.open_messages is not None:
             return [self.welcome(a)] + copy.deepcopy(self.open_messages)
-        return [self.welcome(a)] + self.enter(session, self.start_map, self.start_cell)
+        name, cell = self.start_map, self.start_cell
+        for hook in feature_hooks("start_place"):
+            place = hook(self, session, a)
+            if place:
+                name, cell = place
+                break
+        return [self.welcome(a)] + self.enter(session, name, cell)
 
     # -- places: who stands where, walks, doors --------------------------------------------
 

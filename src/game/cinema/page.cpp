@@ -66,6 +66,64 @@ std::vector<const world::Person*> audience(const std::map<int32_t, world::Person
     return out;
 }
 
+int seatsInRow(int n) { return n == 1 ? 8 : 9; }
+
+ui::Rect seatBack(const ui::Rect& R, int n, int i) {
+    const float W = R.w(), H = R.h();
+    const float sw = W / static_cast<float>(seatsInRow(n));
+    const float base = R.y1 - static_cast<float>(n + 1) * 0.09f * H;
+    const float x = R.x0 + (static_cast<float>(i) + 0.5f + (n % 2 ? 0.5f : 0)) * sw;
+    const float top = base - 0.03f * H;
+    return {x - 0.42f * sw, top, x + 0.42f * sw, top + 0.2f * H};
+}
+
+PageLayout pageLayout(const ui::Rect& R, float s) {
+    const float W = R.w(), H = R.h();
+    PageLayout out;
+    float vw = 0.94f * W, vh = vw * 9 / 16;
+    if (vh > 0.8f * H) {
+        vh = 0.8f * H;
+        vw = vh * 16 / 9;
+    }
+    const ui::Rect video{R.x0 + (W - vw) / 2, R.y0 + 0.06f * H, R.x0 + (W - vw) / 2 + vw,
+                         R.y0 + 0.06f * H + vh};
+    out.video = video;
+    out.curtain = std::max(video.x0 - R.x0, 18 * s);
+
+    // What shows of the video: between the curtains, from its top down to the seat backs in
+    // front of it. The seat backs reach below the video, so they cut it from underneath: a
+    // skyline over x. Its polygon runs along the top left to right, then back along the
+    // skyline right to left.
+    const float left = std::max(video.x0, R.x0 + out.curtain);
+    const float right = std::min(video.x1, R.x1 - out.curtain);
+    if (!(right > left)) {
+        out.shape = {left, video.y0, left, video.y0, left, video.y0};  // nothing shows
+        return out;
+    }
+    std::vector<ui::Rect> backs;
+    std::vector<float> edges{left, right};
+    for (int n = 0; n < 2; ++n)
+        for (int i = 0; i < seatsInRow(n); ++i) {
+            const ui::Rect b = seatBack(R, n, i);
+            if (b.x1 <= left || b.x0 >= right || b.y0 >= video.y1) continue;
+            backs.push_back(b);
+            edges.push_back(std::clamp(b.x0, left, right));
+            edges.push_back(std::clamp(b.x1, left, right));
+        }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    out.shape = {left, video.y0, right, video.y0};
+    for (size_t k = edges.size() - 1; k > 0; --k) {
+        const float x0 = edges[k - 1], x1 = edges[k], mid = (x0 + x1) / 2;
+        float bottom = video.y1;
+        for (const ui::Rect& b : backs)
+            if (b.x0 <= mid && mid <= b.x1) bottom = std::min(bottom, b.y0);
+        bottom = std::max(bottom, video.y0);
+        out.shape.insert(out.shape.end(), {x1, bottom, x0, bottom});
+    }
+    return out;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------------
@@ -86,23 +144,20 @@ void drawContent(ImDrawList* dl, const ui::Rect& R, double) {
     const float W = R.w(), H = R.h();
     dl->AddRectFilledMultiColor({R.x0, R.y0}, {R.x1, R.y1}, 0xff080612, 0xff080612, 0xff100a1e,
                                 0xff100a1e);
-    float vw = 0.94f * W, vh = vw * 9 / 16;
-    if (vh > 0.8f * H) {
-        vh = 0.8f * H;
-        vw = vh * 16 / 9;
-    }
-    const ui::Rect video{R.x0 + (W - vw) / 2, R.y0 + 0.06f * H, R.x0 + (W - vw) / 2 + vw,
-                         R.y0 + 0.06f * H + vh};
+    const PageLayout layout = pageLayout(R, s);
+    const ui::Rect& video = layout.video;
     t.pageRect = video;
+    t.pageShape = layout.shape;
     dl->AddRectFilled({video.x0 - 30 * s, video.y0 - 20 * s}, {video.x1 + 30 * s, video.y1 + 20 * s},
                       0x12e0e6e8);
     dl->AddRectFilled({video.x0, video.y0}, {video.x1, video.y1}, 0xffe0e6e8);
     const bool playing = t.record.get("now").kind != json::KindNull;
+    const float vh = video.h();
     ui::label(dl, ui::Medium, std::max(0.07f * vh, 14 * s),
               {(video.x0 + video.x1) / 2, (video.y0 + video.y1) / 2}, 0xff8c969a,
               playing ? "\xE2\x80\xA6" : text("nothing"));
     // Curtains.
-    const float margin = std::max(video.x0 - R.x0, 18 * s);
+    const float margin = layout.curtain;
     const float stripe = 6 * s;
     for (const float left : {R.x0, R.x1 - margin}) {
         int i = 0;
@@ -113,15 +168,15 @@ void drawContent(ImDrawList* dl, const ui::Rect& R, double) {
     // Audience: the back row (8 seats, people 10 to 17) first, then the front row (9 seats).
     const auto people = audience(state.people, state.myId);
     for (int n = 1; n >= 0; --n) {
-        const int seats = n == 1 ? 8 : 9;
+        const int seats = seatsInRow(n);
         const size_t firstPerson = n == 1 ? 9 : 0;
         const float sw = W / static_cast<float>(seats);
         const float base = R.y1 - static_cast<float>(n + 1) * 0.09f * H;
         const float headY = base - 0.05f * H;
-        const float backTop = base - 0.03f * H, backBottom = backTop + 0.2f * H;
         const float D = 0.045f * H;
         for (int i = 0; i < seats; ++i) {
-            const float x = R.x0 + (static_cast<float>(i) + 0.5f + (n % 2 ? 0.5f : 0)) * sw;
+            const ui::Rect back = seatBack(R, n, i);
+            const float x = (back.x0 + back.x1) / 2, backTop = back.y0, backBottom = back.y1;
             const size_t who = firstPerson + static_cast<size_t>(i);
             if (who < people.size()) {
                 dl->AddRectFilled({x - 0.3f * D, headY + 0.6f * D}, {x + 0.3f * D, headY + 1.3f * D},
@@ -195,6 +250,7 @@ void open(bool bySitting) {
     t.pageOpen = true;
     t.pageBySitting = bySitting;
     t.pageRect = {};
+    t.pageShape.clear();
     Page p;
     p.id = &pageId;
     p.title = fill(text("title"), {{"n", std::to_string(roomNumber())}});

@@ -151,7 +151,8 @@ void sync(double clock, const Quad& wall, bool fullPageOpen, bool theaterPageOpe
     }
     const double elapsed = std::max((clock - at) / 1000, 0.0);
     if (theaterPageOpen) {
-        if (t.pageRect.w() > 4) setScreen(0, id, elapsed, t.pageRect, true, muted(), false, {});
+        if (t.pageRect.w() > 4)
+            setScreen(0, id, elapsed, t.pageRect, true, muted(), false, t.pageShape);
     } else {
         setScreen(0, id, elapsed, wallRect(wall), !fullPageOpen, muted(), false, wallShape(wall));
     }

@@ -40,6 +40,7 @@ struct Theater {
     bool wasSeated = false;
     bool pageOpen = false, pageBySitting = false;
     ui::Rect pageRect;
+    std::vector<float> pageShape;  // what shows of the video on the page (window pixels)
 };
 Theater& theater();
 extern const int pageId;  // its address identifies the theater page

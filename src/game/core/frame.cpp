@@ -210,6 +210,10 @@ void runFrame(float width, float height, float frameSeconds) {
     ui::mergeLayers(dl);
     drawScreens();
     webpage::cookieScript();
+    // The web engine starts ahead of the first page, on the loading screens where nobody
+    // waits on a frame (and in town when those were too short), never under the sign-in form
+    // while the player types.
+    if (stage != stageSignIn && stage != stageGates) plat::webWarm();
     if (ui::escape()) closeOnEscape(stage == stageTown);
 }
 

@@ -169,13 +169,17 @@ void onTicket(const json::Value& m) {
 
 std::vector<PaperLine> ticketLines() {
     const Ticket& t = lastTicket;
-    const TextMap values{{"rule", decimal(t.rule)}, {"ruleName", t.name},
+    // The server's texts are cut before they are filled in, measured and drawn.
+    const TextMap values{{"rule", decimal(t.rule)}, {"ruleName", std::string(ui::shown(t.name))},
                          {"fine", decimal(t.fine)}, {"paid", decimal(t.paid)}};
     std::vector<PaperLine> lines;
-    lines.push_back({t.lead.empty() ? fill(text("police.ticketLead"), values) : t.lead, false});
+    lines.push_back({t.lead.empty() ? fill(text("police.ticketLead"), values)
+                                    : std::string(ui::shown(t.lead)),
+                     false});
     lines.push_back({fill(text("police.ticketFine"), values), true});
     if (!t.note.empty())
-        lines.push_back({fill(text("mail.letters.note"), {{"note", t.note}}), false});
+        lines.push_back({fill(text("mail.letters.note"), {{"note", std::string(ui::shown(t.note))}}),
+                         false});
     return lines;
 }
 
@@ -246,21 +250,35 @@ bool jailChip(ImDrawList* dl, float x, float y) {
 // Sheet pieces
 // ---------------------------------------------------------------------------------------------
 
-void paperCard(ImDrawList* dl, Sheet& s, const std::vector<PaperLine>& lines) {
+PaperLayout paperLayout(const Sheet& s, const std::vector<PaperLine>& lines) {
     const float u = ui::u(1);
     const float w = (s.right - s.left) - 28 * u;
-    float h = 6 * u + 12 * u + 6 * u;
-    for (const PaperLine& l : lines)
-        h += ui::wrappedHeight(l.bold ? ui::Medium : ui::Regular, 15 * u, w, l.text);
-    const ui::Rect card{s.left, s.y, s.right, s.y + h};
-    ui::fill(dl, card, 0xffeaf3f6, 14 * u);
-    ui::outline(dl, card, kBrown, 2 * u, 14 * u);
-    float y = card.y0 + 10 * u;
+    const float pad = 10 * u;
+    PaperLayout out;
+    float y = s.y + pad;
     for (const PaperLine& l : lines) {
-        y += ui::wrapped(dl, l.bold ? ui::Medium : ui::Regular, 15 * u, {s.left + 14 * u, y}, w,
-                         l.bold ? kBrown : ui::ink, l.text) + 6 * u;
+        const float h = ui::wrappedHeight(l.bold ? ui::Medium : ui::Regular, 15 * u, w, l.text);
+        out.lines.push_back({s.left + 14 * u, y, s.left + 14 * u + w, y + h});
+        y += h + 6 * u;
     }
-    s.y = card.y1 + 12 * u;
+    // The card holds what is drawn: the top padding, every line's advance and the same
+    // padding below, so a third line never reaches the border or the rounded corner.
+    out.card = {s.left, s.y, s.right, y + pad};
+    return out;
+}
+
+void paperCard(ImDrawList* dl, Sheet& s, const std::vector<PaperLine>& lines) {
+    const float u = ui::u(1);
+    const PaperLayout layout = paperLayout(s, lines);
+    ui::fill(dl, layout.card, 0xffeaf3f6, 14 * u);
+    ui::outline(dl, layout.card, kBrown, 2 * u, 14 * u);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const PaperLine& l = lines[i];
+        const ui::Rect& r = layout.lines[i];
+        ui::wrapped(dl, l.bold ? ui::Medium : ui::Regular, 15 * u, {r.x0, r.y0}, r.x1 - r.x0,
+                    l.bold ? kBrown : ui::ink, l.text);
+    }
+    s.y = layout.card.y1 + 12 * u;
 }
 
 void officerCard(ImDrawList* dl, Sheet& s, const std::string& npcId) {

@@ -9,6 +9,7 @@
 
 #include "data/json.h"
 #include "interface/field.h"
+#include "interface/layers.h"
 
 struct ImDrawList;
 
@@ -43,6 +44,12 @@ void drawPolice(ImDrawList* dl, float frameSeconds);  // panel kind 12
 void policeBody(ImDrawList* dl, Sheet& s);            // its content; the send button ends it
 void drawTicket(ImDrawList* dl, float frameSeconds);  // panel kind 10
 void drawJail(ImDrawList* dl, float frameSeconds);    // panel kind 11
+// The paper card's rectangle and its lines' rectangles, from the sheet's cursor.
+struct PaperLayout {
+    ui::Rect card;
+    std::vector<ui::Rect> lines;
+};
+PaperLayout paperLayout(const Sheet& s, const std::vector<PaperLine>& lines);
 void paperCard(ImDrawList* dl, Sheet& s, const std::vector<PaperLine>& lines);
 void officerCard(ImDrawList* dl, Sheet& s, const std::string& npcId);
 

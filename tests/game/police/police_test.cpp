@@ -20,6 +20,7 @@
 #include "interface/kit.h"
 #include "interface/layers.h"
 #include "interface/panels.h"
+#include "interface/widgets.h"
 #include "network/net.h"
 #include "world/map.h"
 
@@ -153,6 +154,45 @@ TEST_F(PoliceTest, TicketLinesFollowLeadAndNote) {
         EXPECT_EQ(got, c.lines) << c.ticket;
         EXPECT_TRUE(game::ticketLines()[1].bold);
     }
+}
+
+TEST_F(PoliceTest, ThePaperCardHoldsEveryLineItDraws) {
+    kit::Kit k;
+    const std::string longNote(5000, 'n');  // cut to the shown bytes, wrapped over many rows
+    k.frame(-1e9f, -1e9f, false);
+    game::Sheet sh;
+    sh.left = 20;
+    sh.right = 500;
+    sh.y = 40;
+    for (const std::vector<game::PaperLine>& lines : std::vector<std::vector<game::PaperLine>>{
+             {{"Rule 2: Theft.", false}},
+             {{"Rule 2: Theft.", false}, {"Fine 200, paid 150.", true}},
+             {{"Rule 2: Theft.", false}, {"Fine 200, paid 150.", true}, {"Note: hat", false}},
+             {{"Rule 2: Theft.", false}, {"Fine 200, paid 150.", true},
+              {"Note: " + std::string(ui::shown(longNote)), false}}}) {
+        const game::PaperLayout layout = game::paperLayout(sh, lines);
+        ASSERT_EQ(layout.lines.size(), lines.size());
+        const ui::Rect& c = layout.card;
+        // Inside the border and clear of the rounded corners' cut by the padding.
+        const float pad = ui::u(8);
+        for (const ui::Rect& r : layout.lines) {
+            EXPECT_GE(r.x0, c.x0 + pad);
+            EXPECT_LE(r.x1, c.x1 - pad);
+            EXPECT_GE(r.y0, c.y0 + pad);
+            EXPECT_LE(r.y1, c.y1 - pad) << lines.size() << " lines";
+            EXPECT_GT(r.y1, r.y0);
+        }
+    }
+}
+
+TEST_F(PoliceTest, TicketTextsFromTheServerAreCutBeforeMeasuring) {
+    const std::string big(100000, 'x');
+    game::onTicket(json::parse(R"({"rule":1,"name":")" + big + R"(","lead":")" + big +
+                               R"(","note":")" + big + R"("})"));
+    const auto lines = game::ticketLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].text.size(), ui::kShownBytes);
+    EXPECT_LE(lines[2].text.size(), ui::kShownBytes + 16);
 }
 
 TEST_F(PoliceTest, JailLinesAndTheChipOnlyInTheJailPlace) {

@@ -107,6 +107,8 @@ def react(town, session, msg, account):
     if not account or t not in ("mailbox", "read", "unwrap", "discard", "block", "unblock",
                                     "mailPrefs", "send", "gift", "names", "mailReport"):
         return False
+    if t == "send" and str(msg.get("to", "")).strip().lower() == "didev":
+        return False  # a card to the guide: the tour takes it
     m = box_of(town, account)
     if t == "mailbox":
         town.queue_to(session, [mail_message(account, m)])

@@ -1,0 +1,99 @@
+"""A brand-new citizen plays the whole guided tour against the town server in one client run:
+signing up through the form lands in the closet with the creator; then the greeting, the
+clothes shop, city hall with the mayor and the rules, the post office with the mailbox and the
+thank-you card, the safety walk and the police station's cells, until the town says the tour
+is done. Every chapter's first line is waited for; the server records each report."""
+
+import json
+
+from harness import Session, check
+
+W, H = 900, 700
+NAME = "Newcomer"
+
+
+def line(text):
+    return 'until 30 state | "line":%s' % json.dumps(text)
+
+
+def lines(*texts):
+    """Waits for each line of a talk in turn and moves the talk box on after it: the first
+    "next" shows a line still being typed whole, the second (a frame later) moves on."""
+    out = []
+    for t in texts:
+        out += [line(t), "game next", "wait 0.1", "game next"]
+    return out + ['until 20 state | "talking":false']
+
+
+SIGN_UP = ['until 30 state | "stage":1,',
+           "tap 450 296", "type " + NAME, "tap 450 372", "type password1",
+           "tap 274 421", "tap 274 460", "tap 450 566"]
+
+SCRIPT = SIGN_UP + [
+    # The creator over the closet; Done reports "created" and the guide greets.
+    # Done sits at the foot of the creator's sheet: scrolled into view, once the scroll rests.
+    'until 30 state | "map":"closet"', 'until 20 state | "sheet":"creator"',
+    "drag 660 650 660 100", "drag 660 650 660 100", "wait 1", "tap 817 636",
+    *lines("Welcome to TamberCity! I am Didev.", "Let me show you around.",
+           "First, some clothes."),
+    'until 20 state | "toast":"Follow the arrows."', "game door shop",
+    # The town centre: the clothes shop.
+    'until 30 state | "tourStage":"store"',
+    *lines("This is the clothes shop.", "Nice!"),
+    'until 20 state | "toast":"Have a look at the clothes."', "game spot shop",
+    'until 30 state | "panel":13,', "game close",
+    'until 30 state | "tourStage":"walk"',
+    *lines("You look great. Now to city hall."), "game door cityhall",
+    # City hall: the mayor, the board and the rules.
+    'until 30 state | "tourStage":"cityhall"', 'until 30 state | "map":"cityhall"',
+    'until 20 state | "toast":"Come and meet the mayor."', "game cell 6 7",
+    *lines("Welcome, %s!" % NAME, "We are glad you came.", "Thank you!",
+           "Mayor Xu keeps the town running."),
+    *lines("Every citizen signs the town rules.", "They are on the desk."),
+    "game spot rules", 'until 30 state | "panel":13,', "tap 158 397", "tap 699 444",
+    'until 30 state | "tourStage":"post"',
+    *lines("Well done! Your mail is waiting at the post office."),
+    'until 30 state | "guide":null', "game door out",
+    # The post office: the mailbox, the thanks and the card to the guide.
+    'until 30 state | "toast":"Your mail is waiting at the Post Office."', "game door post",
+    'until 30 state | "map":"post"',
+    *lines("Hello %s, I am Mabel." % NAME, "Your box is number 1001.",
+           "Letters and gifts for you wait in box 1001."),
+    "game spot boxes", 'until 30 state | "panel":5,', "key esc",
+    *lines("There you are.", "Write Didev a thank-you card."),
+    'until 20 state | "toast":"Write a card at the desk."', "game spot desk",
+    'until 30 state | !"panel":0,', "shot card.png",
+    "tap 680 527",
+    'until 30 state | "tourStage":"safety"',
+    *lines("Thank you for the card!", "Postcards go out from here or any blue mailbox.",
+           "Gifts are wrapped at the counter.", "Come back any time."),
+    "game door out",
+    # The safety walk and the police station.
+    'until 30 state | "map":"central"',
+    *lines("Let us meet the police, %s." % NAME),
+    'until 20 state | "toast":"Walk to the officers."', "game cell 17 4",
+    *lines("Welcome, %s." % NAME, "Stay safe."),
+    'until 20 state | "toast":"Go into the police station."', "game door police",
+    'until 30 state | "map":"jail"', 'until 20 state | "toast":"Have a look at the cells."',
+    "game cell 6 5",
+    *lines("These are the cells.", "Keep the rules and you will never see them."),
+    'until 20 state | "toast":"Go back outside."', "game door out",
+    # Done: back in the town centre with no guide.
+    'until 30 state | "tourStage":"done"', 'until 30 state | "map":"central"',
+    "game state", "shot done.png", "quit"]
+
+
+with Session() as s:
+    server = s.server()
+    run = s.run(SCRIPT, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                name="newcomer", timeout=250)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+    sent = [m["msg"] for m in server.control("messages") if m["user"] == NAME]
+    steps = [m.get("step") for m in sent if isinstance(m, dict) and m.get("t") == "tutorial"]
+    check(steps == ["created", "shopped", "signed"], "the tour's reports: %s" % steps)
+    check({"t": "send", "to": "Didev", "card": "thanks", "stamp": "peach",
+           "text": "Thank you for showing me around, Didev!"} in sent,
+          "the thank-you card goes to the guide: %s" % [m for m in sent if m.get("t") == "send"])
+    st = run.states() + [{}]
+    check(st[0].get("tourStage") == "done" and st[0].get("guide") is None and
+          st[0].get("map") == "central", "the tour is done in the town centre: %s" % st[0])
