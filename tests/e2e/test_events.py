@@ -75,7 +75,9 @@ with Session() as s:
         # The event runs on the server's clock from just before the go-ahead: shots 250 ms
         # apart, then at uneven gaps, so that both light frames are caught whatever a shot
         # itself takes.
-        mark(2), coins(2), "wait 0.2", "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
+        mark(2), coins(2), 'until 30 state | "loading":0',
+        "wait 0.6",  # past the actors' 300 ms fade-in
+        "shot ev1.png", "wait 0.25", "shot ev2.png", "wait 0.12",
         "shot ev3.png", "wait 0.37", "shot ev4.png", "wait 0.2", "shot ev5.png",
         "tap 450 300", 'until 30 state | "toast":"Officers are walking', "game state", mark(3),
         # The go-ahead comes once the event is over.

@@ -47,7 +47,7 @@ with Session() as s:
         'until 30 state | "toast":"Your postcard is on its way to Mara!"', panel(0),
         "game state", "shot sent.png",
         # The mailbox's gift wrapper.
-        'game send {"t":"mailbox"}', panel(5), "tap 810 613", panel(9), "shot wrap.png",
+        'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), "shot wrap.png",
         "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
                 name="mail", timeout=150)

@@ -38,10 +38,10 @@ with Session() as s:
         'game send {"t":"mark","n":1}', until_marker(101), "game state",
         "game send " + json.dumps(arrest), 'until 30 state | "fade":1,', "shot dark.png",
         'until 30 state | "map":"jail"', "game state", "shot wake.png",
-        'until 20 state | "panel":11,', SETTLED, "game state", "shot jail.png",
-        # The wake-up's darkness takes taps until it has cleared; the club notice's toast lies
-        # over the jail chip until it ends.
-        'until 20 state | "fade":0,', "tap %d %d" % OK, 'until 20 state | "panel":0,',
+        'until 20 state | "panel":11,', SETTLED, "game state",
+        # The wake-up's darkness lies over everything, the sheet included, and takes taps until
+        # it has cleared; the club notice's toast lies over the jail chip until it ends.
+        'until 20 state | "fade":0,', "shot jail.png", "tap %d %d" % OK, 'until 20 state | "panel":0,',
         "game state", 'until 30 state | "toasts":0,', "tap %d %d" % CHIP,
         'until 20 state | "panel":11,', "game state", "quit"]
 

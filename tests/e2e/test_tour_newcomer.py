@@ -63,7 +63,7 @@ SCRIPT = SIGN_UP + [
     *lines("There you are.", "Write Didev a thank-you card."),
     'until 20 state | "toast":"Write a card at the desk."', "game spot desk",
     'until 30 state | !"panel":0,', "shot card.png",
-    "tap 680 527",
+    "tap 822 562",  # Post it
     'until 30 state | "tourStage":"safety"',
     *lines("Thank you for the card!", "Postcards go out from here or any blue mailbox.",
            "Gifts are wrapped at the counter.", "Come back any time."),

@@ -699,7 +699,8 @@ class Handler(BaseHTTPRequestHandler):
             return self.answer(400, {"error": "Pick a password of 8 characters or more."})
         if name.lower() in town.accounts:
             return self.answer(409, {"error": "That name is taken."})
-        account = town.create_account(name, password)
+        # Marked as made through the form: a newcomer, whom the tour opens in the closet.
+        account = town.create_account(name, password, registered=True)
         self.answer(200, {"token": town.new_token(account), "restored": False,
                           "user": town.user_record(account)})
 

@@ -43,8 +43,10 @@ def config(town, req):
 
 
 def start_place(town, session, account):
-    """Where a citizen's session opens: the closet while the tour has not left it."""
-    if town.tour_start_set or account.get("stage") not in ("create", "greet"):
+    """Where a citizen who signed up through the form opens: the closet while the tour has not
+    left it. Accounts that tests make through the control interface open where the test says."""
+    if town.tour_start_set or not account.get("registered") or \
+            account.get("stage") not in ("create", "greet"):
         return None
     return "closet", CLOSET_START
 
