@@ -42,24 +42,19 @@ def check(ok, what):
 
 
 def _end_group(proc, grace=5):
-    """Ends a process started with start_new_session=True and everything it started."""
-    if proc.poll() is None:
+    """Ends a process started with start_new_session=True and everything it started: the group
+    is asked to end, then whatever is left of it is killed."""
+    for sig in (signal.SIGTERM, signal.SIGKILL):
+        if sig == signal.SIGTERM and proc.poll() is not None:
+            continue
         try:
-            os.killpg(proc.pid, signal.SIGTERM)
+            os.killpg(proc.pid, sig)
         except ProcessLookupError:
             pass
         try:
             proc.wait(grace)
         except subprocess.TimeoutExpired:
             pass
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)  # what the leader left behind, if anything
-    except ProcessLookupError:
-        pass
-    try:
-        proc.wait(grace)
-    except subprocess.TimeoutExpired:
-        pass
 
 
 def _terminated(signum, frame):
