@@ -42,9 +42,9 @@ def marked(server, n, timeout=90, user="Ann"):
     return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, user), timeout=timeout)
 
 
-def coins(n):
+def coins(n, seconds=60):
     """A script line that waits for the test's go-ahead: a wallet of n coins."""
-    return 'until 60 state | "coins":%d,' % n
+    return 'until %d state | "coins":%d,' % (seconds, n)
 
 
 def go_on(server, n, messages=(), user="Ann"):

@@ -85,6 +85,6 @@ with Session() as s:
         still = moved((0, 240, 120, 420))  # the park's left corner
         check(still == 0, "the camera stands still between them (%d pixels changed)" % still)
         swing = moved((620, 180, 820, 400))
-        ducks = moved((120, 380, 520, 520))
+        ducks = moved((100, 400, 700, 560))  # the pond, wherever on their loop the ducks are
         check(swing > 50, "Bob swings between the two screenshots (%d pixels changed)" % swing)
         check(ducks > 20, "the ducks paddle on (%d pixels changed)" % ducks)
