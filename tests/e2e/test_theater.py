@@ -30,15 +30,15 @@ with Session() as s:
     # message once it has them.
     script = [
         IN_TOWN, "tap 745 31",
-        "until 60 video | slot0{ready=1 state=1", "game video", mark(1), coins(1, 150),
+        "until 60 video | slot0{ready=1 state=1", "game video", mark(1), coins(1),
         # The page has tried to go to another origin: one that were let through would report
         # within 300 ms.
-        coins(2, 150), "wait 2", "game video",
+        coins(2), "wait 2", "game video",
         'game send {"t":"act","a":"sit"}', 'until 30 state | "view":true', "game state",
-        mark(2), coins(3, 150),
+        mark(2), coins(3),
         # Mute: the stand-in page then reports the video over.
         "tap 289 667", "until 30 video | slot0{ready=1 state=0", "tap 66 667",
-        'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4, 150),
+        'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4),
         "tap 447 327", "type https://example.test/watch?v=a b", "key enter",
         'until 30 state | "sheet":"",',
         "game cell 6 6", 'until 30 state | "view":false', "game state", "quit",
@@ -53,12 +53,9 @@ with Session() as s:
         def take():
             # Only the client's window, which a scripted client opens at (80, 40); unfiltered
             # rows ("-quality 10": fast zlib, filter none) read back quickly.
-            try:
-                subprocess.run(["import", "-display", s.display, "-window", "root",
-                                "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10",
-                                path], check=False, timeout=20)
-            except subprocess.TimeoutExpired:
-                return False
+            subprocess.run(["import", "-display", s.display, "-window", "root",
+                            "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10", path],
+                           check=False, timeout=60)
             try:
                 return shows(read_png(path))
             except (OSError, ValueError):
@@ -75,7 +72,7 @@ with Session() as s:
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  data=data, name="theater", timeout=270)))
+                  data=data, name="theater", timeout=180)))
     client.start()
     if marked(server, 1):
         capture("wall.png", lambda img: page_colour(img) > 25)
