@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "fixtures", "features"))
 sys.dont_write_bytecode = True
 from harness import Session, check, sent, wait_for  # noqa: E402
+from saved_session import FORM  # noqa: E402
 from homes import COLOURS  # noqa: E402
 
 W, H = 900, 700
@@ -59,7 +60,7 @@ with Session() as s:
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
         "key enter", 'until 30 state | "map":"apt-test"', "shot plain.png",
         tap(DECORATE), 'until 20 decor | "on":true',
         tap(THINGS), 'until 20 state | "sheet":"things"', "shot things.png",

@@ -5,6 +5,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import FORM
 
 W, H = 900, 700
 
@@ -23,7 +24,7 @@ with Session() as s:
     ann = server.control("account", {"name": "Ann", "password": "password1", "stage": "done"})["user"]
     bo = server.control("join", {"name": "Bo", "map": "depot", "cell": [6, 8]})
     script = [
-        "wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
+        FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
         "key enter", 'until 30 state | "stage":4,', mark(1),
         # Bo's escort runs out while Ann watches (its end falls at 104 % of 1.5 s).
         'until 20 state | "toast":"Bo boards"', "wait 2.5", mark(2),

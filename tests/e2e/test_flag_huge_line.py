@@ -4,12 +4,13 @@ in the chat log, the report sheet opens with the start of the line and its reaso
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import FORM
 
 W, H = 900, 1000
 HUGE = "caf\u00e9 au lait " * (16 * 1024 * 1024 // 14)  # 16 MB of UTF-8 text
 CHAT_LINE = (200, 889)   # the bottom of the chat log: the start of Cy's last line
 SCAMMING = (405, 564)    # the report sheet's fifth reason, under the cut line
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
+SIGN_IN = [FORM, "tap 541 366", "tap 450 506", "key back", "key back", "key back",
            "type Ann", "tap 450 582", "type password1", "key enter"]
 
 

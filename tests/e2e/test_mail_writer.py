@@ -4,9 +4,10 @@ wide); then the guide's gift is unwrapped in the mailbox and "Wear it" sends the
 says so."""
 
 from harness import Session, check
+from saved_session import FORM
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+SIGN_IN = [FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
            "type password1", "key enter", 'until 30 state | "stage":4,']
 CREAM = (251, 247, 236)  # the back of a card
 

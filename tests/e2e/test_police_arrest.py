@@ -5,9 +5,10 @@ darkness, and a tap where the staff toast lies opens nothing."""
 import json
 
 from harness import Session, check, sent_by
+from saved_session import FORM
 
 W, H = 900, 1000
-SIGN_IN = ["wait 1.5", "tap 541 366", "tap 450 506", "key back", "key back", "key back",
+SIGN_IN = [FORM, "tap 541 366", "tap 450 506", "key back", "key back", "key back",
            "type Ann", "tap 450 582", "type password1", "key enter",
            'until 30 state | "stage":4,']
 DARK = (0x05, 0x06, 0x0a)

@@ -7,9 +7,10 @@ import threading
 import time
 
 from harness import Session, check, sent_by
+from saved_session import FORM
 
 W, H = 900, 700
-SIGN_IN = ["wait 1.5", "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
+SIGN_IN = [FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
            "type password1", "key enter", 'until 30 state | "stage":4,']
 REPEATS = 30
 
