@@ -4,7 +4,7 @@ in the chat log, the report sheet opens with the start of the line and its reaso
 import threading
 
 from harness import Session, check, sent_by, wait_for
-from saved_session import FORM
+from saved_session import FORM, SETTLED
 
 W, H = 900, 1000
 HUGE = "caf\u00e9 au lait " * (16 * 1024 * 1024 // 14)  # 16 MB of UTF-8 text
@@ -25,7 +25,7 @@ with Session() as s:
         # The mail notice comes after the line, so once it shows the line is in the log.
         "until 30 state | New mail from Zed", "shot log.png",
         "tap %d %d" % CHAT_LINE, 'until 20 state | "sheet":"report"',
-        "wait 2", "shot report.png",  # the sheet's opening, which the huge line slows
+        SETTLED, "shot report.png",  # the sheet at rest, however long the huge line makes its opening
         "tap %d %d" % SCAMMING, 'until 20 state | "sheet":""', "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
