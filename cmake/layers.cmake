@@ -50,7 +50,7 @@ function(tc_unit_tests name dir)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE tc_test_main tc_test_support tc_game GTest::gtest
                                         GTest::gmock)
-  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter ${TC_NO_DEBUG_INFO})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     TC_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TC_BINARY_DIR="${CMAKE_BINARY_DIR}")
