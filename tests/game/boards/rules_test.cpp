@@ -142,7 +142,9 @@ TEST(BoardRules, PiecesOfAnUnknownColourAreNeverCaptured) {
         EXPECT_FALSE(hasMove(moves, 36, 19)) << mover;
         EXPECT_FALSE(hasMove(moves, 36, 35)) << mover;
         EXPECT_FALSE(hasMove(moves, 36, 34)) << mover << ": the ray stops at the unknown piece";
-        if (mover[1] != 'N') EXPECT_TRUE(hasMove(moves, 36, 37)) << mover;
+        if (mover[1] != 'N') {
+            EXPECT_TRUE(hasMove(moves, 36, 37)) << mover;
+        }
     }
 }
 
