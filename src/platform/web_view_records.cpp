@@ -79,7 +79,8 @@ void WebViews::warm() {
     outstanding_ += 1;
 }
 
-// A view taken over by a view before its page came gets the page as its own creation would.
+// A spare taken by a view before its page came gives the view that page, as if the view had
+// asked for it.
 void WebViews::spareArrived(uint32_t generation, WebBrowser::Handle page) {
     if (*spare_.owner != kNoOwner && spare_.generation == generation) {
         const int id = *spare_.owner;

@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <deque>
 #include <map>
 
@@ -44,11 +43,8 @@ constexpr const char* kBridge =
     "window.chrome.webview={postMessage:function(m){h.postMessage(m);}};"
     "})();";
 
-// Each pump runs at most this many GLib dispatches, and starts none once this much of the
-// frame has gone on them, so a busy page (or a page's first layout) cannot hold up the frame:
-// what is left runs at the next pump.
+// Each pump runs at most this many GLib dispatches, so a busy page cannot starve the frame.
 constexpr int kMaxDispatches = 200;
-constexpr auto kPumpBudget = std::chrono::milliseconds(8);
 
 // X11 errors from the calls in scope (a window that is not viewable yet, say) are ignored
 // instead of ending the program through GDK's error handler.
@@ -250,9 +246,7 @@ public:
         }
         if (!started_) return;
         GMainContext* main = g_main_context_default();
-        const auto end = std::chrono::steady_clock::now() + kPumpBudget;
-        for (int i = 0; i < kMaxDispatches && std::chrono::steady_clock::now() < end; ++i) {
-            if (!g_main_context_iteration(main, FALSE)) break;
+        for (int i = 0; i < kMaxDispatches && g_main_context_iteration(main, FALSE); ++i) {
         }
     }
 
