@@ -51,8 +51,77 @@ void WebViews::open(int id, const std::string& address) {
 }
 
 void WebViews::warm() {
-    if (started_ || !browser_->prepared()) return;
-    startEnvironment();
+    if (!started_) {
+        if (browser_->prepared()) startEnvironment();
+        return;
+    }
+    if (!environment_ || spareDone_) return;
+    if (!spare_.host) {
+        spare_.host = browser_->makeHost();
+        if (!spare_.host) spareDone_ = true;
+        return;
+    }
+    if (spare_.requested) return;
+    spare_.requested = true;
+    spare_.generation = ++lastGeneration_;
+    const uint32_t generation = spare_.generation;
+    std::weak_ptr<WebViews*> token = self_;
+    std::shared_ptr<int> owner = spare_.owner;
+    browser_->makePage(
+        spare_.host,
+        [token, owner](const std::string& text) {
+            auto self = token.lock();
+            if (self && *owner != kNoOwner) (*self)->queueMessage(*owner, text);
+        },
+        [token, generation](WebBrowser::Handle page) {
+            if (auto self = token.lock()) (*self)->spareArrived(generation, page);
+        });
+    outstanding_ += 1;
+}
+
+// A spare taken by a view before its page came gives the view that page, as if the view had
+// asked for it.
+void WebViews::spareArrived(uint32_t generation, WebBrowser::Handle page) {
+    if (*spare_.owner != kNoOwner && spare_.generation == generation) {
+        const int id = *spare_.owner;
+        spare_ = Spare{};
+        pageArrived(id, generation, page);
+        return;
+    }
+    outstanding_ -= 1;
+    if (spare_.generation != generation || !spare_.host) {  // given up meanwhile
+        if (page) browser_->closePage(page);
+        return;
+    }
+    if (!page) {  // no spare after all: the first view makes its own
+        browser_->destroyHost(spare_.host);
+        spare_ = Spare{};
+        spareDone_ = true;
+        return;
+    }
+    spare_.page = page;
+    browser_->navigate(page, "about:blank");
+}
+
+// Hands the spare (what there is of it) to a view that has no host yet; false when there is
+// none to take.
+bool WebViews::takeSpare(int id, WebViewRecord& view) {
+    if (spareDone_ || !spare_.host || view.host) return false;
+    spareDone_ = true;
+    view.host = spare_.host;
+    *spare_.owner = id;
+    if (spare_.page) {
+        view.page = spare_.page;
+        spare_ = Spare{};
+        ready(id, view);
+    } else if (spare_.requested) {
+        view.creating = true;
+        view.generation = spare_.generation;  // its completion now arrives as this view's
+    } else {
+        spare_ = Spare{};
+        return false;  // a bare host: the view makes its page in it
+    }
+    return true;
 }
 
 void WebViews::startEnvironment() {
@@ -80,6 +149,7 @@ void WebViews::make(int id) {
     if (it == views_.end() || !environment_) return;
     WebViewRecord& view = it->second;
     if (view.creating || view.page) return;
+    if (takeSpare(id, view)) return;
     if (!view.host) view.host = browser_->makeHost();
     if (!view.host) return;  // no surface for it: the next open tries again
     view.creating = true;
@@ -112,6 +182,11 @@ void WebViews::pageArrived(int id, uint32_t generation, WebBrowser::Handle page)
     if (!page) return;  // stays without a page; the next open of the id tries again
     if (view.page && view.page != page) browser_->closePage(view.page);
     view.page = page;
+    ready(id, view);
+}
+
+void WebViews::ready(int id, WebViewRecord& view) {
+    const WebBrowser::Handle page = view.page;
     // Placements made while the page was on its way were stored but never reached the host.
     browser_->placeHost(view.host, view.rect, view.visible);
     // Views 0 to 2 are the video screens: their pages stay on the server's origin.
@@ -196,6 +271,10 @@ void WebViews::close(int id) {
 void WebViews::closeAll() {
     for (auto& [id, view] : views_) destroy(view);
     views_.clear();
+    if (spare_.page) browser_->closePage(spare_.page);
+    if (spare_.host && *spare_.owner == kNoOwner) browser_->destroyHost(spare_.host);
+    spare_ = Spare{};
+    spareDone_ = true;
     if (environment_) browser_->releaseEnvironment();
     environment_ = false;
 }
@@ -203,7 +282,7 @@ void WebViews::closeAll() {
 // Also while a completion is on its way, so a page made for a view closed meanwhile still
 // arrives and is closed.
 void WebViews::pump() {
-    if (!views_.empty() || outstanding_ > 0) browser_->pump();
+    if (!views_.empty() || outstanding_ > 0 || spare_.host) browser_->pump();
 }
 
 }  // namespace plat

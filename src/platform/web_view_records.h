@@ -77,8 +77,11 @@ public:
     explicit WebViews(std::shared_ptr<WebBrowser> browser);
 
     void open(int id, const std::string& address);  // creates the view, or navigates it
-    // Starts the engine ahead of the first view, a step per call, each short: nothing until
-    // the browser is prepared, then the environment. Later calls do nothing.
+    // Readies the engine ahead of the first view, one step per call: nothing until the
+    // browser is prepared, then the environment, then a spare host, then a spare page in it
+    // (sent to "about:blank", so the browser's page process starts too). The first view made
+    // afterwards takes the spare instead of making its own in the frame that opens it. Later
+    // calls do nothing.
     void warm();
     void place(int id, float x, float y, float w, float h, bool visible);
     void shape(int id, const std::vector<float>& polygon);  // client pixels
@@ -98,6 +101,20 @@ private:
     void pageArrived(int id, uint32_t generation, WebBrowser::Handle page);
     void destroy(WebViewRecord& view);
     void queueMessage(int id, const std::string& text);
+    bool takeSpare(int id, WebViewRecord& view);
+    void spareArrived(uint32_t generation, WebBrowser::Handle page);
+    void ready(int id, WebViewRecord& view);
+
+    // The host and page made ahead of the first view. `owner` is the id of the view that took
+    // it (kNoOwner until then); its page's messages and completion go to that view.
+    static constexpr int kNoOwner = INT32_MIN;
+    struct Spare {
+        WebBrowser::Handle host = 0;
+        WebBrowser::Handle page = 0;
+        bool requested = false;  // the page was asked for
+        uint32_t generation = 0;
+        std::shared_ptr<int> owner = std::make_shared<int>(kNoOwner);
+    };
 
     std::shared_ptr<WebBrowser> browser_;
     std::map<int, WebViewRecord> views_;
@@ -107,6 +124,8 @@ private:
     bool environment_ = false;
     int outstanding_ = 0;  // completions asked for and not yet arrived
     uint32_t lastGeneration_ = 0;
+    Spare spare_;
+    bool spareDone_ = false;  // the spare was taken, or cannot be made: none is made again
     // Completions carry this token; a closeAll or the records' end invalidates older ones.
     std::shared_ptr<WebViews*> self_;
 };

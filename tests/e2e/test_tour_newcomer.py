@@ -1,8 +1,9 @@
 """A brand-new citizen plays the whole guided tour against the town server in one client run:
 signing up through the form lands in the closet with the creator; then the greeting, the
 clothes shop, city hall with the mayor and the rules, the post office with the mailbox and the
-thank-you card, the safety walk and the police station's cells, until the town says the tour
-is done. Every chapter's first line is waited for; the server records each report."""
+thank-you card, the safety walk and the police station's cells, the chamber of commerce, and
+the guide's farewell in the town centre with the closing welcome once the town says the tour is
+done. Every chapter's first line is waited for; the server records each report."""
 
 import json
 
@@ -78,9 +79,18 @@ SCRIPT = SIGN_UP + [
     "game cell 6 5",
     *lines("These are the cells.", "Keep the rules and you will never see them."),
     'until 20 state | "toast":"Go back outside."', "game door out",
-    # Done: back in the town centre with no guide.
-    'until 30 state | "tourStage":"done"', 'until 30 state | "map":"central"',
-    "game state", "shot done.png", "quit"]
+    # The chamber of commerce, where citizens start their own shops.
+    'until 30 state | "tourStage":"business"', 'until 30 state | "map":"central"',
+    'until 20 state | "toast":"Walk to the chamber of commerce."', "game door chamber",
+    'until 30 state | "map":"chamber"', "game cell 4 4",
+    *lines("Here citizens start their own shops."),
+    'until 30 state | "tourStage":"done"', 'until 20 state | "toast":"Back outside."',
+    "game door out",
+    # Done: the guide's farewell in the town centre, the closing welcome, and the guide leaves.
+    'until 30 state | "map":"central"',
+    *lines("That is the tour, %s." % NAME),
+    'until 20 state | "toast":"Welcome to TamberCity!"', "game state", "shot welcome.png",
+    'until 30 state | "guide":null', "game state", "quit"]
 
 
 with Session() as s:
@@ -90,10 +100,13 @@ with Session() as s:
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     sent = [m["msg"] for m in server.control("messages") if m["user"] == NAME]
     steps = [m.get("step") for m in sent if isinstance(m, dict) and m.get("t") == "tutorial"]
-    check(steps == ["created", "shopped", "signed"], "the tour's reports: %s" % steps)
+    check(steps == ["created", "shopped", "signed", "chambered"],
+          "the tour's reports: %s" % steps)
     check({"t": "send", "to": "Didev", "card": "thanks", "stamp": "peach",
            "text": "Thank you for showing me around, Didev!"} in sent,
           "the thank-you card goes to the guide: %s" % [m for m in sent if m.get("t") == "send"])
-    st = run.states() + [{}]
-    check(st[0].get("tourStage") == "done" and st[0].get("guide") is None and
-          st[0].get("map") == "central", "the tour is done in the town centre: %s" % st[0])
+    st = run.states() + [{}, {}]
+    check(st[0].get("tourStage") == "done" and st[0].get("map") == "central" and
+          st[0].get("toast") == "Welcome to TamberCity!",
+          "the closing welcome shows in the town centre: %s" % st[0])
+    check(st[1].get("guide") is None, "the guide has gone: %s" % st[1])

@@ -1,7 +1,8 @@
 """The first web view of a run: a staff citizen enters the town, a staff notice comes in and a
-tap on its toast opens the staff desk's page. The web engine was started on the loading screen;
-the worst frame's main-thread CPU time from the town's first frames to the page showing is
-logged."""
+tap on its toast opens the staff desk's page. The web engine, a spare host and a spare page were
+readied on the loading screen; the worst frame's main-thread CPU time from the tap to the page
+showing is logged, with that of the frames before the town (the sign-in and the loading screen,
+where the engine is readied)."""
 
 import json
 
@@ -20,7 +21,7 @@ with Session() as s:
     server.control("react", {"t": "mark", "reply": [NOTICE]})
     run = s.run(SIGN_IN + ['until 30 state | "stage":4,', "frames",
                            'game send {"t":"mark"}', 'until 20 state | "toast":"Bo reported',
-                           "tap %d %d" % TOAST, 'until 20 state | "sheet":"webpage"',
+                           "frames", "tap %d %d" % TOAST, 'until 20 state | "sheet":"webpage"',
                            "wait 2", "frames", "shot desk.png", "quit"],
                 args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="first",
                 timeout=90)
@@ -28,13 +29,12 @@ with Session() as s:
     stats = [json.loads(l[len("frames -> "):]) for l in run.game_log()
              if l.startswith("frames -> ")]
     print("frames: %s" % stats)
-    check(len(stats) == 2, "two frame reports: %s" % stats)
-    # The figure is reported, not checked: the first page's own creation (its window and web
-    # view) still costs a few hundred milliseconds in its frame; the engine's start is on the
-    # loading screen, before the first report.
-    if len(stats) == 2:
-        print("worst frame from the town's start to the open page: %.1f ms of main-thread CPU"
-              % stats[1]["worstCpuMs"])
+    check(len(stats) == 3, "three frame reports: %s" % stats)
+    # The figures are reported, not checked: they depend on the machine.
+    if len(stats) == 3:
+        print("worst frame of main-thread CPU before the town: %.1f ms; in the town before "
+              "the tap: %.1f ms; from the tap to the open page: %.1f ms"
+              % tuple(st["worstCpuMs"] for st in stats))
     desk = run.image("desk.png")
     cream = desk.count(lambda p: p[:3] == desk.pixel(W // 2, H // 2), step=4)
     check(cream > 0.5 * (W // 4) * (H // 4), "the staff page's sheet is open (%d)" % cream)

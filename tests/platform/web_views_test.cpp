@@ -124,6 +124,97 @@ TEST_F(WebViewsTest, WarmingStartsTheEnvironmentOnceTheBrowserIsPrepared) {
     EXPECT_EQ(browser->take(), (Log{"host 1", "page in 1"}));
 }
 
+// After the environment, each call makes one more piece of a spare: a host, then a page sent to
+// a blank page. The first view takes it whole and only navigates; later views make their own.
+TEST_F(WebViewsTest, WarmingMakesASpareThatTheFirstViewTakes) {
+    views.warm();
+    browser->environment(true);
+    browser->take();
+    views.warm();
+    EXPECT_EQ(browser->take(), Log{"host 1"});
+    views.warm();
+    EXPECT_EQ(browser->take(), Log{"page in 1"});
+    views.warm();
+    browser->arrive(1, 50);
+    EXPECT_EQ(browser->take(), Log{"go 50 about:blank"});
+    views.pump();
+    EXPECT_EQ(browser->pumps, 1);  // the spare's page loads while no view exists
+
+    views.open(3, "http://a/");
+    EXPECT_EQ(browser->take(), (Log{"place 1 0,0,1,1 hidden", "go 50 http://a/"}));
+    EXPECT_EQ(views.find(3)->page, 50u);
+    browser->messageSinks.at(50)("hi");
+    int id = -1;
+    std::string text;
+    ASSERT_TRUE(views.poll(id, text));
+    EXPECT_EQ(id, 3);
+    EXPECT_EQ(text, "hi");
+
+    views.warm();
+    views.open(0, "http://b/");
+    EXPECT_EQ(browser->take(), (Log{"host 2", "page in 2"}));
+}
+
+// A view opened while the spare's page is on its way gets that page when it comes, as its
+// own; closed before then, the page is closed on arrival.
+TEST_F(WebViewsTest, ASparePageOnItsWayGoesToTheViewThatTookIt) {
+    for (bool closed : {false, true}) {
+        auto fake = std::make_shared<FakeBrowser>();
+        WebViews records(fake);
+        records.warm();
+        fake->environment(true);
+        records.warm();
+        records.warm();
+        fake->take();
+        records.open(0, "v");
+        EXPECT_EQ(fake->take(), Log{});
+        EXPECT_TRUE(records.find(0)->creating);
+        if (closed) records.close(0);
+        fake->arrive(1, 60);
+        if (closed) {
+            EXPECT_EQ(fake->take(), (Log{"destroy 1", "close 60"}));
+        } else {
+            EXPECT_EQ(fake->take(), (Log{"place 1 0,0,1,1 hidden", "go 60 v"}));
+            EXPECT_EQ(fake->kept, std::vector<WebBrowser::Handle>{60});
+        }
+    }
+}
+
+TEST_F(WebViewsTest, ASpareThatFailsOrIsNeverTakenIsGivenBack) {
+    // The spare's page cannot be made: its host goes, and the first view makes its own.
+    views.warm();
+    browser->environment(true);
+    views.warm();
+    views.warm();
+    browser->take();
+    browser->arrive(1, 0);
+    EXPECT_EQ(browser->take(), (Log{"destroy 1"}));
+    views.warm();
+    views.open(0, "a");
+    EXPECT_EQ(browser->take(), (Log{"host 2", "page in 2"}));
+
+    // Never taken: closing everything closes it, and a page still on its way is closed too.
+    for (bool arrived : {true, false}) {
+        auto fake = std::make_shared<FakeBrowser>();
+        WebViews records(fake);
+        records.warm();
+        fake->environment(true);
+        records.warm();
+        records.warm();
+        if (arrived) fake->arrive(1, 70);
+        fake->take();
+        records.closeAll();
+        EXPECT_EQ(fake->take(), arrived ? (Log{"close 70", "destroy 1", "release"})
+                                        : (Log{"destroy 1", "release"}));
+        if (!arrived) {
+            fake->arrive(1, 71);
+            EXPECT_EQ(fake->take(), Log{"close 71"});
+        }
+        records.warm();
+        EXPECT_EQ(fake->take(), Log{});
+    }
+}
+
 TEST_F(WebViewsTest, OnlyTheVideoScreensViewsKeepTheirOrigin) {
     for (int id : {0, 2, 3, 7}) ready(id);
     EXPECT_EQ(browser->kept, (std::vector<WebBrowser::Handle>{100, 102}));

@@ -9,9 +9,13 @@ client's script for the next chapter:
     cityhall -> post      the report "signed" (the town rules are signed)
     post     -> safety    the citizen posts a card to the guide (answered "sent" first, so the
                           client counts the tour's card as posted)
-    safety   -> done      the citizen leaves the police station after the cells; the test town
-                          has no tour chapters between the safety walk and the end
-    and the later chapters' reports: homed, kenned, petted, jobbed, banked, chambered.
+    safety   -> business  the citizen leaves the police station after the cells; the test town
+                          leaves out the chapters from the apartment to the bank and goes on
+                          to the chamber of commerce
+    business -> done      the report "chambered" (the chamber's conversation is over); the
+                          guide then says farewell in the town centre with the closing welcome
+    and the left-out chapters' reports, for tests that start there: homed, kenned, petted,
+    jobbed, banked.
 
 A citizen in stage "create" or "greet" starts in the closet, where the tour begins, unless the
 test configured its own start map. A reaction rule of a test takes a report before this
@@ -26,7 +30,7 @@ NEXT = {"created": "greet", "shopped": "walk", "signed": "post", "homed": "chair
 # None matches any map left.
 ON_ENTER = {("greet", "central", "closet"): "store",
             ("walk", "cityhall", None): "cityhall",
-            ("safety", "central", "jail"): "done"}
+            ("safety", "central", "jail"): "business"}
 
 GUIDE_MAIL_NAME = "didev"  # the guide's mail name ("mail.senders.didev"), lower case
 CLOSET_START = [5, 6]
