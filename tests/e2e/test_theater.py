@@ -12,6 +12,7 @@ from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 W, H = 900, 700
 PAGE = (40, 170, 90)
 CURTAINS = [(154, 36, 48), (122, 26, 36)]
+WAIT = 150  # seconds the client waits for a go-ahead: a capture's tries and the page's report
 
 
 def near(p, c, within=12):
@@ -30,15 +31,18 @@ with Session() as s:
     # message once it has them.
     script = [
         IN_TOWN, "tap 745 31",
-        "until 60 video | slot0{ready=1 state=1", "game video", mark(1), coins(1),
+        # The test's go-ahead follows its screen captures, which a busy machine can make slow;
+        # the wallet grows by one per go-ahead, and two may arrive in one answer, so the script
+        # waits only for the later one.
+        "until 60 video | slot0{ready=1 state=1", "game video", mark(1),
         # The page has tried to go to another origin: one that were let through would report
         # within 300 ms.
-        coins(2), "wait 2", "game video",
+        coins(2, WAIT), "wait 2", "game video",
         'game send {"t":"act","a":"sit"}', 'until 30 state | "view":true', "game state",
-        mark(2), coins(3),
+        mark(2), coins(3, WAIT),
         # Mute: the stand-in page then reports the video over.
         "tap 289 667", "until 30 video | slot0{ready=1 state=0", "tap 66 667",
-        'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4),
+        'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4, WAIT),
         "tap 447 327", "type https://example.test/watch?v=a b", "key enter",
         'until 30 state | "sheet":"",',
         "game cell 6 6", 'until 30 state | "view":false', "game state", "quit",
@@ -53,13 +57,13 @@ with Session() as s:
         def take():
             # Only the client's window, which a scripted client opens at (80, 40); unfiltered
             # rows ("-quality 10": fast zlib, filter none) read back quickly.
-            subprocess.run(["import", "-display", s.display, "-window", "root",
-                            "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10", path],
-                           check=False, timeout=60)
             try:
+                subprocess.run(["import", "-display", s.display, "-window", "root",
+                                "-crop", "%dx%d+80+40" % (W, H), "+repage", "-quality", "10",
+                                path], check=False, timeout=60)
                 return shows(read_png(path))
-            except (OSError, ValueError):
-                return False
+            except (OSError, ValueError, subprocess.TimeoutExpired):
+                return False  # one more try
         wait_for(take, timeout=40)
         if os.path.exists(path):
             captures[name] = path
@@ -72,7 +76,7 @@ with Session() as s:
     result = {}
     client = threading.Thread(target=lambda: result.update(
         run=s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
-                  data=data, name="theater", timeout=180)))
+                  data=data, name="theater", timeout=260)))
     client.start()
     if marked(server, 1):
         capture("wall.png", lambda img: page_colour(img) > 25)
@@ -86,7 +90,7 @@ with Session() as s:
     if marked(server, 3):
         capture("put.png", lambda img: page_colour(img) == 0)
         go_on(server, 4)
-    client.join(180)
+    client.join(270)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
 
