@@ -12,7 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
-from saved_session import FORM, IN_TOWN, NEXT_FRAME, SETTLED
+from saved_session import FORM, IN_TOWN, NEXT_FRAME
 
 W, H = 900, 1000
 
@@ -64,9 +64,9 @@ SLOT2 = (726, 644)
 CLUB_NAME = (658, 256)
 # The emblem grid's cells are 14 units from (450, 476): column 5 drawn downwards in four
 # strokes of four rows (a drag moves in eighths, so its steps stay within a cell's height).
-# The top stroke is drawn once more at the end: the scripted client's first stroke on the
-# opened sheet paints only its first four frames, a fault still to be found.
-STROKES = [(527, 483 + 56 * k, 527, 525 + 56 * k) for k in range(4)] + [(527, 483, 527, 525)]
+# The first stroke comes in the frame right after the tap on Round, which must not lend it
+# that tap's hold on the sheet's scrolling.
+STROKES = [(527, 483 + 56 * k, 527, 525 + 56 * k) for k in range(4)]
 ROUND = (480, 844)
 START = (801, 899)
 SEARCH = (658, 511)
@@ -98,7 +98,7 @@ with Session() as s:
         "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', NEXT_FRAME,
         "shot book.png",
         "tap %d %d" % PIN, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
-        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % ROUND, SETTLED] + [
+        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % ROUND] + [
         "drag %d %d %d %d" % d for d in STROKES] + [
         "tap %d %d" % CLUB_NAME, "type Anglers", "shot start.png", "tap %d %d" % START,
         "game clubs 1", sheet("clubs"), NEXT_FRAME, "tap %d %d" % SEARCH, "key enter",
