@@ -26,10 +26,14 @@ void scroll(Scroll& s, const Rect& r, float dt) {
     const float maxOffset = s.content > s.view ? s.content - s.view : 0;
     const bool inside = r.contains(input.pointer[0], input.pointer[1]);
 
-    if (input.pressed && inside && !dragClaimed(input.press[0], input.press[1])) {
-        s.grabOffset = s.offset;
-        s.grabbed = true;
-        s.velocity = 0;  // a touch stops a fling
+    // Each press decides the grab afresh: a press in the frame right after a release must not
+    // inherit the last gesture's grab (a claimed stroke would scroll the sheet).
+    if (input.pressed) {
+        s.grabbed = inside && !dragClaimed(input.press[0], input.press[1]);
+        if (s.grabbed) {
+            s.grabOffset = s.offset;
+            s.velocity = 0;  // a touch stops a fling
+        }
     }
     if (!input.down && !input.released) s.grabbed = false;
 

@@ -3,9 +3,11 @@ and its prop shows under her; a queued event brings a police car with flashing l
 light frames alternate every 250 ms), an officer who walks and speaks, a strolling cat, and an
 actor playing Ann: a tap while she is played toasts "police.inside" and sends no "move"; after
 the event's end nothing of it is drawn. In the cafe the server lays a building, a bench, a tree,
-townsfolk with lines and a terrain: a walk to the cell behind the building goes round it, the
-townsperson says A, B, C in order, grass and water show their colours, a "placed" for another
-room changes nothing and a tap on the building walks to its door."""
+townsfolk with lines and a terrain: a walk asked for a cell of the building's back row ends on
+the free cell behind it (the client's walk mask holds the building: the server would send no
+walk into it), the townsperson says A, B, C in order, grass and water show their colours, a
+"placed" for another room leaves the building standing and a tap on the building walks to its
+door."""
 import threading
 import time
 
@@ -83,7 +85,8 @@ with Session() as s:
         # The go-ahead comes once the event is over.
         coins(3), "shot after.png", mark(4),
         'until 60 state | "map":"cafe"', 'until 30 state | "busy":false', "shot cafe.png",
-        "game cell 7 3", 'until 30 state | "cell":[7,3]', "game state",
+        # (7, 4) is the building's: the client walks to the nearest free cell, (7, 3) behind it.
+        "game cell 7 4", 'until 30 state | "cell":[7,3]', "game state",
     ] + npc_lines + [
         mark(5), coins(4), "tap %d %d" % BUILDING_TAP, 'until 30 state | "cell":[7,6]',
         "game state", "shot door.png", "quit",
@@ -128,6 +131,9 @@ with Session() as s:
               "the townsperson says A, B, C: %s" % [st.get("line") for st in states[2:5]])
         check(states[5].get("cell") == [7, 6], "a tap on the building walks to its door: %s"
               % states[5])
+    moves = [m.get("c") for m in sent_by(server, "Ann") if m.get("t") == "move"]
+    check([7, 3] in moves and [7, 4] not in moves,
+          "the walk into the building asks for the free cell behind it: %s" % moves)
 
     if run:
         def near(p, c, within):
@@ -165,6 +171,12 @@ with Session() as s:
         check(gone == (0, 0, 0, 0), "after its end nothing of the event is drawn: %s" % (gone,))
         cafe = run.image("cafe.png")
         check(count(cafe, lambda p: near(p, BUILDING, 6)) > 500, "the building stands")
+        # The "placed" for another room came before the tap: the building still stands.
+        door = run.image("door.png")
+        standing = (count(cafe, lambda p: near(p, BUILDING, 6)),
+                    count(door, lambda p: near(p, BUILDING, 6)))
+        check(standing[1] > 500 and standing[1] > standing[0] // 2,
+              "a placed for another room leaves the building (%d, then %d pixels)" % standing)
         grass = count(cafe, lambda p: near(p, GRASS, 10))
         water = count(cafe, lambda p: near(p, WATER, 10))
         check(grass > 1250 and water > 125, "grass and water show (%d, %d)" % (grass, water))

@@ -2,8 +2,8 @@
 Friends sheet; a server-side Bob accepts and connects, and the came-online toast shows with his
 highlighted row. Her own card shows its banner; Bob's card offers the friend actions. She edits
 her card with a typed status and saves it (the exact "cardSave"), and reopening shows the saved
-status. In the Ribbon Book she pins the angler ribbon to slot 2. She draws an emblem and starts a
-club, and the Browse tab shows the clubs' emblems. Signing in as Cy afterwards shows none of
+status under her name. In the Ribbon Book she pins the angler ribbon to slot 2. She draws an
+emblem's column top to bottom (the sheet does not scroll under the stroke) and starts a club, and the Browse tab shows the clubs' emblems. Signing in as Cy afterwards shows none of
 Ann's friends or ribbons.
 
 The client runs its script while this test plays Bob through the server's control interface."""
@@ -32,6 +32,23 @@ def card(n):
     return 'until 30 state | "card":%d,' % n
 
 
+def text_lines_under_plate(img, x0=450, x1=700):
+    """The bands of rows with dark text from the card's name plate (its green outline's lowest
+    row at x1) down 80 pixels, as (first, end) rows."""
+    outline = [y for y in range(280, 600) if img.pixel(x1, y) == (23, 181, 102)]
+    if not outline:
+        return []
+    bands, start = [], None
+    for y in range(max(outline) + 2, max(outline) + 80):
+        ink = any(sum(p) < 3 * 170 for p in img.row_pixels(y, 1, x0, x1))
+        if ink and start is None:
+            start = y
+        elif not ink and start is not None:
+            bands.append((start, y))
+            start = None
+    return bands
+
+
 ROW_GREEN = (241, 251, 245)  # a highlighted list row's fill
 FRIENDS = (853, 83)
 MENU = (858, 31)
@@ -45,8 +62,11 @@ SAVE = (838, 915)
 PIN = (654, 603)
 SLOT2 = (726, 644)
 CLUB_NAME = (658, 256)
-DRAW_ACROSS = (470, 590, 650, 590)
-DRAW_LOWER = (470, 640, 650, 640)  # sideways: a vertical drag would scroll the sheet
+# The emblem grid's cells are 14 units from (450, 476): column 5 drawn downwards in four
+# strokes of four rows (a drag moves in eighths, so its steps stay within a cell's height).
+# The first stroke comes in the frame right after the tap on Round, which must not lend it
+# that tap's hold on the sheet's scrolling.
+STROKES = [(527, 483 + 56 * k, 527, 525 + 56 * k) for k in range(4)]
 ROUND = (480, 844)
 START = (801, 899)
 SEARCH = (658, 511)
@@ -78,9 +98,9 @@ with Session() as s:
         "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', NEXT_FRAME,
         "shot book.png",
         "tap %d %d" % PIN, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
-        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % CLUB_NAME, "type Anglers",
-        "tap %d %d" % ROUND, "drag %d %d %d %d" % DRAW_ACROSS, "drag %d %d %d %d" % DRAW_LOWER,
-        "shot start.png", "tap %d %d" % START,
+        "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % ROUND] + [
+        "drag %d %d %d %d" % d for d in STROKES] + [
+        "tap %d %d" % CLUB_NAME, "type Anglers", "shot start.png", "tap %d %d" % START,
         "game clubs 1", sheet("clubs"), NEXT_FRAME, "tap %d %d" % SEARCH, "key enter",
         'until 30 state | "clubs":true', "shot browse.png",
         # The test holds Cy's lists back and says so with a notice; then Ann signs out.
@@ -124,9 +144,12 @@ with Session() as s:
     starts = [m for m in ann if m.get("t") == "clubStart"]
     emblem = starts[0].get("emblem", "") if starts else ""
     check(len(starts) == 1 and starts[0].get("name") == "Anglers" and
-          starts[0].get("joinRule") == "request" and starts[0].get("back") == "round" and
-          len(emblem) == 256 and set(emblem) == {"0", "3"} and emblem.count("3") >= 12,
-          "clubStart carries the drawn emblem: %s" % starts)
+          starts[0].get("joinRule") == "request" and starts[0].get("back") == "round",
+          "clubStart carries the form: %s" % starts)
+    painted = [i for i, c in enumerate(emblem) if c != "0"]
+    check(len(emblem) == 256 and set(emblem) == {"0", "3"} and
+          painted == [row * 16 + 5 for row in range(16)],
+          "the emblem is the one column drawn top to bottom: %s" % emblem)
     check({"t": "clubs", "q": ""} in ann, "the search asks for the clubs")
     states = run.states() if run else []
     check(len(states) == 2 and states[0].get("toast") == "Bob is online in Main Street",
@@ -139,6 +162,11 @@ with Session() as s:
         red = card.count(lambda p: p[0] > 200 and p[1] < 10 and p[2] < 60)
         blue = card.count(lambda p: p[2] > 200 and p[0] < 60 and p[1] < 10)
         check(red > 2000 and blue > 1000, "the meadow banner runs red to blue (%d, %d)" % (red, blue))
+        # The saved status is a line of its own between the name plate and the facts line:
+        # one text line more under the plate than on the card before the edit.
+        before, after = (text_lines_under_plate(run.image(n)) for n in ("card.png", "saved.png"))
+        check(len(after) == len(before) + 1,
+              "the saved card shows the status line (lines %s, then %s)" % (before, after))
         browse = run.image("browse.png")
         owls = browse.count(lambda p: p[:3] == (0x1e, 0x88, 0xe5))
         check(owls > 30, "the clubs' emblems show (%d blue owl pixels)" % owls)

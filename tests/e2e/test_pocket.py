@@ -3,7 +3,8 @@ its Play opens the radio panel, the Jazz chip asks the directory with "tag=jazz"
 sends the station's numeric id, and the server's answer on the served test tone shows the player
 card while the media player fetches the tone. An inventory without the radio takes the card
 away. Then Bo, pushed by the server, holds a paintball and throws it at Ann: screenshots show it
-in flight and the splat on the ground and on Ann.
+in flight and the splat on the ground and on Ann. A water balloon landing on the street splashes
+in its light blue, and the splash is gone half a second later.
 
 The client runs its script while this test plays the server's side through its control
 interface."""
@@ -22,6 +23,8 @@ CARD_DOT = (24, 168)  # the player card's green dot
 PINK = (255, 42, 154)  # the "pink" of the gear document
 ANN, BO = 1, 2
 TO = [140, 180]  # Ann's cell (17, 22) in map units
+WET_TO = [180, 156]  # the street to the right, clear of Ann, Bo and the paint
+SPLASH = (0xbf, 0xe2, 0xff)  # a water balloon's splash
 
 
 def tap(p):
@@ -49,7 +52,12 @@ with Session() as s:
         mark(1), coins(2), "shot gone.png",
         mark(2), coins(3), "shot held.png",
         # The paintball is in the air for three seconds from just before the go-ahead.
-        mark(3), coins(4), "shot flight.png", "wait 3.5", "shot marked.png", "quit",
+        mark(3), coins(4), "shot flight.png", "wait 3.5", "shot marked.png",
+        # The water balloon lands 0.6 s after the go-ahead (on the server's clock): shots
+        # through the landing's first half second, then one well after it.
+        mark(4), coins(5), "wait 0.25"] + sum([["shot splash%d.png" % i, "wait 0.05"]
+                                                for i in range(1, 15)], []) + [
+        "wait 1.5", "shot dry.png", "quit",
     ]
 
     def drive():
@@ -70,6 +78,10 @@ with Session() as s:
                                "colour": "pink", "to": TO, "t0": now - 200, "ms": 3000,
                                "hits": [{"id": ANN, "mark": "splat", "colour": "pink",
                                          "until": now + 60000}]}])
+        if marked(server, 4):
+            now = time.time() * 1000
+            go_on(server, 5, [{"t": "handFx", "id": BO, "item": "waterballoon", "kind": "launch",
+                               "to": WET_TO, "t0": now - 2400, "ms": 3000}])
 
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
@@ -98,3 +110,13 @@ with Session() as s:
     check(held > 0, "Bo holds the pink paintball gun (%d pink pixels)" % held)
     check(flight > held, "the paintball flies (%d pink pixels, %d before)" % (flight, held))
     check(splat > held + 20, "the splat lies on the ground and on Ann (%d pink pixels)" % splat)
+
+    def splashed(img, box=(530, 260, 630, 340)):  # around the landing on the street
+        x0, y0, x1, y1 = box
+        return sum(1 for y in range(y0, y1) for p in img.row_pixels(y, 1, x0, x1)
+                   if max(abs(a - b) for a, b in zip(p, SPLASH)) <= 32)
+    splashes = [splashed(run.image("splash%d.png" % i)) for i in range(1, 15)]
+    dry = (splashed(run.image("marked.png")), splashed(run.image("dry.png")))
+    check(max(splashes) >= 8 and dry == (0, 0),
+          "the water balloon splashes light blue and the splash goes (%s; before and after %s)"
+          % (splashes, dry))

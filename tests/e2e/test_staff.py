@@ -1,8 +1,9 @@
 """Reports and staff tools against the town server. Ann taps Cy's chat line and the report
 sheet opens; "Scamming" reaches the server with the line and closes the sheet. As an admin she
 taps "Citizens online: 1,234", which asks "who"; "Watch" in the side sheet asks to watch Cy, the
-answer shows the watching chip, and its tap stops watching. A club notice's gold toast opens
-the staff page on its inbox. A withheld jail place lets the town take taps again after the
+answer shows the watching chip, and its tap stops watching. A shop notice and then a club
+notice put the open count on the Staff button's badge, and a tap on a gold toast opens the staff
+page. A withheld jail place lets the town take taps again after the
 darkening gives up."""
 import json
 import os
@@ -19,6 +20,7 @@ ONLINE = (449, 104)      # the "Citizens online" chip
 WATCH = (826, 508)       # Cy's row in the side sheet
 WATCHING = (449, 136)    # the watching chip, under the online chip
 TOAST = (449, 121)       # the staff toast
+BADGE = (0xe0, 0x45, 0x7b)  # the HUD badges' fill
 
 
 with Session() as s:
@@ -42,7 +44,7 @@ with Session() as s:
         "tap %d %d" % WATCHING] + sync(2) + ["shot stopped.png",
         "tap %d %d" % CHAT_LINE] + sheet("report") + ["game state", "shot report.png",
         "tap %d %d" % SCAMMING, 'until 20 state | "sheet":"",', "game state",
-        'game send {"t":"mark","n":2}', until_marker(102), "tap %d %d" % TOAST,
+        'game send {"t":"mark","n":2}', until_marker(102), "shot badge.png", "tap %d %d" % TOAST,
         'until 20 state | "panel":13,', "game state",
         "shot desk.png", "game close", 'game send {"t":"mark","n":3}', until_marker(103),
         "game send " + json.dumps(arrest), 'until 30 state | "fade":1,',
@@ -62,7 +64,8 @@ with Session() as s:
                                                          marker(101)]})
     wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 150)
     server.control("queue", {"user": "Ann", "messages": [
-        {"t": "reports", "open": 1, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}},
+        {"t": "reports", "open": 2, "about": {"kind": "shop", "by": "Bo", "about": "Bits"}},
+        {"t": "reports", "open": 3, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}},
         marker(102)]})
     wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 150)
     server.control("staff", {"withholdJail": True})
@@ -78,7 +81,7 @@ with Session() as s:
         check(states[1].get("panel") == 0, "Watch closes the sheet")
         check(states[2].get("panel") == 13, "a tap on Cy's line opens the report sheet")
         check(states[3].get("panel") == 0, "choosing a reason closes the sheet")
-        check(states[4].get("panel") == 13 and states[4].get("toasts") == 2,
+        check(states[4].get("panel") == 13 and states[4].get("toasts") == 3,
               "the staff toasts show, and a tap opens the staff page: %s" % states[4])
         check(states[5].get("panel") == 0, "the darkness takes the tap")
         check(states[6].get("panel") == 13, "after the darkness gives up the town takes taps")
@@ -94,3 +97,8 @@ with Session() as s:
         desk = run.image("desk.png")
         cream = desk.count(lambda p: p[:3] == desk.pixel(W // 2, H // 2), step=4)
         check(cream > 0.5 * (W // 4) * (H // 4), "the staff page's sheet is open (%d)" % cream)
+        # The badge over the Staff button, in the top right corner: absent before the notices.
+        badge = [run.image(n).count(lambda p: p[:3] == BADGE) for n in ("stopped.png", "badge.png")]
+        check(badge[0] == 0 and badge[1] > 100, "the Staff button's badge shows (%d, then %d)"
+              % tuple(badge))
+

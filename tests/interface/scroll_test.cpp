@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "interface/claims.h"
 #include "kit.h"
 
 namespace {
@@ -108,6 +109,29 @@ TEST(Scroll, PressInsideStopsAFlingPressOutsideDoesNotScroll) {
     ui::scroll(t, kView, 1.0f / 60);
     EXPECT_FALSE(t.dragging);
     EXPECT_EQ(t.offset, 0);
+}
+
+// A tap outside a claimed rectangle and, in the very next frame, a vertical stroke begun inside
+// it: the stroke belongs to the claim and the view does not move.
+TEST(Scroll, AStrokeRightAfterATapKeepsItsClaim) {
+    kit::Kit k;
+    ui::Scroll s;
+    s.content = 2000;
+    const ui::Rect claimed = ui::rect(100, 200, 100, 100);
+    const auto step = [&](float x, float y, bool down) {
+        k.frame(x, y, down, 0, 0.01f);
+        ui::scroll(s, kView, 0.01f);
+        ui::claimDrag(claimed);
+    };
+    step(10, 450, false);
+    step(10, 450, true);   // the tap, outside the claim
+    step(10, 450, false);
+    for (float y = 210; y <= 290; y += 10) step(150, y, true);
+    EXPECT_FALSE(s.dragging);
+    EXPECT_EQ(s.offset, 0);
+    step(150, 290, false);
+    EXPECT_EQ(s.offset, 0);
+    EXPECT_EQ(s.velocity, 0);
 }
 
 TEST(Scroll, HorizontalDragLeavesTheOffset) {

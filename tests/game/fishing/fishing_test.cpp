@@ -3,6 +3,9 @@
 // stop toasts, the sell list and its title, the sale report and the pruning of catches.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/fishing/fishing.h"
@@ -10,6 +13,9 @@
 #include "game/hud/hud.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/kit.h"
+#include "render/fixture.h"
+#include "render/render.h"
 #include "world/map.h"
 #include "world/person.h"
 
@@ -262,3 +268,127 @@ TEST_F(Fishing, TheSaleReportJoinsItsParts) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The overlay, drawn headless: the rod (90, 58, 34), the bobber's opaque white lower half
+// (244, 246, 248), its red top, a catch's spray and a rare catch's glow (one additive pass,
+// ended by the renderer's reset).
+// ---------------------------------------------------------------------------------------------
+
+struct Drawn {
+    int rod = 0, white = 0, red = 0, resets = 0;
+    std::vector<ImVec2> rodAt, sprayAt;
+};
+
+constexpr ImU32 packed(int r, int g, int b, int a = 255) {
+    return static_cast<ImU32>(a) << 24 | static_cast<ImU32>(b) << 16 | static_cast<ImU32>(g) << 8 |
+           static_cast<ImU32>(r);
+}
+
+Drawn drawOverlay(kit::Kit& k, render::Renderer& r, double now) {
+    render::Scene scene;
+    scene.map = state.map.get();
+    scene.now = now;
+    scene.frameClock = now;
+    ImDrawList* dl = k.frame(-1e9f, -1e9f, false);
+    const int from = dl->VtxBuffer.Size;
+    const int cmds = dl->CmdBuffer.Size;
+    draw(dl, r, scene);
+    Drawn d;
+    for (int i = from; i < dl->VtxBuffer.Size; ++i) {
+        const ImDrawVert& v = dl->VtxBuffer[i];
+        if (v.col == packed(90, 58, 34)) ++d.rod, d.rodAt.push_back(v.pos);
+        if (v.col == packed(244, 246, 248)) ++d.white;
+        if (v.col == packed(224, 52, 43)) ++d.red;
+        if ((v.col & 0x00ffffffu) == packed(190, 228, 245, 0)) d.sprayAt.push_back(v.pos);
+    }
+    for (int i = cmds > 0 ? cmds - 1 : 0; i < dl->CmdBuffer.Size; ++i)
+        d.resets += dl->CmdBuffer[i].UserCallback == ImDrawCallback_ResetRenderState;
+    return d;
+}
+
+TEST_F(Fishing, TheOverlayDrawsRodsBobbersAndCatchesByWhatIsThere) {
+    kit::Kit k;
+    render::Renderer r;
+    const double s = 100000;
+    struct Case {
+        const char* what;
+        int32_t id;        // the fisher; 7 stands on (2, 3), 9 is not in the place
+        bool bite;
+        bool rod, white;   // a rod drawn, the bobber's white half drawn
+    } cases[] = {
+        {"a line of a figure here", 7, false, true, true},
+        {"a bite shows only the red top", 7, true, true, false},
+        {"no figure: the bobber alone", 9, false, false, true},
+        {"no figure, biting", 9, true, false, false},
+    };
+    for (const Case& c : cases) {
+        fishers().clear();
+        catches().clear();
+        Fisher f;
+        f.bobberU = 60;
+        f.bobberV = 30;
+        f.bite = c.bite;
+        f.biteAt = s - 100;
+        f.biteUntil = s + 1000;
+        fishers()[c.id] = f;
+        const Drawn d = drawOverlay(k, r, s);
+        EXPECT_EQ(d.rod > 0, c.rod) << c.what;
+        EXPECT_EQ(d.white > 0, c.white) << c.what;
+        EXPECT_GT(d.red, 0) << c.what;
+        EXPECT_EQ(d.resets, 0) << c.what << ": no glow without a catch";
+    }
+
+    // A facing the overlay does not know keeps the tip over the fisher's feet, 30 units up.
+    fishers().clear();
+    fishers()[7] = Fisher{60, 30, false, 0, 0};
+    self().facing = "sideways";
+    const world::Pos pose = self().posAt(s);
+    const auto [tx, ty] = world::toScreen(state.map.get(), pose.u, pose.v, 30);
+    const ImVec2 tip = r.toWindow(tx, ty);
+    const Drawn d = drawOverlay(k, r, s);
+    ASSERT_FALSE(d.rodAt.empty());
+    float nearest = 1e9f;
+    for (const ImVec2& p : d.rodAt) nearest = std::min(nearest, std::hypot(p.x - tip.x, p.y - tip.y));
+    EXPECT_LT(nearest, 2.5f * static_cast<float>(r.zoom)) << "the rod ends at the tip";
+    self().facing = "dr";
+}
+
+TEST_F(Fishing, ACatchLeapsToItsFisherOrInPlaceAndOnlyARareOneGlows) {
+    kit::Kit k;
+    rendertest::FakeGpu gpu;  // the glow's texture
+    render::Renderer r;
+    fishers().clear();
+    struct Case {
+        const char* what;
+        int32_t id;
+        const char* fish;
+        bool inPlace;
+        int glows;
+    } cases[] = {
+        {"a trout to its fisher", 7, "trout", false, 0},
+        {"a koi to its fisher glows", 7, "koi", false, 1},
+        {"a fisher who left: the koi leaps in place", 9, "koi", true, 1},
+        {"an unknown fish", 9, "nope", true, 0},
+    };
+    const float fromU = 70, fromV = 20;  // well away from the fisher on (2, 3)
+    const auto [fx, fy] = world::toScreen(state.map.get(), fromU, fromV, 0);
+    const float fromX = r.toWindow(fx, fy).x;
+    for (const Case& c : cases) {
+        catches().clear();
+        catches().push_back(Catch{c.id, c.fish, fromU, fromV, 1000});
+        const Drawn d = drawOverlay(k, r, 1400);  // half way up its leap
+        ASSERT_FALSE(d.sprayAt.empty()) << c.what;
+        float x0 = 1e9f, x1 = -1e9f;
+        for (const ImVec2& p : d.sprayAt) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+        const float unit = static_cast<float>(r.zoom);  // a drop is a unit wide
+        if (c.inPlace) {
+            EXPECT_NEAR(x0, fromX - unit / 2, 0.1f) << c.what;
+            EXPECT_NEAR(x1, fromX + unit / 2, 0.1f) << c.what;
+        } else {
+            EXPECT_GT(std::abs((x0 + x1) / 2 - fromX), 20 * unit) << c.what << ": on its way";
+        }
+        EXPECT_EQ(d.resets, c.glows) << c.what;
+    }
+    catches().clear();
+}

@@ -3,14 +3,17 @@
 // headless draw list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "data/json_write.h"
 #include "data/registry.h"
+#include "game/core/later.h"
 #include "game/gear/gear.h"
 #include "game/state.h"
 #include "interface/kit.h"
+#include "render/render.h"
 #include "world/map.h"
 #include "world/person.h"
 
@@ -322,6 +325,50 @@ TEST_F(Gear, FiguresShowItemsBeamsAndMarks) {
     from = k.dl->VtxBuffer.Size;
     gear::drawFigures(k.dl, view(1000), people);
     EXPECT_EQ(k.dl->VtxBuffer.Size, from) << "a sledding figure shows no mark";
+}
+
+// The mark fades over its last three seconds: half its alpha 1500 ms before it ends. A
+// glowstick's glow is faint outdoors by day (38) and stronger indoors (87).
+TEST_F(Gear, TheMarkFadesOutAndTheGlowFollowsTheDarkness) {
+    kit::Kit k;
+    // The strongest alpha of a colour among the vertices from `from`; -1 when it is absent.
+    const auto strongest = [&](int from, uint32_t rgb) {
+        int most = -1;
+        for (int i = from; i < k.dl->VtxBuffer.Size; ++i)
+            if ((k.dl->VtxBuffer[i].col & 0x00ffffffu) == (gear::packed(rgb, 0) & 0x00ffffffu))
+                most = std::max(most, int(k.dl->VtxBuffer[i].col >> 24));
+        return most;
+    };
+    world::Person& p = add(4);
+    p.mark = "paint";
+    p.markColour = "blue";
+    p.markAt = 0;
+    p.markUntil = 10000;
+    std::vector<world::Person*> people{&p};
+    for (const auto& [T, alpha] : {std::pair{5000.0, 255}, {7000.0, 255}, {8500.0, 127}}) {
+        const int from = k.dl->VtxBuffer.Size;
+        gear::drawFigures(k.dl, view(T), people);
+        EXPECT_EQ(strongest(from, 0x0000FF), alpha) << T;
+    }
+
+    p.mark.clear();
+    p.handItem = "glowstick";
+    render::Renderer r;
+    render::Scene scene;
+    scene.people = people;
+    scene.now = 1000;
+    struct Case {
+        const char* kind;
+        int alpha;
+    } cases[] = {{"town", 38}, {"room", 87}};
+    for (const Case& c : cases) {
+        state.map->kind = c.kind;
+        scene.map = state.map.get();
+        const int from = k.dl->VtxBuffer.Size;
+        gear::draw(k.dl, r, scene);
+        EXPECT_EQ(strongest(from, 0x5FE36B), c.alpha) << c.kind;
+    }
+    state.map->kind = "town";
 }
 
 TEST_F(Gear, HandPointsCacheIsBounded) {

@@ -6,9 +6,13 @@
 #include <random>
 
 #include "game/homes/homes.h"
+#include "game/homes/room.h"
 #include "game/state.h"
+#include "network/base_address.h"
+#include "network/net.h"
 #include "render/fixture.h"
 #include "render/render.h"
+#include "support/town.h"
 #include "world/loader.h"
 
 namespace homes = game::homes;
@@ -335,4 +339,52 @@ TEST_F(Homes, IconsAndTiles) {
     std::vector<homes::Tile> tiles(10);
     EXPECT_EQ(homes::drawTiles(gui.frame(), sheet, tiles), -1);
     EXPECT_FLOAT_EQ(sheet.y, 20 + 5 * 158 + 6);
+}
+
+// The room shell's pictures from the town server. The view is the home's own, else the
+// layout's default view, else the first of the map's views; a new look shows only once all
+// three of its pictures have come, the old shell staying until then.
+TEST_F(Homes, TheShellPicksItsViewAndIsHandedOverWhole) {
+    testing_town::startNet();
+    {
+        testing_town::Town town;
+        net::setBase(town.url());
+        map->version = testing_town::uniqueName("shell");  // nothing from an earlier run's cache
+        map->doc = json::parse(R"({"shell":{
+            "floor":{"wood":{"file":"apt-floor-wood.png","at":[0,0]}},
+            "walls":{"cream":{"file":"apt-wall-cream.png","at":[0,0]},
+                     "blue":{"file":"apt-wall-blue.png","at":[0,0]}},
+            "view":{"garden":{"file":"apt-view-street.png","at":[1,0]},
+                    "park":{"file":"apt-view-park.png","at":[2,0]},
+                    "pool":{"file":"apt-view-park.png","at":[3,0]}}}})");
+        auto& shown = game::state.renderer.groundPictures;
+        struct Case {
+            const char* home;
+            float viewAt;
+        } cases[] = {
+            {R"({"floor":"wood","wallpaper":"cream","view":"pool","layout":"studio"})", 3},
+            {R"({"floor":"wood","wallpaper":"cream","view":"nope","layout":"studio"})", 2},
+            {R"({"floor":"wood","wallpaper":"cream","layout":"nosuch"})", 1},
+        };
+        for (const Case& c : cases) {
+            shown.clear();
+            enter(c.home);
+            ASSERT_TRUE(testing_town::pumpUntil([&] { return shown.size() == 3; }, 20000)) << c.home;
+            EXPECT_EQ(shown[2].x, c.viewAt) << c.home;
+        }
+
+        // The blue wallpaper comes a second late: until then the cream shell stays whole.
+        const ImTextureID cream = shown[1].tex.id;
+        town.control("fault", R"({"path":"/assets/maps/apt-wall-blue.png","delay":1})");
+        homes::onHomeLook(json::parse(R"({"floor":"wood","wallpaper":"blue","view":"park"})"));
+        testing_town::pumpUntil([] { return false; }, 300);
+        ASSERT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[1].tex.id, cream) << "the old walls stay";
+        EXPECT_EQ(shown[2].x, 1) << "the old view stays";
+        ASSERT_TRUE(testing_town::pumpUntil([&] { return shown[1].tex.id != cream; }, 20000));
+        EXPECT_EQ(shown.size(), 3u);
+        EXPECT_EQ(shown[2].x, 2) << "the new view with the new walls";
+    }
+    homes::releaseShell();
+    testing_town::stopNet();
 }

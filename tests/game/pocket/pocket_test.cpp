@@ -4,8 +4,11 @@
 #include <set>
 
 #include "game/pocket/pocket.h"
+#include "interface/find_text.h"
 #include "interface/kit.h"
 #include "interface/widgets.h"
+#include "network/net.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -36,6 +39,48 @@ TEST_F(Pocket, TheCardShowsTheVideoUntilHidden) {
     pocket::playerBar(k.frame(-100, -100, false));
     EXPECT_EQ(pocket::screenRect.w(), 0) << "hidden: no video on screen";
     EXPECT_EQ(pocket::screenRect.h(), 0);
+}
+
+// An empty search asks the directory nothing: neither the Search button nor Enter in the
+// empty field starts a request or shows the waiting note.
+TEST_F(Pocket, AnEmptySearchAsksNothing) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    pocket::open("radio1");
+    ASSERT_TRUE(game::isSheetOpen("pocket"));
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = k.sheetFrame(-100, -100, false);
+    const ImVec2 search = kit::labelCentre(dl, "Search");
+    ASSERT_GE(search.x, 0) << "the Search button shows";
+    const int32_t before = net::inFlight();
+    const auto waiting = [](ImDrawList* list) {
+        return kit::textCentre(list, "\u2026", 0, ui::Regular, ui::u(13)).x >= 0 ||
+               kit::textCentre(list, "\u2026", 0, ui::Regular, ui::u(14)).x >= 0;
+    };
+    k.sheetFrame(search.x, search.y, true);
+    k.sheetFrame(search.x, search.y, false);
+    EXPECT_FALSE(waiting(k.sheetFrame(-100, -100, false)));
+    // The field lies above the button: tap upwards until it takes the typing, then Enter.
+    for (float y = search.y - 20; y > 0 && !ui::typing(); y -= 6) {
+        k.sheetFrame(search.x, y, true);
+        k.sheetFrame(search.x, y, false);
+    }
+    ASSERT_TRUE(ui::typing());
+    // Enter reaches the field through the text input, as in the client's frame.
+    const auto textFrame = [&] {
+        ImDrawList* list = k.frame(-100, -100, false);
+        plat::pumpText();
+        kit::drawSheetLayer(list);
+        return list;
+    };
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, true);
+    textFrame();
+    ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, false);
+    textFrame();
+    EXPECT_FALSE(waiting(textFrame()));
+    EXPECT_EQ(net::inFlight(), before) << "no request";
+    EXPECT_TRUE(game::isSheetOpen("pocket"));
 }
 
 TEST_F(Pocket, DeviceGoods) {

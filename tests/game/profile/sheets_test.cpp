@@ -1,14 +1,16 @@
 // The sheets drawn headless with odd and hostile records: every member of the wrong kind, huge
 // counts and ids, missing documents. Nothing may fail; the emblem grid paints under a drag and
-// a vertical stroke does not scroll; the club page's buttons and removing a friend send their
-// messages.
+// a vertical stroke does not scroll; the card editor keeps what was typed and refuses locked
+// chips; the club page's buttons and removing a friend send their messages.
 #include <algorithm>
 #include <functional>
 #include <set>
 
 #include "game/friends/friends.h"
 #include "interface/colours.h"
+#include "interface/find_text.h"
 #include "interface/kit.h"
+#include "platform/platform.h"
 #include "profile_fixture.h"
 
 namespace {
@@ -182,6 +184,70 @@ TEST_F(ProfileTest, AVerticalStrokeOnTheStartTabPaintsOneColumnAndDoesNotScroll)
     EXPECT_NEAR(painted.y0, grid.y0, 0.5f) << "from the top cell";
     EXPECT_NEAR(painted.y1, grid.y0 + 16 * e, 0.5f) << "to the bottom cell";
     EXPECT_EQ(painted.vertices, 16 * 4) << "the 16 cells of the column";
+}
+
+// The card editor tapped by its labels: a locked banner only toasts, a section's check line
+// hides it, and a second "card" answer leaves typed text and chosen chips alone; Save writes
+// all of it.
+TEST_F(ProfileTest, TheEditorKeepsItsChoicesAndTypedTextAndRefusesLockedChips) {
+    std::string doc = profile_test::kProfile;
+    doc.replace(doc.find(R"("locked":"Locked")"), 17,
+                R"("locked":"Locked","save":"Save card","cancel":"Cancel","status":"Status line",)"
+                R"("statusHint":"What are you up to?","banner":"Banner")");
+    doc.replace(doc.find(R"("name":"Since"})"), 15, R"("name":"Show when I joined"})");
+    data::store("profile", doc);
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 2400;  // the whole editor on screen
+    ImGui::GetIO().DisplaySize = ImVec2(800, 2400);
+    profile::openEditor();
+    const char* answer = R"({"bio":"b","status":"","layout":"classic","banner":"sea",
+        "accent":"green","frame":"round","ribbonsAll":"everyone","show":{},
+        "layouts":[{"id":"classic","name":"Classic"}],
+        "banners":[{"id":"sea","name":"Sea"},{"id":"meadow","name":"Meadow","open":false}]})";
+    game::profile::onCard(parse(answer));
+    game::profile::onProfile(parse(R"({"id":5,"name":"Ann"})"));
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 3; ++i) dl = k.sheetFrame(-100, -100, false);
+    const auto tapLabel = [&](const char* label) {
+        const ImVec2 at = kit::labelCentre(dl, label);
+        ASSERT_GE(at.x, 0) << label;
+        k.sheetFrame(at.x, at.y, true);
+        k.sheetFrame(at.x, at.y, false);
+        dl = k.sheetFrame(-100, -100, false);
+    };
+
+    tapLabel("(locked) Meadow");
+    EXPECT_EQ(lastToast(), "Locked");
+    tapLabel("Show when I joined");
+    // The status field lies under its label: tap it and type.
+    const ImVec2 label = kit::textCentre(dl, "Status line", 0, ui::Medium, ui::u(14));
+    ASSERT_GE(label.x, 0);
+    k.sheetFrame(label.x, label.y + ui::u(40), true);
+    k.sheetFrame(label.x, label.y + ui::u(40), false);
+    k.sheetFrame(-100, -100, false);  // drawn focused
+    ASSERT_TRUE(ui::typing());
+    ImGui::GetIO().AddInputCharactersUTF8("typed");
+    for (int i = 0; i < 2; ++i) {
+        dl = k.frame(-100, -100, false);
+        plat::pumpText();  // typed text reaches the field as in the client's frame
+        kit::drawSheetLayer(dl);
+    }
+
+    // Another answer while the editor is open: it refills nothing.
+    game::profile::onCard(parse(R"({"bio":"other","status":"other","banner":"meadow",
+        "show":{"since":true},"banners":[{"id":"sea","name":"Sea"},{"id":"meadow","name":"Meadow"}]})"));
+    for (int i = 0; i < 2; ++i) dl = k.sheetFrame(-100, -100, false);
+    sent.clear();
+    tapLabel("Save card");
+    ASSERT_FALSE(sent.empty());
+    const json::Value saved = parse(sent[0].c_str());
+    EXPECT_EQ(saved.get("t").str(), "cardSave");
+    EXPECT_EQ(saved.get("bio").str(), "b");
+    EXPECT_EQ(saved.get("status").str(), "typed");
+    EXPECT_EQ(saved.get("banner").str(), "sea") << "the locked banner was not taken";
+    EXPECT_NE(sent[0].find(R"("show":{"since":false})"), std::string::npos) << sent[0];
+    EXPECT_FALSE(profile::editorOpen());
 }
 
 // Every message a sheet sends when tapped anywhere: the sheet is opened afresh before each tap
