@@ -192,6 +192,8 @@ void WebViews::ready(int id, WebViewRecord& view) {
     // Views 0 to 2 are the video screens: their pages stay on the server's origin.
     if (id >= 0 && id <= 2) browser_->keepOrigin(page);
     browser_->navigate(page, view.address);
+    for (const std::string& script : view.scripts) browser_->runScript(page, script);
+    view.scripts.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -231,7 +233,13 @@ void WebViews::shape(int id, const std::vector<float>& polygon) {
 
 void WebViews::script(int id, const std::string& script) {
     const auto it = views_.find(id);
-    if (it != views_.end() && it->second.page) browser_->runScript(it->second.page, script);
+    if (it == views_.end()) return;
+    WebViewRecord& view = it->second;
+    if (view.page) {
+        browser_->runScript(view.page, script);
+    } else if (view.scripts.size() < kMaxWaitingScripts) {
+        view.scripts.push_back(script);  // the page is on its way: it runs them once navigated
+    }
 }
 
 void WebViews::queueMessage(int id, const std::string& text) {

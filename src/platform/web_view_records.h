@@ -65,12 +65,15 @@ struct WebViewRecord {
     WebRect rect;            // (0, 0, 1, 1) until placed
     bool visible = false;
     bool creating = false;   // a page creation is outstanding
+    std::vector<std::string> scripts;  // asked before the page was made; run once it is
     uint32_t generation = 0; // of the latest page creation request, unique in the run
 };
 
 // Page messages kept for the frame loop; past this the oldest is dropped, so a page that posts
 // faster than the frames take its messages cannot grow the queue without end.
 inline constexpr size_t kMaxWebMessages = 1000;
+// Scripts a view keeps while its page is being made; past this the newest is dropped.
+inline constexpr size_t kMaxWaitingScripts = 16;
 
 class WebViews {
 public:
@@ -85,7 +88,7 @@ public:
     void warm();
     void place(int id, float x, float y, float w, float h, bool visible);
     void shape(int id, const std::vector<float>& polygon);  // client pixels
-    void script(int id, const std::string& script);         // dropped without a page
+    void script(int id, const std::string& script);  // kept until the view's page is made
     bool poll(int& id, std::string& text);                  // oldest page message
     void close(int id);
     void closeAll();  // every view, and the environment

@@ -3,7 +3,7 @@ sheet opens; "Scamming" reaches the server with the line and closes the sheet. A
 taps "Citizens online: 1,234", which asks "who"; "Watch" in the side sheet asks to watch Cy, the
 answer shows the watching chip, and its tap stops watching. A shop notice and then a club
 notice put the open count on the Staff button's badge, and a tap on a gold toast opens the staff
-page. A withheld jail place lets the town take taps again after the
+page, which loads with the session's cookie once the privacy page has set it. A withheld jail place lets the town take taps again after the
 darkening gives up."""
 import json
 import os
@@ -46,7 +46,9 @@ with Session() as s:
         "tap %d %d" % SCAMMING, 'until 20 state | "sheet":"",', "game state",
         'game send {"t":"mark","n":2}', until_marker(102), "shot badge.png", "tap %d %d" % TOAST,
         'until 20 state | "panel":13,', "game state",
-        "shot desk.png", "game close", 'game send {"t":"mark","n":3}', until_marker(103),
+        # The staff page proper loads once the privacy page has set the session's cookie.
+        "shot desk.png", 'game send {"t":"mark","n":5}', until_marker(105),
+        "game close", 'game send {"t":"mark","n":3}', until_marker(103),
         "game send " + json.dumps(arrest), 'until 30 state | "fade":1,',
         "tap %d %d" % CHAT_LINE, "game state", "shot dark.png",
         'until 60 state | "fade":0,', "tap %d %d" % CHAT_LINE,
@@ -67,6 +69,12 @@ with Session() as s:
         {"t": "reports", "open": 2, "about": {"kind": "shop", "by": "Bo", "about": "Bits"}},
         {"t": "reports", "open": 3, "about": {"kind": "club", "by": "Bo", "about": "Rooks"}},
         marker(102)]})
+    wait_for(lambda: {"t": "mark", "n": 5} in sent_by(server, "Ann"), 150)
+
+    def staff_page():
+        return [r for r in server.control("requests") if r["path"] == "/staff/"]
+    staff_pages = wait_for(staff_page, 60) or []
+    server.control("queue", {"user": "Ann", "messages": [marker(105)]})
     wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 150)
     server.control("staff", {"withholdJail": True})
     server.control("queue", {"user": "Ann", "messages": [marker(103)]})
@@ -89,6 +97,10 @@ with Session() as s:
           "the report reached the server: %s" % [m for m in mine if m.get("t") == "report"])
     check(server.control("reports")["reports"][:1] ==
           [{"by": "Ann", "id": cy, "reason": "Scamming", "line": LINE}], "the server recorded it")
+    cookies = [v for r in staff_pages for k, v in r["headers"] if k.lower() == "cookie"]
+    check(any("tc_session=" + made["token"] in c for c in cookies),
+          "the toast's tap loads the staff page with the session's cookie: %d loads, %d cookies"
+          % (len(staff_pages), len(cookies)))
     check({"t": "who"} in mine, "the online chip asks who")
     check({"t": "watch", "id": cy} in mine, "Watch asks to watch Cy")
     check({"t": "watch", "id": None} in mine, "the watching chip stops watching")

@@ -368,16 +368,22 @@ TEST_F(WebViewsTest, MessageQueueKeepsTheNewestThousand) {
     EXPECT_EQ(out.back(), std::to_string(posted - 1));
 }
 
-TEST_F(WebViewsTest, ScriptsRunOnlyInAViewWithAPage) {
+// A script asked while the view's page is on its way runs once the page has its address (the
+// browser runs it when that load is done); one for no view goes nowhere.
+TEST_F(WebViewsTest, ScriptsAskedBeforeThePageRunOnceItIsNavigated) {
     views.open(0, "a");
     views.script(0, "x()");  // still creating
     views.script(9, "y()");  // no such view
     EXPECT_EQ(browser->take(), Log{"env"});
     browser->environment(true);
     browser->arrive(1, 4);
-    browser->take();
+    EXPECT_EQ(browser->take(),
+              (Log{"host 1", "page in 1", "place 1 0,0,1,1 hidden", "go 4 a", "script 4 x()"}));
     views.script(0, "z()");
     EXPECT_EQ(browser->take(), Log{"script 4 z()"});
+    views.open(1, "b");
+    for (size_t i = 0; i < kMaxWaitingScripts + 5; ++i) views.script(1, "w()");
+    EXPECT_EQ(views.find(1)->scripts.size(), kMaxWaitingScripts);
 }
 
 TEST_F(WebViewsTest, CloseAllClosesEveryViewInIdOrderAndReleasesTheEnvironment) {

@@ -25,6 +25,8 @@
 #include <cctype>
 #include <deque>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/modules.h"
 #include "platform/web_view_records.h"
@@ -195,6 +197,7 @@ public:
         g_signal_connect(page->view, "context-menu", G_CALLBACK(onContextMenu), nullptr);
         g_signal_connect(page->view, "create", G_CALLBACK(onCreate), nullptr);
         g_signal_connect(page->view, "decide-policy", G_CALLBACK(onDecide), page.get());
+        g_signal_connect(page->view, "load-changed", G_CALLBACK(onLoadChanged), page.get());
         gtk_container_add(GTK_CONTAINER(it->second.window), GTK_WIDGET(page->view));
         gtk_widget_show(GTK_WIDGET(page->view));
 
@@ -210,24 +213,28 @@ public:
     void navigate(Handle handle, const std::string& address) override {
         if (Page* page = find(handle)) {
             if (page->keep) page->origin = originOf(address);
+            page->loading = true;
             webkit_web_view_load_uri(page->view, address.c_str());
         }
     }
 
     void runScript(Handle handle, const std::string& script) override {
-        if (Page* page = find(handle)) {
-            webkit_web_view_evaluate_javascript(page->view, script.data(),
-                                                static_cast<gssize>(script.size()), nullptr,
-                                                nullptr, nullptr, nullptr, nullptr);
+        Page* page = find(handle);
+        if (!page) return;
+        if (!page->loading) {
+            evaluate(*page, script);
+        } else if (page->waiting.size() < 16) {
+            page->waiting.push_back(script);
         }
     }
+
 
     void closePage(Handle handle) override {
         const auto it = pages_.find(handle);
         if (it == pages_.end()) return;
         Page& page = *it->second;
         g_signal_handlers_disconnect_by_data(page.content, &page);
-        g_signal_handlers_disconnect_by_data(page.view, &page);  // "decide-policy"
+        g_signal_handlers_disconnect_by_data(page.view, &page);  // "decide-policy", "load-changed"
         gtk_widget_destroy(GTK_WIDGET(page.view));
         pages_.erase(it);
         flush();
@@ -264,6 +271,10 @@ private:
         std::function<void(const std::string&)> message;
         bool keep = false;   // the top frame stays on `origin`
         std::string origin;  // of the address last navigated to; "" refuses every load
+        // A script asked while the page loads runs in the loaded document, not the one it
+        // leaves (where a cookie would be set for the wrong origin); at most 16 wait.
+        bool loading = false;
+        std::vector<std::string> waiting;
     };
 
     // "scheme://host[:port]" in lower case for http and https addresses, else "".
@@ -281,6 +292,20 @@ private:
         for (char& c : authority) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         if (authority.empty()) return {};
         return scheme + "://" + authority;
+    }
+
+    static void evaluate(Page& page, const std::string& script) {
+        webkit_web_view_evaluate_javascript(page.view, script.data(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+
+    // A finished load (a failed one finishes too) runs the scripts that waited for it.
+    static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* page = static_cast<Page*>(data);
+        if (event != WEBKIT_LOAD_FINISHED) return;
+        page->loading = false;
+        for (const std::string& script : std::exchange(page->waiting, {})) evaluate(*page, script);
     }
 
     // A page that keeps its origin refuses a top-frame load of another scheme or origin (a
