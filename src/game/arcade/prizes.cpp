@@ -166,4 +166,6 @@ void benny() {
     talkTo(b, texts("people.benny.hello"), [] { openPrizes(); });
 }
 
+void setTickets(int32_t count) { state.tickets = count; }
+
 }  // namespace game::arcade

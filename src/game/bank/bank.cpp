@@ -13,6 +13,7 @@
 #include "game/talk/talk.h"
 #include "network/net.h"
 #include "world/sky.h"
+#include "game/bank/plug.h"
 
 namespace game::bank {
 
@@ -51,6 +52,8 @@ void forget() {
     bankRecord = json::Value();
     ++answerCount;  // a send waiting for the last citizen's answer waits no more
 }
+
+bool holdsCitizen() { return bankRecord.kind != json::KindNull; }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Wording

@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/wardrobe/shop.h"
 #include "world/map.h"
+#include "game/business/plug.h"
 
 namespace game::business {
 
@@ -80,6 +81,12 @@ const json::Value& decorThemes() { return data().get("decor").get("themes"); }
 void forget() {
     gBusiness = gJob = gOffers = gShop = gLots = json::Value();
     boardAsks() = BoardAsks{};
+}
+
+bool holdsCitizen() {
+    for (const json::Value* v : {&gBusiness, &gJob, &gOffers, &gShop, &gLots})
+        if (v->kind != json::KindNull) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 
 #include "game/core/helpers.h"
 #include "game/state.h"
-#include "game/hud/later.h"
+#include "game/core/feature.h"
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
@@ -243,7 +243,7 @@ float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
         ui::wrapped(dl, ui::Regular, size, {x, top}, W - (x - area.x0), kText,
                     std::string(padded).append(ui::shown(l.text)));
         if (l.id > 0 && !l.mine && ui::tapped({area.x0, top, area.x0 + W, top + heights[i]}))
-            openReport(l.id, l.name, l.text);
+            if (const auto report = composition().reportLine) report(l.id, l.name, l.text);
     }
     dl->PopClipRect();
     return panel.y0;

@@ -6,23 +6,19 @@
 #include <tuple>
 
 #include "data/json_write.h"
-#include "game/ambient/ambient.h"
-#include "game/arcade/run.h"
 #include "game/chatlog/chatlog.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/overlays.h"
 #include "game/core/toasts.h"
-#include "game/events/events.h"
-#include "game/homes/homes.h"
 #include "game/hud/hud.h"
-#include "game/mail/mail.h"
+#include "game/screens/screens.h"
 #include "game/signin/signin.h"
-#include "game/police/police.h"
-#include "game/profile/profile.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "game/town/pointer.h"
 #include "game/town/town.h"
+#include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
@@ -67,7 +63,9 @@ void drawTown(ImDrawList* dl, float frameSeconds) {
     // One scene a frame: the pointer hit-tests the scene that is drawn. What a tap changes
     // shows in it except the hovered figure (set again below) and, when the tap replaced the
     // place or its citizens, the scene is built anew rather than drawn with stale figures.
-    events::prune(net::serverNow());  // before the scene, which points at events' actors
+    const Composition& features = composition();
+    // Before the scene, which points at what these steps keep (the events' actors).
+    for (TownTick tick : features.beforeScene) tick(net::serverNow(), state.now);
     // The place and its figures as the scene points at them: a change means a new scene.
     const auto figures = [] {
         return std::tuple(state.map.get(), state.people.size(), state.npcs.size(),
@@ -89,7 +87,7 @@ void drawTown(ImDrawList* dl, float frameSeconds) {
     }
     state.renderer.draw(dl, s, frameSeconds);
     watchArrival();
-    tutorial::tick();
+    for (FrameTick tick : features.afterDraw) tick();
     ui::wake();
 }
 
@@ -128,9 +126,10 @@ void backdropLoaded() {
 }
 
 void drawTopLayer(ImDrawList* dl, float frameSeconds) {
-    // The arrest darkening's block goes first so that nothing under it takes a tap, and its
-    // fill last so that it covers every toast, page, talk box and sheet.
-    policeBlock();
+    // A block first so that nothing under it takes a tap (the arrest's darkening), and its fill
+    // last so that it covers every toast, page, talk box and sheet.
+    const Composition& features = composition();
+    for (FrameTick first : features.topFirst) first();
     drawToasts(dl);
     drawPage(dl, state.now);
     talkBox(dl);
@@ -138,7 +137,7 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
         drawPopovers(dl);
         drawOverlays(dl, frameSeconds);
     }
-    policeWake(dl);
+    for (auto last : features.topLast) last(dl);
 }
 
 void runFrame(float width, float height, float frameSeconds) {
@@ -159,13 +158,11 @@ void runFrame(float width, float height, float frameSeconds) {
 
     state.renderer.resize(width, height, plat::uiScale());
     if (state.clientStage == stageTown && state.map) {
-        trenton::tick(state.now);
-        homes::musicTick();
-        business::buildLots();
-        cinema::tick();
-        runTimedSteps(net::serverNow(), state.now);
+        const double t = net::serverNow();
+        for (TownTick tick : composition().townTicks) tick(t, state.now);
+        runTimedSteps(t, state.now);
     }
-    pocket::musicTick();
+    for (FrameTick tick : composition().frameTicks) tick();
 
     ImDrawList* dl = ImGui::GetForegroundDrawList();
     ui::splitLayers(dl);
@@ -173,7 +170,8 @@ void runFrame(float width, float height, float frameSeconds) {
     const int stage = state.clientStage;
     const bool retrying = net::rtStatus() == 3;
     if (stage == stageTown) {
-        if (state.map) policeFrame();
+        if (state.map)
+            for (FrameTick tick : composition().townFrame) tick();
         drawTopLayer(dl, frameSeconds);
         ui::layer(dl, 1);
         if (!talking() && !isPageOpen()) drawHud(dl);
@@ -244,7 +242,6 @@ std::string consoleCommand(const std::string& command) {
         appendBool(m, "token", !state.token.empty());
         appendBool(m, "backdrop", state.backdrop != nullptr);
         json::addNumber(m, "panel", state.panel);
-        appendBool(m, "dark", fadeAlpha(state.fade, state.now) >= 1);  // the arrest's darkness
         // The open named sheet's key, "" when none.
         const std::string key = sheetKey();
         json::addString(m, "sheet", key.rfind("c:", 0) == 0 ? key.substr(2) : "");
@@ -285,47 +282,15 @@ std::string consoleCommand(const std::string& command) {
         for (size_t i = 0; i < state.look.outfit.size(); ++i)
             outfit += (i ? "," : "") + json::quote(state.look.outfit[i]);
         m += ",\"outfit\":[" + outfit + "]";
-        // The open letter ("<id> <caption>", " revealing" while a gift shows what it held) and
-        // how many citizens the server's names answer suggests for the writer's field (asking
-        // nothing itself).
-        std::string letter;
-        const mail::Letter* open = state.panel == panelLetter ? mail::find(mail::model().openLetter)
-                                                              : nullptr;
-        if (open)
-            letter = std::to_string(open->id) + " " + mail::caption(*open) +
-                     (mail::model().view.revealing ? " revealing" : "");
-        json::addString(m, "letter", letter);
-        mail::NamePicker asked = mail::compose().picker;
-        asked.lastAsked = mail::lower(mail::compose().to);
-        const auto names = mail::suggest(asked, mail::compose().to, state.now, {}).citizens;
-        json::addNumber(m, "suggested", static_cast<double>(names.size()));
-        // The open card's id once its record came (0 while it waits), whether the card editor
-        // has its answers, and whether the ribbons and the clubs' listing have come.
-        json::addNumber(m, "card", profile::cardKey().empty()
-                                       ? 0
-                                       : profile::shownCard().get("id").asInt(0));
-        appendBool(m, "cardEdit", profile::editorOpen() &&
-                                      profile::editSource().kind != json::KindNull &&
-                                      profile::shownCard().kind != json::KindNull);
-        appendBool(m, "ribbons", profile::myRibbons().kind == json::KindObject);
-        appendBool(m, "clubs", profile::clubListing().kind == json::KindObject);
-        // The received sky's weather word ("" before the first) and the birds on the ground.
+        // The received sky's weather word ("" before the first), then what the features add.
         json::addString(m, "sky", state.sky.valid ? state.sky.kind : "");
-        const auto& birds = ambient::ambience().birds;
-        json::addNumber(m, "birds", static_cast<double>(std::count_if(
-                                        birds.begin(), birds.end(),
-                                        [](const ambient::GroundBird& b) { return !b.flying; })));
+        for (auto add : composition().stateAnswers) add(m);
         // A request or download is queued or running. Once none is, every answer is handed
         // over at the start of the next frame, before anything is drawn.
         appendBool(m, "busy", net::busy());
-        // The open cabinet's run: 0 idle, 1 start sent, 2 countdown, 3 running, 4 ended, 5 the
-        // server's score shown.
-        json::addNumber(m, "arcade", arcade::cabinet().state);
         // Downloads and calls still on their way, their answers not yet handled: 0 once every
         // picture asked for so far is in.
         json::addNumber(m, "loading", net::inFlight());
-        // The arrest's darkness, 0 to 1 (1: all black); taps are blocked while it is above 0.
-        json::addNumber(m, "fade", std::round(fadeAlpha(state.fade, state.now) * 100) / 100);
         // The talk box's line by its place in the talk (-1 when closed), and whether it is
         // written out whole, so a script's "next" moves on a line rather than finishing it.
         const bool lineOpen = box.open && box.index < box.lines.size();

@@ -17,5 +17,6 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds);
 std::string consoleCommand(const std::string& command);
 void handleMessage(const json::Value& message);  // one received real-time message
 void pollTraffic();  // the backdrop's traffic, every 600 ms before the town
+void backdropLoaded();  // binds the renderer to the backdrop while no place is shown
 
 }  // namespace game

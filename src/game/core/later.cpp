@@ -10,10 +10,5 @@
 
 namespace game {
 
-std::function<void(const std::string& item)> boughtHook;
-
-namespace arcade {
-void setTickets(int32_t count) { state.tickets = count; }
-}
 
 }

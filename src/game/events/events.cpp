@@ -7,6 +7,7 @@
 
 #include "data/catalogue.h"
 #include "data/look.h"
+#include "game/events/plug.h"
 
 namespace game::events {
 
@@ -186,5 +187,7 @@ void reset(world::Map* map, const json::Value& events, int32_t myId) {
 }
 void prune(double t) { prune(model(), t); }
 world::Person* actorFor(double t, int32_t id) { return actorFor(model(), t, id); }
+void forget() { petStates() = PetStates{}; }
+bool holdsCitizen() { return !petStates().trails.empty(); }
 
 }  // namespace game::events

@@ -16,6 +16,7 @@
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "game/friends/plug.h"
 
 namespace game::friends {
 
@@ -243,6 +244,11 @@ void forget() {
     friendList = json::Value();
     incomingList = json::Value();
     outgoingList = json::Value();
+}
+
+bool holdsCitizen() {
+    return friendList.kind != json::KindNull || incomingList.kind != json::KindNull ||
+           outgoingList.kind != json::KindNull;
 }
 
 }  // namespace game::friends

@@ -13,6 +13,7 @@
 #include "interface/volumes.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
+#include "game/homes/plug.h"
 
 namespace game::homes {
 
@@ -130,5 +131,7 @@ void signOut() {
     onMusic(json::Value());  // no bar or stream carried over to the next citizen
     applyRadio();            // the home's radio stops now, not at the next frame in town
 }
+
+bool holdsCitizen() { return gInventory.kind != json::KindNull || musicOn(); }
 
 }  // namespace game::homes

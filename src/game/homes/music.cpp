@@ -27,6 +27,7 @@
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "platform/platform.h"
+#include "game/homes/plug.h"
 
 namespace game::homes {
 
@@ -95,6 +96,8 @@ void onMusic(const json::Value& music) {
     // The listen file is read only once some music asks for it.
     setRadioStream(0, gMusic.kind == json::KindNull ? std::string() : roomStream(gMusic, readListen()));
 }
+
+bool musicOn() { return gMusic.kind != json::KindNull; }
 
 bool musicClosed() {
     const json::Value& home = current();

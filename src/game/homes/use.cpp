@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "data/json_write.h"
-#include "game/arcade/home.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
 #include "game/core/later.h"
 #include "game/core/toasts.h"
@@ -54,18 +54,11 @@ bool musicFlag(const json::Value& entry) {
 void use(const Item& piece) {
     const json::Value* entry = decor::findFurniture(piece.item);
     if (!entry) return;
-    // An arcade piece: an empty list offers every game.
-    if (const std::vector<std::string>* games = arcade::gamesForPiece(piece.item)) {
-        walkThen(piece, [list = *games] { arcade::pickAtHome(list); });
-        return;
-    }
+    // A game piece (an arcade cabinet, a board or pool table): the feature that plays it.
     const int32_t id = piece.id;
-    if (boards::isTablePiece(piece.item)) {
-        walkThen(piece, [id] { boards::useAtHome(id); });
-        return;
-    }
-    if (pool::isTablePiece(piece.item)) {
-        walkThen(piece, [id] { pool::useAtHome(id); });
+    for (const PieceGame& game : composition().pieceGames) {
+        if (!game.is(piece.item)) continue;
+        walkThen(piece, [game, item = piece.item, id] { game.play(item, id); });
         return;
     }
     if (entry->get("use").str() == "counter" && isShop()) {
@@ -142,8 +135,9 @@ const Item* pieceAt(float px, float py, const std::function<bool(const Item&)>& 
 bool usable(const Item& piece) {
     const json::Value* entry = decor::findFurniture(piece.item);
     if (!entry) return false;
-    return arcade::gamesForPiece(piece.item) != nullptr || boards::isTablePiece(piece.item) ||
-           pool::isTablePiece(piece.item) || musicFlag(*entry) ||
+    for (const PieceGame& game : composition().pieceGames)
+        if (game.is(piece.item)) return true;
+    return musicFlag(*entry) ||
            entry->get("seats").kind != json::KindNull || entry->get("light").kind != json::KindNull ||
            (entry->get("use").str() == "counter" && isShop());
 }

@@ -12,8 +12,7 @@
 #include "game/chatlog/chatlog.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
-#include "game/staff/staff.h"
+#include "game/core/feature.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "imgui.h"
@@ -108,36 +107,18 @@ void hudRegister() {
     lists.top.clear();
     lists.bottom.clear();
     const double t = net::serverNow();
+    const Composition& features = composition();
     if (reached("post")) {
         hudAction("Wave", [] { townAct("wave"); }, 4);
-        hudAction(park::sitLabel(), [] { sitStep(); }, 4);
-        if (jobs::atLibrarySeat())
-            hudAction("Read a story", [] { townSend(R"({"t":"work","kind":"story"})"); }, 0);
-        fishing::hud(t);
-        hoops::hud(t);
-        park::hud();
+        hudAction(features.sitLabel ? features.sitLabel() : "Sit", [] { sitStep(); }, 4);
+        for (auto register_ : features.hudActions) register_(t);
         const world::Person* mine = me();
         const bool snowy = state.map && (state.map->name == "riverpark-winter" ||
                                          (state.sky.hasGround && state.sky.snow >= 0.3f));
         if (state.map && state.map->kind == "town" && mine && !mine->sit && snowy)
             hudAction("Snow angel", [] { townAct("angel"); }, 4);
     }
-    jobs::hud();
-    trenton::hud();
-    arcade::hudTickets();
-    train::hudChips(t);
-    pool::hud();
-    cinema::hud();
-    homes::hud();
-    if (state.online) {
-        std::function<void()> who;
-        if (state.admin) who = askWho;
-        hudChip("Citizens online: " + thousands(*state.online), who,
-                ui::fade(ui::panel, 0.92f), kDarkText);
-    }
-    if (state.watchingId != 0)
-        hudChip("Watching " + state.watchingName + "  \u00b7  Stop",
-                stopWatching, ui::rgb(0x5865f2, 230), ui::white);
+    for (auto register_ : features.hudPieces) register_(t);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -152,15 +133,13 @@ std::vector<HudButton> hudButtonRow() {
                    }, 0});
     row.push_back({"\u2212", [] { state.renderer.zoomBy(-1); }, 0});
     row.push_back({"+", [] { state.renderer.zoomBy(1); }, 0});
-    if (state.staff) row.push_back({"Staff", [] { openStaffDesk(); }, state.openReports});
+    const auto add = [&row](std::span<const HudButtonPiece> pieces) {
+        for (const HudButtonPiece& b : pieces)
+            if (b.shown()) row.push_back({b.label, b.open, b.badge ? b.badge() : 0});
+    };
+    add(composition().leadButtons);
     for (const HudButton& b : lists.buttons) row.push_back(b);
-    if (pets::haveAny() || reached("safety")) row.push_back({"Pets", [] { pets::panel(); }, 0});
-    if (bag::wornBag()) row.push_back({"Bag", [] { bag::open(); }, 0});
-    if (reached("post")) {
-        row.push_back({"Clothes", [] { openShop(true, false, nullptr); }, 0});
-        row.push_back({"Friends", [] { friends::panel(); }, friends::pending()});
-        row.push_back({"Mail", [] { goPost("box"); }, state.unread});
-    }
+    add(composition().buttons);
     return row;
 }
 
@@ -327,10 +306,8 @@ ui::Rect drawClockChip(ImDrawList* dl, bool narrow, const ui::Rect& card, float 
 
 std::string placeText() {
     const std::string& id = state.map->name;
-    if (id == "theater") {
-        const std::string n = std::to_string(cinema::roomNumber());
-        return text("maps.theater") + " \u00b7 " + fill(text("cinema.title"), {{"n", n}});
-    }
+    if (const auto title = composition().placeTitle)
+        if (std::string named = title(id); !named.empty()) return named;
     const std::string t = text(("maps." + id).c_str());
     return t.empty() ? state.map->docName.empty() ? id : state.map->docName : t;
 }
@@ -354,7 +331,8 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
         y += 32 * s;
     }
     const float jailX = narrow ? (clock.x0 + clock.x1) / 2 : W / 2;
-    if (jailChip(dl, jailX, y)) {
+    const auto jailChip = composition().jailChip;
+    if (jailChip && jailChip(dl, jailX, y)) {
         openPanel(panelJail, nullptr);
         y += 34 * s;
     } else if (state.jail) {
@@ -404,7 +382,9 @@ void drawButtonRow(ImDrawList* dl, float leftLimit, float m, float top, float W)
             y += 52 * s;
         }
         float shift = 0;
-        if (b.label == "Staff") shift = wiggle(lastStaffNotice()) * s;
+        for (const auto& pieces : {composition().leadButtons, composition().buttons})
+            for (const HudButtonPiece& p : pieces)
+                if (p.noticedAt && b.label == p.label) shift = wiggle(p.noticedAt()) * s;
         const ui::Rect r{x - w + shift, y, x + shift, y + 44 * s};
         ui::shadow(dl, r, 22 * s, 5);
         const bool iconOnly = plus || minus || mail;
@@ -496,8 +476,7 @@ void drawHud(ImDrawList* dl) {
         if (p.draw) p.draw(dl, r);
         y = r.y0 - 8 * s;
     }
-    pocket::playerBar(dl);
-    homes::musicBar(dl);
+    for (auto bar : composition().bars) bar(dl);
 }
 
 }  // namespace game

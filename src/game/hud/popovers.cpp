@@ -4,11 +4,9 @@
 #include <cmath>
 
 #include "game/core/helpers.h"
-#include "game/core/later.h"
+#include "game/core/feature.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/signin/signin.h"
-#include "game/staff/staff.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "imgui.h"
@@ -23,15 +21,8 @@ namespace game {
 
 std::vector<MenuEntry> menuEntries() {
     std::vector<MenuEntry> rows;
-    if (state.staff) {
-        rows.push_back({"Change your look", [] { openCreator(true); }});
-        rows.push_back({state.unseen ? "Be seen again" : "Go unseen", toggleGhost});
-    }
-    rows.push_back({"My card", [] { profile::openId(state.myId); }});
-    rows.push_back({"Ribbon Book", [] { profile::openBook(); }});
-    rows.push_back({"Clubs", [] { profile::clubs(-1); }});
-    rows.push_back({"How to play", [] { howTo(); }});
-    rows.push_back({"City rules", [] { openRules(false); }});
+    for (const MenuPiece& piece : composition().menu)
+        if (!piece.shown || piece.shown()) rows.push_back({piece.label(), piece.open});
     rows.push_back({"Privacy & account", [] { privacy::open(); }});
     rows.push_back({"Sign out", [] { signOut(); }});
     return rows;

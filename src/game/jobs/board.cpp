@@ -13,6 +13,7 @@
 #include "game/town/walk.h"
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
+#include "game/jobs/plug.h"
 
 namespace game::jobs {
 
@@ -68,6 +69,8 @@ void forget() {
     board = json::Value();
     sheetOpen = false;  // the sign-out drops the open panel without its close callback
 }
+
+bool holdsCitizen() { return held.has_value() || board.kind != json::KindNull || sheetOpen; }
 
 // ---------------------------------------------------------------------------------------------
 // The board's content

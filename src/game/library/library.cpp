@@ -6,6 +6,7 @@
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/town/walk.h"
+#include "game/library/plug.h"
 
 namespace game::library {
 
@@ -57,6 +58,10 @@ void forget() {
     page = 0;
     answering = false;
     answers.clear();
+}
+
+bool holdsCitizen() {
+    return shelf.kind != json::KindNull || page != 0 || answering || !answers.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "game/town/walk.h"
 #include "interface/panels.h"
 #include "world/sky.h"
+#include "game/mail/plug.h"
 
 namespace game {
 
@@ -353,7 +354,23 @@ void signOut() {
     answer = NamesAnswer{};
 }
 
+bool holdsCitizen() {
+    return !model().letters.empty() || !model().blocked.empty() || model().openLetter != 0 ||
+           state.posting;
+}
+
 void open() { townSend(R"({"t":"mailbox"})"); }
+
+void onNewMail(const json::Value& m) {
+    state.unread = m.get("unread").asInt(0);
+    state.lastNewMail = state.now;
+    if (state.map && state.map->name == "post" &&
+        (state.panel == panelMailbox || state.panel == panelLetter)) {
+        open();
+    } else if (reached("post")) {
+        toast(fill(game::text("mail.newMail"), {{"from", m.get("from").str()}}), 0, 4500);
+    }
+}
 
 std::optional<bool> guideGift() {
     const Letter* last = nullptr;

@@ -9,6 +9,7 @@
 #include "game/core/toasts.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
+#include "game/pets/plug.h"
 
 namespace game::pets {
 
@@ -117,6 +118,11 @@ void forget() {
     petsList = json::Value();
     maxPets = kDefaultMaxPets;
     reset();
+}
+
+bool holdsCitizen() {
+    return petsList.kind != json::KindNull || maxPets != kDefaultMaxPets || !walkers.empty() ||
+           !homeRoutes.empty() || !acts.empty() || !hits.empty();
 }
 
 void onPetAct(const json::Value& msg) {

@@ -18,6 +18,7 @@
 #include "world/loader.h"
 #include "world/numbers.h"
 #include "world/textures.h"
+#include "game/placed/plug.h"
 
 namespace game::placed {
 
@@ -294,6 +295,8 @@ const json::Value& framesOf(const Thing& t, const json::Value& def) {
 }
 
 void forget() { onEnter(nullptr, json::Value::null()); }
+
+bool holdsCitizen() { return L.map != nullptr; }
 
 void onEnter(world::Map* map, const json::Value& msg) {
     // Props of the last room point into its pages: clear them where that map is still drawn.

@@ -16,6 +16,7 @@
 #include "game/talk/talk.h"
 #include "world/map.h"
 #include "world/person.h"
+#include "game/places/plug.h"
 
 namespace game::places {
 
@@ -118,6 +119,12 @@ void forget() {
     quizAnswers.clear();
     quizResult = json::Value();
     quizResultText.clear();
+}
+
+bool holdsCitizen() {
+    return !current.empty() || placeState.kind != json::KindNull ||
+           bookState.kind != json::KindNull || quizStarted || !quizAsked.empty() ||
+           !quizAnswers.empty() || quizResult.kind != json::KindNull || !quizResultText.empty();
 }
 
 bool keeper(world::Person& figure) {

@@ -19,6 +19,7 @@
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "platform/platform.h"
+#include "game/pocket/plug.h"
 
 namespace game::pocket {
 
@@ -198,6 +199,8 @@ void turnOff() {
     screenRect = {};
     setRadioStream(1, "");
 }
+
+bool holdsCitizen() { return !device.empty() || music.kind != json::KindNull; }
 
 void onGoods(const json::Value& materials) {
     if (device.empty()) return;

@@ -23,6 +23,7 @@
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "world/map.h"
+#include "game/police/plug.h"
 
 namespace game {
 
@@ -354,10 +355,38 @@ void policeWake(ImDrawList* dl) {
     ui::wake();
 }
 
+void policeEnter(const json::Value& m) {
+    const json::Value& jail = m.get("jail");
+    if (jail.kind == json::KindObject && net::serverNow() < jail.get("until").num(0)) {
+        state.jail = Jail{jail.get("until").num(0), jail.get("why").get("rule").asInt(0),
+                          jail.get("why").get("name").str()};
+        events::model().jailAt.reset();
+        if (state.fade.on) {
+            state.fade.on = false;
+            state.fade.wakeAt = state.now;
+        }
+        state.fade.jailPanelAt = state.now + 2400;
+    } else {
+        // No sentence here: a jail deadline already due is stale and would darken this place.
+        auto& jailAt = events::model().jailAt;
+        if (jailAt && net::serverNow() >= *jailAt - 300) jailAt.reset();
+        state.jail.reset();
+        state.fade.on = false;
+        state.fade.since = 0;
+        state.fade.wakeAt = 0;
+    }
+}
+
 void forgetPolice() {
     events::model().jailAt.reset();
     state.fade = Fade{};
     state.jail.reset();
+}
+
+bool policeHoldsCitizen() {
+    const Fade& f = state.fade;
+    return events::model().jailAt.has_value() || f.on || f.since != 0 || f.wakeAt != 0 ||
+           f.jailPanelAt != 0 || state.jail.has_value();
 }
 
 }  // namespace game

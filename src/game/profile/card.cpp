@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "interface/sheet_widgets.h"
 #include "world/person.h"
+#include "game/profile/plug.h"
 
 namespace game::profile {
 
@@ -223,6 +224,12 @@ void forget() {
     myClubs() = json::Value();
     clubListing() = json::Value();
     shownClub() = json::Value();
+}
+
+bool holdsCitizen() {
+    for (const json::Value* v : {&card, &source, &myRibbons(), &myClubs(), &clubListing(), &shownClub()})
+        if (v->kind != json::KindNull) return true;
+    return !openKeyText.empty() || editing;
 }
 
 }  // namespace game::profile

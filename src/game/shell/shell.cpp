@@ -2,10 +2,9 @@
 // driver, shutdown and the automation console.
 #include "game/shell/shell.h"
 
-#include "game/ambient/ambient.h"
+#include "game/core/feature.h"
 #include "game/core/frame.h"
-#include "game/homes/homes.h"
-#include "game/core/later.h"
+#include "game/screens/screens.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "platform/platform.h"
@@ -26,8 +25,7 @@ void shutdown() {
     closeScreens();
     plat::mediaStop();
     state.renderer.releaseTextures();
-    ambient::release();
-    homes::releasePictures();
+    for (FrameTick release : composition().shutdown) release();
     world::clearSheetCache();
     if (state.map) state.map->releaseTextures();
     if (state.backdrop) state.backdrop->releaseTextures();

@@ -3,19 +3,16 @@
 #include <algorithm>
 
 #include "data/json_write.h"
-#include "game/bank/bank.h"
+#include "game/chatlog/chatlog.h"
+#include "game/core/feature.h"
+#include "game/core/frame.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
-#include "game/events/events.h"
-#include "game/homes/homes.h"
-#include "game/mail/mail.h"
-#include "game/placed/placed.h"
+#include "game/screens/screens.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
-#include "game/police/police.h"
-#include "game/staff/staff.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
 #include "imgui.h"
@@ -285,7 +282,9 @@ void endSession(const std::string& reason) {
     session::remove(sessionFile());
     authError = reason;
     state.clientStage = stageSignIn;
-    placed::forget();  // before the map goes: the room layers point into it
+    // Every feature forgets the citizen, before the map goes: the room layers point into it.
+    for (const Feature& f : composition().features)
+        if (f.forget) f.forget();
     state.map.reset();
     state.people.clear();
     state.npcs.clear();
@@ -300,26 +299,10 @@ void endSession(const std::string& reason) {
     state.token.clear();
     forgetWallet();
     state.bankCoins = state.bankTb = 0;  // the money card's bank row is this citizen's
-    jobs::forget();
-    business::forget();
-    pets::forget();
-    events::petStates() = events::PetStates{};  // no trail runs on from the last citizen's figures
-    trenton::forget();
-    places::forget();
-    library::forget();
-    trade::forget();
-    pocket::turnOff();
-    friends::forget();
-    mail::signOut();
-    profile::forget();
-    bank::forget();  // the next citizen never sees these balances, names and notes
-    forgetPolice();
-    forgetStaff();
     boughtHook = nullptr;  // a stale hook would swallow the next citizen's purchase toast
     closePage();
     closePopups();
     chatClear();
-    homes::signOut();
     resetTalk();  // its continuation does not run
     closeScreens();
     setRadioStream(0, "");

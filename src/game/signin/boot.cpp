@@ -7,8 +7,8 @@
 #include "data/catalogue.h"
 #include "data/json.h"
 #include "data/registry.h"
-#include "game/core/later.h"
-#include "game/homes/decor.h"
+#include "game/core/feature.h"
+#include "game/core/frame.h"
 #include "game/session/store.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -77,7 +77,7 @@ void documents(uint64_t run) {
                 const std::string_view text(reinterpret_cast<const char*>(bytes.data()),
                                             bytes.size());
                 data::store(name, text);
-                if (name == "home") decor::setCatalogue(text);
+                for (auto loaded : composition().documentLoaded) loaded(name, text);
             } else {
                 count->failed = true;
             }

@@ -12,6 +12,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "game/staff/plug.h"
 
 namespace game {
 
@@ -198,5 +199,7 @@ void forgetStaff() {
     inboxLink.clear();
     noticeAt = 0;
 }
+
+bool staffHoldsCitizen() { return !inboxLink.empty() || noticeAt != 0; }
 
 }  // namespace game

@@ -1,6 +1,6 @@
 // The tour's chapters: start() throws the pending steps away and queues the one chapter that
 // belongs to the citizen's stage in the current place; the script state below carries the
-// progress that must outlive a change of place (for the whole run; sign-out keeps it).
+// progress that must outlive a change of place (until sign-out).
 //   [SECTION] Script state and the features the tour drives
 //   [SECTION] Helpers          providers of lines and cells
 //   [SECTION] First chapters   closet, store, city hall, post office, safety walk
@@ -18,6 +18,7 @@
 #include "game/town/walk.h"
 #include "world/path.h"
 #include "world/person.h"
+#include "game/tour/plug.h"
 
 namespace game::tutorial {
 
@@ -58,6 +59,19 @@ void resetScript() {
     script = Script{};
     clearPetActed();
     features() = defaults();
+}
+
+void forget() {
+    script = Script{};
+    clearPetActed();
+    resetSteps();
+}
+
+bool holdsCitizen() {
+    const Script& s = script;
+    return !s.postPhase.empty() || !s.homePhase.empty() || s.signedFlag || s.cardPostedFlag ||
+           s.mayorMet || s.chamberedFlag || s.postThanked || s.welcomeShown || petActedSet() ||
+           queuedSteps() > 0 || backgroundSteps() > 0;
 }
 
 void setSigned() { script.signedFlag = true; }

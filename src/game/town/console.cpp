@@ -10,9 +10,11 @@
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/homes/living.h"
+#include "game/core/feature.h"
+#include "game/screens/screens.h"
+#include "game/town/walk.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "game/town/town.h"
 #include "interface/pages.h"
 #include "interface/panels.h"
@@ -139,7 +141,8 @@ std::string simCheck(const std::string& input, const std::string& output) {
     std::ofstream out(output, std::ios::binary | std::ios::trunc);
     size_t n = 0;
     for (const json::Value& c : cases.items()) {
-        out << (c.get("kind").str() == "pool" ? pool::simCheck(c) : arcade::simCheck(c)) << "\n";
+        const auto check = composition().simCheck;
+        out << (check ? check(c) : std::string("no game")) << "\n";
         ++n;
     }
     return "checked " + std::to_string(n);
@@ -150,20 +153,8 @@ std::string townCommand(const std::string& line) {
     std::string verb, word;
     in >> verb >> word;
     if (!state.map || !me()) return "not in town";
-    if (verb == "card") {
-        if (word.empty() || word == "me") profile::openId(state.myId);
-        else if (word.size() >= 4 && word.rfind("npc:", 0) == 0) profile::openNpc(word.substr(4));
-        else profile::openId(std::max(typedNumber(word), 0));
-        return "card";
-    }
-    if (verb == "ribbons") {
-        profile::openBook();
-        return "ribbons";
-    }
-    if (verb == "clubs") {
-        profile::clubs(typedNumber(word));
-        return "clubs";
-    }
+    for (const ConsoleAnswer& a : composition().console)
+        if (verb == a.verb) return a.answer(line, word);
     if (verb == "video") {
         std::string out;
         for (int slot = 0; slot < 3; ++slot) {
@@ -216,17 +207,6 @@ std::string townCommand(const std::string& line) {
         closeSheet();
         closePage();
         return "closed";
-    }
-    if (verb == "decor") {  // decorate mode, the held piece (-1: none) and the home's look
-        const std::optional<homes::Held>& held = homes::held();
-        std::string m;
-        json::addRaw(m, "on", homes::decorateOn() ? "true" : "false");
-        json::addNumber(m, "held", held ? held->id : -1);
-        json::addRaw(m, "at", held ? "[" + std::to_string(held->x) + "," + std::to_string(held->y) + "]" : "null");
-        json::addRaw(m, "ok", held && held->ok ? "true" : "false");
-        json::addNumber(m, "selected", homes::selectedPiece());
-        json::addString(m, "wallpaper", homes::current().get("wallpaper").str());
-        return json::wrapObject(m);
     }
     return "say what? state, door <id>, spot <id>, cell <i> <j>, npc <id>, say <text>, "
            "send <json>, next, close, decor";

@@ -13,14 +13,13 @@
 
 #include "data/catalogue.h"
 #include "data/look.h"
+#include "game/chatlog/chatlog.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/events/events.h"
-#include "game/homes/homes.h"
-#include "game/placed/placed.h"
+#include "game/core/feature.h"
 #include "game/core/toasts.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/town/rows.h"
 #include "game/town/town.h"
 #include "network/net.h"
 #include "world/sky.h"
@@ -45,6 +44,12 @@ double serverNowOfDispatch = 0;  // the server clock, read once per dispatch
 
 world::Person* figure(const json::Value& m) { return person(i32(m, "id")); }
 
+}  // namespace
+
+std::function<void(const std::string& item)> boughtHook;
+
+namespace rows {
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Inline rows
 // ---------------------------------------------------------------------------------------------
@@ -66,7 +71,7 @@ void onWelcome(const json::Value& m) {
     state.guise = str(you, "guise");
     state.owned.clear();
     for (const json::Value& o : you.get("owned").items()) state.owned.insert(o.str());
-    arcade::setTickets(i32(you, "tickets"));
+    state.tickets = i32(you, "tickets");
     state.unread = i32(you, "mail");
     state.openReports = i32(you, "reports");
     state.unseen = false;
@@ -95,11 +100,6 @@ void onBankBalances(const json::Value& m) {
     noteWallet();
 }
 
-void onBankRow(const json::Value& m) {
-    bank::onBank(m);
-    onBankBalances(m);
-}
-
 void onTraffic(const json::Value& m) {
     if (!state.map) return;
     if (m.get("map").str("central") != state.map->name) return;
@@ -114,8 +114,7 @@ void onRideOn(const json::Value& m) {
 }
 
 void onReports(const json::Value& m) {
-    state.openReports = i32(m, "open");
-    if (m.get("about").kind != json::KindNull) onStaffNotice(m.get("about"));
+    state.openReports = i32(m, "open");  // the staff tools show the notice "about" names
 }
 
 void onJail(const json::Value& m) {
@@ -183,11 +182,6 @@ void onAct(const json::Value& m) {
         p->setCell(p->cellAt(sn));
         p->sit = true;
         p->facing = m.get("dir").str("dr");
-        if (p->id == state.myId && business::shopType() == "barber" && state.panel == panelNone &&
-            state.map) {
-            const world::Seat* seat = state.map->cellInfo(p->cell);
-            if (seat && seat->kind == "barber") business::chair();
-        }
     } else if (a == "stand") {
         p->sit = false;
     }
@@ -224,22 +218,10 @@ void onBought(const json::Value& m) {
 }
 
 void onStage(const json::Value& m) {
-    state.tourStage = str(m, "stage");
-    tutorial::start();
+    state.tourStage = str(m, "stage");  // the tour rebuilds its chapter from it
 }
 
 void onSky(const json::Value& m) { state.sky = sky::parse(m); }
-
-void onNewMail(const json::Value& m) {
-    state.unread = i32(m, "unread");
-    state.lastNewMail = state.now;
-    if (state.map && state.map->name == "post" &&
-        (state.panel == panelMailbox || state.panel == panelLetter)) {
-        mail::open();
-    } else if (reached("post")) {
-        toast(fill(text("mail.newMail"), {{"from", str(m, "from")}}), 0, 4500);
-    }
-}
 
 void onMailCount(const json::Value& m) { state.unread = i32(m, "unread"); }
 void onOnline(const json::Value& m) { state.online = i32(m, "n"); }
@@ -268,135 +250,11 @@ void onNotice(const json::Value& m) {
 }
 
 void onKicked(const json::Value& m);
-void loadThenEnter(const json::Value& m);
+void onMap(const json::Value& m);
 
-// ---------------------------------------------------------------------------------------------
-// [SECTION] Table
-// ---------------------------------------------------------------------------------------------
+}  // namespace rows
 
-struct Row {
-    std::string_view type;
-    Handler apply;
-};
-
-const Row table[] = {
-    {"welcome", onWelcome},
-    {"map", loadThenEnter},
-    {"chatlog", [](const json::Value& m) { onChatlog(str(m, "place"), m.get("lines"), state.myId); }},
-    {"join", onJoin},
-    {"pets", pets::onPets},
-    {"pet", onPet},
-    {"petAct", pets::onPetAct},
-    {"homePets", homes::onHomePets},
-    {"adopted", pets::onAdopted},
-    {"jobBoard", jobs::onBoard},
-    {"job", jobs::onJob},
-    {"jobSpots", jobs::onSpots},
-    {"jobSpot", jobs::onSpot},
-    {"paid", jobs::onPaid},
-    {"working", jobs::onWorking},
-    {"story", jobs::onStory},
-    {"dogs", onDogs},
-    {"dogsOut", [](const json::Value& m) { jobs::onDogsOut(m.get("out")); }},
-    {"business", business::onBusiness},
-    {"shop", business::onShop},
-    {"bank", onBankRow},
-    {"account", onBankBalances},
-    {"traffic", onTraffic},
-    {"rideOn", onRideOn},
-    {"hand", gear::onHand},
-    {"handFx", gear::onHandFx},
-    {"place", places::onPlace},
-    {"placeQuiz", places::onQuiz},
-    {"placeBook", places::onBook},
-    {"fishing", fishing::onFishing},
-    {"fishBite", fishing::onBite},
-    {"caught", fishing::onCaught},
-    {"fishStop", fishing::onStop},
-    {"fishSold", fishing::onSold},
-    {"shot", hoops::onShot},
-    {"pool", pool::onTable},
-    {"poolShot", pool::onShot},
-    {"poolAim", pool::onAim},
-    {"board", boards::onBoard},
-    {"arcadeGo", arcade::onGo},
-    {"arcadeScore", arcade::onScore},
-    {"arcadeBoard", arcade::onBoard},
-    {"tickets", [](const json::Value& m) { arcade::setTickets(i32(m, "n")); }},
-    {"sled", park::onSled},
-    {"train", [](const json::Value& m) { train::onTrain(m.get("train")); }},
-    {"announce", train::onAnnounce},
-    {"trainTicket", train::onTicket},
-    {"escort", train::onEscort},
-    {"theater", cinema::onTheater},
-    {"prized", arcade::onPrized},
-    {"lots", business::onLots},
-    {"profile", profile::onProfile},
-    {"card", profile::onCard},
-    {"ribbons", profile::onRibbons},
-    {"ribbonEarned", profile::onRibbonEarned},
-    {"ribbonRank", profile::onRibbonRank},
-    {"clubRibbon", profile::onClubRibbon},
-    {"clubMine", profile::onClubMine},
-    {"clubList", profile::onClubList},
-    {"clubPage", profile::onClubPage},
-    {"friends", friends::onFriends},
-    {"reports", onReports},
-    {"friend", friends::onFriend},
-    {"friendAsked", friends::onAsked},
-    {"tradeAsked", trade::onAsked},
-    {"trade", trade::onTrade},
-    {"tradeDone", trade::onDone},
-    {"tradeClosed", trade::onClosed},
-    {"event", [](const json::Value& m) { events::add(m.get("ev"), state.myId); }},
-    {"ticket", onTicket},
-    {"jail", onJail},
-    {"leave", onLeave},
-    {"path", onPath},
-    {"chat", onChat},
-    {"act", onAct},
-    {"placed", placed::onPlaced},
-    {"npcs", placed::onNpcs},
-    {"entrances", placed::onEntrances},
-    {"terrain", placed::onTerrain},
-    {"library", library::onLibrary},
-    {"libBook", library::onBook},
-    {"libResult", library::onResult},
-    {"angels", onAngels},
-    {"journal", trenton::onJournal},
-    {"look", onLook},
-    {"wallet", onWallet},
-    {"owned", onOwned},
-    {"bought", onBought},
-    {"stage", onStage},
-    {"sky", onSky},
-    {"newMail", onNewMail},
-    {"mailCount", onMailCount},
-    {"mail", onMail},
-    {"sent", mail::onSent},
-    {"unwrapped", mail::onUnwrapped},
-    {"discarded", mail::onDiscarded},
-    {"names", mail::onNames},
-    {"online", onOnline},
-    {"ghost", onGhost},
-    {"unseen", onUnseen},
-    {"who", whoPanel},
-    {"watching", onWatching},
-    {"mailPrefs", onMailPrefs},
-    {"furni", homes::onFurni},
-    {"homeLook", homes::onHomeLook},
-    {"music", [](const json::Value& m) { homes::onMusic(m.get("music")); }},
-    {"inventory",
-     [](const json::Value& m) {
-         homes::onInventory(m);
-         pocket::onGoods(m.get("materials"));
-     }},
-    {"pocket", pocket::onPocket},
-    {"crafted", homes::onCrafted},
-    {"upstairs", homes::onUpstairs},
-    {"notice", onNotice},
-    {"kicked", onKicked},
-};
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Hold and replay
@@ -438,7 +296,9 @@ void onMapLoaded(const json::Value& message, std::shared_ptr<world::Map> map) {
     }
 }
 
-void loadThenEnter(const json::Value& m) {
+}  // namespace
+
+void rows::onMap(const json::Value& m) {
     holding = true;
     state.clientStage = stageConnect;
     const uint64_t run = ++loadRun;
@@ -450,9 +310,7 @@ void loadThenEnter(const json::Value& m) {
 }
 
 // The end of the session is never held; ending it forgets the load and the held messages.
-void onKicked(const json::Value& m) { endSession(str(m, "reason")); }
-
-}  // namespace
+void rows::onKicked(const json::Value& m) { endSession(str(m, "reason")); }
 
 void onEvent(const json::Value& message) {
     const std::string& t = message.get("t").str();
@@ -460,7 +318,7 @@ void onEvent(const json::Value& message) {
         held.push_back(message);
         return;
     }
-    for (const Row& row : table) {
+    for (const MessageRow& row : composition().messages) {
         if (row.type.size() != t.size() || row.type != t) continue;
         serverNowOfDispatch = net::serverNow();
         row.apply(message);
@@ -471,7 +329,7 @@ void onEvent(const json::Value& message) {
 const std::vector<std::string_view>& messageTypes() {
     static const std::vector<std::string_view> types = [] {
         std::vector<std::string_view> out;
-        for (const Row& row : table) out.push_back(row.type);
+        for (const MessageRow& row : composition().messages) out.push_back(row.type);
         return out;
     }();
     return types;

@@ -1,13 +1,11 @@
 // Entering a town: the "map" message and its loaded map replace the whole place in the game
-// state, the features take the place from the same message, and the frame shows the town.
+// state, the composed features take the place from the same message, and the frame shows the
+// town.
 #include "data/catalogue.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/events/events.h"
-#include "game/homes/homes.h"
-#include "game/mail/mail.h"
-#include "game/placed/placed.h"
+#include "game/core/feature.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
 #include "interface/pages.h"
@@ -94,30 +92,17 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     state.extras.clear();
     state.angels = m.get("angels");
 
-    pets::reset();
-    jobs::reset();
-    mail::forget();
     boughtHook = nullptr;  // the shop's close callback that empties it is dropped here
-    events::reset(raw, m.get("events"), state.myId);
+    const std::span<const Feature> features = composition().features;
+    for (const Feature& f : features)
+        if (f.leave) f.leave(*raw, m);
 
     for (const json::Value& p : m.get("players").items())
         state.people.insert_or_assign(p.get("id").asInt(0), world::Person::fromJson(p, raw));
     state.people.insert_or_assign(state.myId, ownFigure(m.get("you"), raw));
 
-    homes::enter(*raw, m.get("home"));
-    placed::onEnter(raw, m);
-    business::onInstance(raw, m);
-    fishing::enter(raw, m);
-    hoops::enter();
-    pool::enter(raw, m);
-    boards::enter(m);
-    cinema::enter(raw, m);
-    park::enter(raw, m);
-    train::enter(raw, m);
-    trenton::enter(raw, m);
-    gear::enter();
-    trade::enter();
-    places::enter(raw);
+    for (const Feature& f : features)
+        if (f.enter) f.enter(*raw, m);
 
     // Server-driven traffic left from an earlier visit is dropped before the new roster.
     raw->serverDriven = false;
@@ -129,29 +114,8 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     state.panel = panelNone;
     state.panelClose = nullptr;
 
-    const json::Value& jail = m.get("jail");
-    if (jail.kind == json::KindObject && net::serverNow() < jail.get("until").num(0)) {
-        state.jail = Jail{jail.get("until").num(0), jail.get("why").get("rule").asInt(0),
-                          jail.get("why").get("name").str()};
-        events::model().jailAt.reset();
-        if (state.fade.on) {
-            state.fade.on = false;
-            state.fade.wakeAt = state.now;
-        }
-        state.fade.jailPanelAt = state.now + 2400;
-    } else {
-        // No sentence here: a jail deadline already due is stale and would darken this place.
-        auto& jailAt = events::model().jailAt;
-        if (jailAt && net::serverNow() >= *jailAt - 300) jailAt.reset();
-        state.jail.reset();
-        state.fade.on = false;
-        state.fade.since = 0;
-        state.fade.wakeAt = 0;
-    }
-
-    tutorial::start();
-    if (m.get("home").get("choose").flag(false) && state.tourStage != "home")
-        homes::pickLayout(nullptr);
+    for (const Feature& f : features)
+        if (f.entered) f.entered(*raw, m);
 }
 
 }  // namespace game

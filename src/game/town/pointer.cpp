@@ -4,11 +4,8 @@
 #include <cstdlib>
 
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/events/events.h"
-#include "game/placed/placed.h"
+#include "game/core/feature.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/town.h"
@@ -27,22 +24,6 @@ constexpr float kFrontHeight = 96;
 
 int manhattan(world::Cell a, world::Cell b) {
     return std::abs(a.col - b.col) + std::abs(a.row - b.row);
-}
-
-// A figure under the pointer: true when the tap was taken. Citizens have the server's ids
-// above 0, also when disguised as a townsperson; the map's townsfolk have keys and ids below 0.
-bool tapFigure(world::Person& figure) {
-    if (!figure.npc || figure.id > 0) {
-        profile::openId(figure.id);
-        return true;
-    }
-    if (figure.npcId.empty()) return false;  // a room or event figure: the world below takes it
-    if (tapTownsperson(figure)) return true;
-    if (reached("done") && profile::hasCharacter(figure.npcId)) {
-        profile::openNpc(figure.npcId);
-        return true;
-    }
-    return false;
 }
 
 }  // namespace
@@ -80,8 +61,9 @@ std::optional<WalkChoice> walkChoice(float x, float y) {
     const world::Cell cell = map.screenToCell(x, y);
     const world::Grid& grid = map.walkGrid(state.tourStage, ridingInTown());
     const bool walkable = grid.walkable(cell.col, cell.row);
-    if (const std::optional<world::Cell> target = placed::hitTest(x, y, cell, walkable))
-        return WalkChoice{*target, false};
+    if (const auto hit = composition().walkTarget)
+        if (const std::optional<world::Cell> target = hit(x, y, cell, walkable))
+            return WalkChoice{*target, false};
     if (walkable) return WalkChoice{cell, map.cellInfo(cell) != nullptr};
     if (const std::optional<world::Cell> door = doorUnder(x, y)) return WalkChoice{*door, false};
     for (int r = 0; r <= 3; ++r) {
@@ -109,34 +91,20 @@ void townPointer(render::Scene& scene) {
         const world::Person* under = r.personAt(scene, px, py);
         state.hovered = under ? std::optional<int32_t>(under->id) : std::nullopt;
         // A held piece stays put while the pointer is over the HUD (the decorate bar's buttons).
-        if (homes::decorating() && !ui::blocked()) homes::dragTo(mx, my);
+        for (auto hover : composition().hover) hover(mx, my);
     }
     if (ui::input.wheel > 0) r.zoomBy(1);
     if (ui::input.wheel < 0) r.zoomBy(-1);
 
     if (talking() || !ui::tappedAnywhere()) return;
-    const double t = net::serverNow();
-    if (events::actorFor(t, state.myId)) {
-        toast(text("police.inside"), 0, 3200);
-        return;
-    }
-    if (train::escortingMe(t)) return;
-    if (homes::decorating()) {
-        homes::placeHere(mx, my);
-        return;
-    }
-    if (pool::atTable() && pool::clickWorld(mx, my)) return;
+    const Composition& features = composition();
+    const WorldTap tap{mx, my, px, py, net::serverNow()};
+    for (TapHook taken : features.tapsFirst)
+        if (taken(tap)) return;
     if (world::Person* figure = r.personAt(scene, px, py))
-        if (tapFigure(*figure)) return;
-    if (train::hitTrain(mx, my)) {
-        if (const world::Door* door = state.map->door("train"); door && !door->cells.empty()) {
-            walkTo(door->cells.front(), false);
-            return;
-        }
-    }
-    if (pets::at(mx, my, px, py) || cinema::click(mx, my) || pool::clickWorld(mx, my) ||
-        jobs::click(mx, my) || business::sweepAt(mx, my) || homes::useAt(mx, my))
-        return;
+        if (features.figureTap && features.figureTap(*figure)) return;
+    for (TapHook taken : features.worldTaps)
+        if (taken(tap)) return;
     if (const std::optional<WalkChoice> choice = walkChoice(mx, my))
         walkTo(choice->cell, choice->sit);
 }

@@ -3,11 +3,8 @@
 #include <set>
 
 #include "data/catalogue.h"
-#include "game/ambient/ambient.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/events/events.h"
-#include "game/placed/placed.h"
+#include "game/core/feature.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "network/net.h"
@@ -15,8 +12,7 @@
 namespace game {
 
 void runTimedSteps(double t, double now) {
-    train::runSteps(t);
-    jobs::paceStory(t, now);
+    for (TownTick step : composition().timedSteps) step(t, now);
 }
 
 render::Scene scene(bool backdrop) {
@@ -40,9 +36,9 @@ render::Scene scene(bool backdrop) {
             if (p.id == *state.hovered) s.hovered = &p;
     s.angels = &state.angels;
 
-    // Citizens a timed event plays are drawn once, as the event's actor.
-    events::Model& ev = events::model();
-    const std::set<int32_t> busy = events::busyIds(ev, t);
+    // Citizens a feature draws itself this frame (a timed event's actors) are drawn once.
+    const Composition& features = composition();
+    const std::set<int32_t> busy = features.sceneHidden ? features.sceneHidden(t) : std::set<int32_t>{};
     std::set<std::string> disguises;
     for (const auto& [id, p] : state.people)
         if (!p.npcId.empty()) disguises.insert(p.npcId);
@@ -53,59 +49,25 @@ render::Scene scene(bool backdrop) {
     for (world::Person& p : state.npcs)
         if (!disguises.count(p.npcId)) s.people.push_back(&p);
     for (world::Person& p : state.extras) s.people.push_back(&p);
-    for (world::Person* p : events::visibleActors(ev, t, state.now)) s.people.push_back(p);
+    if (features.sceneActors) features.sceneActors(s, t);
     if (state.guide) s.people.push_back(&*state.guide);
-    if (world::Person* actor = events::actorFor(ev, t, state.myId)) s.me = actor;
+    if (features.sceneEvents) features.sceneEvents(s, t);
 
-    s.eventCars = events::carPics(ev, t, state.cars.get());
-    const world::SheetFile* sheet = state.eventsSheet.get();
-    const json::Value* sheetDoc = sheet ? &sheet->doc : nullptr;
-    addPics(events::catPics(ev, t, state.now, sheetDoc), sheet, s);
+    for (ScenePass pass : features.scenePasses) pass(s.pics, s.people, t, state.now);
 
-    // Pets trail the guide and the tour's figures whose townsfolk entry has one.
-    events::Followed followed;
-    if (state.guide)
-        if (auto d = data::npcs.find("didev"); d != data::npcs.end() && !d->second.pet.empty())
-            followed.push_back({&*state.guide, d->second.pet});
-    for (const world::Person& p : state.extras)
-        if (auto e = data::npcs.find(p.npcId); e != data::npcs.end() && !e->second.pet.empty())
-            followed.push_back({&p, e->second.pet});
-    // Ghost pets show while one of the map's pet owners is about.
-    bool ownerHere = false;
-    if (s.map)
-        for (const json::Value& pet : s.map->doc.get("pets").items())
-            if (!pet.get("owner").str().empty() && findByName(pet.get("owner").str())) {
-                ownerHere = true;
-                break;
-            }
-    addPics(events::petPics(events::petStates(), followed, s.map, sheetDoc, state.sky, ownerHere, t,
-                            state.now),
-            sheet, s);
-
-    pets::simulate(s.pics, t, state.now, s.people);
-    jobs::pics(s.pics, t, state.now);
-    business::pics(s.pics, t, state.now);
-    pool::addBallSprites(s.pics, t, state.now);
-    park::scene(s.pics, t);
-    train::drawTrain(s.pics, t);
-    ambient::drawBirds(s.pics, t, state.now);
-    placed::seatProps(s.pics, s.people, t);
-
+    // The features' drawing passes, one scene hook each: the renderer forgets its blend and
+    // sampler state after every hook, since a pass may switch either.
     using render::Renderer;
     using render::Scene;
-    s.groundHooks.push_back(
-        [](ImDrawList* dl, Renderer& r, Scene& sc, float) { placed::drawLayer(dl, r, sc); });
-    s.groundHooks.push_back([](ImDrawList* dl, Renderer& r, Scene& sc, float) {
-        train::drawWindows(dl, r, sc);
-        cinema::drawScreen(dl, r, sc);
-    });
-    s.figureHooks.push_back(
-        [](ImDrawList* dl, Renderer& r, Scene& sc, float dt) { ambient::update(dl, r, sc, dt); });
-    s.overlayHooks.push_back([](ImDrawList* dl, Renderer& r, Scene& sc, float) {
-        for (DrawHook hook : {fishing::draw, hoops::draw, pool::draw, train::drawSmoke,
-                              ambient::drawFireflies, trenton::draw, gear::draw, places::draw})
-            hook(dl, r, sc);
-    });
+    const auto add = [](std::vector<render::Hook>& to, std::span<const DrawPass> passes) {
+        for (DrawPass pass : passes)
+            to.push_back([pass](ImDrawList* dl, Renderer& r, Scene& sc, float) {
+                for (DrawHook hook : pass) hook(dl, r, sc);
+            });
+    };
+    add(s.groundHooks, features.groundPasses);
+    for (FrameHook hook : features.figureHooks) s.figureHooks.push_back(hook);
+    add(s.overlayHooks, features.overlayPasses);
     return s;
 }
 

@@ -4,8 +4,8 @@
 //   [SECTION] Facing
 //   [SECTION] Walking       walkTo, the way round through the map's own doors, arrival watch
 //   [SECTION] Goal cells    walkableOnly, guidePath
-//   [SECTION] Arrival       spotCell, arrive and its table of places
-//   [SECTION] Townsfolk     tapTownsperson and its table of keys
+//   [SECTION] Arrival       spotCell, arrive (the composed features route it by place and spot)
+//   [SECTION] Townsfolk     tapTownsperson (the composed features answer it)
 #include "game/town/walk.h"
 
 #include <cmath>
@@ -14,8 +14,7 @@
 #include "data/json_write.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
-#include "game/placed/placed.h"
+#include "game/core/feature.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/panels.h"
@@ -44,7 +43,6 @@ bool inCells(const std::vector<world::Cell>& cells, world::Cell c) {
     return false;
 }
 
-bool startsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
 
 // When the goal is cut off, a door of the map that leads back into the same map may join the
 // two parts: the nearest door cell from which the door's spawn reaches the goal.
@@ -264,68 +262,10 @@ world::Cell spotCell(const std::string& id, std::optional<world::Cell> reference
     return best ? *best : ref;
 }
 
-namespace {
-
-// One row of the place table: the map and spot it matches, and what the arrival does there
-// (nothing when its condition fails).
-struct Place {
-    const char* map;
-    const char* spot;
-    void (*effect)(const world::Spot&);
-};
-
-bool mapIsRiverpark(const std::string& name) {
-    return name.size() >= 9 && startsWith(name, "riverpark");
-}
-
-const Place kPlaces[] = {
-    {"apartments", "desk", [](const world::Spot&) { if (reached("done")) homes::dottie(); }},
-    {"petstore", "counter", [](const world::Spot&) { if (state.tourStage != "pets") pets::counter(); }},
-    {"central", "jobs",
-     [](const world::Spot&) {
-         if (reached("jobs") && state.tourStage != "jobs") jobs::openBoard(false, nullptr);
-     }},
-    {"library", "desk", [](const world::Spot&) { jobs::ruth(); }},
-    {"chamber", "desk", [](const world::Spot&) { business::chamber(); }},
-    {"shop", "counter", [](const world::Spot&) { business::openPanel(); }},
-    {"bank", "teller", [](const world::Spot&) { if (state.tourStage != "bank") bank::tony(); }},
-    {"market", "fish", [](const world::Spot&) { fishing::marisol(); }},
-    {"arcade", "prizes", [](const world::Spot&) { arcade::benny(); }},
-    {"cinema", "concession", [](const world::Spot&) { cinema::rosa(); }},
-    {"riverpark*", "rental", [](const world::Spot&) { park::mo(); }},
-    {"depot", "tickets", [](const world::Spot&) { train::window(); }},
-    {"diner", "bar", [](const world::Spot&) { train::pearl(); }},
-    {"halifax-station", "callbox", [](const world::Spot&) { train::callbox(); }},
-    {"mayor", "pc", [](const world::Spot&) { staffPage(text("mayor.computer"), ""); }},
-    {"arcade", "cab-*", [](const world::Spot& s) { arcade::open(s.id.substr(4), ""); }},
-    {"arcade", "skee-*", [](const world::Spot&) { arcade::open("skee", ""); }},
-    {"hardware", "counter", [](const world::Spot&) { homes::ken(); }},
-};
-
-bool matches(const char* pattern, const std::string& value) {
-    const std::string p = pattern;
-    if (p == "riverpark*") return mapIsRiverpark(value);
-    if (!p.empty() && p.back() == '*') return startsWith(value, p.substr(0, p.size() - 1).c_str());
-    return p == value;
-}
-
-// By the spot's id alone, on any map the table does not take.
-void arriveAnywhere(const world::Spot& spot) {
-    const std::string& id = spot.id;
-    if (id == "boxes") return goPost("box");
-    if (id == "desk" || id == "mailbox") return goPost("write");
-    if (id == "wrap") return goPost("wrap");
-    if (id == "counter") return counter();
-    if (trenton::arrived(spot)) return;
-    const std::string key = "spots." + id;
-    const json::Value& said = dataAt(key.c_str());
-    if (said.kind == json::KindString) toast(said.text, 0, 4500);
-}
-
-}  // namespace
-
 void arrive(world::Cell cell) {
-    if (jobs::arrived(cell) || homes::clickShopCell(cell)) return;
+    const Composition& features = composition();
+    for (auto taken : features.cellArrivals)
+        if (taken(cell)) return;
     if (!state.map) return;
     world::Map& map = *state.map;
     if (state.pendingSit && *state.pendingSit == cell && map.cellInfo(cell)) {
@@ -336,92 +276,17 @@ void arrive(world::Cell cell) {
     const world::Spot* found = map.spotAt(cell);
     if (!found || panelOpen() || talking()) return;
     const world::Spot spot = *found;  // the features below may rebuild the map's records
-    if (places::talk(spot)) return;
-
-    if (spot.id == "shop") {
-        if (state.tourStage == "store") {
-            walkableOnly({});
-            openShop(false, true, nullptr);
-        } else if (reached("post")) {
-            openShop(false, false, nullptr);
-        }
-        return;
-    }
-    if (spot.id == "rules") {
-        const bool tour = state.tourStage == "cityhall";
-        if (tour) walkableOnly({});
-        openRules(tour);
-        return;
-    }
-    for (const Place& p : kPlaces) {
-        if (!matches(p.map, map.name) || !matches(p.spot, spot.id)) continue;
-        p.effect(spot);
-        return;
-    }
-    if (map.name == "hardware" && homes::workbench(spot.id) != -1) return;
-    arriveAnywhere(spot);
+    // The features route the arrival by the place and the spot.
+    if (features.spotArrival) features.spotArrival(map, spot);
 }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Townsfolk
 // ---------------------------------------------------------------------------------------------
 
-namespace {
-
-void walkToSpot(const std::string& id, std::optional<world::Cell> from = {}) {
-    walkTo(spotCell(id, from), false);
-}
-
-// One row of the townsfolk table: the key, its condition (none: always) and its effect.
-struct Keeper {
-    const char* key;
-    bool (*when)();
-    void (*effect)(world::Person&);
-};
-
-const Keeper kKeepers[] = {
-    {"mabel", [] { return reached("post"); }, [](world::Person&) { walkToSpot("counter"); }},
-    {"ken", nullptr, [](world::Person&) { walkToSpot("counter"); }},
-    {"oriel", [] { return reached("store"); },
-     [](world::Person& p) { walkToSpot("shop", p.cellAt(net::serverNow())); }},
-    {"dottie", [] { return reached("done"); }, [](world::Person&) { walkToSpot("desk"); }},
-    {"pike", [] { return state.jail.has_value(); },
-     [](world::Person& p) {
-         talkTo(&p, fillAll(texts("police.pike"), {{"name", state.name}}), nullptr);
-     }},
-    {"rodod", nullptr, [](world::Person&) { walkToSpot("counter"); }},
-    {"ruth", nullptr, [](world::Person&) { walkToSpot("desk"); }},
-    {"whitaker", nullptr, [](world::Person&) { walkToSpot("desk"); }},
-    {"tony", [] { return reached("bank"); }, [](world::Person&) { walkToSpot("teller"); }},
-    {"grady", nullptr, [](world::Person&) { bank::officers("grady"); }},
-    {"lane", nullptr, [](world::Person&) { bank::officers("lane"); }},
-    {"marisol", nullptr, [](world::Person&) { walkToSpot("fish"); }},
-    {"gus", nullptr, [](world::Person&) { fishing::gus(); }},
-    {"coach", nullptr, [](world::Person&) { hoops::coach(); }},
-    {"benny", nullptr, [](world::Person&) { walkToSpot("prizes"); }},
-    {"rosa", nullptr, [](world::Person&) { walkToSpot("concession"); }},
-    {"mo", nullptr, [](world::Person&) { walkToSpot("rental"); }},
-    {"johnny", [] { return state.map && state.map->name == "depot"; },
-     [](world::Person&) { walkToSpot("tickets"); }},
-    {"johnny", [] { return state.map && state.map->name == "diner"; },
-     [](world::Person&) { train::johnnyAboard(); }},
-    {"pearl", nullptr, [](world::Person&) { walkToSpot("bar"); }},
-};
-
-}  // namespace
-
 bool tapTownsperson(world::Person& figure) {
-    if (!figure.lines.empty()) {
-        talkTo(&figure, {placed::nextLine(figure)}, nullptr);
-        return true;
-    }
-    if (places::keeper(figure)) return true;
-    for (const Keeper& k : kKeepers) {
-        if (figure.npcId != k.key || (k.when && !k.when())) continue;
-        k.effect(figure);
-        return true;
-    }
-    return false;
+    const Composition& features = composition();
+    return features.townsperson && features.townsperson(figure);
 }
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "interface/input.h"
 #include "interface/sheet_widgets.h"
 #include "world/person.h"
+#include "game/trade/plug.h"
 
 namespace game::trade {
 
@@ -158,6 +159,8 @@ void forget() {
     answerBy = 0;
     myOffer = Offer{};
 }
+
+bool holdsCitizen() { return current.kind != json::KindNull || sendAt != 0 || answerBy != 0; }
 
 std::string intsJson(const std::vector<int32_t>& ids) {
     std::string out = "[";

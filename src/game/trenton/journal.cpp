@@ -15,6 +15,7 @@
 #include "game/trenton/trenton.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "game/trenton/plug.h"
 
 namespace game::trenton {
 
@@ -92,6 +93,8 @@ void forget() {
     j.found.clear();
     j.total = 0;
 }
+
+bool holdsCitizen() { return !journal().found.empty() || journal().total != 0; }
 
 const json::Value& doc() { return data::doc("trenton"); }
 

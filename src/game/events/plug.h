@@ -1,0 +1,10 @@
+// What the events folder offers the shell beyond its own header: the parts of the feature that
+// src/game/features.cpp composes (see game/core/feature.h).
+#pragma once
+
+namespace game::events {
+
+void forget();        // sign-out: no pet trail runs on from the last citizen's figures
+bool holdsCitizen();  // still holds state of a signed-in citizen (forget drops it all)
+
+}  // namespace game::events

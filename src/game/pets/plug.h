@@ -1,0 +1,9 @@
+// What the pets folder offers the shell beyond its own header: the parts of the feature that
+// src/game/features.cpp composes (see game/core/feature.h).
+#pragma once
+
+namespace game::pets {
+
+bool holdsCitizen();  // still holds state of a signed-in citizen (forget drops it all)
+
+}  // namespace game::pets
