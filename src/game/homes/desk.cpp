@@ -55,6 +55,9 @@ void sendVisit(const std::string& to) {
 }
 
 void onUpstairs(const json::Value& message) {
+    // The panel belongs to the building's stairs: an offer that reaches the player anywhere else
+    // (a home, another map, before the map has loaded) opens nothing.
+    if (!state.map || state.map->name != "apartments") return;
     auto name = std::make_shared<ui::Field>(ui::Field{"", false, 1, 16});
     const std::string title = upstairsTitle(message);
     SheetOptions o;

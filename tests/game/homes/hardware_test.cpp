@@ -10,6 +10,7 @@
 #include "interface/find_text.h"
 #include "interface/kit.h"
 #include "interface/panels.h"
+#include "world/map.h"
 
 namespace homes = game::homes;
 namespace decor = game::decor;
@@ -235,9 +236,12 @@ TEST_F(Hardware, PanelsDrawOddDataWithoutFailing) {
         frames(12);
         game::closeSheet();
     }
+    game::state.map = std::make_shared<world::Map>();
+    game::state.map->name = "apartments";  // the panel opens at the building's stairs only
     homes::onUpstairs(json::parse(R"({"home": {"floor": [1, 2]}})"));
     frames(4);
     game::closeSheet();
+    game::state.map.reset();
     SUCCEED();
 }
 

@@ -715,4 +715,18 @@ TEST_F(Living, UpstairsOffersHomeThenANeighbour) {
     data::gameDoc = json::Value();
 }
 
+// The stairs of the apartment building offer the panel; the same offer anywhere else (a home,
+// another map, no map yet) opens nothing.
+TEST_F(Living, UpstairsOpensOnlyInTheApartmentBuilding) {
+    struct Case { const char* map; bool opens; };
+    for (const Case& c : {Case{"apt", false}, Case{"central", false}, Case{"", false},
+                          Case{"apartments", true}}) {
+        if (*c.map) room(c.map);
+        else game::state.map.reset();
+        homes::onUpstairs(json::parse(R"({"home": 12})"));
+        EXPECT_EQ(game::isSheetOpen("upstairs"), c.opens) << c.map;
+        game::closeSheet();
+    }
+}
+
 }  // namespace
