@@ -100,8 +100,11 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     boughtHook = nullptr;  // the shop's close callback that empties it is dropped here
     events::reset(raw, m.get("events"), state.myId);
 
-    for (const json::Value& p : m.get("players").items())
+    const auto& players = m.get("players").items();
+    for (size_t i = 0; i < players.size() && i < world::kMaxFiguresPerMessage; ++i) {
+        const json::Value& p = players[i];
         state.people.insert_or_assign(p.get("id").asInt(0), world::Person::fromJson(p, raw));
+    }
     state.people.insert_or_assign(state.myId, ownFigure(m.get("you"), raw));
 
     homes::enter(*raw, m.get("home"));
