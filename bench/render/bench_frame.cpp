@@ -1,6 +1,8 @@
 // CPU time and draw commands of one town frame: the fixture town (its chunk pictures, atlas,
 // props, street lights and traffic loops) at night in rain with puddles, 100 figures walking
 // around the player and labels over the townsfolk, against the same frame with no figures.
+// Then 3,000 joined figures each in a look of its own, from their first frame on (the worst
+// frame, the sheets kept and the resident size), beside the same crowd in 20 looks.
 // Then the same busy town with the town ambience in three steady states (a partly cloudy
 // summer day, an autumn day, a summer night), each beside the frame with the ambience off.
 // Last the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
@@ -9,6 +11,8 @@
 // sent to a GPU.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -24,6 +28,7 @@
 #include "render/render.h"
 #include "support/headless_gui.h"
 #include "world/path.h"
+#include "world/sheets.h"
 #include "world/textures.h"
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -109,7 +114,9 @@ struct Town {
     }
 
     // n figures walking between pavement cells within 24 cells of (40, 40); the first is "me".
-    void walkers(int n, double now) {
+    // Their looks are painted before the frames, unless each is distinct (as after a crowd of
+    // joins): the frames then paint them.
+    void walkers(int n, double now, bool distinct = false) {
         people.clear();
         people.reserve(n);
         std::mt19937 rng(7);
@@ -130,6 +137,7 @@ struct Town {
             look.skin = i % 5;
             look.hairColour = i % 4;
             look.sex = i % 2 ? "female" : "male";
+            if (distinct) look.outfit[data::SlotHat] = "hat-" + std::to_string(i);
             p.setLook(look);
             const world::Cell from = open();
             p.setCell(from);
@@ -137,8 +145,19 @@ struct Town {
             if (path.size() > 1) p.setPath(path, now, now, world::kMsPerCell);
             people.push_back(std::move(p));
         }
+        if (!distinct)
+            while (world::paintSheets(64) > 0) {
+            }
     }
 };
+
+// The process's resident size, MB.
+double residentMb() {
+    std::ifstream statm("/proc/self/statm");
+    double pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
 
 Town& town() {
     static Town t;
@@ -187,7 +206,8 @@ void layTerrain(Town& t, bool on) {
                                                    cells + "], \"pts\": [" + pts + "]}}"));
 }
 
-void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1) {
+void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1,
+           bool distinct = false) {
     Gui gui;
     Town& t = town();
     // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain.
@@ -195,7 +215,7 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     const std::optional<world::HeightField> heights = t.map->heightField;
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
-    t.walkers(figures, start);
+    t.walkers(figures, start, distinct);
     t.sky.kind = ambience.weather;
     t.sky.wet = ambience.season ? 0.0f : 0.8f;
     render::Scene scene;
@@ -245,7 +265,9 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     // A draw command is due where the texture changes or a blend or sampler switch comes
     // between two draws; any other command is one the frame could have saved.
     double commands = 0, textureChanges = 0, switches = 0, due = 0, frames = 0, shown = 0;
+    double worst = 0;
     for (auto _ : state) {
+        const auto began = std::chrono::steady_clock::now();
         ImGui::NewFrame();
         ImDrawList* dl = ImGui::GetForegroundDrawList();
         drawAmbience(dl, now);
@@ -273,7 +295,12 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
         ++frames;
         ImGui::EndFrame();
         now += 1000.0 / 60;
+        worst = std::max(worst, std::chrono::duration<double, std::milli>(
+                                    std::chrono::steady_clock::now() - began).count());
     }
+    state.counters["worst_ms"] = worst;
+    state.counters["sheets"] = static_cast<double>(world::sheetCacheSize());
+    state.counters["resident_mb"] = residentMb();
     state.counters["draw_cmds"] = commands / frames;
     state.counters["tex_changes"] = textureChanges / frames;
     state.counters["cmds_per_change"] = due > 0 ? commands / due : 0;
@@ -301,6 +328,12 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
 void BM_BusyFrame(benchmark::State& state) { frame(state, 100); }
 void BM_EmptyFrame(benchmark::State& state) { frame(state, 0); }
 
+// 3,000 citizens joined, each in a look of their own, over their first frames (which paint the
+// sheets a few a frame) and on; beside the same crowd in the 20 looks of the busy frame. Goal:
+// the worst frame and the resident size stay near the crowd of few looks.
+void BM_JoinedDistinctLooks(benchmark::State& s) { frame(s, 3000, {}, -1, true); }
+void BM_JoinedFewLooks(benchmark::State& s) { frame(s, 3000); }
+
 // The ambience in its steady states, each beside the same busy frame with the hooks off.
 constexpr Ambience kSummerDay{"summer", "partly", 12};
 constexpr Ambience kAutumnDay{"autumn", "partly", 12};
@@ -320,6 +353,8 @@ void BM_NoTerrainFrame(benchmark::State& s) { frame(s, 100, {}, 0); }
 
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JoinedDistinctLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JoinedFewLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayNoAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutumnDayAmbience)->Unit(benchmark::kMicrosecond);

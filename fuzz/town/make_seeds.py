@@ -118,6 +118,13 @@ def hostile_seeds():
         ("ribbons", [ribbons]),
         ("pets", [{"t": "petAct", "pet": "p%d" % i, "a": "pet"} for i in range(60)]),
         ("card", [{"t": "profile", "id": 8, "name": BIG, "bio": BIG}]),
+        ("looks", [{"t": "join", "p": {"id": 100, "name": "Big", "cell": [17, 23],
+                                       "look": {"hair": BIG, "skin": 1e30, "height": -5,
+                                                "outfit": {"hat": BIG}}}}] +
+                  [{"t": "join", "p": {"id": 101 + i, "name": "C%d" % i, "cell": [16, 20 + i % 5],
+                                       "look": {"skin": i % 6, "hairColour": i % 5,
+                                                "outfit": {"hat": "hat-%d" % i}}}}
+                   for i in range(63)]),
     ]
 
 

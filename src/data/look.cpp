@@ -1,16 +1,27 @@
 // Looks: defaults, the JSON forms in both directions and the picture-cache key.
 #include "data/look.h"
 
+#include "data/catalogue.h"
 #include "data/json_write.h"
 
 namespace data {
 
 namespace {
 
-// A number member replaces the default (truncated, saturated); any other kind keeps it.
-void readInt(const json::Value& v, const char* key, int& field) {
-    field = v.get(key).asInt(field);
+// Colours index the catalogue's lists; before the catalogue is read they are bounded by this.
+constexpr size_t kMaxColours = 64;
+// The figure painter draws five heights and five weights, and vitiligo patterns 1 to 4.
+constexpr size_t kShapes = 5;
+
+// A number member (truncated, saturated) that indexes its table replaces the default; any other
+// number names nothing and keeps it, as does any other kind. The painter draws every index past
+// a colour list as the default, so such looks share one cache key instead of one each.
+void readIndex(const json::Value& v, const char* key, int& field, size_t tableSize) {
+    const int n = v.get(key).asInt(-1);
+    if (n >= 0 && size_t(n) < tableSize) field = n;
 }
+
+size_t colours(const std::vector<Named>& list) { return list.empty() ? kMaxColours : list.size(); }
 
 // Ids of styles and clothes are short: a longer text names nothing and would only make the
 // look's cache key (and every picture cache keyed by it) as long as itself.
@@ -41,12 +52,12 @@ Look lookFromJson(const json::Value& v) {
     Look look = defaultHair(sex.kind == json::KindString && sex.text == "female" ? "female"
                                                                                  : "male");
     if (v.kind == json::KindNull) return look;
-    readInt(v, "height", look.height);
-    readInt(v, "weight", look.weight);
-    readInt(v, "skin", look.skin);
-    readInt(v, "vitiligo", look.vitiligo);
-    readInt(v, "hairColour", look.hairColour);
-    readInt(v, "eyes", look.eyes);
+    readIndex(v, "height", look.height, kShapes);
+    readIndex(v, "weight", look.weight, kShapes);
+    readIndex(v, "skin", look.skin, colours(skins));
+    readIndex(v, "vitiligo", look.vitiligo, kShapes);
+    readIndex(v, "hairColour", look.hairColour, colours(hairColours));
+    readIndex(v, "eyes", look.eyes, colours(eyes));
     readText(v, "hair", look.hair);
     readText(v, "facial", look.facial);
     readText(v, "tights", look.tights);

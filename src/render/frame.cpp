@@ -113,6 +113,7 @@ void Renderer::draw(ImDrawList* dl, Scene& scene, float dt) {
     fadedGroups_.clear();
 
     ui::fill(dl, ui::rect(0, 0, width, height), indoor ? kIndoorBackground : kTownBackground, 0);
+    world::paintSheets(world::kSheetsPerFrame);
     buildItems(scene);
     chooseCamera(scene, dt);
     const float z = static_cast<float>(zoom);
@@ -200,7 +201,7 @@ void Renderer::buildItems(Scene& scene) {
     const double now = scene.now, clock = scene.frameClock;
     for (world::Person* p : scene.people) {
         if (!p || !p->sheet) continue;
-        const world::Sheet& sh = *p->sheet;
+        const world::Sheet& sh = world::drawnSheet(p->sheet.get());
         Item it;
         it.kind = ItemPerson;
         it.person = p;
@@ -392,8 +393,8 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
     const float z = static_cast<float>(zoom);
     if (it.lying) {
         pixelated(dl, true);
-        drawLying(dl, *it.person->sheet, it.pose, it.anchor[0] * z + camX, it.anchor[1] * z + camY,
-                  z, it.alpha);
+        drawLying(dl, world::drawnSheet(it.person->sheet.get()), it.pose, it.anchor[0] * z + camX,
+                  it.anchor[1] * z + camY, z, it.alpha);
         if (it.person == scene.me || it.person->seeThrough) silhouettes_.push_back(&it);
         return;
     }
@@ -499,7 +500,7 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
 void Renderer::drawSilhouettes(ImDrawList* dl) {
     const float z = static_cast<float>(zoom);
     for (const Item* it : silhouettes_) {
-        const world::Sheet& sh = *it->person->sheet;
+        const world::Sheet& sh = world::drawnSheet(it->person->sheet.get());
         pixelated(dl, true);
         if (it->lying) {
             drawLying(dl, sh, it->pose, it->anchor[0] * z + camX, it->anchor[1] * z + camY, z, 0.34f);

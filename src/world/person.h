@@ -18,6 +18,9 @@
 namespace world {
 
 constexpr double kMsPerCell = 1000.0 / 4.5;  // walking speed when none is given
+// Figures one server message may bring (a place's citizens, a room's townsfolk); the rest of
+// a longer list is not read.
+constexpr size_t kMaxFiguresPerMessage = 500;
 
 // A figure's pose at a time.
 struct Pos {

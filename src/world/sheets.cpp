@@ -1,5 +1,8 @@
 // The look sprite-sheet cache. Painting a sheet is costly and many figures share a look, so
-// sheets are kept by look key; past 120 sheets the oldest is dropped once nobody wears it.
+// sheets are kept by look key, at most kMaxSheets of them: a new look takes the place of the
+// oldest sheet nobody wears, and shares the default look's sheet while every one is worn.
+// New sheets wait to be painted, a few a frame, so that a crowd of new looks costs no long
+// frame; their figures draw the default look's sheet meanwhile.
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -9,13 +12,23 @@
 #include "world/textures.h"
 
 namespace world {
+
+const size_t kMaxSheets = 128;
+const size_t kSheetsPerFrame = 1;
+
 namespace {
 
-constexpr size_t kKeep = 120;
+struct Waiting {
+    std::weak_ptr<Sheet> sheet;
+    std::string key;
+    data::Look look;
+};
 
 struct Cache {
     std::unordered_map<std::string, std::shared_ptr<Sheet>> sheets;
     std::deque<std::string> order;  // keys by the time their sheets were made, oldest first
+    std::deque<Waiting> waiting;    // sheets to paint, oldest first
+    std::shared_ptr<Sheet> fallback;  // the default look's, outside the count
 };
 
 Cache& cache() {
@@ -23,46 +36,109 @@ Cache& cache() {
     return c;
 }
 
+// A sheet is worn while anyone but the cache holds it.
+bool worn(const std::shared_ptr<Sheet>& sheet) { return sheet.use_count() > 1; }
+
+void paint(Sheet& sheet, const data::Look& look) {
+    avatar::Image image = avatar::sheetImage(look);
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
+        return;  // no picture: the figure keeps drawing the default
+    sheet.width = image.width;
+    sheet.height = image.height;
+    sheet.pixels = std::move(image.pixels);
+    sheet.tex = makeTexture(sheet.pixels.data(), sheet.width, sheet.height);
+    sheet.ready = true;
+}
+
+const std::shared_ptr<Sheet>& fallback() {
+    Cache& c = cache();
+    if (!c.fallback) {
+        c.fallback = std::make_shared<Sheet>();
+        paint(*c.fallback, data::Look{});
+    }
+    return c.fallback;
+}
+
+// Drops the oldest sheet nobody wears; false when every one is worn.
+bool dropUnworn(Cache& c) {
+    for (auto key = c.order.begin(); key != c.order.end(); ++key) {
+        auto found = c.sheets.find(*key);
+        if (found == c.sheets.end()) continue;
+        if (worn(found->second)) continue;
+        freeTexture(found->second->tex);
+        c.sheets.erase(found);
+        c.order.erase(key);
+        return true;
+    }
+    return false;
+}
+
+void forget(Cache& c, const std::string& key) {
+    c.sheets.erase(key);
+    for (auto k = c.order.begin(); k != c.order.end(); ++k) {
+        if (*k == key) {
+            c.order.erase(k);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 std::shared_ptr<Sheet> sheetFor(const data::Look& look) {
     Cache& c = cache();
-    const std::string key = data::lookKey(look);
+    std::string key = data::lookKey(look);
     if (auto hit = c.sheets.find(key); hit != c.sheets.end()) return hit->second;
+    if (c.sheets.size() >= kMaxSheets && !dropUnworn(c)) return fallback();
 
-    avatar::Image image = avatar::sheetImage(look);
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
-        return nullptr;
     auto sheet = std::make_shared<Sheet>();
-    sheet->width = image.width;
-    sheet->height = image.height;
-    sheet->pixels = std::move(image.pixels);
-    sheet->tex = makeTexture(sheet->pixels.data(), sheet->width, sheet->height);
     c.sheets.emplace(key, sheet);
     c.order.push_back(key);
-
-    if (c.sheets.size() > kKeep && !c.order.empty()) {
-        // One key leaves the list per miss; a sheet still worn stays cached but is not offered
-        // again until the cache is cleared.
-        const std::string oldest = std::move(c.order.front());
-        c.order.pop_front();
-        auto old = c.sheets.find(oldest);
-        if (old != c.sheets.end() && old->second.use_count() == 1) {
-            freeTexture(old->second->tex);
-            c.sheets.erase(old);
-        }
+    c.waiting.push_back({sheet, std::move(key), look});
+    if (c.waiting.size() > 2 * kMaxSheets) {
+        // Sheets dropped before their turn leave their places behind; at most kMaxSheets live.
+        std::erase_if(c.waiting, [](const Waiting& w) { return w.sheet.expired(); });
     }
     return sheet;
+}
+
+size_t paintSheets(size_t most) {
+    Cache& c = cache();
+    size_t painted = 0;
+    while (painted < most && !c.waiting.empty()) {
+        Waiting next = std::move(c.waiting.front());
+        c.waiting.pop_front();
+        std::shared_ptr<Sheet> sheet = next.sheet.lock();
+        if (!sheet) continue;  // dropped from the cache meanwhile
+        // Held here, by the cache and by a figure when worn.
+        if (sheet.use_count() <= 2) {
+            forget(c, next.key);
+            continue;
+        }
+        paint(*sheet, next.look);
+        ++painted;
+    }
+    return painted;
+}
+
+const Sheet& drawnSheet(const Sheet* sheet) {
+    if (sheet && sheet->ready) return *sheet;
+    return *fallback();
 }
 
 void clearSheetCache() {
     Cache& c = cache();
     for (auto& [key, sheet] : c.sheets) freeTexture(sheet->tex);
+    if (c.fallback) freeTexture(c.fallback->tex);
     c.sheets.clear();
     c.order.clear();
+    c.waiting.clear();
+    c.fallback.reset();
 }
 
 size_t sheetCacheSize() { return cache().sheets.size(); }
+
+size_t waitingSheets() { return cache().waiting.size(); }
 
 }  // namespace world

@@ -1,5 +1,6 @@
 // Look sprite sheets: the 13 poses by 4 facings painted from a look, shared by every figure
-// that wears the look, from one cache keyed by the look.
+// that wears the look, from one cache keyed by the look. Painting is costly, so a new look's
+// sheet is painted later, a few a frame; until then its figures draw the default look's sheet.
 #pragma once
 
 #include <cstdint>
@@ -17,11 +18,25 @@ struct Sheet {
     std::vector<uint8_t> pixels;         // RGBA, rows from the top
     int32_t frameW = 52, frameH = 88;    // pose p, facing f at (52 p, 88 f)
     int32_t anchorX = 24, anchorY = 80;  // the feet: the figure's ground point
+    bool ready = false;                  // painted; until then drawnSheet gives the default's
 };
 
-// The shared sheet of a look, painted on first use; null when the painter gave no picture.
+// Distinct looks the cache holds at once, worn or kept for reuse; a look past them while all
+// are worn shares the default look's sheet.
+extern const size_t kMaxSheets;
+// Sheets painted a frame: a crowd of new looks appears over some frames, not in one long one.
+extern const size_t kSheetsPerFrame;
+
+// The shared sheet of a look: at once when cached, else a sheet painted by a later
+// paintSheets (or the default look's, when kMaxSheets distinct looks are all worn).
 std::shared_ptr<Sheet> sheetFor(const data::Look& look);
+// Paints up to `most` waiting sheets that a figure still wears, oldest first; a waiting sheet
+// nobody wears any more is dropped unpainted. Returns the sheets painted.
+size_t paintSheets(size_t most);
+// The sheet to draw for a figure's sheet: itself once painted, else the default look's.
+const Sheet& drawnSheet(const Sheet* sheet);
 void clearSheetCache();   // releases every cached texture; the next request paints anew
-size_t sheetCacheSize();  // sheets the cache holds
+size_t sheetCacheSize();  // sheets the cache holds, painted or waiting (the default's aside)
+size_t waitingSheets();   // sheets waiting to be painted
 
 }  // namespace world

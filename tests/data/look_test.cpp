@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "data/catalogue.h"
+
 namespace {
 
 const std::string defaultKey = "male|2|1|2|0|short|1|0|none|-|-|tee-white|jeans-blue|shoes-black|-|-|-|-";
@@ -36,8 +38,10 @@ TEST(Look, FromJson) {
         {R"({"outfit":"shirt"})", defaultKey},
         {R"({"height":3.9})", "male|3|1|2|0|short|1|0|none|-|-|tee-white|jeans-blue|shoes-black|-|-|-|-"},
         {R"({"height":"3"})", defaultKey},
-        {R"({"height":-2.9,"weight":1e99,"skin":-1e99})",
-         "male|-2|2147483647|-2147483648|0|short|1|0|none|-|-|tee-white|jeans-blue|shoes-black|-|-|-|-"},
+        // An index past what the painter draws names nothing and keeps its default.
+        {R"({"height":-2.9,"weight":1e99,"skin":-1e99,"vitiligo":5,"eyes":64})", defaultKey},
+        {R"({"height":4,"weight":0,"vitiligo":4,"hairColour":63})",
+         "male|4|0|2|4|short|63|0|none|-|-|tee-white|jeans-blue|shoes-black|-|-|-|-"},
         {R"({"weight":true,"hair":5,"facial":null})", defaultKey},
         {R"({"vitiligo":1,"hairColour":4,"eyes":2,"facial":"beard","tights":"net","streaks":"red"})",
          "male|2|1|2|1|short|4|2|beard|net|red|tee-white|jeans-blue|shoes-black|-|-|-|-"},
@@ -51,6 +55,14 @@ TEST(Look, FromJson) {
                              std::string(100000, 'n') + R"(","outfit":{"hat":")" +
                              std::string(1 << 20, 'h') + R"("}})";
     EXPECT_EQ(data::lookKey(data::lookFromJson(json::parse(huge))), defaultKey);
+}
+
+TEST(Look, ColoursIndexTheCataloguesLists) {
+    const std::vector<data::Named> saved = data::skins;
+    data::skins.assign(3, data::Named{});
+    EXPECT_EQ(data::lookFromJson(json::parse(R"({"skin":0})")).skin, 0);
+    EXPECT_EQ(data::lookFromJson(json::parse(R"({"skin":3})")).skin, 2);  // past the list
+    data::skins = saved;
 }
 
 TEST(Look, ToJson) {

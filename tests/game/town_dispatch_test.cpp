@@ -7,12 +7,15 @@
 
 #include "fake_server.h"
 #include "game/business/business.h"
+#include "game/shell/shell.h"
 #include "interface/panels.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "game/town/walk.h"
+#include "data/json_write.h"
 #include "network/net.h"
+#include "render/fixture.h"
 
 namespace {
 
@@ -322,6 +325,25 @@ TEST_F(Town, SceneChoosesPeople) {
     EXPECT_TRUE(b.backdrop);
     EXPECT_TRUE(b.people.empty() && b.groundHooks.empty() && b.overlayHooks.empty());
     state.watchingId = 0;
+}
+
+// Walking figures over some frames of the shell: each frame builds one scene, which the pointer
+// hit-tests and the renderer draws.
+TEST_F(Town, EachFrameBuildsOneScene) {
+    rendertest::Gui gui;
+    rendertest::FakeGpu gpu;
+    enter();
+    on(R"({"t":"join","p":{"id":9,"name":"Cy","cell":[1,1]}})");
+    const std::string t0 = json::numberText(net::serverNow());
+    on(R"({"t":"path","id":9,"path":[[1,1],[1,19]],"ms":200,"t0":)" + t0 + "}");
+    on(R"({"t":"path","id":8,"path":[[4,4],[19,4]],"ms":200,"t0":)" + t0 + "}");
+    const uint64_t before = game::sceneBuilds();
+    for (int i = 0; i < 20; ++i) {
+        gui.frame();
+        game::frame(800, 600, 1.0f / 60);
+    }
+    EXPECT_EQ(game::sceneBuilds() - before, 20u);
+    EXPECT_EQ(state.clientStage, game::stageTown);
 }
 
 TEST(Console, SendTakesOnlyOneObject) {

@@ -65,6 +65,7 @@ inline std::shared_ptr<world::Sheet> solidSheet(uint8_t r, uint8_t g, uint8_t b,
     s->width = 52 * 13;
     s->height = 88 * 4;
     s->tex = tex;
+    s->ready = true;
     s->pixels.resize(size_t(s->width) * s->height * 4);
     for (size_t i = 0; i < s->pixels.size(); i += 4) {
         s->pixels[i] = r, s->pixels[i + 1] = g, s->pixels[i + 2] = b, s->pixels[i + 3] = 255;

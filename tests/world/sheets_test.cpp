@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "fixtures.h"
 #include "world/person.h"
 #include "world/sheets.h"
@@ -14,34 +17,79 @@ data::Look lookNumber(int i) {
 
 }  // namespace
 
-TEST(SheetCache, SharedByLookAndEvictedWhenUnworn) {
+TEST(SheetCache, SharedByLookAndPaintedAFewAFrame) {
     world::clearSheetCache();
     const int before = worldtest::liveTextures();
 
-    world::Person a, b;
+    world::Person a, b, c;
     a.setLook(lookNumber(0));
     b.setLook(lookNumber(0));
     ASSERT_NE(a.sheet, nullptr);
     EXPECT_EQ(a.sheet, b.sheet);
-    EXPECT_EQ(a.sheet->width, 676);
-    EXPECT_EQ(a.sheet->height, 352);
-    b.setLook(lookNumber(1));
-    EXPECT_NE(a.sheet, b.sheet);
+    EXPECT_FALSE(a.sheet->ready);
+    // Until painted, the figure draws the default look's sheet.
+    const world::Sheet& drawn = world::drawnSheet(a.sheet.get());
+    EXPECT_NE(&drawn, a.sheet.get());
+    EXPECT_TRUE(drawn.ready);
+    EXPECT_EQ(drawn.width, 676);
+    EXPECT_EQ(drawn.height, 352);
 
-    // 121 looks with the first still worn: nothing is released, the cache holds 121.
-    for (int i = 2; i <= 120; ++i) world::sheetFor(lookNumber(i));
-    EXPECT_EQ(world::sheetCacheSize(), 121u);
-    EXPECT_EQ(worldtest::liveTextures() - before, 121);
-    // Look 0's key has left the list: unworn now, it is still not offered again.
-    a.sheet.reset();
-    world::sheetFor(lookNumber(121));  // offers look 1, still worn by b: it stays
-    EXPECT_EQ(world::sheetCacheSize(), 122u);
-    b.sheet.reset();
-    world::sheetFor(lookNumber(122));  // offers look 2, unworn: released
-    EXPECT_EQ(world::sheetCacheSize(), 122u);
-    EXPECT_EQ(worldtest::liveTextures() - before, 122);
+    b.setLook(lookNumber(1));
+    c.setLook(lookNumber(2));
+    world::sheetFor(lookNumber(3));  // worn by nobody: dropped unpainted
+    EXPECT_EQ(world::waitingSheets(), 4u);
+    EXPECT_EQ(world::paintSheets(2), 2u);
+    EXPECT_TRUE(a.sheet->ready);
+    EXPECT_EQ(&world::drawnSheet(a.sheet.get()), a.sheet.get());
+    EXPECT_EQ(a.sheet->width, 676);
+    EXPECT_EQ(world::paintSheets(2), 1u);
+    EXPECT_TRUE(c.sheet->ready);
+    EXPECT_EQ(world::waitingSheets(), 0u);
+    EXPECT_EQ(world::sheetCacheSize(), 3u);
+    EXPECT_EQ(worldtest::liveTextures() - before, 4);  // three looks and the default
 
     world::clearSheetCache();
     EXPECT_EQ(world::sheetCacheSize(), 0u);
+    EXPECT_EQ(worldtest::liveTextures(), before);
+}
+
+// 3,000 citizens joining with distinct looks: the cache and its textures stay bounded, no frame
+// paints more than its share, and the looks past the bound share the default's sheet.
+TEST(SheetCache, DistinctLooksStayBounded) {
+    world::clearSheetCache();
+    const int before = worldtest::liveTextures();
+
+    std::vector<world::Person> crowd;
+    crowd.reserve(3000);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string join = R"({"id":)" + std::to_string(i + 1) +
+                                 R"(,"look":{"skin":)" + std::to_string(i % 6) +
+                                 R"(,"outfit":{"hat":"hat-)" + std::to_string(i) + R"("}}})";
+        crowd.push_back(world::Person::fromJson(json::parse(join), nullptr));
+    }
+    EXPECT_EQ(world::sheetCacheSize(), world::kMaxSheets);
+    size_t frames = 0;
+    while (world::waitingSheets() > 0) {
+        EXPECT_LE(world::paintSheets(world::kSheetsPerFrame), world::kSheetsPerFrame);
+        ++frames;
+    }
+    EXPECT_EQ(frames, world::kMaxSheets / world::kSheetsPerFrame);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
+    for (const world::Person& p : crowd) ASSERT_TRUE(world::drawnSheet(p.sheet.get()).ready);
+    EXPECT_EQ(crowd[0].sheet->width, 676);
+    EXPECT_EQ(crowd[2999].sheet, crowd[2000].sheet);  // both the default's
+
+    // A citizen leaves: the next new look takes the place of the sheet nobody wears.
+    crowd[5] = world::Person{};
+    world::Person late;
+    late.setLook(lookNumber(5000));
+    EXPECT_NE(late.sheet, crowd[2999].sheet);
+    EXPECT_FALSE(late.sheet->ready);
+    EXPECT_EQ(world::sheetCacheSize(), world::kMaxSheets);
+    EXPECT_EQ(world::paintSheets(world::kSheetsPerFrame), 1u);
+    EXPECT_TRUE(late.sheet->ready);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
+
+    world::clearSheetCache();
     EXPECT_EQ(worldtest::liveTextures(), before);
 }

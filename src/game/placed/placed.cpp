@@ -159,7 +159,9 @@ void setEntrances(const json::Value& list) {
 void setNpcs(const json::Value& list) {
     std::erase_if(state.npcs, [](const world::Person& p) { return p.npcNumber != 0; });
     L.npcCells.clear();
+    size_t added = 0;
     for (const json::Value& v : list.items()) {
+        if (added == world::kMaxFiguresPerMessage) break;
         world::Person p;
         const int32_t id = v.get("id").asInt(0);
         // Only numbered room townsfolk are replaced by the next list: one without a number
@@ -181,6 +183,7 @@ void setNpcs(const json::Value& list) {
         for (const json::Value& line : v.get("lines").items()) p.lines.push_back(line.str());
         L.npcCells.push_back(p.cell);
         state.npcs.push_back(std::move(p));
+        ++added;
     }
 }
 

@@ -39,7 +39,8 @@ Index& index() {
 }
 
 // The Book's sections as laid out for one state of the record, chip, width and pin chooser:
-// their ids and row heights, so a frame skips the rows out of view without measuring them.
+// their ids and where each row starts, so a frame finds the rows in view by a binary search
+// instead of stepping over every row above them.
 struct BookLayout {
     uint64_t version = 0;
     int chip = -1;
@@ -47,7 +48,9 @@ struct BookLayout {
     std::string pinning;
     std::vector<std::string> cats;
     std::vector<std::vector<std::string>> ids;  // per category
-    std::vector<std::vector<float>> heights;    // per row, the gap after it included
+    // Per category, row i's top below the section's first row; one more entry at the end for
+    // the whole section's height (each row's gap after it included).
+    std::vector<std::vector<float>> tops;
 };
 
 struct BookSt {
@@ -283,13 +286,13 @@ void drawBook(ImDrawList* dl, Sheet& s, BookSt& st, bool other, const json::Valu
         L.chip = st.chip;
         L.cats = chipCategories(r);
         L.ids.assign(L.cats.size(), {});
-        L.heights.assign(L.cats.size(), {});
+        L.tops.assign(L.cats.size(), {0.0f});
         for (size_t k = 0; k < L.cats.size(); ++k) {
             if (st.chip >= 3 && static_cast<size_t>(st.chip) != k + 3) continue;
             for (std::string& id : sectionIds(r, L.cats[k], st.chip, earned)) {
                 const json::Value* def = findRibbon(id);
                 if (!def) continue;
-                L.heights[k].push_back(bookRowStep(s, id, *def, earned, other, st));
+                L.tops[k].push_back(L.tops[k].back() + bookRowStep(s, id, *def, earned, other, st));
                 L.ids[k].push_back(std::move(id));
             }
         }
@@ -304,15 +307,20 @@ void drawBook(ImDrawList* dl, Sheet& s, BookSt& st, bool other, const json::Valu
         if (L.ids[k].empty()) continue;
         const json::Value* cat = findCategory(L.cats[k]);
         sheetHeading(dl, s, cat ? cat->get("name").str() : std::string());
-        for (size_t i = 0; i < L.ids[k].size(); ++i) {
-            const float step = L.heights[k][i];
-            if (s.y + step < s.body.y0 || s.y > s.body.y1) {  // out of view: its height only
-                s.y += step;
-                continue;
-            }
+        // Rows above the view and below it add their heights only; the first row in view is
+        // the first whose bottom reaches the body's top.
+        const std::vector<float>& tops = L.tops[k];
+        const float section = s.y;
+        const auto first = std::lower_bound(tops.begin() + 1, tops.end(), s.body.y0 - section);
+        size_t i = static_cast<size_t>(first - (tops.begin() + 1));
+        s.y = section + tops[i];
+        for (; i < L.ids[k].size() && s.y <= s.body.y1; ++i) {
             if (const json::Value* def = findRibbon(L.ids[k][i]))
                 bookRow(dl, s, L.ids[k][i], *def, earned, other, st);
+            else
+                s.y += tops[i + 1] - tops[i];
         }
+        s.y += tops.back() - tops[i];
     }
     sheetGap(s, 20);
 }

@@ -97,8 +97,11 @@ void enterTown(const json::Value& m, std::shared_ptr<world::Map> map) {
     for (const Feature& f : features)
         if (f.leave) f.leave(*raw, m);
 
-    for (const json::Value& p : m.get("players").items())
+    const auto& players = m.get("players").items();
+    for (size_t i = 0; i < players.size() && i < world::kMaxFiguresPerMessage; ++i) {
+        const json::Value& p = players[i];
         state.people.insert_or_assign(p.get("id").asInt(0), world::Person::fromJson(p, raw));
+    }
     state.people.insert_or_assign(state.myId, ownFigure(m.get("you"), raw));
 
     for (const Feature& f : features)

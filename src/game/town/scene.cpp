@@ -15,7 +15,14 @@ void runTimedSteps(double t, double now) {
     for (TownTick step : composition().timedSteps) step(t, now);
 }
 
+namespace {
+uint64_t builds = 0;
+}  // namespace
+
+uint64_t sceneBuilds() { return builds; }
+
 render::Scene scene(bool backdrop) {
+    ++builds;
     render::Scene s;
     s.map = state.map.get();
     s.cars = state.cars.get();

@@ -31,6 +31,7 @@ world::Person makeNpc(const world::NpcSpot& entry, world::Map* map, int index);
 
 // Scene of the frame: the town, or the reduced backdrop scene behind the pre-town screens
 render::Scene scene(bool backdrop);
+uint64_t sceneBuilds();  // scenes built since start: one a frame (tests count them)
 // The features' timed steps due at server time t (frame clock now), run in the frame's tick
 // before any scene is gathered: building or drawing a scene never changes the world, so the
 // figures a scene points at live until the frame is drawn.

@@ -28,6 +28,7 @@
 #include "render/render.h"
 #include "world/loader.h"
 #include "world/path.h"
+#include "world/sheets.h"
 
 namespace {
 
@@ -151,7 +152,9 @@ std::string console(const std::string& command) {
     in >> verb;
     char line[256];
     if (verb == "state") {
-        std::snprintf(line, sizeof line, "loaded=%d zoom=%d people=%zu", c.placed ? 1 : 0,
+        // Loaded once the figures' own sheets are painted (a few a frame).
+        const bool loaded = c.placed && world::waitingSheets() == 0;
+        std::snprintf(line, sizeof line, "loaded=%d zoom=%d people=%zu", loaded ? 1 : 0,
                       c.renderer.zoom, c.people.size());
         return line;
     }
