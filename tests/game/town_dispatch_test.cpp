@@ -7,7 +7,7 @@
 
 #include "fake_server.h"
 #include "game/business/business.h"
-#include "game/shell/shell.h"
+#include "game/core/frame.h"
 #include "interface/panels.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -340,7 +340,7 @@ TEST_F(Town, EachFrameBuildsOneScene) {
     const uint64_t before = game::sceneBuilds();
     for (int i = 0; i < 20; ++i) {
         gui.frame();
-        game::frame(800, 600, 1.0f / 60);
+        game::runFrame(800, 600, 1.0f / 60);
     }
     EXPECT_EQ(game::sceneBuilds() - before, 20u);
     EXPECT_EQ(state.clientStage, game::stageTown);
