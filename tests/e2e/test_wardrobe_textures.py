@@ -1,5 +1,5 @@
 """Openings of the character creator leave no textures behind. A citizen in stage "create"
-signs in to the creator; the server then repeats the "stage" message thirty times, a few frames
+signs in to the creator; the server then repeats the "stage" message a hundred times, a few frames
 apart, and every repeat opens the creator afresh with its own turnable preview. The live texture
 count after the repeats is that of the first opening."""
 import json
@@ -7,12 +7,12 @@ import threading
 import time
 
 from harness import Session, check, sent_by
-from saved_session import FORM
+from saved_session import FORM, LOADED
 
 W, H = 900, 700
 SIGN_IN = [FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
            "type password1", "key enter", 'until 30 state | "stage":4,']
-REPEATS = 30
+REPEATS = 100
 
 
 def textures(run):
@@ -27,9 +27,9 @@ with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "closet", "startCell": [4, 6]})
     server.control("account", {"name": "Ann", "password": "password1", "stage": "create"})
-    script = SIGN_IN + ['until 30 state | "sheet":"creator"', "wait 1", "frames",
+    script = SIGN_IN + ['until 30 state | "sheet":"creator"', LOADED, "wait 1", "frames",
                         'game send {"t":"mark","n":1}',
-                        'until 40 state | "toast":"all repeated"', "wait 0.5", "frames",
+                        'until 40 state | "toast":"all repeated"', LOADED, "wait 0.5", "frames",
                         "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(
@@ -52,7 +52,7 @@ with Session() as s:
         counts = textures(run)
         check(len(counts) == 2, "two texture counts: %s" % counts)
         if len(counts) == 2:
-            check(counts[1] - counts[0] < REPEATS // 3,
+            check(counts[1] == counts[0],
                   "%d openings leave the texture count as it was: %s" % (REPEATS, counts))
         st = run.states()
         check(bool(st) and st[-1].get("sheet") == "creator", "the creator is open at the end")
