@@ -148,10 +148,11 @@ bool webPoll(int& id, std::string& text);
 void webClose(int id);
 void webCloseAll();
 void webPump();  // once per frame: runs the browser's pending work while views exist
-// Once per frame where nobody waits on the frame (the loading screens, the town): starts the
-// web engine ahead of the first page, its libraries loading on a worker thread and GTK with
-// the web context on the first call after that, so the first page does not load them in its
-// frame. Does nothing once started, or without a window.
+// Once per frame where nobody waits on the frame (the loading screens, the town): readies the
+// web engine ahead of the first page one step per call (its libraries loading on a worker
+// thread, then GTK with the web context, then a spare host and page for the first view), so
+// the first page does none of that in its frame. Does nothing once all is ready, or without a
+// window.
 void webWarm();
 
 // ---------------------------------------------------------------------------------------------
