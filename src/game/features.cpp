@@ -870,7 +870,9 @@ const Composition& composition() {
         .shopOffers = business::offerCount,
         .vouchersTab = business::voucherTab,
         .shopWorkTab = business::offersTab,
-        .goPost = [](const std::string& kind, const std::string& recipient) { goPost(kind, recipient); },
+        .goPost = [](const std::string& kind, const std::string& recipient) {
+            goPost(kind, recipient);
+        },
         .tourMarks = {.created = [] { tutorial::report("created"); },
                       .signedRules = tutorial::reportSigned,
                       .shopped = tutorial::reportShopped,

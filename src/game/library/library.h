@@ -5,8 +5,8 @@
 //
 // The shell's entry points (onLibrary, onBook, onResult, forget, open) are declared at
 // the end of this header, and game/features.cpp plugs them in; the rest is what the library
-// files share and what tests read. The views are built afresh every frame, so what they show and what a tap does can
-// be checked without drawing.
+// files share and what tests read. The views are built afresh every frame, so what they show
+// and what a tap does can be checked without drawing.
 #pragma once
 
 #include <cstdint>

@@ -7,8 +7,9 @@
 //
 // The shell's entry points (onPlace, onQuiz, onBook, enter, draw, forget, talk, keeper) are
 // declared at the end of this header, and game/features.cpp plugs them in; the rest is what
-// the places files share and what tests read. Each panel is drawn from a small view built afresh every frame, so
-// what the panel shows and what a tap sends can be checked without drawing.
+// the places files share and what tests read. Each panel is drawn from a small view built
+// afresh every frame, so what the panel shows and what a tap sends can be checked without
+// drawing.
 #pragma once
 
 #include <cstdint>
