@@ -13,7 +13,6 @@
 #include "game/arcade/kit.h"
 #include "game/arcade/run.h"
 #include "game/arcade/screen.h"
-#include "game/core/later.h"
 #include "game/state.h"
 #include "imgui.h"
 #include "support/headless_gui.h"

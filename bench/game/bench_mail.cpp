@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "game/core/later.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
 #include "imgui.h"

@@ -21,6 +21,7 @@
 #include "data/catalogue.h"
 #include "data/json_write.h"
 #include "game/ambient/ambient.h"
+#include "game/arcade/cabinet.h"
 #include "game/arcade/home.h"
 #include "game/arcade/prizes.h"
 #include "game/arcade/run.h"
@@ -31,9 +32,9 @@
 #include "game/business/business.h"
 #include "game/business/plug.h"
 #include "game/chatlog/chatlog.h"
+#include "game/cinema/page.h"
 #include "game/cinema/theater.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
 #include "game/events/events.h"
 #include "game/events/plug.h"
@@ -47,7 +48,6 @@
 #include "game/homes/plug.h"
 #include "game/hoops/hoops.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/jobs/jobs.h"
 #include "game/jobs/plug.h"
 #include "game/library/library.h"
@@ -73,6 +73,7 @@
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/tour/plug.h"
+#include "game/tour/post.h"
 #include "game/tour/tour.h"
 #include "game/town/rows.h"
 #include "game/town/walk.h"
@@ -81,6 +82,9 @@
 #include "game/train/train.h"
 #include "game/trenton/plug.h"
 #include "game/trenton/trenton.h"
+#include "game/wardrobe/counter.h"
+#include "game/wardrobe/creator.h"
+#include "game/wardrobe/shop.h"
 #include "interface/colours.h"
 #include "interface/input.h"
 #include "interface/panels.h"
@@ -301,7 +305,10 @@ const Feature featureList[] = {
     {.name = "boards", .enter = [](Place&, const Message& m) { boards::enter(m); }},
     {.name = "cinema", .enter = [](Place& p, const Message& m) { cinema::enter(&p, m); }},
     {.name = "park", .enter = [](Place& p, const Message& m) { park::enter(&p, m); }},
-    {.name = "train", .enter = [](Place& p, const Message& m) { train::enter(&p, m); }},
+    {.name = "train",
+     .enter = [](Place& p, const Message& m) { train::enter(&p, m); },
+     .forget = train::forget,
+     .holdsCitizen = train::holdsCitizen},
     {.name = "trenton",
      .enter = [](Place& p, const Message& m) { trenton::enter(&p, m); },
      .forget = trenton::forget,
@@ -856,6 +863,21 @@ const Composition& composition() {
         .documentLoaded = documentLoaded,
         .shutdown = releases,
         .pieceGames = pieceGames,
+        .itemName = bag::itemName,
+        .itemIcon = bag::drawIcon,
+        .shopCounter = business::openPanel,
+        .shopThemes = business::decorThemes,
+        .shopOffers = business::offerCount,
+        .vouchersTab = business::voucherTab,
+        .shopWorkTab = business::offersTab,
+        .goPost = [](const std::string& kind, const std::string& recipient) {
+            goPost(kind, recipient);
+        },
+        .tourMarks = {.created = [] { tutorial::report("created"); },
+                      .signedRules = tutorial::reportSigned,
+                      .shopped = tutorial::reportShopped,
+                      .cardPosted = tutorial::cardPosted,
+                      .mailClosed = tutorial::mailClosed},
     };
     return composed;
 }

@@ -8,6 +8,7 @@
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/tour/tour.h"
+#include "game/train/train.h"
 #include "game/town/town.h"
 
 namespace {
@@ -63,6 +64,12 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
         on(m);
     game::events::petStates().trails[&state.people.at(8)];
     game::tutorial::enqueueStep([] { return false; });
+    world::Person johnny;
+    johnny.id = -100;
+    johnny.npc = true;
+    johnny.npcId = "johnny";
+    state.npcs.push_back(johnny);
+    game::train::window();  // Johnny greets the citizen at the ticket window
 
     const auto features = game::composition().features;
     for (const game::Feature& f : features)

@@ -5,7 +5,6 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/arcade/run.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/pointer.h"
@@ -58,7 +57,6 @@ struct Walk : ::testing::Test {
         state.jail.reset();
         state.panel = game::panelNone;
         game::resetTalk();
-        game::laterCalls().clear();
         game::townSentCapture = &sent;
         data::gameDoc = json::parse(R"({"police":{"pike":["Sit tight, {name}."]},"mail":{"pickUp":"pickUp"}})");
         state.toasts.clear();
@@ -85,12 +83,8 @@ struct Walk : ::testing::Test {
         state.npcs.push_back(p);
         return state.npcs.back();
     }
-    std::string lastCall() const {
-        return game::laterCalls().empty() ? "" : game::laterCalls().back();
-    }
-    // Where an arrival went: a placeholder reached, else the sheet or the toast it opened.
+    // Where an arrival went: the sheet or the toast it opened.
     std::string routed() {
-        if (!game::laterCalls().empty()) return lastCall();
         if (game::isPageOpen() && !game::arcade::cabinet().game.empty())
             return "arcade::open " + game::arcade::cabinet().game;
         if (game::isSheetOpen("shop")) {  // the tour's shop reports "shopped" when it closes
@@ -210,7 +204,6 @@ TEST_F(Walk, ArrivalRoutesBySpotMapAndTourStage) {
     for (const Case& c : cases) {
         onMap(c.map);
         state.tourStage = c.stage;
-        game::laterCalls().clear();
         state.toasts.clear();
         game::closeSheet();
         game::closePage();
@@ -238,35 +231,33 @@ TEST_F(Walk, AnOpenPanelOrTalkLeavesTheSpotAlone) {
     game::closeSheet();
     game::talk("Ruth", "", {}, {"Hello"}, nullptr, nullptr);
     game::arrive({1, 1});
-    EXPECT_TRUE(game::laterCalls().empty());
+    EXPECT_FALSE(game::isSheetOpen("library"));
 }
 
 TEST_F(Walk, TappingTownsfolkWalksToTheirSpotOrCallsTheirFeature) {
-    struct Case { const char* key; const char* map; const char* stage; bool jailed; bool took; const char* call; };
+    struct Case { const char* key; const char* map; const char* stage; bool jailed; bool took; };
     const Case cases[] = {
-        {"mabel", "post", "post", false, true, ""},
-        {"mabel", "post", "walk", false, false, ""},
-        {"tony", "bank", "jobs", false, false, ""},
-        {"tony", "bank", "bank", false, true, ""},
-        {"grady", "bank", "create", false, true, ""},  // the officer talks (no lines here)
-        {"gus", "market", "create", false, true, ""},  // Gus talks (no lines here)
-        {"coach", "park", "create", false, true, ""},  // the coach talks (no lines here)
-        {"johnny", "diner", "create", false, true, ""},  // Johnny talks aboard (no lines here)
-        {"johnny", "central", "create", false, false, ""},
-        {"pike", "jail", "done", false, false, ""},
-        {"pike", "jail", "done", true, true, ""},
-        {"stranger", "central", "done", false, false, ""},
+        {"mabel", "post", "post", false, true},
+        {"mabel", "post", "walk", false, false},
+        {"tony", "bank", "jobs", false, false},
+        {"tony", "bank", "bank", false, true},
+        {"grady", "bank", "create", false, true},  // the officer talks (no lines here)
+        {"gus", "market", "create", false, true},  // Gus talks (no lines here)
+        {"coach", "park", "create", false, true},  // the coach talks (no lines here)
+        {"johnny", "diner", "create", false, true},  // Johnny talks aboard (no lines here)
+        {"johnny", "central", "create", false, false},
+        {"pike", "jail", "done", false, false},
+        {"pike", "jail", "done", true, true},
+        {"stranger", "central", "done", false, false},
     };
     for (const Case& c : cases) {
         onMap(c.map);
         state.tourStage = c.stage;
         state.jail = c.jailed ? std::optional<game::Jail>(game::Jail{}) : std::nullopt;
         state.npcs.clear();
-        game::laterCalls().clear();
         game::resetTalk();
         world::Person& p = npc(c.key, {3, 3});
         EXPECT_EQ(game::tapTownsperson(p), c.took) << c.key << " on " << c.map;
-        EXPECT_EQ(lastCall(), c.call) << c.key;
         EXPECT_EQ(game::talking(), c.jailed) << "only the officer talks, to a jailed citizen";
         if (c.jailed) {
             EXPECT_EQ(game::talkState().lines.at(0), "Sit tight, Ann.");

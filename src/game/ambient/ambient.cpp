@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/core/later.h"
+#include "game/jobs/jobs.h"
 #include "game/state.h"
 #include "imgui.h"
 #include "interface/input.h"

@@ -2,6 +2,7 @@
 // its cards and the take message. The server decides every trade; the client only asks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "data/json.h"
@@ -37,5 +38,12 @@ data::Look prizeLook(const data::Look& look, const data::Item& item);
 
 void prizesPanel(ImDrawList* dl, Sheet& s);
 void openPrizes();
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onPrized(const json::Value&);
+void setTickets(int32_t count);  // stores the count in the game state
+void benny();
+void hudTickets();
 
 }  // namespace game::arcade

@@ -6,7 +6,6 @@
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 

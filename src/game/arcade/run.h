@@ -79,4 +79,11 @@ uint32_t seedOf(const json::Value& v);
 // An integer member truncated with saturation at the int32 limits; 0 when not a number.
 int32_t intOf(const json::Value& v);
 
+
+// Entry points composed in game/features.cpp and called by other features.
+void onGo(const json::Value&);
+void onScore(const json::Value&);
+void onBoard(const json::Value&);
+std::string simCheck(const json::Value& c);  // replays one run: "score S ticks T" or "no game"
+
 }  // namespace game::arcade

@@ -4,7 +4,6 @@
 
 #include "data/json.h"
 #include "game/arcade/sim.h"
-#include "game/core/later.h"
 
 namespace game::arcade {
 

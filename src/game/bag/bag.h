@@ -3,8 +3,9 @@
 // forms: "good:" + a shop good's id, "fish:" + a catch's id, anything else a material. Pure
 // look-ups over the shared documents and sprite sheets; UI thread only.
 //
-// The shell's entry points (open, wornBag, itemName, drawIcon) are declared in game/hud/later.h;
-// this header adds what the bag files share and what tests read.
+// The shell's entry points (open, wornBag, itemName, drawIcon) are declared at the end of this
+// header, and game/features.cpp plugs them in; the rest is what the bag files share and what
+// tests read.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 
 #include "data/json.h"
 #include "data/look.h"
-#include "game/hud/later.h"
 #include "interface/panels.h"
 
 struct ImDrawList;
@@ -55,5 +55,12 @@ const data::Look& myLook();  // the player's figure's look, else the state's loo
 std::vector<Stack> stacks(const json::Value& materials);  // at most kMaxStacks
 int gridColumns(float width);  // (width + 8) / 104, at least 1
 void drawPanel(ImDrawList* dl, Sheet& s);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void open();
+const data::Item* wornBag();  // the worn look's bag, null without one
+std::string itemName(const std::string& id);  // goods, catches, else "bag.things." + id
+void drawIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r);
 
 }  // namespace game::bag

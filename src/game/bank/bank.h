@@ -3,17 +3,17 @@
 // panel with its account, send and statement tabs. The server keeps every account and judges
 // every amount; the client shows its last answer and sends the citizen's intents. UI thread only.
 //
-// The shell's entry points (onBank, tony, officers, open) are declared in game/core/later.h and
-// game/hud/later.h; this header adds what the tests, the sign-out and the panel read.
+// The shell's entry points (onBank, tony, officers, open) are declared at the end of this
+// header, and game/features.cpp plugs them in; the rest is what the tests, the sign-out and the
+// panel read.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/field.h"
 
 struct ImDrawList;
@@ -79,5 +79,12 @@ void balanceLine(ImDrawList* dl, Sheet& s);  // "account" label and the account'
 // One currency's block: heading, wallet and account, the amount field and its three buttons.
 void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
                  ui::Field& amount, int64_t wallet, int64_t account);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onBank(const json::Value&);
+void tony();
+void open(std::function<void()> closed);  // the bank sheet; closed runs when it closes
+void officers(const std::string& key);
 
 }  // namespace game::bank

@@ -5,9 +5,9 @@
 // outcome; these files keep its last word and send the citizen's intents. UI thread only.
 //
 // The shell's entry points (handlers, onInstance, shopType, chair, chamber, openPanel,
-// offerCount, voucherTab, offersTab, decorThemes, forget) are declared in game/core/later.h and
-// game/hud/later.h; the document look-ups are in goods.h. This header adds what the business
-// files share and what the tests reach.
+// offerCount, voucherTab, offersTab, decorThemes, forget) are declared at the end of this
+// header, and game/features.cpp plugs them in; the document look-ups are in goods.h. The rest is
+// what the business files share and what the tests reach.
 #pragma once
 
 #include <cstdint>
@@ -20,15 +20,14 @@
 #include "data/json.h"
 #include "data/look.h"
 #include "game/business/goods.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
+#include "imgui.h"
 #include "interface/colours.h"
 #include "interface/field.h"
 #include "interface/layers.h"
 #include "network/net.h"
 #include "world/map.h"
-#include "imgui.h"
 
 struct ImDrawList;
 
@@ -265,5 +264,24 @@ VoucherView voucherView();
 // A tap on button i (0 accept, 1 decline, 2 decline and block) of an offer.
 void answerOffer(const json::Value& offer, int button);
 void sendVoucher();  // "voucherApply", then "business"; the reason is emptied
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onBusiness(const json::Value&);
+void onShop(const json::Value&);
+void onLots(const json::Value&);
+void onInstance(world::Map* map, const json::Value&);
+void buildLots();
+void pics(Pics& pics, double t, double now);
+std::string shopType();
+void chair();
+void forget();  // sign-out: no records, and the job board's tabs ask again
+void chamber();
+void openPanel();
+const json::Value& decorThemes();  // homes: the shop look themes
+bool sweepAt(float x, float y);
+int offerCount();                          // shop-work offers of the last "business" message
+void voucherTab(ImDrawList* dl, Sheet& s);  // the job board's business tab
+void offersTab(ImDrawList* dl, Sheet& s);   // the job board's shop-work tab
 
 }  // namespace game::business

@@ -11,6 +11,7 @@
 #include "game/homes/living.h"
 #include "game/jobs/jobs.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "render/render.h"
 #include "world/map.h"
 

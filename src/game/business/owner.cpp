@@ -10,6 +10,7 @@
 #include "game/business/business.h"
 #include "game/homes/living.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/fonts.h"
 #include "interface/panels.h"

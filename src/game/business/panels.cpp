@@ -10,6 +10,7 @@
 #include "game/core/toasts.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/input.h"
 #include "interface/look_textures.h"

@@ -3,6 +3,7 @@
 // closes itself once the citizen is no longer an employee of the shop they are in.
 #include "data/json_write.h"
 #include "game/business/business.h"
+#include "game/town/walk.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 

@@ -6,6 +6,7 @@
 
 #include "data/json_write.h"
 #include "game/business/business.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/sheet_widgets.h"
 

@@ -3,6 +3,7 @@
 // team is below its limit, the hire form. Every change comes back as a new "shop" message.
 #include "data/json_write.h"
 #include "game/business/business.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/sheet_widgets.h"
 

@@ -10,6 +10,7 @@
 #include "data/json_write.h"
 #include "game/business/business.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "game/wardrobe/pickers.h"
 #include "game/wardrobe/shop.h"
 #include "interface/look_textures.h"

@@ -31,8 +31,13 @@ struct Pic;
 namespace world {
 struct Person;
 }  // namespace world
+namespace ui {
+struct Rect;
+}
 
 namespace game {
+
+struct Sheet;
 
 using Handler = void (*)(const json::Value&);
 using Pics = std::vector<render::Pic>;
@@ -114,6 +119,15 @@ struct PieceGame {
     void (*play)(const std::string& furnitureId, int32_t piece);
 };
 
+// What a lower feature reports to the tour, which lies above it.
+struct TourMarks {
+    void (*created)() = nullptr;     // the character creator made the citizen
+    void (*signedRules)() = nullptr; // the town rules were signed
+    void (*shopped)() = nullptr;     // the tour's clothes shop closed
+    void (*cardPosted)() = nullptr;  // the tour's thank-you card was posted
+    void (*mailClosed)() = nullptr;  // the mailbox closed
+};
+
 struct Composition {
     std::span<const MessageRow> messages;  // the dispatch table, in comparison order
     std::span<const Feature> features;     // leave, enter and forget run in this order
@@ -169,9 +183,31 @@ struct Composition {
     std::span<void (*const)(const std::string& name, std::string_view text)> documentLoaded;
     std::span<const FrameTick> shutdown;  // while the graphics context still exists
     std::span<const PieceGame> pieceGames;  // homes: the games its pieces offer, in this order
+
+    // Between features: where two features would reach each other, the lower one reaches the
+    // higher one only through these.
+    std::string (*itemName)(const std::string& id) = nullptr;  // the bag's name of a thing
+    void (*itemIcon)(ImDrawList* dl, const std::string& id, const ui::Rect& r) = nullptr;
+    void (*shopCounter)() = nullptr;               // homes: a shop's counter serves (business)
+    const json::Value& (*shopThemes)() = nullptr;  // homes: the shop look themes (business)
+    int (*shopOffers)() = nullptr;                 // the job board: shop-work offers (business)
+    void (*vouchersTab)(ImDrawList* dl, Sheet& s) = nullptr;  // the job board's business tab
+    void (*shopWorkTab)(ImDrawList* dl, Sheet& s) = nullptr;  // the job board's shop-work tab
+    // A mail errand ("box", "write", "wrap") goes to the post (the tour's way there).
+    void (*goPost)(const std::string& kind, const std::string& recipient) = nullptr;
+    TourMarks tourMarks;
 };
 
 // The composed features (src/game/features.cpp).
 const Composition& composition();
+
+// Reports one of the tour's marks, when the tour is composed.
+inline void tourMark(void (*TourMarks::*mark)()) {
+    if (const auto report = composition().tourMarks.*mark) report();
+}
+// A mail errand ("box", "write", "wrap") to the post, when the tour is composed.
+inline void toPost(const std::string& kind, const std::string& recipient = "") {
+    if (const auto go = composition().goPost) go(kind, recipient);
+}
 
 }  // namespace game

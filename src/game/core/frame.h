@@ -19,4 +19,7 @@ void handleMessage(const json::Value& message);  // one received real-time messa
 void pollTraffic();  // the backdrop's traffic, every 600 ms before the town
 void backdropLoaded();  // binds the renderer to the backdrop while no place is shown
 
+
+void backdropLoaded();  // binds the renderer to the backdrop
+
 }  // namespace game

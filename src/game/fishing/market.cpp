@@ -3,11 +3,12 @@
 // explanation of the cap, and the one-toast report of a sale.
 #include <limits>
 
+#include "game/bag/bag.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/fishing/fishing.h"
 #include "game/homes/homes.h"
-#include "game/hud/later.h"
+#include "game/homes/living.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/walk.h"

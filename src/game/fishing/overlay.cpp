@@ -5,9 +5,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/bag/bag.h"
 #include "game/core/helpers.h"
 #include "game/fishing/fishing.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "imgui.h"
 #include "interface/colours.h"

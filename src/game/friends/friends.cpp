@@ -1,5 +1,6 @@
 // The friends list: the three stored lists, the sheet, its order and texts, the "friends",
 // "friend" and "friendAsked" handlers, the badge count and the sign-out reset.
+#include "game/tour/post.h"
 #include "game/town/walk.h"
 #include "game/friends/friends.h"
 

@@ -3,16 +3,15 @@
 // removes them; the friends badge and the presence toasts. The server keeps every friendship;
 // this file keeps its last lists and sends the citizen's intents. UI thread only.
 //
-// The shell's entry points (panel, pending, the handlers) are declared in game/core/later.h and
-// game/hud/later.h; this header adds what the card, the mail and the tests read.
+// The shell's entry points (panel, pending, the handlers) are declared at the end of
+// this header, and game/features.cpp plugs them in; the rest is what the card, the mail and the
+// tests read.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 
 namespace game::friends {
 
@@ -33,5 +32,14 @@ std::string friendsHeading();                       // "Friends · 1/3 online"
 std::string subtitle(const json::Value& record);    // "In {district}" or "offline"
 void ask(const std::string& name);                  // {"t":"friendAsk","name":...}; not when empty
 void sendWithId(const char* type, const json::Value& id);  // {"t":type,"id":id}
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onFriends(const json::Value&);
+void onFriend(const json::Value&);
+void onAsked(const json::Value&);
+void forget();  // sign-out: the next citizen sees none of these lists
+void panel();
+int pending();
 
 }  // namespace game::friends

@@ -7,7 +7,8 @@
 //   figures.cpp  held items, the flashlight's beam, the glowstick's glow, marks on figures
 //   world.cpp    ground marks, throws in flight and their splashes, bubbles and confetti
 //
-// The shell's entry points (onHand, onHandFx, enter, draw) are declared in game/core/later.h.
+// The shell's entry points (onHand, onHandFx, enter, draw) are declared at the end of this
+// header, and game/features.cpp plugs them in.
 #pragma once
 
 #include <array>
@@ -20,9 +21,12 @@
 #include "avatar/avatar.h"
 #include "data/json.h"
 #include "data/look.h"
-#include "game/core/later.h"
 
 struct ImDrawList;
+namespace render {
+class Renderer;
+struct Scene;
+}  // namespace render
 namespace world {
 struct Map;
 struct Person;
@@ -107,5 +111,12 @@ double markMs(const std::string& mark);  // how long a landing's ground mark sta
 float throwHeight(double R, float H, bool arc);
 void drawGround(ImDrawList* dl, const View& v);
 void drawEffects(ImDrawList* dl, const View& v);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onHand(const json::Value&);
+void onHandFx(const json::Value&);
+void enter();
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
 
 }  // namespace game::gear

@@ -6,12 +6,11 @@
 #include <cmath>
 
 #include "data/json_write.h"
-#include "game/core/toasts.h"
 #include "game/core/helpers.h"
+#include "game/core/toasts.h"
 #include "game/homes/living.h"
 #include "game/homes/room.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "imgui.h"

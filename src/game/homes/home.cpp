@@ -4,16 +4,15 @@
 #include <cstdio>
 
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/homes/homes.h"
 #include "game/homes/living.h"
+#include "game/homes/plug.h"
 #include "game/homes/room.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/volumes.h"
 #include "platform/platform.h"
 #include "world/numbers.h"
-#include "game/homes/plug.h"
 
 namespace game::homes {
 

@@ -54,6 +54,12 @@ void materialChip(ImDrawList* dl, Sheet& sheet, float& x, const std::string& ite
 std::string text(const std::string& key);  // "home." + key of the game text, else ""
 void releasePictures();  // frees the page and shell textures (shutdown)
 
+// What the bag and the businesses above homes offer its panels (through the composition):
+// a thing's name and icon, and the shop look themes (null without them).
+std::string thingName(const std::string& id);
+void thingIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r);
+const json::Value& shopThemes();
+
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Room
 // ---------------------------------------------------------------------------------------------

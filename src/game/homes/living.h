@@ -15,11 +15,14 @@
 
 #include "data/json.h"
 #include "game/homes/homes.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/colours.h"
 #include "interface/field.h"
 #include "interface/panels.h"
+
+struct ImDrawList;
+namespace world {
+struct Person;
+}
 
 namespace game::homes {
 
@@ -92,7 +95,7 @@ void buyMaterial(const std::string& id, int32_t n);
 void buyRod();
 ui::Colour materialColour(const std::string& id);  // 0xCCCCCC when unknown, opaque
 
-// Panels opened from the decorate bar (openMake, openRoom, openMusic: game/hud/later.h)
+// Panels opened from the decorate bar (openMake and openMusic are with the entry points below)
 void openThings();
 void openRoom();
 std::vector<Tile> thingsTiles();  // the things panel's piece tiles, stockroom first
@@ -175,5 +178,26 @@ void catchUpRoom();  // rebuilds the room when the renderer lost the home's furn
 // Upstairs
 std::string upstairsTitle(const json::Value& message);  // the option card's title
 void sendVisit(const std::string& to);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onMusic(const json::Value& music);
+void onCrafted(const json::Value&);
+void onUpstairs(const json::Value&);
+void pickLayout(std::function<void()> then);
+bool clickShopCell(world::Cell cell);
+void dottie();
+void ken();
+int workbench(const std::string& spot);  // -1: the spot is neither workbench nor showroom
+bool decorating();
+void dragTo(float x, float y);
+void placeHere(float x, float y);
+bool useAt(float x, float y);
+void hud();
+void musicBar(ImDrawList* dl);
+void openMake();      // the workbench make panel
+void openShowroom();  // the hardware store showroom
+void openMusic();     // the home music panel
+void visitPerson(const world::Person& figure);  // visit that citizen's apartment
 
 }  // namespace game::homes

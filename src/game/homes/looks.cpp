@@ -134,7 +134,7 @@ void drawRoom(ImDrawList* dl, Sheet& s, std::string& pending) {
                                                               : toText(home.get("apt"))}}));
     }
     sheetHeading(dl, s, text("themes"));
-    themeRow(dl, s, shop ? business::decorThemes() : doc.get("themes"));
+    themeRow(dl, s, shop ? shopThemes() : doc.get("themes"));
     sheetHeading(dl, s, text("wallpaper"));
     lookRow(dl, s, doc.get("wallpapers"), home.get("wallpaper").str(), "wallpaper");
     sheetHeading(dl, s, text("floor"));

@@ -6,10 +6,10 @@
 #include <map>
 
 #include "data/names.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
 #include "game/homes/homes.h"
 #include "game/homes/room.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "imgui.h"
 #include "interface/colours.h"
@@ -159,7 +159,7 @@ void materialChip(ImDrawList* dl, Sheet& sheet, float& x, const std::string& ite
                   int32_t count, bool shortOf) {
     const float s = ui::u(1);
     const json::Value* material = decor::findMaterial(itemId);
-    const std::string name = lowerAscii(material ? material->get("name").str() : bag::itemName(itemId));
+    const std::string name = lowerAscii(material ? material->get("name").str() : thingName(itemId));
     const std::string label = std::to_string(count) + " " + name;
     const float w = ui::textWidth(ui::Medium, 13 * s, label) + 34 * s, h = 28 * s;
     if (x + w > sheet.right && x != sheet.left) {
@@ -174,12 +174,27 @@ void materialChip(ImDrawList* dl, Sheet& sheet, float& x, const std::string& ite
         const auto it = table.find(itemId);
         dl->AddCircleFilled(ImVec2(x + 14 * s, mid), 7 * s, packed(it != table.end() ? it->second : 0xCCCCCC), 16);
     } else {
-        bag::drawIcon(dl, itemId, ui::rect(x + 5 * s, mid - 9 * s, 18 * s, 18 * s));
+        thingIcon(dl, itemId, ui::rect(x + 5 * s, mid - 9 * s, 18 * s, 18 * s));
     }
     ui::text(dl, ui::Medium, 13 * s, ImVec2(x + 26 * s, mid - 8 * s), shortOf ? 0xFF1F26A3 : ui::dark, label);
     x += w + 6 * s;
 }
 
 std::string text(const std::string& key) { return game::text(("home." + key).c_str()); }
+
+std::string thingName(const std::string& id) {
+    const auto name = composition().itemName;
+    return name ? name(id) : id;
+}
+
+void thingIcon(ImDrawList* dl, const std::string& id, const ui::Rect& r) {
+    if (const auto icon = composition().itemIcon) icon(dl, id, r);
+}
+
+const json::Value& shopThemes() {
+    static const json::Value none;
+    const auto themes = composition().shopThemes;
+    return themes ? themes() : none;
+}
 
 }  // namespace game::homes

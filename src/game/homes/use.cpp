@@ -9,10 +9,8 @@
 #include "data/json_write.h"
 #include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
 #include "game/homes/living.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/panels.h"
@@ -207,7 +205,7 @@ bool clickShopCell(world::Cell cell) {
     if (isShop() && !panelOpen()) {
         for (const world::Cell& c : decor::allServedCells(placedList(0), 0))
             if (c.col == cell.col && c.row == cell.row) {
-                business::openPanel();
+                if (const auto serve = composition().shopCounter) serve();
                 return true;
             }
     }

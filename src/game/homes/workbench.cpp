@@ -52,7 +52,7 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     const json::Value& recipe = rodRecipe();
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
                                {{text("make"), 0, haveAll(needOf(recipe))}},
-                               [](ImDrawList* d, const ui::Rect& r) { bag::drawIcon(d, "rod", r); });
+                               [](ImDrawList* d, const ui::Rect& r) { thingIcon(d, "rod", r); });
     if (button == 0) makeRod();
 }
 

@@ -117,16 +117,26 @@ std::vector<BoardRow> boardRows() {
     return rows;
 }
 
+namespace {
+
+// The businesses' shop-work offers, which the third tab counts.
+int shopOffers() {
+    const auto offers = composition().shopOffers;
+    return offers ? offers() : 0;
+}
+
+}  // namespace
+
 std::vector<std::string> tabLabels() {
     const json::Value& tabs = text("tabs");
     std::vector<std::string> labels = {tabs.get("jobs").str(), tabs.get("business").str(),
                                        tabs.get("shopwork").str()};
-    if (const int offers = business::offerCount(); offers > 0)
+    if (const int offers = shopOffers(); offers > 0)
         labels[2] += " (" + std::to_string(offers) + ")";
     return labels;
 }
 
-int openingTab() { return business::offerCount() > 0 ? 2 : 0; }
+int openingTab() { return shopOffers() > 0 ? 2 : 0; }
 
 void pressRow(const BoardRow& row) {
     if (row.mine) {
@@ -159,8 +169,9 @@ void openBoard(bool fromSpot, std::function<void()> closed) {
         sheetTitle(dl, s, textString("title"));
         sheetBody(dl, s, textString("lead"));
         *tab = pillTabs(dl, s, tabLabels(), *tab);
-        if (*tab == 1) return business::voucherTab(dl, s);
-        if (*tab == 2) return business::offersTab(dl, s);
+        const Composition& c = composition();
+        if (*tab == 1) return c.vouchersTab ? c.vouchersTab(dl, s) : void();
+        if (*tab == 2) return c.shopWorkTab ? c.shopWorkTab(dl, s) : void();
         for (const BoardRow& row : boardRows()) {
             const int pressed = listRow(dl, s, row.title, row.detail,
                                         {Choice{row.button, row.kind, row.enabled}}, {}, false,

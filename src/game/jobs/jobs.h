@@ -5,8 +5,9 @@
 // word and send the player's intents. UI thread only.
 //
 // The shell's entry points (handlers, reset, pics, click, arrived, openBoard, ruth, hud,
-// atLibrarySeat, current, dogsOut, season, forget) are declared in game/core/later.h and
-// game/hud/later.h; this header adds what the job files share and what tests read.
+// atLibrarySeat, current, dogsOut, season, forget) are declared at the end
+// of this header, and game/features.cpp plugs them in; the rest is what the job files share
+// and what tests read.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +17,7 @@
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
+#include "game/core/feature.h"
 #include "world/map.h"
 
 struct ImDrawList;
@@ -119,5 +119,29 @@ double lineMs();                          // the "jobs" document's "story"."line
 double mouthMs(const std::string& line);  // min(500 + 45 per byte, 2600)
 void paceStory(double t, double now);     // one line at most per frame
 void storyPics(Pics& pics, double t, double now);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onBoard(const json::Value&);
+void onJob(const json::Value&);
+void onSpots(const json::Value&);
+void onSpot(const json::Value&);
+void onPaid(const json::Value&);
+void onWorking(const json::Value&);
+void onStory(const json::Value&);
+void onDogsOut(const json::Value& out);
+void reset();
+void pics(Pics& pics, double t, double now);
+void paceStory(double t, double now);  // the story corner's next line when due
+std::string current();  // the held job's id, "" when none (the pet store's dog walking)
+bool dogsOut();         // the pets' simulation sends the dogs out
+std::string season();   // the current season (the town ambience)
+void forget();          // sign-out: no held job, no board for the next citizen
+bool arrived(world::Cell cell);
+bool click(float x, float y);
+void openBoard(bool fromSpot, std::function<void()> closed);
+void ruth();
+void hud();
+bool atLibrarySeat();
 
 }  // namespace game::jobs

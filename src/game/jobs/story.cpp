@@ -8,6 +8,7 @@
 #include "data/registry.h"
 #include "game/core/helpers.h"
 #include "game/jobs/jobs.h"
+#include "game/library/library.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "network/net.h"

@@ -3,10 +3,10 @@
 // "libQuiz"). The server holds the books, marks the answers and decides any payment. UI thread
 // only.
 //
-// The shell's entry points (onLibrary, onBook, onResult, forget, open) are declared in
-// game/core/later.h and game/hud/later.h; this header adds what the library files share and what
-// tests read. The views are built afresh every frame, so what they show and what a tap does can
-// be checked without drawing.
+// The shell's entry points (onLibrary, onBook, onResult, forget, open) are declared at
+// the end of this header, and game/features.cpp plugs them in; the rest is what the library
+// files share and what tests read. The views are built afresh every frame, so what they show
+// and what a tap does can be checked without drawing.
 #pragma once
 
 #include <cstdint>
@@ -14,8 +14,6 @@
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 
@@ -56,5 +54,13 @@ std::vector<std::string> resultLines();  // one per question, marked right or wr
 std::string resultPay();                 // the paid, perfect or nothing line
 void pressResult(int button);            // 0: close the book; 1: read it again
 void quizPage(ImDrawList* dl, Sheet& s);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onLibrary(const json::Value&);
+void onBook(const json::Value&);
+void onResult(const json::Value&);
+void forget();  // sign-out: no shelf, book or result of the last citizen
+void open();    // the library shelf
 
 }  // namespace game::library

@@ -5,19 +5,18 @@
 // the open flag) say. UI thread only.
 //
 // The shell's entry points (onMail, the handlers, open, guideGift, writeCard, wrapGift) are
-// declared in game/core/later.h and game/hud/later.h; this header adds what the sheets, the
-// overlays and the tests read.
+// declared at the end of this header, and game/features.cpp plugs them in; the rest is what the
+// sheets, the overlays and the tests read.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/json.h"
 #include "data/look.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/layers.h"
 
 struct ImDrawList;
@@ -183,4 +182,23 @@ struct Compose {
 };
 Compose& compose();
 
+
+// Entry points composed in game/features.cpp and called by other features.
+void onSent(const json::Value&);
+void onUnwrapped(const json::Value&);
+void onDiscarded(const json::Value&);
+void onNames(const json::Value&);
+void open();
+// The last gift from the guide in the mailbox: whether it is opened; none without one.
+std::optional<bool> guideGift();
+
 }  // namespace game::mail
+
+namespace game {
+
+void onMail(const json::Value& m);  // "mail": the mailbox
+void writeCard(const std::string& to, bool fixedTo, const std::string& text,
+               const std::string& card, const std::string& stamp);  // the postcard writer
+void wrapGift(const std::string& to);  // the gift wrapper
+
+}  // namespace game

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "data/json_write.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
-#include "game/tour/tour.h"
 #include "game/town/walk.h"
 #include "interface/panels.h"
 #include "world/sky.h"
@@ -388,7 +388,7 @@ void onSent(const json::Value& m) {
         closeSheet();
         // The tour's card counts as posted only once the server confirms it, whatever stage the
         // server has moved the tour to meanwhile.
-        if (tourCard) tutorial::cardPosted();
+        if (tourCard) tourMark(&TourMarks::cardPosted);
     }
     const std::string key = m.get("kind").str() == "gift" ? "mail.giftSent" : "mail.sent";
     toast(fill(text(key.c_str()), {{"to", m.get("to").str()}}), 1, 4200);
@@ -447,7 +447,7 @@ void onMail(const json::Value& m) {
     mail::countTabs();
     if (state.panel == panelMailbox || state.panel == panelMailSettings) return;
     if (state.panel == panelLetter && mail::find(md.openLetter)) return;
-    openPanel(panelMailbox, [] { tutorial::mailClosed(); });
+    openPanel(panelMailbox, [] { tourMark(&TourMarks::mailClosed); });
 }
 
 }  // namespace game

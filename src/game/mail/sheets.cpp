@@ -8,6 +8,7 @@
 
 #include "data/catalogue.h"
 #include "data/look.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
 #include "game/friends/friends.h"
@@ -288,9 +289,9 @@ void drawBox(ImDrawList* dl, float dt) {
     if (state.tourStage != "post") {
         const std::string wrapL = text("mail.wrap"), writeL = text("mail.write");
         const float ww = ui::buttonWidth(wrapL, 15), wr = ui::buttonWidth(writeL, 15);
-        if (ui::button(dl, ui::rect(s.right - ww, s.y, ww, u(46)), wrapL, 1)) goPost("wrap");
+        if (ui::button(dl, ui::rect(s.right - ww, s.y, ww, u(46)), wrapL, 1)) toPost("wrap");
         else if (ui::button(dl, ui::rect(s.right - ww - u(8) - wr, s.y, wr, u(46)), writeL, 1))
-            goPost("write");
+            toPost("write");
         s.y += u(56);
     }
     endSheet(dl, s);
@@ -447,7 +448,7 @@ void drawLetter(ImDrawList* dl, float dt) {
         x -= u(8);
     }
     s.y += u(56);
-    if (pressed == 1) goPost("write", drawable(l.fromName));
+    if (pressed == 1) toPost("write", drawable(l.fromName));
     if (pressed == 2) {
         v.unwrapping = true;
         sendId("unwrap", l.id);

@@ -10,6 +10,7 @@
 #include "game/pets/pets.h"
 #include "game/state.h"
 #include "game/pets/plug.h"
+#include "game/tour/tour.h"
 
 namespace game::pets {
 

@@ -7,8 +7,8 @@
 // intents. UI thread only.
 //
 // The shell's entry points (onPets, onPetAct, onAdopted, reset, simulate, forget, counter, at,
-// haveAny, panel) are declared in game/core/later.h and game/hud/later.h; this header adds what
-// the pets files share and what tests read.
+// haveAny, panel) are declared at the end of this header, and game/features.cpp plugs them
+// in; the rest is what the pets files share and what tests read.
 #pragma once
 
 #include <cstdint>
@@ -20,11 +20,10 @@
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
+#include "game/core/feature.h"
 #include "interface/field.h"
-#include "interface/sheet_widgets.h"
 #include "interface/layers.h"
+#include "interface/sheet_widgets.h"
 #include "world/map.h"
 #include "world/person.h"
 
@@ -215,5 +214,18 @@ struct PetMenu {
 const PetHit* hitAt(float x, float y);  // the nearest entry under the point, or none
 std::string kindWord(const json::Value& pet);
 PetMenu menuFor(const PetHit& hit);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onPets(const json::Value&);
+void onPetAct(const json::Value&);
+void onAdopted(const json::Value&);
+void reset();
+void simulate(Pics& pics, double t, double now, const Figures& figures);
+void forget();  // sign-out: no pets list, the default limit, no pets world state
+void counter();
+bool at(float x, float y, float px, float py);
+bool haveAny();
+void panel();
 
 }  // namespace game::pets

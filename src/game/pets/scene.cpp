@@ -9,6 +9,7 @@
 
 #include "game/events/events.h"
 #include "game/homes/homes.h"
+#include "game/jobs/jobs.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
 #include "imgui.h"

@@ -9,6 +9,7 @@
 #include "data/registry.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
+#include "game/jobs/jobs.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
 #include "game/talk/talk.h"

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/json_write.h"
+#include "game/bag/bag.h"
 #include "game/core/helpers.h"
 #include "game/town/walk.h"
 #include "game/core/toasts.h"

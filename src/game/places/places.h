@@ -6,9 +6,10 @@
 // player's choices. UI thread only.
 //
 // The shell's entry points (onPlace, onQuiz, onBook, enter, draw, forget, talk, keeper) are
-// declared in game/core/later.h and game/hud/later.h; this header adds what the places files
-// share and what tests read. Each panel is drawn from a small view built afresh every frame, so
-// what the panel shows and what a tap sends can be checked without drawing.
+// declared at the end of this header, and game/features.cpp plugs them in; the rest is what
+// the places files share and what tests read. Each panel is drawn from a small view built
+// afresh every frame, so what the panel shows and what a tap sends can be checked without
+// drawing.
 #pragma once
 
 #include <cstdint>
@@ -18,13 +19,20 @@
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
 
 struct ImDrawList;
+namespace render {
+class Renderer;
+struct Scene;
+}  // namespace render
+namespace world {
+struct Map;
+struct Person;
+struct Spot;
+}  // namespace world
 
 namespace game::places {
 
@@ -116,5 +124,16 @@ bool checkQuiz();  // sends the answers; false (and a toast) while one is missin
 std::vector<std::string> quizOptions(size_t i);  // labels of asked question i, marked once done
 void chooseQuiz(size_t i, int option);           // ignored once graded
 void drawSafety(ImDrawList* dl, Sheet& s);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onPlace(const json::Value&);
+void onQuiz(const json::Value&);
+void onBook(const json::Value&);
+void enter(world::Map* map);
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
+void forget();  // sign-out: no place, guest book or quiz of the last citizen
+bool talk(const world::Spot& spot);
+bool keeper(world::Person& figure);
 
 }  // namespace game::places

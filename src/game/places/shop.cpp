@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "data/json_write.h"
+#include "game/bag/bag.h"
 #include "game/business/goods.h"
 #include "game/core/helpers.h"
 #include "game/town/walk.h"

@@ -4,8 +4,8 @@
 // radio stream in the pocket's stream slot, and a HUD card shows it with Stop and a volume bar.
 // UI thread only; the state lives for the run and survives place entries.
 //
-// The shell's entry points (onPocket, onGoods, musicTick, playerBar, turnOff) are declared in
-// game/core/later.h and game/hud/later.h.
+// The shell's entry points (onPocket, onGoods, musicTick, playerBar, turnOff) are declared at
+// the end of this header, and game/features.cpp plugs them in.
 #pragma once
 
 #include <cstdint>
@@ -14,10 +14,10 @@
 #include <string>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/field.h"
 #include "interface/layers.h"
+
+struct ImDrawList;
 
 namespace game::pocket {
 
@@ -48,5 +48,13 @@ void onRadio(const std::shared_ptr<St>& st, uint64_t ask, bool pick, const std::
 bool isWebLink(const std::string& text);  // starts with "http://" or "https://"
 std::mt19937& picker();  // seeded once from std::random_device on first use
 std::string subtitle(const json::Value& station);  // tags joined by ", ", then " · " country
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onPocket(const json::Value&);
+void onGoods(const json::Value& materials);
+void musicTick();  // the pocket player's tick, every frame
+void turnOff();    // the device off locally (Stop, a lost good, sign-out)
+void playerBar(ImDrawList* dl);
 
 }  // namespace game::pocket

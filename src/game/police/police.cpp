@@ -7,9 +7,8 @@
 #include "data/catalogue.h"
 #include "data/json_write.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/events/events.h"
-#include "game/hud/later.h"
+#include "game/police/plug.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/claims.h"
@@ -23,7 +22,6 @@
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "world/map.h"
-#include "game/police/plug.h"
 
 namespace game {
 

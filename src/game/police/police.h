@@ -18,7 +18,7 @@ namespace game {
 struct Sheet;
 struct Fade;
 
-// The officer's menu, reset by each policeMenu (declared with the HUD's calls).
+// The officer's menu, reset by each policeMenu (declared at the end of this header).
 struct OfficerMenu {
     int32_t rule = 0, fine = 0, minutes = 0;
     bool arrest = false;
@@ -62,5 +62,10 @@ float fadeAlpha(const Fade& f, double now);  // the darkness, 0 when nothing is 
 float wakeTextAlpha(const Fade& f, double now);  // the "police.wake" line, 0 when not shown
 inline constexpr double kJailMapWait = 10000;  // no jail place this long after jailAt: wake up
 void forgetPolice();  // sign-out: no deadline, no darkening, no sentence
+
+
+void onTicket(const json::Value& m);  // a police ticket
+bool jailChip(ImDrawList* dl, float x, float y);  // the jail chip; true when tapped
+void policeMenu(int32_t id, const std::string& name);  // the staff's police menu for a citizen
 
 }  // namespace game

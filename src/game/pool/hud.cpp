@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/pool/pool.h"
 #include "game/state.h"
 #include "imgui.h"

@@ -1,8 +1,9 @@
 // Pool tables of the current place: the placed tables, every table's last record from the
 // server, the shot animations, the relayed aims, the player's own aim and charge, the drawing of
 // tables in the town and in the watch page, the HUD strip and the watch page. The shell's entry
-// points (enter, the handlers, the HUD, the scene hooks, clicks) are declared in the later.h
-// files; this header holds what the pool files share. UI thread only.
+// points (enter, the handlers, the HUD, the scene hooks, clicks) are declared at the end of this
+// header, and game/features.cpp plugs them in; the rest is what the pool files share. UI thread
+// only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/core/feature.h"
 #include "game/pool/sim.h"
 #include "interface/layers.h"
 
@@ -189,5 +191,17 @@ struct StripButton {
 std::vector<StripButton> stripButtons(bool full, bool seated);
 // The state line of the strip for a record.
 std::string stateLine(const json::Value& record);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onTable(const json::Value&);
+void onShot(const json::Value&);
+void onAim(const json::Value&);
+void enter(world::Map* map, const json::Value&);
+void addBallSprites(Pics& pics, double t, double now);
+void draw(ImDrawList*, render::Renderer&, render::Scene&);
+bool atTable();
+bool clickWorld(float x, float y);
+void hud();
 
 }  // namespace game::pool

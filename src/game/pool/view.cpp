@@ -11,9 +11,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "game/pool/pool.h"
 #include "game/state.h"
 #include "game/town/walk.h"

@@ -7,6 +7,7 @@
 
 #include "data/json_write.h"
 #include "data/look.h"
+#include "game/pets/pets.h"
 #include "game/profile/profile.h"
 #include "game/state.h"
 #include "imgui.h"

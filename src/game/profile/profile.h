@@ -9,7 +9,7 @@
 // clubs (clubs.cpp), emblems (emblems.cpp).
 //
 // The shell's entry points (handlers, openId, openNpc, openBook, clubs, hasCharacter, forget)
-// are declared in game/core/later.h and game/hud/later.h.
+// are declared at the end of this header, and game/features.cpp plugs them in.
 #pragma once
 
 #include <cstdint>
@@ -21,8 +21,6 @@
 
 #include "data/json.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/field.h"
 #include "interface/layers.h"
 
@@ -219,5 +217,23 @@ void emblemEditor(ImDrawList* dl, Sheet& s, ClubForm& form);
 // The editor's tool chips: 0-2 tools, 3 mirror, 4 clear.
 void toolChip(ClubForm& form, int chip);
 void pickColour(ClubForm& form, int index);
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onProfile(const json::Value&);
+void onCard(const json::Value&);
+void onRibbons(const json::Value&);
+void onRibbonEarned(const json::Value&);
+void onRibbonRank(const json::Value&);
+void onClubRibbon(const json::Value&);
+void onClubMine(const json::Value&);
+void onClubList(const json::Value&);
+void onClubPage(const json::Value&);
+void openId(int32_t id);
+void openNpc(const std::string& id);
+void openBook();
+void clubs(int tab);
+void forget();  // sign-out: no card, ribbons or club answers for the next citizen
+bool hasCharacter(const std::string& id);
 
 }  // namespace game::profile

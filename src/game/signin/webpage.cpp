@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "interface/panels.h"
 #include "interface/popup_menu.h"
 #include "interface/sheet_widgets.h"

@@ -2,17 +2,15 @@
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
 #include "game/signin/signin.h"
+#include "game/staff/plug.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/fonts.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
-#include "game/staff/plug.h"
 
 namespace game {
 

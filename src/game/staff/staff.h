@@ -12,13 +12,13 @@
 
 namespace game {
 
-// Reporting (openReport is declared with the HUD's calls).
+// Reporting (openReport is declared with the entry points below).
 const std::vector<std::string>& reportReasons();  // the seven reasons, in order
 std::string reportTitle(const std::string& name, const std::string& line);
 // {"t":"report","id":id,"reason":reason} with "line" after "reason" when the line is not empty.
 std::string reportMessage(int32_t id, const std::string& reason, const std::string& line);
 
-// Citizens online and watching (whoPanel is declared with the shell's calls).
+// Citizens online and watching (whoPanel is declared with the entry points below).
 bool whoFlag(const json::Value& v);               // true or a non-zero number
 // "as X · place · unseen", empty parts skipped.
 std::string whoSubtitle(const json::Value& citizen);
@@ -36,5 +36,14 @@ std::string noticeText(const json::Value& notice);  // the filled text, reason a
 std::string lastInboxLink();                        // "" before the first notice
 void staffToastTapped();                            // opens the latest notice's inbox page
 void forgetStaff();                                 // sign-out: no link, no notice time
+
+
+// The report sheet for a citizen's chat line (empty line: from a card).
+void openReport(int32_t id, const std::string& name, const std::string& line);
+void whoPanel(const json::Value& message);  // "who": the citizens-online sheet
+void onStaffNotice(const json::Value& about);
+double lastStaffNotice();  // frame time of the last staff notice
+void staffPage(const std::string& title, const std::string& path);
+void openStaffDesk();      // the staff desk page
 
 }  // namespace game

@@ -7,9 +7,10 @@
 
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
+#include "game/mail/mail.h"
 #include "game/state.h"
 #include "game/tour/script.h"
+#include "game/tour/tour.h"
 #include "game/town/walk.h"
 #include "network/net.h"
 #include "world/person.h"

@@ -8,17 +8,22 @@
 //   [SECTION] Branch choice    start, mailClosed, cardPosted
 #include <set>
 
-#include "game/core/later.h"
+#include "game/bank/bank.h"
 #include "game/core/toasts.h"
 #include "game/homes/homes.h"
-#include "game/hud/later.h"
+#include "game/homes/living.h"
+#include "game/jobs/jobs.h"
+#include "game/mail/mail.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
+#include "game/tour/plug.h"
 #include "game/tour/script.h"
 #include "game/tour/steps.h"
 #include "game/town/walk.h"
+#include "game/wardrobe/counter.h"
+#include "game/wardrobe/creator.h"
 #include "world/path.h"
 #include "world/person.h"
-#include "game/tour/plug.h"
 
 namespace game::tutorial {
 

@@ -9,7 +9,7 @@
 //   window.cpp  the "trade" sheet: both sides as tiles, ready and cancel, the picker tabs
 //
 // The shell's entry points (ask, onAsked, onTrade, onDone, onClosed, enter, forget) are declared
-// in game/core/later.h and game/hud/later.h.
+// at the end of this header, and game/features.cpp plugs them in.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +20,13 @@
 #include <vector>
 
 #include "data/json.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "interface/field.h"
 #include "interface/panels.h"
 
 struct ImDrawList;
+namespace world {
+struct Person;
+}
 
 namespace game::trade {
 
@@ -105,5 +106,15 @@ bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std
 void clothesPreview(ImDrawList* dl, const std::string& itemId, const ui::Rect& r);
 int64_t moneyAmount(const std::string& typed, int64_t balance);  // digits only, held at balance
 void putEverything();  // every inventory material at its full count
+
+
+// Entry points composed in game/features.cpp and called by other features.
+void onAsked(const json::Value&);
+void onTrade(const json::Value&);
+void onDone(const json::Value&);
+void onClosed(const json::Value&);
+void enter();   // a place is entered: a trade window it closes sends "tradeCancel"
+void forget();  // sign-out: no trade record for the next citizen
+void ask(world::Person& figure);  // {"t":"tradeAsk","id":...}
 
 }  // namespace game::trade

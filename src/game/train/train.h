@@ -99,6 +99,8 @@ void onAnnounce(const json::Value& m);
 // ---------------------------------------------------------------------------------------------
 
 extern bool greeted;  // Johnny greeted the citizen at the window this run
+void forget();        // sign-out: the next citizen is greeted afresh
+bool holdsCitizen();  // Johnny greeted the signed-in citizen
 
 void window();
 void callbox();

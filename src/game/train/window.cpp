@@ -20,6 +20,9 @@ namespace game::train {
 
 bool greeted = false;
 
+void forget() { greeted = false; }
+bool holdsCitizen() { return greeted; }
+
 namespace {
 
 constexpr ui::Colour kStatusColour = 0xFF3E6E0F;

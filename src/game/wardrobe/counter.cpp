@@ -3,9 +3,9 @@
 // sheet has closed.
 #include "game/wardrobe/counter.h"
 
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/walk.h"
@@ -50,9 +50,9 @@ void counter() {
     openSheet("counter", [](ImDrawList* dl, Sheet& s) {
         personRowByName(dl, s, kClerk);
         sheetBody(dl, s, counterGreeting());
-        if (optionCard(dl, s, "Check my mail", true)) return closeThen([] { goPost("box"); });
-        if (optionCard(dl, s, "Write a postcard", true)) return closeThen([] { goPost("write"); });
-        if (optionCard(dl, s, "Wrap a gift", true)) return closeThen([] { goPost("wrap"); });
+        if (optionCard(dl, s, "Check my mail", true)) return closeThen([] { toPost("box"); });
+        if (optionCard(dl, s, "Write a postcard", true)) return closeThen([] { toPost("write"); });
+        if (optionCard(dl, s, "Wrap a gift", true)) return closeThen([] { toPost("wrap"); });
         if (optionCard(dl, s, "How does the mail work?", true))
             return closeThen([] { talkTo(findByName(kClerk), mailExplanation(), nullptr); });
     }, std::move(options));

@@ -1,6 +1,6 @@
 // The post-office counter (the clerk's four mail errands), "How to play" and the town rules
-// sheet. game::counter, game::howTo and game::openRules are declared with the shell's feature
-// operations; here is what they share.
+// sheet. Here is what they share, and game::counter, game::howTo and game::openRules, which
+// open them.
 #pragma once
 
 #include <functional>
@@ -19,5 +19,10 @@ std::string counterGreeting();                 // the first line at tutorial.pos
 const std::vector<std::string>& howToTips();   // the seventeen tips of "How to play"
 // The rules sheet's content; true when the citizen signed (only when signing, once agreed).
 bool rulesBody(ImDrawList* dl, Sheet& s, bool* agreed, bool signing);
+
+
+void counter();              // the post-office counter
+void howTo();                // how to play
+void openRules(bool tour);   // the town rules
 
 }  // namespace game

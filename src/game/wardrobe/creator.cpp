@@ -7,10 +7,9 @@
 #include <memory>
 
 #include "data/catalogue.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/hud/later.h"
 #include "game/state.h"
-#include "game/tour/tour.h"
 #include "game/town/walk.h"
 #include "game/wardrobe/pickers.h"
 #include "interface/input.h"
@@ -139,7 +138,7 @@ void creatorDone(const data::Look& edited, bool again) {
     state.look = copy;
     if (figure) figure->setLook(copy);
     townSend(R"({"t":"look","look":)" + data::lookToJson(copy) + "}");
-    if (!again) tutorial::report("created");
+    if (!again) tourMark(&TourMarks::created);
 }
 
 void openCreator(bool again) {

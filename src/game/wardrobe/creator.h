@@ -1,6 +1,5 @@
 // The character creator and the turnable figure preview it shares with the clothes shop.
-// game::openCreator is declared with the HUD's feature operations; here is what the creator and
-// the shop share and what the tests reach.
+// Here is what the creator and the shop share and what the tests reach, and game::openCreator.
 #pragma once
 
 #include <functional>
@@ -59,5 +58,8 @@ void surprise(data::Look& look);  // rollLook with the run's generator
 void creatorDone(const data::Look& edited, bool again);
 // A changed look shown at once on the citizen's figure (in menu mode with the outfit worn now).
 void showOnFigure(const data::Look& edited, bool again);
+
+
+void openCreator(bool again);  // the character creator; again: from the menu
 
 }  // namespace game

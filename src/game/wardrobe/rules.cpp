@@ -3,10 +3,9 @@
 // by signing, which needs the agreement ticked and is reported to the tour.
 #include <memory>
 
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/hud/later.h"
 #include "game/state.h"
-#include "game/tour/tour.h"
 #include "game/wardrobe/counter.h"
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
@@ -49,7 +48,7 @@ void openRules(bool signing) {
         if (!rulesBody(dl, s, agreed.get(), signing)) return;
         state.panelClose = nullptr;  // signing ends the sheet without its close callback
         closeSheet();
-        tutorial::reportSigned();
+        tourMark(&TourMarks::signedRules);
     }, std::move(options));
 }
 

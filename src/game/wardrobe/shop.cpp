@@ -9,12 +9,10 @@
 
 #include "data/catalogue.h"
 #include "data/json_write.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
 #include "game/state.h"
-#include "game/tour/tour.h"
 #include "game/town/walk.h"
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
@@ -394,7 +392,7 @@ void openShop(bool wardrobe, bool tour, std::shared_ptr<ClothesStore> store) {
     options.width = 860;
     options.onClose = [tour] {
         boughtHook = nullptr;
-        if (tour) tutorial::reportShopped();
+        if (tour) tourMark(&TourMarks::shopped);
     };
     openSheet("shop", [st](ImDrawList* dl, Sheet& s) { drawShop(dl, s, *st); }, std::move(options));
 }

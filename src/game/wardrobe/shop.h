@@ -1,6 +1,6 @@
 // The clothes shop and the wardrobe: one sheet for the city's store, a player-run clothing
-// store and the citizen's own clothes. game::openShop is declared with the HUD's feature
-// operations; here are the sheet's state, its filters and checks, which the tests reach.
+// store and the citizen's own clothes. Here are the sheet's state, its filters and checks,
+// which the tests reach, and game::openShop, which opens it.
 #pragma once
 
 #include <functional>
@@ -75,5 +75,8 @@ Choice wearChoice(const ShopState& st);
 Choice doneChoice(const ShopState& st);
 void wear(const ShopState& st);  // {"t":"wear","outfit":...}
 void drawShop(ImDrawList* dl, Sheet& s, ShopState& st);  // the sheet's content, each frame
+
+
+void openShop(bool wardrobe, bool tour, std::shared_ptr<ClothesStore> store);  // the clothes shop
 
 }  // namespace game

@@ -8,15 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "data/json.h"
 #include "data/catalogue.h"
+#include "data/json.h"
 #include "data/registry.h"
 #include "game/arcade/cabinet.h"
 #include "game/arcade/games.h"
 #include "game/arcade/kit.h"
 #include "game/arcade/run.h"
 #include "game/arcade/screen.h"
-#include "game/core/later.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/pages.h"

@@ -5,7 +5,6 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/arcade/prizes.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/panels.h"

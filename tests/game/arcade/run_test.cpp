@@ -9,8 +9,8 @@
 #include "data/json.h"
 #include "game/arcade/games.h"
 #include "game/arcade/run.h"
-#include "game/core/later.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 
 namespace {
 

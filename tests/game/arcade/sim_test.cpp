@@ -8,8 +8,8 @@
 
 #include "data/json.h"
 #include "game/arcade/games.h"
+#include "game/arcade/run.h"
 #include "game/arcade/sim.h"
-#include "game/core/later.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "game/fake_server.h"
 #include "game/signin/signin.h"
 #include "data/json_write.h"
+#include "game/talk/talk.h"
 #include "network/net.h"
 
 namespace {

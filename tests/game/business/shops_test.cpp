@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "business_fixture.h"
+#include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "render/render.h"

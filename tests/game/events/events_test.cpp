@@ -8,6 +8,7 @@
 #include "data/catalogue.h"
 #include "game/events/events.h"
 #include "game/state.h"
+#include "game/talk/talk.h"
 #include "game/town/town.h"
 #include "world/map.h"
 #include "world/person.h"

@@ -4,7 +4,6 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
-#include "game/core/later.h"
 #include "game/friends/friends.h"
 #include "game/state.h"
 #include "game/town/walk.h"

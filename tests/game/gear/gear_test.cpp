@@ -9,9 +9,9 @@
 
 #include "data/json_write.h"
 #include "data/registry.h"
-#include "game/core/later.h"
 #include "game/gear/gear.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "interface/kit.h"
 #include "render/render.h"
 #include "world/map.h"

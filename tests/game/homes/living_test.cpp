@@ -8,7 +8,6 @@
 #include "game/business/business.h"
 #include "game/homes/living.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/town/pointer.h"
 #include "game/town/town.h"
@@ -73,7 +72,6 @@ struct Living : ::testing::Test {
         game::state.toasts.clear();
         game::state.people.clear();
         game::townSentCapture = &sent;
-        game::laterCalls().clear();
         map = room("apt");
     }
     void TearDown() override {

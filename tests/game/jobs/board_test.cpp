@@ -2,9 +2,10 @@
 // with the held job's counts, opening and closing the sheet, and the held job's HUD chip.
 #include <algorithm>
 
-#include "game/core/later.h"
+#include "game/business/business.h"
 #include "game/fake_server.h"
 #include "game/hud/hud.h"
+#include "game/jobs/jobs.h"
 #include "game/signin/signin.h"
 #include "jobs_fixture.h"
 

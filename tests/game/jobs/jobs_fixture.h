@@ -44,7 +44,6 @@ struct JobsTest : ::testing::Test {
         game::jobs::reset();
         game::jobs::setSeason("");
         for (auto& [kind, list] : game::jobs::spots()) list.clear();
-        game::laterCalls().clear();
     }
     void TearDown() override {
         game::closeSheet();

@@ -8,7 +8,6 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
-#include "game/core/later.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
 #include "game/town/walk.h"

@@ -76,7 +76,6 @@ TEST_F(PetsTest, PetActBubbles) {
     EXPECT_EQ(pets::acts["12"].untilMs, state.now + 1800);
     // Nobody's acts above were the player's with one of Rodod's dogs.
     EXPECT_TRUE(state.toasts.empty());
-    EXPECT_TRUE(game::laterCalls().empty());
 }
 
 TEST_F(PetsTest, PlayersActWithRododsDogShowsALineAndRaisesTheTourFlag) {

@@ -7,7 +7,7 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
+#include "game/jobs/jobs.h"
 #include "game/pets/pets.h"
 #include "game/state.h"
 #include "game/town/walk.h"
@@ -89,7 +89,6 @@ struct PetsTest : ::testing::Test {
         game::pets::lastFrameMs = 0;
         game::jobs::forget();
         game::jobs::onDogsOut(json::parse("false"));
-        game::laterCalls().clear();
     }
     void TearDown() override {
         game::closeSheet();

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "game/core/helpers.h"
+#include "game/jobs/jobs.h"
 #include "interface/popup_menu.h"
 #include "pets_fixture.h"
 #include "render/render.h"

@@ -1,6 +1,7 @@
 // The pets panel's rows and buttons, "adopted", the pet store's tabs, prices, label and adopt
 // checks, and Rodod's counter menu.
 #include "game/core/helpers.h"
+#include "game/jobs/jobs.h"
 #include "game/talk/talk.h"
 #include "pets_fixture.h"
 

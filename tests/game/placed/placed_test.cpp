@@ -11,6 +11,7 @@
 #include "game/homes/homes.h"
 #include "game/placed/placed.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "world/loader.h"
 #include "world/map.h"
 #include "world/textures.h"

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/homes/decor.h"
+#include "game/talk/talk.h"
 #include "imgui.h"
 #include "interface/kit.h"
 #include "places_fixture.h"

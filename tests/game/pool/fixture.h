@@ -11,8 +11,6 @@
 #include "data/catalogue.h"
 #include "data/json.h"
 #include "data/registry.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
 #include "game/pool/pool.h"
 #include "game/state.h"
 #include "game/town/walk.h"

@@ -3,8 +3,7 @@
 #include <cmath>
 
 #include "data/json_write.h"
-#include "game/core/later.h"
-#include "game/hud/later.h"
+#include "game/profile/profile.h"
 #include "profile_fixture.h"
 #include "world/map.h"
 #include "world/person.h"
@@ -134,7 +133,6 @@ TEST_F(ProfileTest, ActionsSendTheirMessagesOrCallTheirFeature) {
     profile::runAction(profile::ActionDo::visit, 7, "Bob");   // not on the map: the toast
     // Postcard and gift go to the post (its own tests cover where that leads; off the map it
     // does nothing); the report opens its sheet.
-    EXPECT_TRUE(game::laterCalls().empty());
     EXPECT_TRUE(game::isSheetOpen("report"));
     game::closeSheet();
     EXPECT_EQ(lastToast(),

@@ -66,7 +66,6 @@ struct ProfileTest : ::testing::Test {
         game::state.panel = game::panelNone;
         game::state.panelClose = nullptr;
         game::profile::forget();
-        game::laterCalls().clear();
     }
     void TearDown() override {
         game::closeSheet();

@@ -6,10 +6,8 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
-#include "game/core/later.h"
 #include "game/core/toasts.h"
 #include "game/hud/hud.h"
-#include "game/hud/later.h"
 #include "game/staff/staff.h"
 #include "game/state.h"
 #include "game/town/town.h"

@@ -1,3 +1,4 @@
+#include "game/talk/talk.h"
 // The tour's step engine: how far one frame gets, restarts during a poll, the waiting steps and
 // the steps whose figure is missing.
 #include "game/tour/tour_fixture.h"

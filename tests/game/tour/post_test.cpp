@@ -42,7 +42,6 @@ TEST_F(Post, EachActionOpensItsSheetWhereAllowedAndElseShowsTheWay) {
     state.mailSheet = std::make_shared<world::SheetFile>();
     state.mailSheet->doc = json::parse(R"({"postcards":{"greetings":{},"thanks":{}}})");
     for (const Case& c : cases) {
-        game::laterCalls().clear();
         state.toasts.clear();
         state.goalCells = {{11, 11}};
         bool mailbox = false;
@@ -57,7 +56,7 @@ TEST_F(Post, EachActionOpensItsSheetWhereAllowedAndElseShowsTheWay) {
             : state.panel == game::panelPostcard ? "writeCard " + form.to + (form.fixedTo ? " fixed " : " ") +
                                                        form.card + " " + form.stamp + " " + form.text
             : state.panel == game::panelGift     ? "wrapGift " + form.to
-                                                 : lastCallOr();
+                                                 : "";
         game::closeSheet();
         EXPECT_EQ(opened, c.opened) << c.kind << " " << c.stage << " " << c.map;
         EXPECT_EQ(lastToast(), c.toast) << c.kind << " " << c.stage << " " << c.map;

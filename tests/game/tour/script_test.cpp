@@ -1,7 +1,9 @@
 // The tour's chapters: which one a stage and a place pick, and the first chapters played on the
 // small fixture place with every walk arriving and every talk box closed at once.
 #include "game/mail/mail.h"
+#include "game/talk/talk.h"
 #include "game/tour/tour_fixture.h"
+#include "game/town/walk.h"
 
 namespace {
 
@@ -18,7 +20,6 @@ std::string firstFrame() {
     tick();
     std::string out = state.guide ? "G" : "-";
     out += "|" + Tour::line() + "|" + Tour::lastToast() + "|";
-    if (!game::laterCalls().empty()) out += game::laterCalls().back();
     if (game::isSheetOpen("creator")) out += "creator";
     game::closeSheet();
     return out;

@@ -11,7 +11,6 @@
 
 #include "data/catalogue.h"
 #include "game/core/toasts.h"
-#include "game/hud/later.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/tour/script.h"
@@ -93,7 +92,6 @@ struct Tour : ::testing::Test {
         game::tutorial::resetScript();
         game::tutorial::resetSteps();
         game::resetTalk();
-        game::laterCalls().clear();
         game::townSentCapture = &sent;
     }
     void TearDown() override {
@@ -145,9 +143,6 @@ struct Tour : ::testing::Test {
     static std::vector<std::string> talkLines() {
         const game::Talk& t = game::talkState();
         return t.open ? t.lines : std::vector<std::string>{};
-    }
-    static std::string lastCallOr() {
-        return game::laterCalls().empty() ? "" : game::laterCalls().back();
     }
     static std::string lastToast() { return state.toasts.empty() ? "" : state.toasts.back().text; }
     // Ticks until nothing changes for a frame that can be finished by walking or talking.

@@ -3,6 +3,7 @@
 // is sent by drawing alone.
 #include "game/bag/bag.h"
 #include "game/bag/carried_fixture.h"
+#include "game/homes/living.h"
 #include "game/pocket/pocket.h"
 #include "game/trade/trade.h"
 #include "interface/find_text.h"

@@ -8,6 +8,7 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/state.h"
+#include "game/town/walk.h"
 #include "game/train/train.h"
 #include "imgui.h"
 #include "network/net.h"

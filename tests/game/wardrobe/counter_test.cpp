@@ -30,9 +30,10 @@ TEST_F(Counter, TheClerkOnlyPointsToTheBoxesDuringThePostChapter) {
     game::counter();
     EXPECT_TRUE(game::isSheetOpen("counter"));
     EXPECT_TRUE(game::sheetEscapable());
-    game::closeThen([] { game::laterCalls().push_back("after"); });
+    std::string after;
+    game::closeThen([&after] { after = "after"; });
     EXPECT_FALSE(game::panelOpen());
-    EXPECT_EQ(lastCallOr(), "after");
+    EXPECT_EQ(after, "after");
 }
 
 TEST_F(Counter, TheMailExplanationIsTheThirdGreetingAndTheDoneTextsAfterTheFirst) {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "data/catalogue.h"
+#include "game/core/feature.h"
 #include "game/core/helpers.h"
-#include "game/core/later.h"
 #include "game/tour/tour_fixture.h"
 #include "game/wardrobe/shop.h"
 
