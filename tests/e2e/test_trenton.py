@@ -74,5 +74,8 @@ with Session() as s:
         floor = [outside.pixel(x, y)[:3] for y in range(150, 450, 3) for x in range(150, 750, 3)]
         raw = sum(1 for p in floor if any(near(p, c, 2) for c in STREET_FLOOR))
         tinted = sum(1 for p in floor if any(near(p, gloomy(c), 2) for c in STREET_FLOOR))
-        check(raw == 0 and tinted > 1000, "the street lies under the gloom (%d raw, %d tinted pixels)"
+        # Ann's lamp lifts the floor right around her, where a pixel or two may come back to
+        # the floor's own colour; the rest of the street stays tinted.
+        check(raw * 100 < tinted and tinted > 1000,
+              "the street lies under the gloom (%d raw, %d tinted pixels)"
               % (raw, tinted))
