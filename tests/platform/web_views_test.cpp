@@ -94,6 +94,14 @@ struct WebViewsTest : ::testing::Test {
 
 using Log = std::vector<std::string>;
 
+// Warms until the spare's host is made and its page asked for (the page has not arrived).
+void requestSpare(WebViews& records, FakeBrowser& fake) {
+    records.warm();
+    fake.environment(true);
+    records.warm();
+    records.warm();
+}
+
 TEST_F(WebViewsTest, OpeningTwiceBeforeTheBrowserIsReadyMakesOneViewAtTheSecondAddress) {
     views.open(0, "http://a/");
     views.open(0, "http://b/");
@@ -161,10 +169,7 @@ TEST_F(WebViewsTest, ASparePageOnItsWayGoesToTheViewThatTookIt) {
     for (bool closed : {false, true}) {
         auto fake = std::make_shared<FakeBrowser>();
         WebViews records(fake);
-        records.warm();
-        fake->environment(true);
-        records.warm();
-        records.warm();
+        requestSpare(records, *fake);
         fake->take();
         records.open(0, "v");
         EXPECT_EQ(fake->take(), Log{});
@@ -182,10 +187,7 @@ TEST_F(WebViewsTest, ASparePageOnItsWayGoesToTheViewThatTookIt) {
 
 TEST_F(WebViewsTest, ASpareThatFailsOrIsNeverTakenIsGivenBack) {
     // The spare's page cannot be made: its host goes, and the first view makes its own.
-    views.warm();
-    browser->environment(true);
-    views.warm();
-    views.warm();
+    requestSpare(views, *browser);
     browser->take();
     browser->arrive(1, 0);
     EXPECT_EQ(browser->take(), (Log{"destroy 1"}));
@@ -197,10 +199,7 @@ TEST_F(WebViewsTest, ASpareThatFailsOrIsNeverTakenIsGivenBack) {
     for (bool arrived : {true, false}) {
         auto fake = std::make_shared<FakeBrowser>();
         WebViews records(fake);
-        records.warm();
-        fake->environment(true);
-        records.warm();
-        records.warm();
+        requestSpare(records, *fake);
         if (arrived) fake->arrive(1, 70);
         fake->take();
         records.closeAll();
