@@ -146,7 +146,9 @@ struct Town {
             people.push_back(std::move(p));
         }
         if (!distinct)
-            while (world::paintSheets(64) > 0) {
+            while (world::waitingSheets() > 0) {
+                world::awaitSheets();
+                world::paintSheets(64);
             }
     }
 };

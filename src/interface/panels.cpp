@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "imgui.h"
@@ -21,7 +22,9 @@ constexpr ui::Colour kDim = 0x401C1516;  // ui::ink at alpha 64
 // The named sheet: kept after closing until the next named sheet replaces it.
 struct NamedSheet {
     std::string name;
-    SheetDraw draw;
+    // Shared, so a frame keeps the content alive without copying what it captured (a reported
+    // line may be megabytes) while the content opens or closes panels.
+    std::shared_ptr<const SheetDraw> draw;
     SheetOptions options;  // its onClose lives in the panel slot, not here
 };
 
@@ -56,7 +59,7 @@ void openSheet(const std::string& name, SheetDraw draw, SheetOptions options) {
     options.onClose = nullptr;
     takeSlot(panelNamedSheet, std::move(onClose));
     if (name != gSheet.name) gScrolls["c:" + name] = ui::Scroll{};  // another sheet starts at the top
-    gSheet = NamedSheet{name, std::move(draw), std::move(options)};
+    gSheet = NamedSheet{name, std::make_shared<const SheetDraw>(std::move(draw)), std::move(options)};
 }
 
 void openPanel(PanelKind kind, std::function<void()> onClose) {
@@ -89,11 +92,11 @@ std::string sheetKey() {
 void resetSheetScroll() { gScrolls[sheetKey()] = ui::Scroll{}; }
 
 void drawSheet(ImDrawList* dl, float dt) {
-    if (state.panel != panelNamedSheet || !gSheet.draw) return;
-    const SheetDraw draw = gSheet.draw;  // the content may open or close panels while it runs
+    if (state.panel != panelNamedSheet || !gSheet.draw || !*gSheet.draw) return;
+    const std::shared_ptr<const SheetDraw> draw = gSheet.draw;
     const SheetOptions options = gSheet.options;
     Sheet sheet = sheetFrame(dl, dt, options.side, options.closable, options.width, options.dim);
-    draw(dl, sheet);
+    (*draw)(dl, sheet);
     endSheet(dl, sheet);
 }
 

@@ -1,13 +1,15 @@
 // The look sprite-sheet cache. Painting a sheet is costly and many figures share a look, so
 // sheets are kept by look key, at most kMaxSheets of them: a new look takes the place of the
 // oldest sheet nobody wears, and shares the default look's sheet while every one is worn.
-// New sheets wait to be painted, a few a frame, so that a crowd of new looks costs no long
-// frame; their figures draw the default look's sheet meanwhile.
+// New sheets wait their turn and are painted on the painter's thread, a few at a time, and
+// turned into textures a few a frame, so that a crowd of new looks costs no long frame; their
+// figures draw the default look's sheet meanwhile.
 #include <deque>
 #include <string>
 #include <unordered_map>
 
 #include "avatar/avatar.h"
+#include "world/sheet_painter.h"
 #include "world/sheets.h"
 #include "world/textures.h"
 
@@ -15,6 +17,14 @@ namespace world {
 
 const size_t kMaxSheets = 128;
 const size_t kSheetsPerFrame = 1;
+
+namespace {
+
+// Sheets with the painter at once: a figure that leaves while its look waits here still costs
+// no painting, and at most this many pictures wait for their textures.
+constexpr size_t kSheetsWithPainter = 4;
+
+}  // namespace
 
 namespace {
 
@@ -29,6 +39,7 @@ struct Cache {
     std::deque<std::string> order;  // keys by the time their sheets were made, oldest first
     std::deque<Waiting> waiting;    // sheets to paint, oldest first
     std::shared_ptr<Sheet> fallback;  // the default look's, outside the count
+    SheetPainter painter;             // last: its thread stops first
 };
 
 Cache& cache() {
@@ -39,8 +50,7 @@ Cache& cache() {
 // A sheet is worn while anyone but the cache holds it.
 bool worn(const std::shared_ptr<Sheet>& sheet) { return sheet.use_count() > 1; }
 
-void paint(Sheet& sheet, const data::Look& look) {
-    avatar::Image image = avatar::sheetImage(look);
+void upload(Sheet& sheet, avatar::Image image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height) * 4)
         return;  // no picture: the figure keeps drawing the default
@@ -55,7 +65,7 @@ const std::shared_ptr<Sheet>& fallback() {
     Cache& c = cache();
     if (!c.fallback) {
         c.fallback = std::make_shared<Sheet>();
-        paint(*c.fallback, data::Look{});
+        upload(*c.fallback, avatar::sheetImage(data::Look{}));
     }
     return c.fallback;
 }
@@ -106,7 +116,13 @@ std::shared_ptr<Sheet> sheetFor(const data::Look& look) {
 size_t paintSheets(size_t most) {
     Cache& c = cache();
     size_t painted = 0;
-    while (painted < most && !c.waiting.empty()) {
+    for (SheetPainter::Done& done : c.painter.take(most)) {
+        std::shared_ptr<Sheet> sheet = done.sheet.lock();
+        if (!sheet) continue;  // dropped from the cache meanwhile
+        upload(*sheet, std::move(done.image));
+        ++painted;
+    }
+    while (c.painter.held() < kSheetsWithPainter && !c.waiting.empty()) {
         Waiting next = std::move(c.waiting.front());
         c.waiting.pop_front();
         std::shared_ptr<Sheet> sheet = next.sheet.lock();
@@ -116,10 +132,15 @@ size_t paintSheets(size_t most) {
             forget(c, next.key);
             continue;
         }
-        paint(*sheet, next.look);
-        ++painted;
+        c.painter.give({sheet, std::move(next.key), std::move(next.look)});
     }
     return painted;
+}
+
+void awaitSheets() {
+    Cache& c = cache();
+    paintSheets(0);
+    c.painter.finish();
 }
 
 const Sheet& drawnSheet(const Sheet* sheet) {
@@ -129,6 +150,7 @@ const Sheet& drawnSheet(const Sheet* sheet) {
 
 void clearSheetCache() {
     Cache& c = cache();
+    c.painter.drop();
     for (auto& [key, sheet] : c.sheets) freeTexture(sheet->tex);
     if (c.fallback) freeTexture(c.fallback->tex);
     c.sheets.clear();
@@ -139,6 +161,6 @@ void clearSheetCache() {
 
 size_t sheetCacheSize() { return cache().sheets.size(); }
 
-size_t waitingSheets() { return cache().waiting.size(); }
+size_t waitingSheets() { return cache().waiting.size() + cache().painter.held(); }
 
 }  // namespace world

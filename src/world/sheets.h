@@ -24,19 +24,23 @@ struct Sheet {
 // Distinct looks the cache holds at once, worn or kept for reuse; a look past them while all
 // are worn shares the default look's sheet.
 extern const size_t kMaxSheets;
-// Sheets painted a frame: a crowd of new looks appears over some frames, not in one long one.
+// Sheets made textures a frame: a crowd of new looks appears over some frames, not in one.
 extern const size_t kSheetsPerFrame;
 
 // The shared sheet of a look: at once when cached, else a sheet painted by a later
 // paintSheets (or the default look's, when kMaxSheets distinct looks are all worn).
 std::shared_ptr<Sheet> sheetFor(const data::Look& look);
-// Paints up to `most` waiting sheets that a figure still wears, oldest first; a waiting sheet
-// nobody wears any more is dropped unpainted. Returns the sheets painted.
+// Once a frame: makes textures of up to `most` sheets the painter finished, then hands it the
+// next waiting sheets that a figure still wears, oldest first; a waiting sheet nobody wears
+// any more is dropped unpainted. Returns the sheets that became ready.
 size_t paintSheets(size_t most);
+// Hands the painter its next sheets and blocks until it has painted them all, so that the next
+// paintSheets finds them (for tests, benchmarks and checks that need a settled town).
+void awaitSheets();
 // The sheet to draw for a figure's sheet: itself once painted, else the default look's.
 const Sheet& drawnSheet(const Sheet* sheet);
 void clearSheetCache();   // releases every cached texture; the next request paints anew
 size_t sheetCacheSize();  // sheets the cache holds, painted or waiting (the default's aside)
-size_t waitingSheets();   // sheets waiting to be painted
+size_t waitingSheets();   // sheets not yet ready: waiting, with the painter or not uploaded
 
 }  // namespace world

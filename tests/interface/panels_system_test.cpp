@@ -77,6 +77,28 @@ TEST_F(Panels, CloseCallbackRunsAfterTheSlotIsEmptyAndMayOpenAnother) {
     EXPECT_EQ(log, (std::vector<std::string>{"kind 0"}));
 }
 
+// A frame draws the open content without copying it: what it captured (a reported line may be
+// megabytes) is copied once when the sheet opens, and the content may replace itself as it runs.
+TEST_F(Panels, FramesNeitherCopyTheContentNorLoseItWhileItRuns) {
+    struct Counted {
+        int* copies;
+        explicit Counted(int* c) : copies(c) {}
+        Counted(const Counted& o) : copies(o.copies) { ++*copies; }
+    };
+    int copies = 0;
+    kit::Kit k;
+    game::openSheet("big", [this, held = Counted(&copies)](ImDrawList*, game::Sheet&) {
+        log.push_back("draw big");
+        game::openSheet("next", drawer("next"), options("next"));
+        log.push_back(held.copies ? "still here" : "gone");
+    }, options("big"));
+    const int afterOpening = copies;
+    game::drawSheet(k.dl, 0.016f);
+    game::drawSheet(k.dl, 0.016f);
+    EXPECT_EQ(copies, afterOpening);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw big", "close big", "still here", "draw next"}));
+}
+
 TEST_F(Panels, OpeningClearsPopoversAndThePopup) {
     for (int which = 0; which < 2; ++which) {
         state.menuOpen = state.weatherOpen = true;

@@ -38,6 +38,8 @@ TEST(SheetCache, SharedByLookAndPaintedAFewAFrame) {
     c.setLook(lookNumber(2));
     world::sheetFor(lookNumber(3));  // worn by nobody: dropped unpainted
     EXPECT_EQ(world::waitingSheets(), 4u);
+    EXPECT_EQ(world::paintSheets(2), 0u);  // handed to the painter; nothing finished yet counts
+    world::awaitSheets();
     EXPECT_EQ(world::paintSheets(2), 2u);
     EXPECT_TRUE(a.sheet->ready);
     EXPECT_EQ(&world::drawnSheet(a.sheet.get()), a.sheet.get());
@@ -70,6 +72,7 @@ TEST(SheetCache, DistinctLooksStayBounded) {
     EXPECT_EQ(world::sheetCacheSize(), world::kMaxSheets);
     size_t frames = 0;
     while (world::waitingSheets() > 0) {
+        world::awaitSheets();
         EXPECT_LE(world::paintSheets(world::kSheetsPerFrame), world::kSheetsPerFrame);
         ++frames;
     }
@@ -86,9 +89,36 @@ TEST(SheetCache, DistinctLooksStayBounded) {
     EXPECT_NE(late.sheet, crowd[2999].sheet);
     EXPECT_FALSE(late.sheet->ready);
     EXPECT_EQ(world::sheetCacheSize(), world::kMaxSheets);
+    world::awaitSheets();
     EXPECT_EQ(world::paintSheets(world::kSheetsPerFrame), 1u);
     EXPECT_TRUE(late.sheet->ready);
     EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
+
+    world::clearSheetCache();
+    EXPECT_EQ(worldtest::liveTextures(), before);
+}
+
+// Clearing the cache while the painter works (sign-out) leaves nothing behind: what it was given
+// becomes no texture, and the same look asked again is painted anew.
+TEST(SheetCache, ClearingWhileThePainterWorksLeavesNoTexture) {
+    world::clearSheetCache();
+    const int before = worldtest::liveTextures();
+
+    world::Person a, b;
+    a.setLook(lookNumber(10));
+    b.setLook(lookNumber(11));
+    world::paintSheets(0);  // both handed to the painter
+    world::clearSheetCache();
+    EXPECT_EQ(world::waitingSheets(), 0u);
+    world::awaitSheets();
+    EXPECT_EQ(world::paintSheets(8), 0u);
+    EXPECT_FALSE(a.sheet->ready);
+    EXPECT_EQ(worldtest::liveTextures(), before);
+
+    a.setLook(lookNumber(10));
+    world::awaitSheets();
+    EXPECT_EQ(world::paintSheets(8), 1u);
+    EXPECT_TRUE(a.sheet->ready);
 
     world::clearSheetCache();
     EXPECT_EQ(worldtest::liveTextures(), before);
