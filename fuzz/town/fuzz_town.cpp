@@ -60,6 +60,7 @@
 #include "platform/platform.h"
 #include "support/headless_gui.h"
 #include "world/loader.h"
+#include "world/sheets.h"
 
 namespace {
 
@@ -101,8 +102,15 @@ void frame(const char* what = "message frame") {
     const double ms = threadCpuMs() - start;
     const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
     if (measuring && (ms > frameBudgetMs || vertices > vertexBudget)) {
-        std::fprintf(stderr, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), %d vertices "
-                             "(budget %d)\n", what, ms, frameBudgetMs, vertices, vertexBudget);
+        char line[200];
+        std::snprintf(line, sizeof line, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), "
+                      "%d vertices (budget %d)\n", what, ms, frameBudgetMs, vertices, vertexBudget);
+        std::fputs(line, stderr);
+        // Also kept beside the findings: a forked run shows only the end of a job's output.
+        if (FILE* f = std::fopen("over-budget.log", "a")) {
+            std::fputs(line, f);
+            std::fclose(f);
+        }
         std::abort();
     }
 }
@@ -199,6 +207,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     }
     for (const std::string& name : game::signin::sharedDocs)
         data::store(name, readFile(town + "/shared/" + name + ".json"));
+    world::paintDefaultSheet();  // as the client's boot does
     game::setMapLoader(loadFixtureMap);
     if (const char* ms = getenv("TC_FUZZ_FRAME_MS"); ms && *ms) frameBudgetMs = std::atof(ms);
     if (const char* v = getenv("TC_FUZZ_VERTICES"); v && *v) vertexBudget = std::atoi(v);

@@ -1,9 +1,11 @@
 // The media player's services. The player itself is the tc_media module (GStreamer), loaded
-// for the first stream played: until then, and for good without the module, nothing plays.
+// ahead on a worker thread by mediaWarm, else for the first stream played: until then, and
+// for good without the module, nothing plays.
 //
 // Addresses come from the server (radio directory, home music), so only http and https streams
 // are opened: playbin would otherwise read local files or any other scheme it has a source for.
 #include <cctype>
+#include <future>
 #include <string>
 
 #include "platform/modules.h"
@@ -14,6 +16,18 @@ namespace plat {
 namespace {
 
 MediaPlayer* gPlayer = nullptr;  // set by the first stream played
+// The module and GStreamer's start-up (its plugin registry) take tens of milliseconds: made
+// once on a worker thread, which the first stream waits for if it comes sooner.
+std::future<MediaPlayer*> gMaking;
+bool gMade = false;
+
+MediaPlayer* player() {
+    if (!gMade) {
+        gPlayer = gMaking.valid() ? gMaking.get() : mediaPlayer();
+        gMade = true;
+    }
+    return gPlayer;
+}
 
 bool streamAddress(const std::string& address) {
     auto startsWith = [&](const char* scheme) {
@@ -33,8 +47,15 @@ float clampVolume(float v) { return v < 0 ? 0 : v > 1 ? 1 : (v == v ? v : 0); }
 void mediaPlay(const std::string& address, float volume) {
     if (gPlayer) gPlayer->stop();  // a refused address still ends the current stream
     if (!streamAddress(address)) return;
-    if (!gPlayer) gPlayer = mediaPlayer();
-    if (gPlayer) gPlayer->play(address, clampVolume(volume));
+    MediaPlayer* p = player();
+    if (!p) return;
+    std::lock_guard<std::recursive_mutex> lock(libraryLock());  // play opens plugins
+    p->play(address, clampVolume(volume));
+}
+
+void mediaWarm() {
+    if (gMade || gMaking.valid()) return;
+    gMaking = std::async(std::launch::async, [] { return mediaPlayer(); });
 }
 
 void mediaVolume(float volume) {

@@ -24,6 +24,7 @@ std::string executableFolder() {
 // The first folder whose copy loads wins. A module that is there but does not load (a library
 // it needs is missing) is reported once, and the service stays absent.
 void* load(const std::string& module) {
+    std::lock_guard<std::recursive_mutex> lock(libraryLock());
     const std::string file = module + ".so";
     for (const std::string& folder : moduleFolders()) {
         const std::string path = folder + "/" + file;
@@ -79,8 +80,16 @@ void* moduleEntry(const std::string& module, const char* symbol) {
 
 // Kept for the run and never unloaded: their libraries start threads and register types that
 // cannot be torn down safely.
+std::recursive_mutex& libraryLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 MediaPlayer* mediaPlayer() {
-    static MediaPlayer* player = make<MediaPlayer>("tc_media", "tcMakeMediaPlayer");
+    static MediaPlayer* player = [] {
+        std::lock_guard<std::recursive_mutex> lock(libraryLock());
+        return make<MediaPlayer>("tc_media", "tcMakeMediaPlayer");
+    }();
     return player;
 }
 

@@ -4,6 +4,7 @@
 // service is absent and its caller behaves as a build without the library.
 #pragma once
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ public:
 
 std::vector<std::string> moduleFolders();  // beside the executable, then the build's modules
 void* moduleEntry(const std::string& module, const char* symbol);  // loads once; null: missing
+// Held while a module's library opens, while the media player is made and while it starts a
+// stream: GStreamer opens plugins through GLib, which some libraries' start-up code (libsoup's,
+// run inside the web engine's load) also does, so two threads doing these at once can each
+// wait for the lock the other holds. Recursive: making the player opens its module.
+std::recursive_mutex& libraryLock();
 MediaPlayer* mediaPlayer();  // tc_media's player, made on first call and kept; null without it
 Keyring* keyring();          // tc_keyring's keyring, likewise
 

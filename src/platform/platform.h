@@ -162,6 +162,9 @@ void webWarm();
 void mediaPlay(const std::string& address, float volume);  // http(s) only; volume 0..1
 void mediaVolume(float volume);                            // the stream that plays now
 void mediaStop();
+// Where nobody waits on the frame (the loading screens, the town): starts loading the player
+// on a worker thread, so the first stream does not. Does nothing after its first call.
+void mediaWarm();
 
 struct MediaState {
     bool open = false;     // a player exists

@@ -143,6 +143,8 @@ void awaitSheets() {
     c.painter.finish();
 }
 
+void paintDefaultSheet() { fallback(); }
+
 const Sheet& drawnSheet(const Sheet* sheet) {
     if (sheet && sheet->ready) return *sheet;
     return *fallback();

@@ -37,6 +37,9 @@ size_t paintSheets(size_t most);
 // Hands the painter its next sheets and blocks until it has painted them all, so that the next
 // paintSheets finds them (for tests, benchmarks and checks that need a settled town).
 void awaitSheets();
+// Paints the default look's sheet now, on a loading screen, rather than in the frame of the
+// first figure drawn; after the catalogue is loaded, since the look's items come from it.
+void paintDefaultSheet();
 // The sheet to draw for a figure's sheet: itself once painted, else the default look's.
 const Sheet& drawnSheet(const Sheet* sheet);
 void clearSheetCache();   // releases every cached texture; the next request paints anew

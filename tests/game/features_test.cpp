@@ -72,12 +72,18 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     game::train::window();  // Johnny greets the citizen at the ticket window
 
     const auto features = game::composition().features;
-    for (const game::Feature& f : features)
-        if (f.holdsCitizen) EXPECT_TRUE(f.holdsCitizen()) << f.name << " was not touched";
+    for (const game::Feature& f : features) {
+        if (f.holdsCitizen) {
+            EXPECT_TRUE(f.holdsCitizen()) << f.name << " was not touched";
+        }
+    }
 
     game::endSession("");
-    for (const game::Feature& f : features)
-        if (f.holdsCitizen) EXPECT_FALSE(f.holdsCitizen()) << f.name << " kept the citizen";
+    for (const game::Feature& f : features) {
+        if (f.holdsCitizen) {
+            EXPECT_FALSE(f.holdsCitizen()) << f.name << " kept the citizen";
+        }
+    }
     game::setMapLoader(nullptr);
 }
 

@@ -71,6 +71,19 @@ TEST_F(Media, PlaysAServedStreamChangesVolumeAndStops) {
     EXPECT_FALSE(plat::mediaState().playing);
 }
 
+// Made ahead on a worker thread, the player serves the first stream, which may come before the
+// worker is done; asking again makes nothing more.
+TEST_F(Media, APlayerMadeAheadPlaysTheFirstStream) {
+    plat::mediaWarm();
+    plat::mediaWarm();
+    const std::string tone = base + "/assets/test/tone.wav";
+    plat::mediaPlay(tone, 0.5f);
+    plat::mediaWarm();
+    ASSERT_TRUE(plat::mediaState().open);
+    EXPECT_EQ(plat::mediaState().address, tone);
+    EXPECT_TRUE(waitFor([] { return plat::mediaState().playing; }, 10)) << "never reached playing";
+}
+
 TEST_F(Media, ASecondStreamReplacesTheFirst) {
     plat::mediaPlay(base + "/assets/test/tone.wav", 0.5f);
     plat::mediaPlay(base + "/assets/test/tone.wav?second", 1.0f);

@@ -89,7 +89,6 @@ void setSeasonSource(std::function<std::string()> source) { gSeason = std::move(
 
 void release() {
     Ambience& a = ambience();
-    for (plat::Tex& t : a.shadows) world::freeTexture(t);
     for (plat::Tex& t : a.clouds) world::freeTexture(t);
     world::freeTexture(a.atlas.tex);
     a = Ambience{};
@@ -101,14 +100,18 @@ void release() {
 
 void init() {
     Ambience& a = ambience();
-    for (int k = 0; k < 3; ++k) {
-        a.shadows[k] = cloudTexture(20, 28, 44, k * 101 + 17);
-        a.clouds[k] = cloudTexture(255, 255, 255, k * 101 + 17);
-    }
     birdAtlas();
     a.nextFlock = state.now + 4000 + 8000 * static_cast<double>(draw01());
     a.nextGroundBird = state.now + 1500;
     a.initialised = true;
+}
+
+bool makeNextCloud() {
+    Ambience& a = ambience();
+    if (a.cloudsMade >= 3) return false;
+    const int k = a.cloudsMade++;
+    a.clouds[k] = cloudTexture(255, 255, 255, cloudCover(k * 101 + 17));
+    return true;
 }
 
 void update(ImDrawList* list, render::Renderer& renderer, render::Scene& scene, float dt) {
@@ -117,6 +120,9 @@ void update(ImDrawList* list, render::Renderer& renderer, render::Scene& scene, 
     if (!skyReady(scene)) return;
     Ambience& a = ambience();
     if (!a.initialised) init();
+    // One a frame: the first sky costs no long frame, and a cloud whose picture is not made
+    // yet shows a few frames later.
+    makeNextCloud();
     followMap(*map);
     const sky::Sky& sky = *scene.sky;
     const float daylight = sky::daylight(sky, scene.now).daylight;

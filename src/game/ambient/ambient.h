@@ -99,7 +99,8 @@ struct Ambience {
     std::vector<Firefly> fireflies;
     std::vector<std::pair<float, float>> trees;
     const world::Map* treesFor = nullptr;
-    plat::Tex shadows[3], clouds[3];
+    plat::Tex clouds[3];  // white: tinted for the shadows and the haze
+    int cloudsMade = 0;   // tried, failed or not: one a frame, never again
     BirdAtlas atlas;
 };
 
@@ -117,7 +118,8 @@ void setSeasonSource(std::function<std::string()> source);
 void update(ImDrawList* list, render::Renderer& renderer, render::Scene& scene, float dt);
 void drawFireflies(ImDrawList* list, render::Renderer& renderer, render::Scene& scene);
 void drawBirds(std::vector<render::Pic>& pics, double t, double now);  // grounded birds
-void init();  // textures, atlas and the first spawn times; run once by the first update
+void init();  // the birds' atlas and the first spawn times; run once by the first update
+bool makeNextCloud();  // the next cloud picture (update makes one a frame); false when all are
 
 // Frees the ambience's textures and empties its lists (shutdown, tests).
 void release();
@@ -142,9 +144,12 @@ void groundBirds(ImDrawList* list, render::Renderer& renderer, render::Scene& sc
 void flocks(ImDrawList* list, render::Renderer& renderer, const View& view, float dt,
             double now);
 
-// The 320 x 160 RGBA soft cloud of a seed, in one colour.
+// The 320 x 160 soft cloud of a seed: its cover 0..1 per pixel, and that cover in one colour
+// as RGBA pixels or a texture.
+std::vector<float> cloudCover(int32_t seed);
+std::vector<uint8_t> cloudPixels(int r, int g, int b, const std::vector<float>& cover);
 std::vector<uint8_t> cloudPixels(int r, int g, int b, int32_t seed);
-plat::Tex cloudTexture(int r, int g, int b, int32_t seed);
+plat::Tex cloudTexture(int r, int g, int b, const std::vector<float>& cover);
 int cloudDensity(const std::string& weather);
 uint32_t cellHash(int64_t i, int64_t j);  // the cloud grid's hash, wrapping to 32 bits
 void clouds(ImDrawList* list, render::Renderer& renderer, render::Scene& scene,

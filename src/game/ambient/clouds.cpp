@@ -34,7 +34,7 @@ int alpha(float a) { return static_cast<int>(std::lround(255.0f * std::clamp(a, 
 
 }  // namespace
 
-std::vector<uint8_t> cloudPixels(int r, int g, int b, int32_t seed) {
+std::vector<float> cloudCover(int32_t seed) {
     std::vector<float> cover(static_cast<size_t>(kCloudW) * kCloudH, 0.0f);
     Lcg lcg{static_cast<uint32_t>(seed)};
     for (int puff = 0; puff < 8; ++puff) {
@@ -45,27 +45,43 @@ std::vector<uint8_t> cloudPixels(int r, int g, int b, int32_t seed) {
         const int y1 = std::min(kCloudH, static_cast<int>(cy + radius) + 1);
         const int x0 = std::max(0, static_cast<int>(cx - radius));
         const int x1 = std::min(kCloudW, static_cast<int>(cx + radius) + 1);
-        for (int y = y0; y < y1; ++y)
+        const double r2 = radius * radius;
+        for (int y = y0; y < y1; ++y) {
+            const double dy = y + 0.5 - cy;
             for (int x = x0; x < x1; ++x) {
-                const double t = std::hypot(x + 0.5 - cx, y + 0.5 - cy) / radius;
-                if (t >= 1) continue;
+                const double dx = x + 0.5 - cx;
+                const double d2 = dx * dx + dy * dy;
+                if (d2 >= r2) continue;  // outside the puff: skips the root for the corners
+                const double t = std::sqrt(d2) / radius;
                 float& c = cover[static_cast<size_t>(y) * kCloudW + x];
                 const float a = 0.55f * static_cast<float>(1 - t);
                 c = a + (1 - a) * c;
             }
+        }
     }
+    return cover;
+}
+
+std::vector<uint8_t> cloudPixels(int r, int g, int b, const std::vector<float>& cover) {
     std::vector<uint8_t> px(cover.size() * 4);
-    for (size_t i = 0; i < cover.size(); ++i) {
-        px[i * 4] = static_cast<uint8_t>(r);
-        px[i * 4 + 1] = static_cast<uint8_t>(g);
-        px[i * 4 + 2] = static_cast<uint8_t>(b);
-        px[i * 4 + 3] = static_cast<uint8_t>(alpha(cover[i]));
+    uint8_t* out = px.data();
+    for (const float c : cover) {
+        out[0] = static_cast<uint8_t>(r);
+        out[1] = static_cast<uint8_t>(g);
+        out[2] = static_cast<uint8_t>(b);
+        // Cover stays within 0..1, so adding a half and truncating rounds as lround would.
+        out[3] = static_cast<uint8_t>(255.0f * std::min(c, 1.0f) + 0.5f);
+        out += 4;
     }
     return px;
 }
 
-plat::Tex cloudTexture(int r, int g, int b, int32_t seed) {
-    const std::vector<uint8_t> px = cloudPixels(r, g, b, seed);
+std::vector<uint8_t> cloudPixels(int r, int g, int b, int32_t seed) {
+    return cloudPixels(r, g, b, cloudCover(seed));
+}
+
+plat::Tex cloudTexture(int r, int g, int b, const std::vector<float>& cover) {
+    const std::vector<uint8_t> px = cloudPixels(r, g, b, cover);
     return world::makeTexture(px.data(), kCloudW, kCloudH);
 }
 
@@ -116,7 +132,8 @@ void clouds(ImDrawList* list, render::Renderer& renderer, render::Scene& scene,
     const int64_t j0 = cellOf(minV - 0.35 * drift - 500), j1 = cellOf(maxV - 0.35 * drift + 500);
     if (i1 - i0 > 64 || j1 - j0 > 64 || i1 < i0 || j1 < j0) return;
     const bool dark = heavy(weather);
-    const ImU32 shadowTint = IM_COL32(255, 255, 255, alpha((dark ? 0.34f : 0.4f) * daylight));
+    // One white picture a cloud: tinted dark it is the shadow, white the haze above it.
+    const ImU32 shadowTint = IM_COL32(20, 28, 44, alpha((dark ? 0.34f : 0.4f) * daylight));
     const ImU32 hazeTint =
         IM_COL32(255, 255, 255, alpha((0.6f * daylight + 0.4f) * (dark ? 0.14f : 0.1f)));
     const float z = static_cast<float>(zoom);
@@ -139,12 +156,10 @@ void clouds(ImDrawList* list, render::Renderer& renderer, render::Scene& scene,
             const float right = left + static_cast<float>(w * zoom);
             const float bottom = top + static_cast<float>(hs * zoom);
             if (left > renderer.width || top > renderer.height || right < 0 || bottom < 0) continue;
-            const plat::Tex& shadow = a.shadows[h % 3];
             const plat::Tex& cloud = a.clouds[h % 3];
-            if (shadow)
-                list->AddImage(shadow.id, ImVec2(left, top), ImVec2(right, bottom), ImVec2(0, 0),
-                               ImVec2(1, 1), shadowTint);
             if (cloud) {
+                list->AddImage(cloud.id, ImVec2(left, top), ImVec2(right, bottom), ImVec2(0, 0),
+                               ImVec2(1, 1), shadowTint);
                 const float hx = left - 90 * z, hy = top - 150 * z;
                 list->AddImage(cloud.id, ImVec2(hx, hy),
                                ImVec2(hx + static_cast<float>(0.85 * w * zoom),

@@ -208,10 +208,13 @@ void runFrame(float width, float height, float frameSeconds) {
     ui::mergeLayers(dl);
     drawScreens();
     webpage::cookieScript();
-    // The web engine starts ahead of the first page, on the loading screens where nobody
-    // waits on a frame (and in town when those were too short), never under the sign-in form
-    // while the player types.
-    if (stage != stageSignIn && stage != stageGates) plat::webWarm();
+    // The web engine and the media player start ahead of the first page and stream, on the
+    // loading screens where nobody waits on a frame (and in town when those were too short),
+    // never under the sign-in form while the player types.
+    if (stage != stageSignIn && stage != stageGates) {
+        plat::webWarm();
+        plat::mediaWarm();
+    }
     if (ui::escape()) closeOnEscape(stage == stageTown);
 }
 

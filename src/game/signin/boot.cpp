@@ -18,6 +18,7 @@
 #include "network/base_address.h"
 #include "platform/platform.h"
 #include "world/loader.h"
+#include "world/sheets.h"
 
 #ifndef TC_DEV_HOST
 #define TC_DEV_HOST "dev.example.invalid"
@@ -206,6 +207,7 @@ void boot() {
             if (json::parse(gameText).kind != json::KindObject)
                 return bootUnreadable("/shared/game.json");
             if (!data::loadLooks(*looksText, gameText)) return bootUnreadable("/shared/looks.json");
+            world::paintDefaultSheet();
             documents(run);
         });
     });

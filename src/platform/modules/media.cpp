@@ -1,6 +1,7 @@
 // The tc_media module: one audio stream at a time on GStreamer's playbin, started by address
-// with autoplay at a volume. The client loads it for the first stream it plays (see
-// platform/media.cpp, which also refuses addresses other than http(s)). UI thread only.
+// with autoplay at a volume. The client makes the player ahead on a worker thread, or for the
+// first stream it plays (see platform/media.cpp, which also refuses addresses other than
+// http(s)); the player's calls are the UI thread's only.
 //
 // No main loop runs the pipeline's bus, so a sync handler drops each message as it is posted;
 // hours of stream metadata (tags, buffering) would otherwise queue up on the bus.
@@ -90,5 +91,10 @@ private:
 extern "C" plat::MediaPlayer* tcMakeMediaPlayer(int version) {
     if (version != plat::kModuleVersion || !gst_init_check(nullptr, nullptr, nullptr))
         return nullptr;
+    // playbin's plugin loads here, on the maker's thread, rather than in the first play.
+    if (GstPluginFeature* playbin = gst_registry_lookup_feature(gst_registry_get(), "playbin")) {
+        if (GstPluginFeature* loaded = gst_plugin_feature_load(playbin)) gst_object_unref(loaded);
+        gst_object_unref(playbin);
+    }
     return new plat::GstPlayer();
 }

@@ -142,6 +142,8 @@ TEST(Clouds, DensityTableAndCellHash) {
 
 TEST_F(Ambience, CloudsDriftWithTheWindAndDimWithDaylight) {
     amb::init();
+    while (amb::makeNextCloud()) {
+    }
     // Cell (0, 0) always carries a cloud: texture 0 at scale 0.9 in light weather, centred at
     // (drift, 0.35 drift); its shadow is 460.8 x 230.4 map pixels.
     // A shadow quad (alpha 0.4 x daylight) of that size with its top-left corner at (x, y).
@@ -176,8 +178,24 @@ TEST_F(Ambience, CloudsDriftWithTheWindAndDimWithDaylight) {
     EXPECT_NE(std::find(alphas.begin(), alphas.end(), 20), alphas.end());  // 0.4 x 0.2 = 0.08
 }
 
+// The first sky makes one cloud picture a frame, not three in one frame.
+TEST_F(Ambience, CloudPicturesAreMadeOneAFrame) {
+    sky = skyAt(1e6, 1.0f, "cloudy");
+    const auto made = [] {
+        int n = 0;
+        for (const plat::Tex& t : amb::ambience().clouds) n += t ? 1 : 0;
+        return n;
+    };
+    for (int frames = 1; frames <= 4; ++frames) {
+        run(1);
+        EXPECT_EQ(made(), std::min(frames, 3)) << "after frame " << frames;
+    }
+}
+
 TEST_F(Ambience, CloudsAtTodaysTimesAndTheLargestWindStayBounded) {
     amb::init();
+    while (amb::makeNextCloud()) {
+    }
     for (double t : {1.8e12, 7.3e15}) {
         for (int32_t wind : {0, 2147483647}) {
             sky.windMph = wind;
