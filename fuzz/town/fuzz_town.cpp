@@ -94,7 +94,14 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// The font atlas's size: a frame that grows it rebuilds the atlas, which the line names.
+std::pair<int, int> atlasSize() {
+    const ImTextureData* tex = ImGui::GetIO().Fonts->TexData;
+    return tex ? std::pair{tex->Width, tex->Height} : std::pair{0, 0};
+}
+
 void frame(const char* what = "message frame") {
+    const auto atlasBefore = atlasSize();
     const double start = threadCpuMs();
     ImGui::NewFrame();
     game::frame(kWidth, kHeight, 1.0f / 60);
@@ -102,9 +109,12 @@ void frame(const char* what = "message frame") {
     const double ms = threadCpuMs() - start;
     const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
     if (measuring && (ms > frameBudgetMs || vertices > vertexBudget)) {
-        char line[200];
+        const auto atlas = atlasSize();
+        char line[240];
         std::snprintf(line, sizeof line, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), "
-                      "%d vertices (budget %d)\n", what, ms, frameBudgetMs, vertices, vertexBudget);
+                      "%d vertices (budget %d), font atlas %dx%d (%dx%d before)\n", what, ms,
+                      frameBudgetMs, vertices, vertexBudget, atlas.first, atlas.second,
+                      atlasBefore.first, atlasBefore.second);
         std::fputs(line, stderr);
         // Also kept beside the findings: a forked run shows only the end of a job's output.
         if (FILE* f = std::fopen("over-budget.log", "a")) {
