@@ -18,6 +18,7 @@
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
 // quickly and its failure path runs too. Each input starts from a fresh sign-in.
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <time.h>
 
 #include <cstdint>
@@ -94,6 +95,27 @@ double threadCpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+double wallMs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// What the main thread's CPU time was made of: the kernel's share, page faults and switches.
+// A frame whose time is the kernel's (faults) or that no replay repeats (time the machine took
+// from the process) tells itself apart from one the client's own work made slow.
+struct Usage {
+    double userMs = 0, systemMs = 0;
+    long minorFaults = 0, majorFaults = 0, switches = 0, preempted = 0;
+};
+
+Usage threadUsage() {
+    rusage r{};
+    getrusage(RUSAGE_THREAD, &r);
+    const auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+    return {ms(r.ru_utime), ms(r.ru_stime), r.ru_minflt, r.ru_majflt, r.ru_nvcsw, r.ru_nivcsw};
+}
+
 // The font atlas's size: a frame that grows it rebuilds the atlas, which the line names.
 std::pair<int, int> atlasSize() {
     const ImTextureData* tex = ImGui::GetIO().Fonts->TexData;
@@ -102,19 +124,29 @@ std::pair<int, int> atlasSize() {
 
 void frame(const char* what = "message frame") {
     const auto atlasBefore = atlasSize();
+    const size_t sheetsBefore = world::waitingSheets();
+    const Usage before = threadUsage();
+    const double wallStart = wallMs();
     const double start = threadCpuMs();
     ImGui::NewFrame();
     game::frame(kWidth, kHeight, 1.0f / 60);
     ImGui::Render();
     const double ms = threadCpuMs() - start;
+    const double wall = wallMs() - wallStart;
     const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
     if (measuring && (ms > frameBudgetMs || vertices > vertexBudget)) {
+        const Usage after = threadUsage();
         const auto atlas = atlasSize();
-        char line[240];
+        char line[480];
         std::snprintf(line, sizeof line, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), "
-                      "%d vertices (budget %d), font atlas %dx%d (%dx%d before)\n", what, ms,
-                      frameBudgetMs, vertices, vertexBudget, atlas.first, atlas.second,
-                      atlasBefore.first, atlasBefore.second);
+                      "%d vertices (budget %d), font atlas %dx%d (%dx%d before); %.1f ms user, "
+                      "%.1f ms kernel, %.1f ms wall, %ld minor and %ld major faults, %ld waits, "
+                      "%ld preemptions, %zu sheets waiting (%zu before)\n", what, ms, frameBudgetMs,
+                      vertices, vertexBudget, atlas.first, atlas.second, atlasBefore.first,
+                      atlasBefore.second, after.userMs - before.userMs,
+                      after.systemMs - before.systemMs, wall, after.minorFaults - before.minorFaults,
+                      after.majorFaults - before.majorFaults, after.switches - before.switches,
+                      after.preempted - before.preempted, world::waitingSheets(), sheetsBefore);
         std::fputs(line, stderr);
         // Also kept beside the findings: a forked run shows only the end of a job's output.
         if (FILE* f = std::fopen("over-budget.log", "a")) {
