@@ -25,8 +25,8 @@ def read(path):
 
 
 def table_types():
-    text = read(os.path.join(ROOT, "src", "game", "town", "dispatch.cpp"))
-    body = text[text.index("const Row table[]"):]
+    text = read(os.path.join(ROOT, "src", "game", "features.cpp"))
+    body = text[text.index("const MessageRow messageTable[]"):]
     body = body[:body.index("};")]
     return re.findall(r'^\s*\{"([A-Za-z0-9_]+)",', body, re.M)
 
@@ -116,6 +116,9 @@ def hostile_seeds():
                                             "departMs": 0, "rideMs": 1e308, "approachMs": 0,
                                             "arrives": 3}}]),
         ("ribbons", [ribbons]),
+        ("friend-offline", [{"t": "friends", "friends": [{"id": 8, "name": BIG, "online": False}]}]),
+        ("pet-records", [{"t": "pets", "pets": [{"id": 12, "name": BIG, "species": BIG,
+                                                 "variant": "gold"}]}]),
         ("pets", [{"t": "petAct", "pet": "p%d" % i, "a": "pet"} for i in range(60)]),
         ("card", [{"t": "profile", "id": 8, "name": BIG, "bio": BIG}]),
         ("looks", [{"t": "join", "p": {"id": 100, "name": "Big", "cell": [17, 23],

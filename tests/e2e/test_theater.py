@@ -40,7 +40,7 @@ with Session() as s:
         coins(2, WAIT), "wait 2", "game video",
         'game send {"t":"act","a":"sit"}', 'until 30 state | "view":true', "game state",
         mark(2), coins(3, WAIT),
-        # Mute: the stand-in page then reports the video over.
+        # Mute: the stand-in page reports the video over once the server has its call.
         "tap 289 667", "until 30 video | slot0{ready=1 state=0", "tap 66 667",
         'until 30 state | "sheet":"cinemaPut"', mark(3), coins(4, WAIT),
         "tap 447 327", "type https://example.test/watch?v=a b", "key enter",

@@ -86,8 +86,9 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
         const int32_t id = f->get("id").asInt();
         std::vector<Choice> buttons{Choice{text("remove"), 1, true}};
         if (reached("post")) buttons.push_back(Choice{text("postcard"), 1, true});
-        const int b = listRow(dl, s, on ? "\u25cf " + std::string(ui::shown(name)) : name, subtitle(*f), buttons,
-                              headIcon(*f), false, on);
+        // Cut first: the whole name would be copied into the label every frame.
+        const std::string label = (on ? "\u25cf " : "") + std::string(ui::shown(name));
+        const int b = listRow(dl, s, label, subtitle(*f), buttons, headIcon(*f), false, on);
         if (b == 1) goPost("write", name);
         if (b == 0) st.confirmRemove = id;
         // 0 means no confirmation: a record without an id never shows one by itself.

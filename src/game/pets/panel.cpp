@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "game/town/walk.h"
+#include "interface/fonts.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 
@@ -63,15 +64,16 @@ std::vector<PanelRow> panelRows() {
     std::vector<PanelRow> rows;
     for (const json::Value& p : state().items()) {
         PanelRow row;
-        row.pet = p;
+        row.pet = &p;
         row.id = idText(p.get("id"));
-        const std::string sp = p.get("species").str(), variant = p.get("variant").str();
+        const std::string& sp = p.get("species").str();
+        const std::string& variant = p.get("variant").str();
         row.withMe = walksWithMe(row.id);
         row.follows = follows(sp);
         const char* status = row.withMe ? "withYou" : row.follows ? "atHome" : nullptr;
         const json::Value& v = variants(sp, variant);
-        row.title = p.get("name").str();
-        row.subtitle = (v.kind != json::KindNull ? v.get("name").str() : sp) + " \u00b7 " +
+        row.title = ui::shown(p.get("name").str());
+        row.subtitle = std::string(ui::shown(v.kind != json::KindNull ? v.get("name").str() : sp)) + " \u00b7 " +
                        (status ? textString(status) : std::string("A homebody"));
         if (row.withMe) {
             row.buttons.push_back(textString("sendHome"));
@@ -91,7 +93,7 @@ void pressRow(PanelState& st, const PanelRow& row, int button) {
     if (button < 0 || static_cast<size_t>(button) >= row.buttons.size()) return;
     if (static_cast<size_t>(button) + 1 == row.buttons.size()) {
         st.renaming = row.id;
-        st.newName.text = row.pet.get("name").str();
+        st.newName.text = ui::shown(row.pet->get("name").str());
         return;
     }
     if (button != 0) return;
@@ -100,7 +102,7 @@ void pressRow(PanelState& st, const PanelRow& row, int button) {
     } else if (row.follows) {
         std::string m;
         json::addString(m, "t", "petOut");
-        json::addRaw(m, "id", petIdJson(row.pet));
+        json::addRaw(m, "id", petIdJson(*row.pet));
         townSend(json::wrapObject(m));
     }
 }
@@ -108,7 +110,7 @@ void pressRow(PanelState& st, const PanelRow& row, int button) {
 void saveName(PanelState& st, const PanelRow& row) {
     std::string m;
     json::addString(m, "t", "petName");
-    json::addRaw(m, "id", petIdJson(row.pet));
+    json::addRaw(m, "id", petIdJson(*row.pet));
     json::addString(m, "name", st.newName.text);
     townSend(json::wrapObject(m));
     st.renaming.clear();
@@ -129,11 +131,12 @@ void panel() {
             std::vector<Choice> buttons;
             for (size_t i = 0; i < row.buttons.size(); ++i)
                 buttons.push_back({row.buttons[i], row.kinds[i], true});
-            const std::string sp = row.pet.get("species").str();
-            const std::string variant = row.pet.get("variant").str();
+            const json::Value* pet = row.pet;
             const int tapped = listRow(
                 dl, s, row.title, row.subtitle, buttons,
-                [sp, variant](ImDrawList* d, const ui::Rect& r) { drawPic(d, sp, variant, r); },
+                [pet](ImDrawList* d, const ui::Rect& r) {
+                    drawPic(d, pet->get("species").str(), pet->get("variant").str(), r);
+                },
                 false, row.withMe);
             pressRow(*st, row, tapped);
             if (st->renaming == row.id) {

@@ -153,7 +153,7 @@ void drawPic(ImDrawList* dl, const std::string& speciesId, const std::string& va
 // ---------------------------------------------------------------------------------------------
 
 struct PanelRow {
-    json::Value pet;
+    const json::Value* pet = nullptr;  // the stored record: rows live for one frame
     std::string id;  // id text
     std::string title, subtitle;
     std::vector<std::string> buttons;  // labels; the last one renames

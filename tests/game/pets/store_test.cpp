@@ -3,6 +3,7 @@
 #include "game/core/helpers.h"
 #include "game/jobs/jobs.h"
 #include "game/talk/talk.h"
+#include "interface/fonts.h"
 #include "pets_fixture.h"
 
 namespace {
@@ -57,6 +58,19 @@ TEST_F(PetsTest, PanelRowsStatusAndButtons) {
     pets::saveName(st, rows[0]);
     EXPECT_EQ(sent.back(), R"({"t":"petName","id":12,"name":"Pip Jr"})");
     EXPECT_EQ(st.renaming, "");
+}
+
+// The panel's rows are rebuilt every frame: they point at the stored pets and hold cut texts,
+// so a pet named or kinded with megabytes costs no copy of it per frame.
+TEST_F(PetsTest, PanelRowsShareTheStoredPetsAndCutLongTexts) {
+    const std::string huge(1 << 20, 'W');
+    pets::onPets(json::parse(R"({"t":"pets","pets":[{"id":12,"name":")" + huge +
+                             R"(","species":")" + huge + R"(","variant":"gold"}]})"));
+    const std::vector<pets::PanelRow> rows = pets::panelRows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].pet, &pets::state().items()[0]);
+    EXPECT_EQ(rows[0].title.size(), ui::kShownBytes);
+    EXPECT_LT(rows[0].subtitle.size(), ui::kShownBytes + 64);
 }
 
 TEST_F(PetsTest, AdoptedClosesTheStoreAndRododSpeaks) {
