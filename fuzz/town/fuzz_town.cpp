@@ -7,9 +7,11 @@
 // turn (the bag, citizens online, the report sheet with the last chat line, the card, clubs,
 // the Ribbon Book, trade, friends, pets, the job board, the shop owner's and staff panels, the
 // pool page, the board window, the train's ticket window, the fish market, the bank and the
-// library), each drawn with the fuzzed records. Any frame over the frame budget of main-thread
-// CPU (TC_FUZZ_FRAME_MS, default 50) or a draw list over the vertex budget (TC_FUZZ_VERTICES,
-// default 200,000) is a finding: the target stops with the frame's name and measures.
+// library), each drawn with the fuzzed records. A draw list over the vertex budget
+// (TC_FUZZ_VERTICES, default 200,000) is a finding: the target stops with the frame's name and
+// measures. So is a frame over the frame budget of main-thread CPU (TC_FUZZ_FRAME_MS, default
+// 50) that goes over again when the input runs in a fresh process (first uses included). One
+// that does not is the machine's, not the input's: it is logged, and the run goes on.
 //
 // Records of megabytes do not fit an input: "~~big~~" in a message stands for 16 MB of text
 // (the first one of an input; later ones for 64 KB), so seeds can hold huge names and lines.
@@ -17,9 +19,13 @@
 // The town's documents come from the fixture tree the town server builds (TC_FUZZ_TOWN names
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
 // quickly and its failure path runs too. Each input starts from a fresh sign-in.
+#include <fcntl.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -122,6 +128,53 @@ std::pair<int, int> atlasSize() {
     return tex ? std::pair{tex->Width, tex->Height} : std::pair{0, 0};
 }
 
+// The input being run, and whether this process only confirms an over-budget frame.
+std::string_view currentInput;
+bool confirming = false;
+
+void keepLine(const std::string& line) {
+    std::fputs(line.c_str(), stderr);
+    // Also kept beside the findings: a forked run shows only the end of a job's output.
+    if (FILE* f = std::fopen("over-budget.log", "a")) {
+        std::fputs(line.c_str(), f);
+        std::fclose(f);
+    }
+}
+
+// Runs the current input again in a fresh process of this fuzzer, which aborts on the first
+// frame over the budget. The client's own work repeats there, first uses included; time the
+// machine took from this process does not. True when the fresh run went over too, or could not
+// be made.
+bool repeatsInFreshProcess() {
+    char path[] = "/tmp/tc-fuzz-confirm-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0) return true;
+    const bool written = write(fd, currentInput.data(), currentInput.size()) ==
+                         static_cast<ssize_t>(currentInput.size());
+    close(fd);
+    pid_t child = -1;
+    if (written) {
+        std::vector<std::string> env{"TC_FUZZ_CONFIRMING=1", "ASAN_OPTIONS=detect_leaks=0"};
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (std::string& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char exe[] = "/proc/self/exe";
+        char* argv[] = {exe, path, nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&child, exe, &quiet, nullptr, argv, envp.data()) != 0) child = -1;
+        posix_spawn_file_actions_destroy(&quiet);
+    }
+    int status = 0;
+    const bool ran = child > 0 && waitpid(child, &status, 0) == child;
+    unlink(path);
+    return !ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
 void frame(const char* what = "message frame") {
     const auto atlasBefore = atlasSize();
     const size_t sheetsBefore = world::waitingSheets();
@@ -134,27 +187,27 @@ void frame(const char* what = "message frame") {
     const double ms = threadCpuMs() - start;
     const double wall = wallMs() - wallStart;
     const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
-    if (measuring && (ms > frameBudgetMs || vertices > vertexBudget)) {
-        const Usage after = threadUsage();
-        const auto atlas = atlasSize();
-        char line[480];
-        std::snprintf(line, sizeof line, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), "
-                      "%d vertices (budget %d), font atlas %dx%d (%dx%d before); %.1f ms user, "
-                      "%.1f ms kernel, %.1f ms wall, %ld minor and %ld major faults, %ld waits, "
-                      "%ld preemptions, %zu sheets waiting (%zu before)\n", what, ms, frameBudgetMs,
-                      vertices, vertexBudget, atlas.first, atlas.second, atlasBefore.first,
-                      atlasBefore.second, after.userMs - before.userMs,
-                      after.systemMs - before.systemMs, wall, after.minorFaults - before.minorFaults,
-                      after.majorFaults - before.majorFaults, after.switches - before.switches,
-                      after.preempted - before.preempted, world::waitingSheets(), sheetsBefore);
-        std::fputs(line, stderr);
-        // Also kept beside the findings: a forked run shows only the end of a job's output.
-        if (FILE* f = std::fopen("over-budget.log", "a")) {
-            std::fputs(line, f);
-            std::fclose(f);
-        }
+    if (!measuring || (ms <= frameBudgetMs && vertices <= vertexBudget)) return;
+    if (confirming) std::abort();
+    const Usage after = threadUsage();
+    const auto atlas = atlasSize();
+    char line[480];
+    std::snprintf(line, sizeof line, "fuzz_town: %s over budget: %.1f ms of CPU (budget %.0f), "
+                  "%d vertices (budget %d), font atlas %dx%d (%dx%d before); %.1f ms user, "
+                  "%.1f ms kernel, %.1f ms wall, %ld minor and %ld major faults, %ld waits, "
+                  "%ld preemptions, %zu sheets waiting (%zu before)", what, ms, frameBudgetMs,
+                  vertices, vertexBudget, atlas.first, atlas.second, atlasBefore.first,
+                  atlasBefore.second, after.userMs - before.userMs,
+                  after.systemMs - before.systemMs, wall, after.minorFaults - before.minorFaults,
+                  after.majorFaults - before.majorFaults, after.switches - before.switches,
+                  after.preempted - before.preempted, world::waitingSheets(), sheetsBefore);
+    // A draw list over its budget is the input's alone. A slow frame is a finding when the
+    // input is slow again in a fresh process; one that is not is logged and the run goes on.
+    if (vertices > vertexBudget || repeatsInFreshProcess()) {
+        keepLine(std::string(line) + "\n");
         std::abort();
     }
+    keepLine(std::string(line) + "; not repeated in a fresh process\n");
 }
 
 // The last message of each type in the input: the panels opened afterwards show these.
@@ -253,6 +306,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     game::setMapLoader(loadFixtureMap);
     if (const char* ms = getenv("TC_FUZZ_FRAME_MS"); ms && *ms) frameBudgetMs = std::atof(ms);
     if (const char* v = getenv("TC_FUZZ_VERTICES"); v && *v) vertexBudget = std::atoi(v);
+    confirming = getenv("TC_FUZZ_CONFIRMING") != nullptr;
     return 0;
 }
 
@@ -266,6 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     frame();
     measuring = true;
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
+    currentInput = input;
     size_t start = 0, taken = 0;
     bool bigUsed = false;
     while (start <= input.size() && taken < kMaxMessages) {
