@@ -34,7 +34,8 @@ SCRIPT = SIGN_UP + [
     # The creator over the closet; Done reports "created" and the guide greets.
     # Done sits at the foot of the creator's sheet: scrolled into view, once the scroll rests.
     'until 30 state | "map":"closet"', 'until 20 state | "sheet":"creator"',
-    "drag 660 650 660 100", "drag 660 650 660 100", "wait 1", "tap 817 636",
+    "drag 660 650 660 100", "drag 660 650 660 100", 'until 20 state | "settled":true',
+    "tap 817 636",
     *lines("Welcome to TamberCity! I am Didev.", "Let me show you around.",
            "First, some clothes."),
     'until 20 state | "toast":"Follow the arrows."', "game door shop",
