@@ -10,8 +10,9 @@
 // library), each drawn with the fuzzed records. A draw list over the vertex budget
 // (TC_FUZZ_VERTICES, default 200,000) is a finding: the target stops with the frame's name and
 // measures. So is a frame over the frame budget of main-thread CPU (TC_FUZZ_FRAME_MS, default
-// 50) that goes over again when the input runs in a fresh process (first uses included). One
-// that does not is the machine's, not the input's: it is logged, and the run goes on.
+// 50) that goes over again each time the input runs in three fresh processes (first uses
+// included). One that does not is the machine's, not the input's: it is logged, and the run
+// goes on.
 //
 // Records of megabytes do not fit an input: "~~big~~" in a message stands for 16 MB of text
 // (the first one of an input; later ones for 64 KB), so seeds can hold huge names and lines.
@@ -141,10 +142,34 @@ void keepLine(const std::string& line) {
     }
 }
 
-// Runs the current input again in a fresh process of this fuzzer, which aborts on the first
-// frame over the budget. The client's own work repeats there, first uses included; time the
-// machine took from this process does not. True when the fresh run went over too, or could not
-// be made.
+// Runs the current input in a fresh process of this fuzzer, which aborts on the first frame
+// over the budget; true when it did (or could not be run).
+bool overInFreshProcess(const char* path) {
+    std::vector<std::string> env{"TC_FUZZ_CONFIRMING=1", "ASAN_OPTIONS=detect_leaks=0"};
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char exe[] = "/proc/self/exe";
+    std::string file = path;
+    char* argv[] = {exe, file.data(), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = -1;
+    if (posix_spawn(&child, exe, &quiet, nullptr, argv, envp.data()) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    const bool ran = child > 0 && waitpid(child, &status, 0) == child;
+    return !ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
+// Whether a slow frame is the input's: it is when the input goes over the budget in each of
+// three fresh processes. The client's own work repeats there, first uses included; time a busy
+// machine takes from a process (CPU time here grows with the load on the other cores) does not
+// repeat three times.
 bool repeatsInFreshProcess() {
     char path[] = "/tmp/tc-fuzz-confirm-XXXXXX";
     const int fd = mkstemp(path);
@@ -152,27 +177,10 @@ bool repeatsInFreshProcess() {
     const bool written = write(fd, currentInput.data(), currentInput.size()) ==
                          static_cast<ssize_t>(currentInput.size());
     close(fd);
-    pid_t child = -1;
-    if (written) {
-        std::vector<std::string> env{"TC_FUZZ_CONFIRMING=1", "ASAN_OPTIONS=detect_leaks=0"};
-        for (char** e = environ; *e; ++e)
-            if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
-        std::vector<char*> envp;
-        for (std::string& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char exe[] = "/proc/self/exe";
-        char* argv[] = {exe, path, nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawn(&child, exe, &quiet, nullptr, argv, envp.data()) != 0) child = -1;
-        posix_spawn_file_actions_destroy(&quiet);
-    }
-    int status = 0;
-    const bool ran = child > 0 && waitpid(child, &status, 0) == child;
+    bool over = written;
+    for (int run = 0; over && run < 3; ++run) over = overInFreshProcess(path);
     unlink(path);
-    return !ran || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+    return over || !written;
 }
 
 void frame(const char* what = "message frame") {
@@ -202,12 +210,12 @@ void frame(const char* what = "message frame") {
                   after.majorFaults - before.majorFaults, after.switches - before.switches,
                   after.preempted - before.preempted, world::waitingSheets(), sheetsBefore);
     // A draw list over its budget is the input's alone. A slow frame is a finding when the
-    // input is slow again in a fresh process; one that is not is logged and the run goes on.
+    // input is slow again in fresh processes; one that is not is logged and the run goes on.
     if (vertices > vertexBudget || repeatsInFreshProcess()) {
         keepLine(std::string(line) + "\n");
         std::abort();
     }
-    keepLine(std::string(line) + "; not repeated in a fresh process\n");
+    keepLine(std::string(line) + "; not repeated in fresh processes\n");
 }
 
 // The last message of each type in the input: the panels opened afterwards show these.
