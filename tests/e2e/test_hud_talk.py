@@ -51,8 +51,9 @@ with Session() as s:
     # whose bottom is 14 above the window's.
     text_box = (W // 2 - 320 + 96, H - 14 - 100 + 36, W // 2 + 320 - 20, H - 14 - 100 + 60)
     typing, line1, line2 = run.image("typing.png"), run.image("line1.png"), run.image("line2.png")
+    # The line is still typing in that frame: at least its last character is missing.
     if len(st) == 5 and st[1].get("typed") is False:
-        check(ink(line1, text_box) > ink(typing, text_box) + 20,
+        check(ink(line1, text_box) > ink(typing, text_box),
               "the line types out (%d dark pixels, then %d)" % (ink(typing, text_box),
                                                                  ink(line1, text_box)))
     else:
