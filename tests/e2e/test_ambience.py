@@ -92,17 +92,20 @@ with Session() as s:
         return {"t": "sky", "place": "Chicago, IL", "offset": -360,
                 "weather": {"kind": kind, "text": kind, "strength": "moderate", "source": "test",
                             "tempF": 60, "tempC": 15, "windMph": wind}}
-    # The shadows drift with the server's clock, so what is in view depends on the time of day:
-    # a gale of 200 mph moves the cloud field more than a cloud's cell in 4 s, so shadows pass
-    # whatever the hour (a 30 mph wind at some hours leaves an unchanging shadow or none).
+    # The shadows drift with the server's clock, so what is in view depends on the moment the
+    # shots are taken: a gale of 200 mph moves the cloud field more than a cloud's cell in 3 s
+    # (a 30 mph wind at some moments leaves an unchanging shadow or none), and even then a
+    # moment can find only a cloud's edge in view. Three pairs of shots 3 s apart see about a
+    # screen of the field between them, and the check takes the pair that saw the most cloud.
     for word, kind, wind in (("/cloudy", "cloudy", 200), ("/fog", "fog", 30), ("/clear", "clear", 4)):
         server.control("react", {"t": "chat", "match": {"text": word}, "reply": [sky(kind, wind)]})
     server.control("config", {"startCell": [17, 22]})
-    # Cloud shadows drift with the server's clock: "wait 4" is the time they drift for.
+    # Cloud shadows drift with the server's clock: "wait 3" is the time they drift for.
     data, _ = signed_in(s, server, "Ann", "town")
     run = s.run([IN_TOWN, "game state",
-                 "game say /cloudy", 'until 30 state | "sky":"cloudy"', "shot cloudy1.png",
-                 "wait 4", "shot cloudy2.png",
+                 "game say /cloudy", 'until 30 state | "sky":"cloudy"', "shot cloudy0.png",
+                 "wait 3", "shot cloudy1.png", "wait 3", "shot cloudy2.png", "wait 3",
+                 "shot cloudy3.png",
                  "game say /fog", 'until 30 state | "sky":"fog"', "shot fog1.png", "wait 4",
                  "shot fog2.png",
                  "game say /clear", 'until 30 state | "sky":"clear"',
@@ -115,9 +118,11 @@ with Session() as s:
     st = run.states()
     check(len(st) == 2 and st[0].get("map") == "central" and st[1].get("map") == "cafe",
           "the citizen is on central, then in the cafe: %s" % st)
-    cloudy = changed_share(run.image("cloudy1.png"), run.image("cloudy2.png"))
+    shots = [run.image("cloudy%d.png" % i) for i in range(4)]
+    pairs = [changed_share(a, b) for a, b in zip(shots, shots[1:])]
     foggy = changed_share(run.image("fog1.png"), run.image("fog2.png"))
-    check(cloudy > 0.15, "in town the cloud shadows drift (%.2f changed in 4 s)" % cloudy)
+    check(max(pairs) > 0.15, "in town the cloud shadows drift (%s changed in 3 s)"
+          % ", ".join("%.2f" % c for c in pairs))
     check(foggy < 0.05, "under fog almost nothing changes (%.2f)" % foggy)
     birds = count(run.image("birds.png"), [OUTLINE], 6, 2)
     check(birds > 3, "on a clear day birds land in view (%d outline pixels)" % birds)
