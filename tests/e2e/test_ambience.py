@@ -8,6 +8,7 @@ import os
 
 from harness import Session, check
 from references import compare
+from saved_session import LOADED
 from signed_in import IN_TOWN, signed_in
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -110,7 +111,7 @@ with Session() as s:
                  "shot fog2.png",
                  "game say /clear", 'until 30 state | "sky":"clear"',
                  'until 30 state | !"birds":0,', "shot birds.png",
-                 "game door house-1-1", 'until 30 state | "map":"cafe"', "game say /cloudy",
+                 "game door house-1-1", 'until 30 state | "map":"cafe"', LOADED, "game say /cloudy",
                  'until 30 state | "sky":"cloudy"', "game state", "shot cafe.png", "quit"],
                 data=data,
                 args=["--server", server.url, "--size", "900x700"], name="town", timeout=90)

@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
                                 "fixtures", "features"))
 sys.dont_write_bytecode = True
 from harness import Session, check, sent, wait_for  # noqa: E402
-from saved_session import FORM  # noqa: E402
+from saved_session import FORM, LOADED  # noqa: E402
 from homes import COLOURS  # noqa: E402
 
 W, H = 900, 700
@@ -61,7 +61,9 @@ with Session() as s:
     driver.start()
     script = [
         FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432", "type password1",
-        "key enter", 'until 30 state | "map":"apt-test"', "shot plain.png",
+        "key enter", 'until 30 state | "map":"apt-test"',
+        # The home's record names the room's floor and walls; their pictures then come apart.
+        'until 30 decor | "wallpaper":"cream"', LOADED, "shot plain.png",
         tap(DECORATE), 'until 20 decor | "on":true',
         tap(THINGS), 'until 20 state | "sheet":"things"', "shot things.png",
         tap(TILE), 'until 20 decor | "held":31',

@@ -8,6 +8,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by
+from saved_session import LOADED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -67,7 +68,8 @@ with Session() as s:
         'until 60 state | "map":"halifax-station"', "game spot callbox",
         'until 30 state | "sheet":"callbox"', "shot callbox.png", "tap %d %d" % CALL, mark(7),
         # The car while riding.
-        'until 60 state | "map":"coach"', ZOOM_IN, ZOOM_IN, "wait 1",  # the camera's glide
+        'until 60 state | "map":"coach"', LOADED, ZOOM_IN, ZOOM_IN,
+        "wait 1",  # the camera's glide
         "shot car.png", "quit",
     ]
     result = {}

@@ -5,6 +5,7 @@ opens its note again and sends nothing; the street outside lies under its gloomy
 import threading
 
 from harness import Session, check, sent_by
+from saved_session import LOADED
 from signed_in import IN_TOWN, mark, marked, signed_in
 
 W, H = 900, 700
@@ -35,12 +36,13 @@ with Session() as s:
     data, _ = signed_in(s, server, "Ann", "trenton")
     note = 'until 30 state | "sheet":"trentonNote"'
     script = [
-        IN_TOWN, 'until 30 state | "toast":"Welcome to Trenton', "game state", "shot inside.png",
+        IN_TOWN, 'until 30 state | "toast":"Welcome to Trenton', "game state", LOADED,
+        "shot inside.png",
         "game spot find-clock", note, 'until 30 state | "toast":"Found 1 of 3!"', "game state",
         "shot note.png", "game close",
         "game cell 6 6", 'until 30 state | "cell":[6,6]', "game spot find-clock", note,
         "game state", "shot again.png", "game close", mark(1),
-        'until 60 state | "map":"trenton"', "shot outside.png", "quit",
+        'until 60 state | "map":"trenton"', LOADED, "shot outside.png", "quit",
     ]
     result = {}
     client = threading.Thread(target=lambda: result.update(
