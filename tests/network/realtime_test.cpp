@@ -97,6 +97,8 @@ TEST_F(Realtime, OpensPollsAndSendsInBatchesOfTwenty) {
     EXPECT_EQ(sentTexts(), want);
 
     // Header rules: the POSTs carry JSON, the poll carries no Content-Type; all carry the token.
+    // The first poll goes out beside the first batch and may reach the server after it.
+    ASSERT_TRUE(waitRequests("/rt/poll", 1));
     const json::Value open = town.requests("/rt/open").at(0);
     const json::Value poll = town.requests("/rt/poll").at(0);
     EXPECT_EQ(open.get("body").str(), "{}");
