@@ -175,8 +175,10 @@ with Session() as s:
                     check(inside(feet(points), area, margin), "the %s pet stands in its area: %s"
                           % (name, ground(*feet(points))))
         for shot, want in (("join.png", (16, 28)), ("walk.png", (40, 28))):
+            # Two resting pets near each other share a heart for 1.3 s of every 8 s of the
+            # server's clock; over Bo's pet its bubble can hide the block's top rows.
             found = pixels(run.image(shot), ROWS["white"])
-            check(len(found) >= 90, "Bo's pet shows in %s (%d pixels)" % (shot, len(found)))
+            check(len(found) >= 50, "Bo's pet shows in %s (%d pixels)" % (shot, len(found)))
             if found:
                 u, v = ground(*feet(found))
                 check(abs(u - want[0]) <= 2.5 and abs(v - want[1]) <= 2.5,
