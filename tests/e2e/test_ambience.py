@@ -111,7 +111,8 @@ with Session() as s:
                  "shot fog2.png",
                  "game say /clear", 'until 30 state | "sky":"clear"',
                  'until 30 state | !"birds":0,', "shot birds.png",
-                 "game door house-1-1", 'until 30 state | "map":"cafe"', LOADED, "game say /cloudy",
+                 "game door house-1-1", 'until 30 state | "map":"cafe"', LOADED,
+                 "game say /cloudy",
                  'until 30 state | "sky":"cloudy"', "game state", "shot cafe.png", "quit"],
                 data=data,
                 args=["--server", server.url, "--size", "900x700"], name="town", timeout=90)

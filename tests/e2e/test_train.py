@@ -154,8 +154,8 @@ with Session() as s:
         # The train speeds up on the client's clock: on a slow machine the second shot can
         # come when the locomotive has carried its puffs out of the track's box, so either
         # shot may show them.
-        check(max(grey(one), grey(two)) > 40,
-              "grey puffs trail the leaving train (%d, then %d pixels)" % (grey(one), grey(two)))
+        puffs = grey(one), grey(two)
+        check(max(puffs) > 40, "grey puffs trail the leaving train (%d, then %d pixels)" % puffs)
 
         car = run.image("car.png")
         hills, poles = pixels(car, (120, 150, 132), 3), pixels(car, (92, 70, 50), 3)
