@@ -58,8 +58,8 @@ def marker(n, tb=0):
     return {"t": "wallet", "coins": n, "tb": tb}
 
 
-def until_marker(n):
-    return 'until 20 state | "coins":%d,' % n
+def until_marker(n, seconds=20):
+    return 'until %d state | "coins":%d,' % (seconds, n)
 
 
 # With this reaction rule, `sync(n)` holds the script until the server has answered every

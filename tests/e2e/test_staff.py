@@ -3,8 +3,8 @@ sheet opens; "Scamming" reaches the server with the line and closes the sheet. A
 taps "Citizens online: 1,234", which asks "who"; "Watch" in the side sheet asks to watch Cy, the
 answer shows the watching chip, and its tap stops watching. A shop notice and then a club
 notice put the open count on the Staff button's badge, and a tap on a gold toast opens the staff
-page, which loads with the session's cookie once the privacy page has set it. A withheld jail place lets the town take taps again after the
-darkening gives up."""
+page, which loads with the session's cookie once the privacy page has set it. A withheld jail
+place lets the town take taps again after the darkening gives up."""
 import json
 import os
 import threading
@@ -47,7 +47,8 @@ with Session() as s:
         'game send {"t":"mark","n":2}', until_marker(102), "shot badge.png", "tap %d %d" % TOAST,
         'until 20 state | "panel":13,', "game state",
         # The staff page proper loads once the privacy page has set the session's cookie.
-        "shot desk.png", 'game send {"t":"mark","n":5}', until_marker(105),
+        # The marker comes once the server has seen the staff page, which it waits 60 s for.
+        "shot desk.png", 'game send {"t":"mark","n":5}', until_marker(105, 90),
         "game close", 'game send {"t":"mark","n":3}', until_marker(103),
         "game send " + json.dumps(arrest), 'until 30 state | "fade":1,',
         "tap %d %d" % CHAT_LINE, "game state", "shot dark.png",

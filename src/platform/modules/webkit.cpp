@@ -213,7 +213,7 @@ public:
     void navigate(Handle handle, const std::string& address) override {
         if (Page* page = find(handle)) {
             if (page->keep) page->origin = originOf(address);
-            page->loading = true;
+            page->loads += 1;
             webkit_web_view_load_uri(page->view, address.c_str());
         }
     }
@@ -221,7 +221,7 @@ public:
     void runScript(Handle handle, const std::string& script) override {
         Page* page = find(handle);
         if (!page) return;
-        if (!page->loading) {
+        if (page->loads == 0) {
             evaluate(*page, script);
         } else if (page->waiting.size() < 16) {
             page->waiting.push_back(script);
@@ -272,8 +272,10 @@ private:
         bool keep = false;   // the top frame stays on `origin`
         std::string origin;  // of the address last navigated to; "" refuses every load
         // A script asked while the page loads runs in the loaded document, not the one it
-        // leaves (where a cookie would be set for the wrong origin); at most 16 wait.
-        bool loading = false;
+        // leaves (where a cookie would be set for the wrong origin); at most 16 wait. `loads`
+        // counts the loads asked for that have not finished: the spare's blank page can finish
+        // after the view's own address was asked for, and must not let the scripts run in it.
+        int loads = 0;
         std::vector<std::string> waiting;
     };
 
@@ -300,11 +302,13 @@ private:
                                             nullptr, nullptr, nullptr);
     }
 
-    // A finished load (a failed one finishes too) runs the scripts that waited for it.
+    // Every load asked for finishes once: a failed one, and one a later load cancels, too. The
+    // last of them runs the scripts that waited; loads the page starts itself count for none.
     static void onLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* page = static_cast<Page*>(data);
         if (event != WEBKIT_LOAD_FINISHED) return;
-        page->loading = false;
+        if (page->loads > 0) page->loads -= 1;
+        if (page->loads > 0) return;
         for (const std::string& script : std::exchange(page->waiting, {})) evaluate(*page, script);
     }
 
