@@ -338,17 +338,20 @@ float drawChipColumn(ImDrawList* dl, bool narrow, const ui::Rect& clock, float W
     } else if (state.jail) {
         y += 34 * s;
     }
-    // Chip actions and panel drawings may register again; copies keep this frame's lists intact.
-    const std::vector<HudChip> chips = lists.chips;
-    for (const HudChip& c : chips) {
+    // Chip actions may register chips again, which can move the list: this frame's chips are
+    // walked by index (a copy would copy every label every frame), and an action runs last.
+    const size_t chipCount = lists.chips.size();
+    for (size_t i = 0; i < chipCount && i < lists.chips.size(); ++i) {
+        const HudChip& c = lists.chips[i];
         const ui::Rect r =
             chipAt(dl, anchorX, narrow, y, ui::textWidth(ui::Medium, 13 * s, c.label) + 24 * s, W);
         ui::fill(dl, r, c.fill, 13 * s);
         ui::label(dl, ui::Medium, 13 * s, {(r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2}, c.textColour,
                   ui::fit(ui::Medium, 13 * s, r.w() - 16 * s, c.label));
-        if (c.action && ui::tapped(r)) c.action();
+        const std::function<void()> action = c.action && ui::tapped(r) ? c.action : nullptr;
         ui::block(r);
         y += 32 * s;
+        if (action) action();
     }
     const std::vector<HudPanel> top = lists.top;
     for (const HudPanel& p : top) {

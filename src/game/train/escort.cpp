@@ -193,15 +193,15 @@ std::string chipText(double now) {
         const double l = leaves.num(0);
         const std::string in = minSec(std::isfinite(l) ? l - now : 0);
         if (at.text == home) return fill(textOf("chipLeaves"), {{"in", in}});
-        return fill(textOf("chipAt"), {{"at", stationName(at.text)}, {"in", in}});
+        return fill(textOf("chipAt"), {{"at", atName()}, {"in", in}});
     }
     if (standing && onLine) {
         if (at.text == home) return textOf("chipHome");
-        return fill(textOf("chipAt"), {{"at", stationName(at.text)}, {"in", "\xE2\x80\x94"}});
+        return fill(textOf("chipAt"), {{"at", atName()}, {"in", "\xE2\x80\x94"}});
     }
     if (!standing && onLine) {
         const double a = s.get("arrives").num(0);
-        return fill(textOf("chipRun"), {{"to", stationName(s.get("to").str())},
+        return fill(textOf("chipRun"), {{"to", toName()},
                                         {"in", minSec(std::isfinite(a) ? a - now : 0)}});
     }
     return "";

@@ -6,6 +6,7 @@
 #include "data/registry.h"
 #include "game/core/helpers.h"
 #include "game/train/train.h"
+#include "interface/fonts.h"
 
 namespace game::train {
 
@@ -34,6 +35,20 @@ double runIn() {
 
 bool present(const json::Value& v) { return v.kind != json::KindNull; }
 
+// The names of the state's stations, looked up and cut once when a state arrives: the chip and
+// the status sentence read them every frame.
+struct Names {
+    std::string at, to;
+};
+Names gNames;
+
+void keep(const json::Value& train) {
+    gState = train;
+    const json::Value& at = gState.get("at");
+    gNames.at = at.kind == json::KindString ? stationName(at.text) : std::string();
+    gNames.to = stationName(gState.get("to").str());
+}
+
 }  // namespace
 
 json::Value& current() { return gState; }
@@ -46,7 +61,10 @@ const json::Value& text(const char* key) {
 
 std::string textOf(const char* key) { return text(key).str(); }
 
-void onTrain(const json::Value& train) { gState = train; }
+void onTrain(const json::Value& train) { keep(train); }
+
+const std::string& atName() { return gNames.at; }
+const std::string& toName() { return gNames.to; }
 
 void enter(world::Map*, const json::Value& msg) {
     if (escort().active) {
@@ -58,7 +76,7 @@ void enter(world::Map*, const json::Value& msg) {
         e.active = false;
     }
     const json::Value& t = msg.get("train");
-    if (present(t)) gState = t;
+    if (present(t)) keep(t);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -72,13 +90,14 @@ Where where(double now) {
         return w;
     }
     const json::Value& at = gState.get("at");
+    // Cut like every server text: the picture is drawn every frame.
     if (at.kind == json::KindString) {
-        w.at = at.text;
+        w.at = ui::shown(at.text);
         return w;
     }
     w.stopped = false;
-    w.from = gState.get("from").str();
-    w.to = gState.get("to").str();
+    w.from = ui::shown(gState.get("from").str());
+    w.to = ui::shown(gState.get("to").str());
     const double r = runIn();
     const double d = phaseMs(gState, "departMs");
     const double c = phaseMs(gState, "rideMs");
@@ -141,7 +160,7 @@ const json::Value* station(const std::string& id) {
 
 std::string stationName(const std::string& id) {
     const json::Value* s = station(id);
-    return s ? s->get("name").str() : id;
+    return std::string(s ? ui::shown(s->get("name").str()) : ui::shown(id));
 }
 
 std::string otherStation(const std::string& id) {
@@ -154,19 +173,18 @@ std::string statusLine(double now) {
     if (!present(gState)) return "";
     const std::string home = doc().get("home").str();
     const json::Value& atValue = gState.get("at");
-    const std::string at = atValue.str();
     const json::Value& leaves = gState.get("leaves");
-    if (atValue.kind == json::KindString && at == home) {
+    if (atValue.kind == json::KindString && atValue.text == home) {
         if (present(leaves))
             return fill(textOf("leavingHome"), {{"to", stationName(otherStation(home))},
                                                 {"in", minSec(number(leaves, 0) - now)}});
         return textOf("atHome");
     }
     if (atValue.kind == json::KindString)
-        return fill(textOf("atFar"), {{"at", stationName(at)},
+        return fill(textOf("atFar"), {{"at", atName()},
                                       {"home", stationName(home)},
                                       {"in", minSec(number(leaves, 0) - now)}});
-    return fill(textOf("runningTo"), {{"to", stationName(gState.get("to").str())},
+    return fill(textOf("runningTo"), {{"to", toName()},
                                       {"in", minSec(number(gState.get("arrives"), 0) - now)}});
 }
 

@@ -61,7 +61,9 @@ OnRail onRail(const json::Value& rail, double now);
 std::string statusLine(double now);
 
 const json::Value* station(const std::string& id);  // the "stations" entry, else null
-std::string stationName(const std::string& id);     // its "name", the id when unknown
+std::string stationName(const std::string& id);     // its "name", the id when unknown; cut
+const std::string& atName();  // the name of the state's "at" station, found when it arrived
+const std::string& toName();  // the same for "to"
 std::string otherStation(const std::string& id);    // the first other station's id
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "data/registry.h"
 #include "game/state.h"
 #include "game/train/train.h"
+#include "interface/fonts.h"
 #include "world/map.h"
 
 namespace {
@@ -159,6 +160,36 @@ TEST_F(Timetable, StationLookUps) {
     data::store("train", R"({"stations":[{"id":"solo"}]})");
     EXPECT_EQ(otherStation("solo"), "solo");
     EXPECT_EQ(stationName("solo"), "");
+}
+
+TEST_F(Timetable, AnUnknownLongStationIdIsCutWhenTheStateArrives) {
+    const std::string big(100000, 'x');
+    const std::string cut = big.substr(0, ui::kShownBytes);
+    EXPECT_EQ(stationName(big), cut);
+    struct Case {
+        const char* map;
+        std::string train;
+        std::string chip, status;
+    };
+    const Case cases[] = {
+        {"coach", R"({"from":"tamber","to":")" + big + R"(","arrives":40000})", "To " + cut + " 0:30",
+         "Running to " + cut + ", 0:30"},
+        {"halifax", R"({"at":")" + big + R"("})", "At " + cut + " \xE2\x80\x94",
+         "At " + cut + ", back to Tamber Depot in 0:00"},
+        {"depot", R"({"at":")" + big + R"(","leaves":70000})", "At " + cut + " 1:00",
+         "At " + cut + ", back to Tamber Depot in 1:00"},
+    };
+    for (const Case& c : cases) {
+        useMap(c.map);
+        onTrain(json::parse(c.train));
+        EXPECT_EQ(chipText(10000), c.chip) << c.map;
+        EXPECT_EQ(statusLine(10000), c.status) << c.map;
+        const Where w = where(10000);
+        EXPECT_LE(w.at.size() + w.to.size(), ui::kShownBytes) << c.map;
+    }
+    // A known station arriving next is named again.
+    onTrain(json::parse(R"({"from":"tamber","to":"halifax","arrives":40000})"));
+    EXPECT_EQ(statusLine(10000), "Running to Halifax, 0:30");
 }
 
 TEST_F(Timetable, ChipRulesInOrder) {
