@@ -111,6 +111,10 @@ extern std::string watched; // the table the watch page shows; empty when none
 
 const json::Value& doc();                // the "pool" shared document
 std::string text(const std::string& key);  // the game text "pool." + key
+// A table has two seats: a record is kept with at most that many, so that no frame reads a
+// longer list (the balls are cut likewise where they are read).
+inline constexpr size_t maxSeats = 2;
+json::Value keptRecord(const json::Value& record);  // the record, its "seats" cut to maxSeats
 const json::Value* stateOf(const std::string& id);
 bool hasSeat(const json::Value& record, int32_t citizen);
 const json::Value* seatedTable();        // first record, by id, seating the player

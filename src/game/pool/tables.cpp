@@ -64,6 +64,25 @@ const json::Value& doc() { return data::doc("pool"); }
 
 std::string text(const std::string& key) { return game::text(("pool." + key).c_str()); }
 
+json::Value keptRecord(const json::Value& record) {
+    if (record.kind != json::KindObject) return record;
+    json::Value out;
+    out.kind = json::KindObject;
+    out.entries.reserve(record.entries.size());
+    for (const json::Entry& e : record.entries) {
+        if (e.first != "seats" || e.second.kind != json::KindArray) {
+            out.entries.push_back(e);
+            continue;
+        }
+        json::Value seats;
+        seats.kind = json::KindArray;
+        const std::vector<json::Value>& all = e.second.elements;
+        seats.elements.assign(all.begin(), all.begin() + std::min(all.size(), maxSeats));
+        out.entries.emplace_back(e.first, std::move(seats));
+    }
+    return out;
+}
+
 const json::Value* stateOf(const std::string& id) {
     const auto it = states.find(id);
     return it == states.end() ? nullptr : &it->second;
@@ -196,7 +215,7 @@ void enter(world::Map* map, const json::Value& m) {
     // Announcements already made when the place is entered are never shown.
     for (const json::Value& e : m.get("pool").items()) {
         const std::string& id = e.get("id").str();
-        states[id] = e;
+        states[id] = keptRecord(e);
         said[id] = e.get("said").str();
     }
 }
@@ -215,7 +234,7 @@ void onTable(const json::Value& m) {
     };
     if (!old && !tableById(id) && !homeTable()) return;
     const bool wasSeated = old && hasSeat(*old, state.myId);
-    states[id] = record;
+    states[id] = keptRecord(record);
     const json::Value& stored = states[id];
 
     if (stored.get("turn").asInt(0) != state.myId && aim.active && aim.table == id) clearAim();

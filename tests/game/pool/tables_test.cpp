@@ -1,6 +1,7 @@
 // Pool tables: records, seats and turns, the shot animation's playback, announcements that wait
 // for their shot, and tables at home.
 #include <cmath>
+#include <functional>
 
 #include "game/homes/homes.h"
 #include "game/pool/pool.h"
@@ -201,6 +202,31 @@ TEST_F(Pool, ARecordForAnotherPlacesTableOpensNothing) {
 }  // namespace
 
 namespace {
+
+// A table has two seats: a record naming 100,002 keeps the first two however it arrives, and
+// nothing after them seats the citizen or shows.
+TEST_F(Pool, ARecordKeepsATablesTwoSeatsWhateverItLists) {
+    std::string seats = R"({"id":8,"name":"Bob"},{"id":9,"name":"Cy"})";
+    for (int i = 0; i < 100000; ++i) seats += R"(,{"id":7,"name":"Ann"})";
+    const std::string table = R"({"id":"t1","phase":"play","turn":8,"seats":[)" + seats +
+                              R"(],"balls":[{"n":0,"x":12,"y":12}]})";
+    const std::function<void()> ways[] = {
+        [&] { record(table); },
+        [&] { pool::enter(state().map.get(), json::parse(R"({"pool":[)" + table + "]}")); },
+    };
+    for (const auto& store : ways) {
+        pool::enter(state().map.get(), json::parse("{}"));
+        store();
+        const json::Value* r = pool::stateOf("t1");
+        ASSERT_NE(r, nullptr);
+        ASSERT_EQ(r->get("seats").size(), pool::maxSeats);
+        EXPECT_EQ(r->get("seats").at(1).get("name").str(), "Cy");
+        EXPECT_EQ(r->get("turn").asInt(), 8);
+        EXPECT_EQ(r->get("balls").size(), 1u);
+        EXPECT_EQ(pool::seatedTable(), nullptr);
+        EXPECT_EQ(pool::pillsOf(*r, 0).size(), 1 + pool::maxSeats);
+    }
+}
 
 TEST_F(Pool, MalformedMessagesTakeDefaultsAndNothingBreaks) {
     const char* junk[] = {
