@@ -249,9 +249,11 @@ std::string consoleCommand(const std::string& command) {
         const std::string key = sheetKey();
         json::addString(m, "sheet", key.rfind("c:", 0) == 0 ? key.substr(2) : "");
         json::addNumber(m, "toasts", static_cast<double>(state.toasts.size()));
-        if (!state.toasts.empty()) json::addString(m, "toast", state.toasts.back().text);
+        // Server texts are cut as the screen cuts them: a script asks for this every frame.
+        if (!state.toasts.empty()) json::addString(m, "toast", ui::shown(state.toasts.back().text));
         const Talk& box = talkState();
-        if (box.open && box.index < box.lines.size()) json::addString(m, "line", box.lines[box.index]);
+        if (box.open && box.index < box.lines.size())
+            json::addString(m, "line", ui::shown(box.lines[box.index]));
         const auto cellText = [](world::Cell c) {
             return "[" + std::to_string(c.col) + "," + std::to_string(c.row) + "]";
         };
