@@ -13,6 +13,7 @@
 #include "game/town/walk.h"
 #include "game/wardrobe/pickers.h"
 #include "game/wardrobe/shop.h"
+#include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
@@ -124,8 +125,10 @@ void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
 // ---------------------------------------------------------------------------------------------
 
 std::string visitorSubtitle(const json::Value& shop) {
-    return fill(panelText("visitor"), {{"owner", shop.get("ownerName").str()},
-                                       {"kind", lowered(shop.get("kindName").str())}}) +
+    // Cut before they are filled in: the subtitle is made every frame the sheet shows.
+    return fill(panelText("visitor"),
+                {{"owner", std::string(ui::shown(shop.get("ownerName").str()))},
+                 {"kind", lowered(std::string(ui::shown(shop.get("kindName").str())))}}) +
            kDot + panelText(shop.get("open").flag() ? "open" : "closed");
 }
 

@@ -137,7 +137,9 @@ void sync(double clock, const Quad& wall, bool fullPageOpen, bool theaterPageOpe
         ui::wake();  // nothing shows before the start
         return;
     }
-    const std::string& id = now.get("id").str();
+    // Cut like the other server texts: the play's key and the screen's request are made every
+    // frame, and the page is loaded with this id.
+    const std::string id(ui::shown(now.get("id").str()));
     const std::string key = id + "@" + toText(now.get("at"));
     if (key != t.lastKey) {
         // A new play: slot 0 still holds the last load, whose length and end are not this

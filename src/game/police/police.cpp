@@ -210,7 +210,8 @@ std::string timeLeftText(double ms) {
 std::vector<PaperLine> jailLines(double serverNow) {
     if (!state.jail) return {};
     const Jail& j = *state.jail;
-    const TextMap lead{{"rule", decimal(j.rule)}, {"ruleName", j.name}};
+    // Cut like the ticket's rule name: the sheet fills these lines every frame.
+    const TextMap lead{{"rule", decimal(j.rule)}, {"ruleName", std::string(ui::shown(j.name))}};
     return {{fill(text("police.jailLead"), lead), false},
             {fill(text("police.jailLeft"), {{"time", timeLeftText(j.until - serverNow)}}), true}};
 }

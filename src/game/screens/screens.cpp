@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "data/json.h"
+#include "interface/fonts.h"
 
 namespace game {
 namespace {
@@ -53,7 +54,9 @@ void readMessage(const std::string& text, ScreenInfo& info, bool& redraw) {
 void setScreen(int slot, const std::string& video, double start, const ui::Rect& rect, bool visible,
                bool mute, bool controls, const std::vector<float>& shape) {
     if (slot < 0 || slot >= kScreenSlots || video.empty()) return;
-    slots[slot].request = ScreenRequest{video, start, rect, visible, mute, controls, shape};
+    // The id is cut like every server text: a request is made, compared and kept every frame.
+    slots[slot].request =
+        ScreenRequest{std::string(ui::shown(video)), start, rect, visible, mute, controls, shape};
 }
 
 const ScreenInfo& screenState(int slot) {

@@ -54,6 +54,15 @@ TEST_F(Business, VisitorRowsFollowStockAndTheOpenFlag) {
     EXPECT_EQ(business::visitorSubtitle(closed), "'s  \xC2\xB7 Closed");
 }
 
+TEST_F(Business, TheVisitorSubtitleCutsTheOwnersAndKindsNamesBeforeFillingThem) {
+    data::gameDoc = json::parse(kPanelTexts);
+    const std::string big(100000, 'X');
+    const json::Value shop =
+        json::parse(R"({"open":true,"ownerName":")" + big + R"(","kindName":")" + big + R"("})");
+    EXPECT_EQ(business::visitorSubtitle(shop), std::string(ui::kShownBytes, 'X') + "'s " +
+                                                   std::string(ui::kShownBytes, 'x') + " \xC2\xB7 Open");
+}
+
 TEST_F(Business, TheVisitorSheetBuysAndClosesWithTheShop) {
     data::gameDoc = json::parse(kPanelTexts);
     shop(R"({"name":"Pies","type":"goods","open":true,"goods":[{"id":"cake","name":"Cake",

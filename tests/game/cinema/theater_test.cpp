@@ -15,6 +15,7 @@
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/colours.h"
+#include "interface/fonts.h"
 #include "interface/kit.h"
 #include "interface/pages.h"
 #include "interface/panels.h"
@@ -81,6 +82,16 @@ TEST_F(TheaterSync, StartsAtTheServersSecondOnTheWall) {
     play("null");
     frame(1000000 + 95600);
     EXPECT_FALSE(request());
+}
+
+TEST_F(TheaterSync, AHugeVideoIdIsCutBeforeThePlaysKeyAndRequestAreMade) {
+    const std::string big(100000, 'v');
+    play((R"({"id":")" + big + R"(","at":1000})").c_str());
+    frame(5000);
+    frame(5000);
+    ASSERT_TRUE(request());
+    EXPECT_EQ(request()->video, big.substr(0, ui::kShownBytes));
+    EXPECT_EQ(theater().lastKey, big.substr(0, ui::kShownBytes) + "@1000");
 }
 
 TEST_F(TheaterSync, OnThePageOnlyOnceItsRectangleIsDrawn) {

@@ -193,6 +193,13 @@ TEST_F(PoliceTest, TicketTextsFromTheServerAreCutBeforeMeasuring) {
     EXPECT_LE(lines[2].text.size(), ui::kShownBytes + 16);
 }
 
+TEST_F(PoliceTest, TheJailRuleNameIsCutBeforeItIsFilledIn) {
+    state.jail = game::Jail{net::serverNow() + 61200, 3, std::string(100000, 'x')};
+    const auto lines = game::jailLines(net::serverNow());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].text, "Jailed for rule 3: " + std::string(ui::kShownBytes, 'x') + ".");
+}
+
 TEST_F(PoliceTest, JailLinesAndTheChipOnlyInTheJailPlace) {
     kit::Kit k;
     EXPECT_TRUE(game::jailLines(0).empty());

@@ -10,6 +10,7 @@
 
 #include "game/screens/fake_browser.h"
 #include "game/screens/screens.h"
+#include "interface/fonts.h"
 
 namespace game {
 namespace {
@@ -158,6 +159,18 @@ TEST_F(Screens, MessagesOfOtherViewsAreDropped) {
     int id = 0;
     std::string text;
     EXPECT_FALSE(views.records.poll(id, text));  // drained
+}
+
+// Every slot's id is cut like a server text before it is kept, compared and loaded.
+TEST_F(Screens, AHugeVideoIdIsCutBeforeItIsKept) {
+    const std::string big(100000, 'v');
+    for (int n = 0; n < kScreenSlots; ++n) request(n, big);
+    for (int n = 0; n < kScreenSlots; ++n)
+        EXPECT_EQ(screens::slot(n).request->video, big.substr(0, ui::kShownBytes)) << n;
+    const Log loads = frameLog();
+    ASSERT_EQ(loads.size(), static_cast<size_t>(kScreenSlots));
+    for (const std::string& go : loads)
+        EXPECT_NE(go.find("?v=" + big.substr(0, ui::kShownBytes) + "&t="), std::string::npos);
 }
 
 TEST_F(Screens, BadRequestsAndSlots) {
