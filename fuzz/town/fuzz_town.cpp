@@ -191,6 +191,7 @@ void frame(const char* what = "message frame") {
     const double start = threadCpuMs();
     ImGui::NewFrame();
     game::frame(kWidth, kHeight, 1.0f / 60);
+    game::console("state");  // as a script's `until` asks once a frame
     ImGui::Render();
     const double ms = threadCpuMs() - start;
     const double wall = wallMs() - wallStart;
@@ -270,6 +271,8 @@ void everyPanel() {
         {"job board", [] { game::jobs::openBoard(false, nullptr); again("jobs"); }},
         {"shop owner", [] { game::business::ownerPanel(); }},
         {"shop staff", [] { game::business::staffPanel(); }},
+        {"shop visitor", [] { game::business::visitorPanel(); }},
+        {"jail sheet", [] { game::openPanel(game::panelJail, nullptr); }},
         {"pool page", [tableOf] { game::pool::watch(tableOf("pool")); }},
         {"board window", [tableOf] { game::boards::watch(tableOf("board")); }},
         {"ticket window", [] { game::train::window(); }},

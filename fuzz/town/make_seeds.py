@@ -128,6 +128,22 @@ def hostile_seeds():
                                        "look": {"skin": i % 6, "hairColour": i % 5,
                                                 "outfit": {"hat": "hat-%d" % i}}}}
                    for i in range(63)]),
+        # Unknown station ids: named in the chip (standing) and the ticket window (riding).
+        ("train-at", [{"t": "train", "train": {"at": BIG, "leaves": 9e15}}]),
+        ("train-to", [{"t": "train", "train": {"from": "tamber", "to": BIG, "t0": 0,
+                                               "arrives": 9e15}}]),
+        # A table of far more seats than its two, in its own hall; as many as an input holds.
+        ("pool-seats", [{"t": "map", "map": "poolhall", "you": {"cell": [5, 5]}, "players": []},
+                        {"t": "pool", "table": {"id": "t1", "phase": "play", "turn": 8,
+                                                "seats": [{}] * 22000}}]),
+        # The newest toast, which the console's state answer carries every frame.
+        ("announce", [{"t": "announce", "text": BIG}]),
+        ("shop-kind", [{"t": "shop", "shop": {"kindName": BIG, "ownerName": "Ann", "open": True,
+                                              "goods": []}}]),
+        ("theater-video", [{"t": "map", "map": "theater", "you": {"cell": [5, 4]}, "players": []},
+                           {"t": "theater", "theater": {"queue": [], "now": {
+                               "id": BIG, "at": 0, "by": "Bo", "title": "T"}}}]),
+        ("jail-rule", [{"t": "jail", "until": 9e15, "why": {"rule": 3, "name": BIG}}]),
     ]
 
 
