@@ -14,6 +14,7 @@ OWLS = (450, 394)           # the shelf's second book
 NEXT = (709, 379)           # "Next page", and on the last page "Take the quiz"
 ANSWERS = [(315, 259), (170, 337), (235, 415)]  # options 2, 0 and 1
 SEND = (698, 471)
+GREY = (109, 106, 98)        # the sheet's body and note text
 
 
 def tap(point):
@@ -33,14 +34,14 @@ with Session() as s:
         "shot page.png", tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(SEND),
         'until 20 state | "toast":"Answer every question first."', "game state"] + \
         [tap(p) for p in ANSWERS] + ["shot answered.png", tap(SEND)] + sync(3) + [
-        SETTLED, "shot result.png", "quit"]
+        SETTLED, "shot result.png", "game state", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 data=session_data(os.path.join(s.folder, "library-data"), server, token),
                 name="library", timeout=120)
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = [m for m in sent_by(server, "Ann") if m.get("t") not in ("ping", "sync")]
     states = run.states() if run else []
-    check(len(states) == 2 and states[0].get("cell") == [3, 3] and
+    check(len(states) == 3 and states[0].get("cell") == [3, 3] and
           states[0].get("line") == "Welcome to the library!",
           "Ruth talks at the desk: %s" % states[:1])
     check(mine[:3] == [{"t": "move", "c": [3, 3]}, {"t": "libShelf"},
@@ -49,8 +50,10 @@ with Session() as s:
     quizzes = [m for m in mine if m.get("t") == "libQuiz"]
     check(quizzes == [{"t": "libQuiz", "id": "b7", "answers": [2, 0, 1]}],
           "unanswered questions send nothing, then the three answers go out: %s" % quizzes)
-    check(len(states) == 2 and states[1].get("toast") == "Answer every question first.",
-          "a missing answer toasts: %s" % states[1:])
+    check(len(states) == 3 and states[1].get("toast") == "Answer every question first.",
+          "a missing answer toasts: %s" % states[1:2])
+    check(len(states) == 3 and states[2].get("sheet") == "library",
+          "the library sheet stays open for the result: %s" % states[2:])
     if run:
         # The quiz view's selected answer chips are filled pale green; the result view, which
         # only "libResult" opens, has none (its green button stands where "Send answers" stood
@@ -59,4 +62,11 @@ with Session() as s:
         check(chips > 500, "the answered quiz shows its chosen chips: %d" % chips)
         left = run.image("result.png").count(lambda p: p == (229, 247, 236))
         check(left == 0, "the result view replaced the quiz: %d chip pixels left" % left)
+        # The result itself: the score and one marked line per question are written in the
+        # notes' grey, where the quiz has only the author's line (a closed sheet has none).
+        quiz = run.image("answered.png").count(lambda p: p == GREY)
+        result = run.image("result.png").count(lambda p: p == GREY)
+        check(result > 3 * max(quiz, 20),
+              "the result shows its score and marked lines: %d grey pixels (quiz %d)" %
+              (result, quiz))
 sys.exit(0)
