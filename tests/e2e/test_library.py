@@ -14,11 +14,24 @@ OWLS = (450, 394)           # the shelf's second book
 NEXT = (709, 379)           # "Next page", and on the last page "Take the quiz"
 ANSWERS = [(315, 259), (170, 337), (235, 415)]  # options 2, 0 and 1
 SEND = (698, 471)
-GREY = (109, 106, 98)        # the sheet's body and note text
+COLUMN = (140, 520, 210, 480)  # the sheet's text column left of its buttons: x0, x1, y0, y1
 
 
 def tap(point):
     return "tap %d %d" % point
+
+
+def text_lines(img):
+    """The runs of rows in the sheet's text column that hold dark text, as [first, last]."""
+    x0, x1, y0, y1 = COLUMN
+    runs = []
+    for y in range(y0, y1):
+        if any(max(p) < 150 for p in img.row_pixels(y, 1, x0, x1)):
+            if runs and y - runs[-1][1] <= 3:  # a descender's gap stays in its line
+                runs[-1][1] = y
+            else:
+                runs.append([y, y])
+    return runs
 
 
 with Session() as s:
@@ -62,11 +75,9 @@ with Session() as s:
         check(chips > 500, "the answered quiz shows its chosen chips: %d" % chips)
         left = run.image("result.png").count(lambda p: p == (229, 247, 236))
         check(left == 0, "the result view replaced the quiz: %d chip pixels left" % left)
-        # The result itself: the score and one marked line per question are written in the
-        # notes' grey, where the quiz has only the author's line (a closed sheet has none).
-        quiz = run.image("answered.png").count(lambda p: p == GREY)
-        result = run.image("result.png").count(lambda p: p == GREY)
-        check(result > 3 * max(quiz, 20),
-              "the result shows its score and marked lines: %d grey pixels (quiz %d)" %
-              (result, quiz))
+        # The result itself, in the sheet's text column: the title, the author, the score, one
+        # marked line per question and what was paid, each a run of rows with dark text on the
+        # paper (a closed sheet leaves the dark town there: one run).
+        result = text_lines(run.image("result.png"))
+        check(len(result) == 7, "the result shows its score, marked lines and pay: %s" % result)
 sys.exit(0)
