@@ -5,9 +5,10 @@
 //
 // After the messages every panel, sheet and page a message or the citizen can open is opened in
 // turn (the bag, citizens online, the report sheet with the last chat line, the card, clubs,
-// the Ribbon Book, trade, friends, pets, the job board, the shop owner's and staff panels, the
-// pool page, the board window, the train's ticket window, the fish market, the bank and the
-// library), each drawn with the fuzzed records. A draw list over the vertex budget
+// the Ribbon Book, trade, friends, pets, the job board, the shop owner's panel on each of its
+// tabs, the stock tab as goods, clothes and barber's services, the staff panel, the pool page,
+// the board window, the train's ticket window, the fish market, the bank, the library and the
+// theater page), each drawn with the fuzzed records. A draw list over the vertex budget
 // (TC_FUZZ_VERTICES, default 200,000) is a finding: the target stops with the frame's name and
 // measures. So is a frame over the frame budget of main-thread CPU (TC_FUZZ_FRAME_MS, default
 // 50) that goes over again each time the input runs in three fresh processes (first uses
@@ -47,6 +48,7 @@
 #include "game/bank/bank.h"
 #include "game/boards/boards.h"
 #include "game/business/business.h"
+#include "game/cinema/page.h"
 #include "game/fishing/fishing.h"
 #include "game/friends/friends.h"
 #include "game/jobs/jobs.h"
@@ -247,6 +249,42 @@ void again(const char* type) {
     if (it != lastOf.end()) game::onEvent(it->second);
 }
 
+// The owner's panel on one tab, drawn with the last "shop" record; its "type" replaced when one
+// is given, so the stock tab is drawn as goods, clothes catalogue and barber's services alike.
+void ownerTab(int tab, const char* type) {
+    const auto it = lastOf.find("shop");
+    json::Value shop = it == lastOf.end() ? json::Value() : it->second.get("shop");
+    if (type && shop.kind == json::KindObject) {
+        std::erase_if(shop.entries, [](const json::Entry& e) { return e.first == "type"; });
+        shop.entries.emplace_back("type", json::parse('"' + std::string(type) + '"'));
+    }
+    game::business::currentShop() = std::move(shop);
+    auto st = std::make_shared<game::business::OwnerState>();
+    st->tab = tab;
+    game::SheetOptions options;
+    options.side = true;
+    options.dim = false;
+    options.width = 640;
+    game::openSheet("shopOwner",
+                    [st](ImDrawList* dl, game::Sheet& s) { game::business::drawOwner(dl, s, *st); },
+                    std::move(options));
+}
+
+// The theater page as sitting down in the theater opens it: the map entered with the last
+// "theater" record and the last "map" message's figures as the audience.
+void theaterPage() {
+    json::Value map = json::parse(R"({"t":"map","map":"theater","you":{"cell":[6,8]}})");
+    const auto record = lastOf.find("theater");
+    map.entries.emplace_back("theater", record == lastOf.end() ? json::Value()
+                                                                : record->second.get("theater"));
+    const auto town = lastOf.find("map");
+    map.entries.emplace_back("players", town == lastOf.end() ? json::Value()
+                                                              : town->second.get("players"));
+    game::onEvent(map);
+    game::onEvent(json::parse(R"({"t":"act","a":"sit","id":7})"));
+    game::cinema::hud();
+}
+
 // Every panel, sheet and page, each opened and drawn with what the input left.
 void everyPanel() {
     // The "id" of the record in the last message of a type ("table" members of "pool", "board").
@@ -270,6 +308,12 @@ void everyPanel() {
         {"pets", [] { game::pets::panel(); }},
         {"job board", [] { game::jobs::openBoard(false, nullptr); again("jobs"); }},
         {"shop owner", [] { game::business::ownerPanel(); }},
+        {"owner's stock tab", [] { ownerTab(1, nullptr); }},
+        {"owner's goods tab", [] { ownerTab(1, "goods"); }},
+        {"owner's pieces tab", [] { ownerTab(1, "wardrobe"); }},
+        {"owner's services tab", [] { ownerTab(1, "barber"); }},
+        {"owner's team tab", [] { ownerTab(2, nullptr); }},
+        {"owner's style tab", [] { ownerTab(3, nullptr); }},
         {"shop staff", [] { game::business::staffPanel(); }},
         {"shop visitor", [] { game::business::visitorPanel(); }},
         {"jail sheet", [] { game::openPanel(game::panelJail, nullptr); }},
@@ -279,6 +323,7 @@ void everyPanel() {
         {"fish market", [] { game::fishing::openSell(); }},
         {"bank", [] { game::bank::open(nullptr); }},
         {"library", [] { game::library::open(); }},
+        {"theater page", theaterPage},  // last: it leaves the citizen in the theater
     };
     for (const auto& [name, open] : openers) {
         open();

@@ -790,6 +790,13 @@ void (*const stateAnswers[])(std::string&) = {
     // The arrest's darkness, 0 to 1 (1: all black); taps are blocked while it is above 0.
     json::addNumber(m, "fade", std::round(fadeAlpha(state.fade, state.now) * 100) / 100);
     },
+    [](std::string& m) {
+    // The HUD's large action buttons of the last frame, by label ("Read a story" on the seat).
+    std::string labels;
+    for (const HudAction& a : hudActions())
+        labels += (labels.empty() ? "" : ",") + json::quote(a.label);
+    m += ",\"actions\":[" + labels + "]";
+    },
 };
 
 // One recorded run replayed: "score S ticks T" or "no game".

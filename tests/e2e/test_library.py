@@ -14,10 +14,24 @@ OWLS = (450, 394)           # the shelf's second book
 NEXT = (709, 379)           # "Next page", and on the last page "Take the quiz"
 ANSWERS = [(315, 259), (170, 337), (235, 415)]  # options 2, 0 and 1
 SEND = (698, 471)
+COLUMN = (140, 520, 210, 480)  # the sheet's text column left of its buttons: x0, x1, y0, y1
 
 
 def tap(point):
     return "tap %d %d" % point
+
+
+def text_lines(img):
+    """The runs of rows in the sheet's text column that hold dark text, as [first, last]."""
+    x0, x1, y0, y1 = COLUMN
+    runs = []
+    for y in range(y0, y1):
+        if any(max(p) < 150 for p in img.row_pixels(y, 1, x0, x1)):
+            if runs and y - runs[-1][1] <= 3:  # a descender's gap stays in its line
+                runs[-1][1] = y
+            else:
+                runs.append([y, y])
+    return runs
 
 
 with Session() as s:
@@ -33,14 +47,14 @@ with Session() as s:
         "shot page.png", tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(SEND),
         'until 20 state | "toast":"Answer every question first."', "game state"] + \
         [tap(p) for p in ANSWERS] + ["shot answered.png", tap(SEND)] + sync(3) + [
-        SETTLED, "shot result.png", "quit"]
+        SETTLED, "shot result.png", "game state", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 data=session_data(os.path.join(s.folder, "library-data"), server, token),
                 name="library", timeout=120)
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = [m for m in sent_by(server, "Ann") if m.get("t") not in ("ping", "sync")]
     states = run.states() if run else []
-    check(len(states) == 2 and states[0].get("cell") == [3, 3] and
+    check(len(states) == 3 and states[0].get("cell") == [3, 3] and
           states[0].get("line") == "Welcome to the library!",
           "Ruth talks at the desk: %s" % states[:1])
     check(mine[:3] == [{"t": "move", "c": [3, 3]}, {"t": "libShelf"},
@@ -49,8 +63,10 @@ with Session() as s:
     quizzes = [m for m in mine if m.get("t") == "libQuiz"]
     check(quizzes == [{"t": "libQuiz", "id": "b7", "answers": [2, 0, 1]}],
           "unanswered questions send nothing, then the three answers go out: %s" % quizzes)
-    check(len(states) == 2 and states[1].get("toast") == "Answer every question first.",
-          "a missing answer toasts: %s" % states[1:])
+    check(len(states) == 3 and states[1].get("toast") == "Answer every question first.",
+          "a missing answer toasts: %s" % states[1:2])
+    check(len(states) == 3 and states[2].get("sheet") == "library",
+          "the library sheet stays open for the result: %s" % states[2:])
     if run:
         # The quiz view's selected answer chips are filled pale green; the result view, which
         # only "libResult" opens, has none (its green button stands where "Send answers" stood
@@ -59,4 +75,9 @@ with Session() as s:
         check(chips > 500, "the answered quiz shows its chosen chips: %d" % chips)
         left = run.image("result.png").count(lambda p: p == (229, 247, 236))
         check(left == 0, "the result view replaced the quiz: %d chip pixels left" % left)
+        # The result itself, in the sheet's text column: the title, the author, the score, one
+        # marked line per question and what was paid, each a run of rows with dark text on the
+        # paper (a closed sheet leaves the dark town there: one run).
+        result = text_lines(run.image("result.png"))
+        check(len(result) == 7, "the result shows its score, marked lines and pay: %s" % result)
 sys.exit(0)

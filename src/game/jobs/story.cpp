@@ -55,8 +55,10 @@ void onStory(const json::Value& m) {
 }
 
 void paceStory(double t, double now) {
-    // One line at most per frame, whatever the time the frame caught up on.
-    if (!record || now == lastPaced) return;
+    // One line at most per frame, whatever the time the frame caught up on. Lines wait, like
+    // the corner's pictures, for the work sprite sheet and a current map: once the sheet is in,
+    // the lines that fell due meanwhile come one a frame.
+    if (!record || now == lastPaced || !state.workSheet || !state.map) return;
     Story& s = *record;
     if (s.next >= s.lines.size() || t < s.lines[s.next].at) return;
     const StoryLine& line = s.lines[s.next];

@@ -38,6 +38,7 @@ namespace game::profile {
 
 std::string& cardKey();       // "id:" + id or "npc:" + townsperson id; "" when no card is open
 json::Value& shownCard();     // the record the card sheet draws; null while it waits
+const json::Value* drawnCard();  // what the card sheet's last frame drew from (null: nothing)
 json::Value& editSource();    // the last "card" answer received since the editor opened
 bool& editorOpen();
 

@@ -128,18 +128,23 @@ TEST_F(Business, ServerNumbersSaturateAndNanGivesTheDefault) {
     data::store("business", "null");
     EXPECT_EQ(business::maxStock(), 40);
     // The owner's line reads the share the chair charges, whole: one reading of the document.
+    // A number too large for a double reads as infinity: no share, so both say 25.
     struct Share {
         const char* doc;
         int64_t line;
-    } shares[] = {{"null", 25},
-                  {R"({"barber":{"supplyPct":40.9}})", 40},
-                  {R"({"barber":{"supplyPct":true}})", 1},
-                  {R"({"barber":{"supplyPct":"9"}})", 25},
-                  {R"({"barber":{"supplyPct":-3.5}})", -3},
-                  {R"({"barber":{"supplyPct":1e300}})", std::numeric_limits<int64_t>::max()}};
+        double chair;
+    } shares[] = {{"null", 25, 25},
+                  {R"({"barber":{"supplyPct":40.9}})", 40, 40.9},
+                  {R"({"barber":{"supplyPct":true}})", 1, 1},
+                  {R"({"barber":{"supplyPct":"9"}})", 25, 25},
+                  {R"({"barber":{"supplyPct":-3.5}})", -3, -3.5},
+                  {R"({"barber":{"supplyPct":1e300}})", std::numeric_limits<int64_t>::max(), 1e300},
+                  {R"({"barber":{"supplyPct":1e400}})", 25, 25},
+                  {R"({"barber":{"supplyPct":-1e400}})", 25, 25}};
     for (const Share& s : shares) {
         data::store("business", s.doc);
         EXPECT_EQ(business::supplyPct(), s.line) << s.doc;
+        EXPECT_EQ(business::supplyShare(), s.chair) << s.doc;
         EXPECT_EQ(business::supplyPct(), game::wholeNumber(business::supplyShare())) << s.doc;
     }
     data::store("business", "null");

@@ -281,11 +281,16 @@ TEST(ShopSign, SlantTextShrinksToFitAndShearsAlongTheWall) {
               6.0f);
 
     // A shop name of 100,000 characters in a tall box: the shown part is measured and drawn,
-    // in the smallest size, without a step per unit from the top.
+    // in the smallest size, without a step per unit from the top. The clip rectangle spans far
+    // beyond the screen, so the GUI library emits every glyph it is handed (it drops those
+    // outside the clip) and the vertices count what was drawn.
+    dl->PushClipRect({-1e7f, -1e7f}, {1e7f, 1e7f}, false);
     const int before = dl->VtxBuffer.Size;
     EXPECT_LE(business::slantText(dl, std::string(100000, 'W'), {10, 50}, 300, 1400, 0, 0xffffffff),
               6.0f);
     EXPECT_LE(dl->VtxBuffer.Size - before, 5 * 4 * int(ui::kShownBytes));
+    EXPECT_GT(dl->VtxBuffer.Size - before, 5 * 4 * int(ui::kShownBytes) / 2);
+    dl->PopClipRect();
 
     // A box of absurd height from a broken lot record ends in a bounded size.
     EXPECT_LE(business::slantText(dl, "OPEN", {10, 50}, 1e30f, 1e30f, 0, 0xffffffff), 1024.0f);

@@ -100,10 +100,23 @@ TEST_F(StoryTime, LinesShowOnePerFrameOverTheReaderInListOrder) {
     EXPECT_EQ(reader().speech, "there was");
     EXPECT_EQ(jobs::story()->next, 3u);
 
+    // Without the work sprite sheet (or a map) the lines wait; they go on once it is in.
+    auto sheet = std::move(state.workSheet);
+    jobs::paceStory(1e15, 156);
+    EXPECT_EQ(reader().speech, "there was");
+    state.workSheet = std::move(sheet);
+    auto map = std::move(state.map);
+    jobs::paceStory(1e15, 160);
+    EXPECT_EQ(reader().speech, "there was");
+    state.map = std::move(map);
+    jobs::paceStory(1e15, 162);
+    EXPECT_EQ(reader().speech, "a cat");
+    EXPECT_EQ(jobs::story()->next, 4u);
+
     // A reader who is not on the map loses the line; the pacing goes on.
     state.people.erase(kReader);
     jobs::paceStory(1e15, 164);
-    EXPECT_EQ(jobs::story()->next, 4u);
+    EXPECT_EQ(jobs::story()->next, 5u);
 }
 
 TEST_F(StoryTime, StoryMessagesReplaceDropOrLeaveTheLinesOut) {

@@ -77,7 +77,8 @@ TEST_F(ProfileTest, SheetsDrawOddRecordsWithoutFailing) {
 }
 
 // Lists and texts of any size: a card with a 16 MB "bio", 100,000 friends and 100,000 club
-// invitations with emblems each draw a frame within the vertex budget.
+// invitations with emblems each draw a frame within the vertex budget; the card is drawn from
+// its record in place.
 TEST_F(ProfileTest, HugeListsAndTextsDrawWithinTheVertexBudget) {
     kit::Kit k;
     game::state.screenW = 800;
@@ -92,7 +93,11 @@ TEST_F(ProfileTest, HugeListsAndTextsDrawWithinTheVertexBudget) {
     game::profile::openId(5);
     game::profile::onProfile(json::parse(card));
     profile::shownCard() = json::parse(card);
-    for (int i = 0; i < 2; ++i) EXPECT_LT(vertices(), 200000) << "card";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_LT(vertices(), 200000) << "card";
+        // Drawn from the stored record itself: a copy a frame would copy 64 MB of text.
+        EXPECT_EQ(profile::drawnCard(), &profile::shownCard());
+    }
 
     std::string friends, invites;
     for (int i = 0; i < 100000; ++i) {
