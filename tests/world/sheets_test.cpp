@@ -77,8 +77,10 @@ TEST(SheetCache, DistinctLooksStayBounded) {
         ++frames;
     }
     EXPECT_EQ(frames, world::kMaxSheets / world::kSheetsPerFrame);
-    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets));
+    // The looks past the bound draw the default's sheet, made when first drawn.
     for (const world::Person& p : crowd) ASSERT_TRUE(world::drawnSheet(p.sheet.get()).ready);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
     EXPECT_EQ(crowd[0].sheet->width, 676);
     // Both draw the default's until a sheet is free.
     EXPECT_FALSE(crowd[2999].sheet->ready);
@@ -118,7 +120,9 @@ TEST(SheetCache, LooksPastTheBoundGetTheirSheetsOnceOthersLeave) {
     for (size_t i = 0; i < crowd.size(); ++i) {
         ASSERT_TRUE(crowd[i].sheet->ready) << i;
         EXPECT_NE(crowd[i].sheet.get(), &world::drawnSheet(nullptr)) << i;
-        if (i > 0) EXPECT_NE(crowd[i].sheet, crowd[i - 1].sheet);
+        if (i > 0) {
+            EXPECT_NE(crowd[i].sheet, crowd[i - 1].sheet);
+        }
     }
     EXPECT_LE(world::sheetCacheSize(), world::kMaxSheets);
     EXPECT_LE(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
