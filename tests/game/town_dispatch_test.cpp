@@ -2,6 +2,8 @@
 // shell applies itself do to the game state and the figures.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <climits>
 #include <functional>
 
@@ -276,12 +278,16 @@ TEST_F(Town, AMapMessageIsTakenOverNotCopied) {
         players += (players.empty() ? "" : ",") + (R"({"id":)" + std::to_string(id) + "}");
     const std::string text = R"({"t":"map","map":"central","you":{"cell":[2,3]},"players":[)" +
                              players + "]}";
-    json::Value first = json::parse(text);
-    game::onEvent(std::move(first));
-    EXPECT_EQ(first.size(), 0u) << "moved into the load";
-    json::Value second = json::parse(text);
-    game::onEvent(std::move(second));
-    EXPECT_EQ(second.size(), 0u) << "moved into the held queue";
+    // The bytes the heap holds grow by the roster's size only when it is copied.
+    const auto taken = [](json::Value message) {
+        const size_t before = mallinfo2().uordblks;
+        game::onEvent(std::move(message));
+        const size_t after = mallinfo2().uordblks;
+        EXPECT_EQ(message.size(), 0u);
+        return after > before ? after - before : 0;
+    };
+    EXPECT_LT(taken(json::parse(text)), 16384u) << "moved into the load";
+    EXPECT_LT(taken(json::parse(text)), 16384u) << "moved into the held queue";
     EXPECT_EQ(game::heldMessages(), 1u);
     finish(0, true);
     ASSERT_EQ(loads.size(), 2u) << "the held map was replayed";

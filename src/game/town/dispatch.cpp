@@ -321,7 +321,10 @@ void rows::onMap(const json::Value& m) {
     state.clientStage = stageConnect;
     const uint64_t run = ++loadRun;
     // Taken over when the dispatcher owns it, and shared by the loader's copies of the callback.
-    const auto message = std::make_shared<const json::Value>(owned == &m ? std::move(*owned) : m);
+    // (Not through ?:, whose const result would be copied.)
+    std::shared_ptr<const json::Value> message;
+    if (owned == &m) message = std::make_shared<const json::Value>(std::move(*owned));
+    else message = std::make_shared<const json::Value>(m);
     auto done = [run, message](std::shared_ptr<world::Map> map) {
         if (run == loadRun) onMapLoaded(*message, std::move(map));
     };
