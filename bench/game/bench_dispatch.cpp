@@ -2,6 +2,12 @@
 // town (60 citizens walking, talking, waving, coming and going, with wallet, look and count
 // updates between them), each parsed and dispatched, beside parsing the same texts alone. The
 // stream joins and leaves as many citizens as it adds, so every pass meets the same town.
+//
+// Then hostile records against the frame budget of 50 ms, each beside an ordinary one (the
+// floor): a "map" with a roster of 20,000 citizens entered (parsed off the frame, as the channel
+// does) beside one of 60; 20,000 joins into a place beside 60; and a room message placing
+// 100,000 copies of one prop on one spot, with the drawing order of the room's props made as
+// the frame after it does, beside a room of 300 props spread over the floor.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -12,9 +18,11 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/placed/placed.h"
 #include "game/state.h"
 #include "game/town/town.h"
 #include "platform/platform.h"
+#include "render/render.h"
 
 namespace {
 
@@ -136,8 +144,92 @@ void BM_ParseAndDispatch(benchmark::State& st) {
     st.counters["people"] = static_cast<double>(game::state.people.size());
 }
 
+std::string roster(int citizens) {
+    Lcg r;
+    std::string players = "[";
+    for (int i = 0; i < citizens; ++i) players += (i ? "," : "") + person(100 + i, r);
+    return players + "]";
+}
+
+// Entering a place from a "map" of n citizens: the dispatch, the load (at once here) and the
+// entry, with the message handed over as the frame loop does.
+void BM_EnterMap(benchmark::State& st) {
+    enterBusyTown();
+    const json::Value message = json::parse(
+        R"({"t":"map","map":"central","you":{"cell":[2,3]},"players":)" + roster(int(st.range(0))) + "}");
+    for (auto _ : st) {
+        st.PauseTiming();
+        json::Value m = message;
+        st.ResumeTiming();
+        game::onEvent(std::move(m));
+    }
+    st.counters["people"] = static_cast<double>(game::state.people.size());
+}
+
+// n joins of new citizens into a place just entered with nobody else.
+void BM_Joins(benchmark::State& st) {
+    enterBusyTown();
+    Lcg r;
+    std::vector<json::Value> joins;
+    for (int i = 0; i < st.range(0); ++i)
+        joins.push_back(json::parse(R"({"t":"join","p":)" + person(100000 + i, r) + "}"));
+    const json::Value empty = json::parse(R"({"t":"map","map":"central","you":{"cell":[2,3]}})");
+    for (auto _ : st) {
+        st.PauseTiming();
+        game::onEvent(empty);
+        std::vector<json::Value> burst = joins;
+        st.ResumeTiming();
+        for (json::Value& m : burst) game::onEvent(std::move(m));
+    }
+    st.counters["people"] = static_cast<double>(game::state.people.size());
+}
+
+const char* kProps = R"({"version": "1", "items": {
+  "shop": {"size": [3, 2], "door": 2, "sprites": {"": [[[0, 0, 96, 64, -40, -24, 0, 0, 24, 16]]]}},
+  "bench": {"size": [2, 1], "block": false, "sprites": {"": [[[0, 0, 32, 16, -16, -4, 0, 0, 16, 8]]]}}}})";
+
+// A "placed" message of the room, then the room's props put in drawing order.
+void placedRoom(benchmark::State& st, const std::string& things) {
+    enterBusyTown();
+    auto sheet = std::make_shared<world::SheetFile>();
+    sheet->doc = json::parse(kProps);
+    sheet->image = plat::Tex{ImTextureID(0x51), 128, 64};
+    game::state.propsSheet = sheet;
+    const json::Value message = json::parse(R"({"t":"placed","placed":[)" + things + "]}");
+    for (auto _ : st) {
+        st.PauseTiming();
+        json::Value m = message;
+        st.ResumeTiming();
+        game::onEvent(std::move(m));
+        benchmark::DoNotOptimize(render::sortProps(game::state.map->placedProps));
+    }
+    st.counters["props"] = static_cast<double>(game::state.map->placedProps.size());
+    game::state.propsSheet.reset();
+}
+
+void BM_PlacedStack100000(benchmark::State& st) {
+    std::string things;
+    for (int i = 0; i < 100000; ++i)
+        things += std::string(i ? "," : "") + R"({"id":1,"lib":"props","item":"shop","i":6,"j":4})";
+    placedRoom(st, things);
+}
+
+void BM_PlacedRoom300(benchmark::State& st) {
+    Lcg r;
+    std::string things;
+    for (int i = 0; i < 300; ++i)
+        things += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i + 1) +
+                  R"(,"lib":"props","item":")" + (i % 2 ? "shop" : "bench") + R"(","i":)" +
+                  std::to_string(r.next(kSide)) + R"(,"j":)" + std::to_string(r.next(kSide)) + "}";
+    placedRoom(st, things);
+}
+
 }  // namespace
 
+BENCHMARK(BM_EnterMap)->Arg(60)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Joins)->Arg(60)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedRoom300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedStack100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndDispatch)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

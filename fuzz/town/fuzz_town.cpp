@@ -17,6 +17,15 @@
 //
 // Records of megabytes do not fit an input: "~~big~~" in a message stands for 16 MB of text
 // (the first one of an input; later ones for 64 KB), so seeds can hold huge names and lines.
+// Long lists do not fit either: "~~rep N~~text~~end~~" stands for N copies of the text joined by
+// commas (at most 100,000 copies and 16 MB of them), "~~i~~" in each replaced by its number
+// from 1. A line that is a JSON array is a burst of messages, dispatched in turn with a frame
+// after every 200 (as many as the shell takes in one frame).
+//
+// The shell dispatches messages inside its frame, so the main-thread CPU time of dispatching
+// counts towards the next frame measured; the map document step, which the client runs on the
+// loader's thread, does not. The "props" and "furniture" sheets of the fixture tree are loaded
+// with stand-in textures, so placed things become props.
 //
 // The town's documents come from the fixture tree the town server builds (TC_FUZZ_TOWN names
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
@@ -29,6 +38,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -85,16 +95,33 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+double threadCpuMs();
+double loaderMs = 0;  // CPU time of map document steps, the loader thread's work in the client
+
 // A map of the fixture tree without its pictures: the document step of the real loader.
 void loadFixtureMap(const std::string& name, world::MapDone done) {
     if (!data::safePathName(name)) return done(nullptr);
+    const double start = threadCpuMs();
     const std::string text = readFile(town + "/assets/maps/" + name + ".json");
     const std::vector<uint8_t> bytes(text.begin(), text.end());
     std::vector<std::string> chunks;
-    done(text.empty() ? nullptr : world::mapFromDocument(name, "", bytes, chunks));
+    std::shared_ptr<world::Map> map = text.empty() ? nullptr : world::mapFromDocument(name, "", bytes, chunks);
+    loaderMs += threadCpuMs() - start;
+    done(std::move(map));
+}
+
+// A sheet description of the fixture tree with a stand-in texture of its picture's size.
+std::shared_ptr<world::SheetFile> fixtureSheet(const std::string& name, ImTextureID id) {
+    auto sheet = std::make_shared<world::SheetFile>();
+    sheet->doc = json::parse(readFile(town + "/assets/" + name + ".json"));
+    sheet->imageWidth = sheet->imageHeight = 64;
+    sheet->imagePixels.assign(64 * 64 * 4, 255);
+    sheet->image = plat::Tex{id, 64, 64};
+    return sheet;
 }
 
 double frameBudgetMs = 50;
+double dispatchMs = 0;  // main-thread CPU time of the messages dispatched since the last frame
 int vertexBudget = 200000;
 bool measuring = false;  // the first frame of an input (sign-in, first pictures) is not judged
 
@@ -185,7 +212,7 @@ bool repeatsInFreshProcess() {
     return over || !written;
 }
 
-void frame(const char* what = "message frame") {
+void frame(const char* what) {
     const auto atlasBefore = atlasSize();
     const size_t sheetsBefore = world::waitingSheets();
     const Usage before = threadUsage();
@@ -195,7 +222,8 @@ void frame(const char* what = "message frame") {
     game::frame(kWidth, kHeight, 1.0f / 60);
     game::console("state");  // as a script's `until` asks once a frame
     ImGui::Render();
-    const double ms = threadCpuMs() - start;
+    const double ms = threadCpuMs() - start + dispatchMs;
+    dispatchMs = 0;
     const double wall = wallMs() - wallStart;
     const int vertices = ImGui::GetDrawData() ? ImGui::GetDrawData()->TotalVtxCount : 0;
     if (!measuring || (ms <= frameBudgetMs && vertices <= vertexBudget)) return;
@@ -224,10 +252,49 @@ void frame(const char* what = "message frame") {
 // The last message of each type in the input: the panels opened afterwards show these.
 std::map<std::string, json::Value> lastOf;
 
+void dispatchOne(json::Value m) {
+    if (m.kind == json::KindObject) lastOf[m.get("t").str()] = m;
+    const double start = threadCpuMs();
+    loaderMs = 0;
+    game::onEvent(std::move(m));
+    if (measuring) dispatchMs += threadCpuMs() - start - loaderMs;
+}
+
 void dispatch(std::string_view text) {
     json::Value m = json::parse(text);
-    if (m.kind == json::KindObject) lastOf[m.get("t").str()] = m;
-    game::onEvent(m);
+    if (m.kind != json::KindArray) return dispatchOne(std::move(m));
+    size_t sent = 0;
+    for (json::Value& each : m.elements) {
+        dispatchOne(std::move(each));
+        if (++sent % 200 == 0) frame("message frame");
+    }
+}
+
+// "~~rep N~~text~~end~~" expanded; copies past the bounds, and a token without its end, are
+// left out.
+std::string repeated(const std::string& line) {
+    static const std::string kRep = "~~rep ", kEnd = "~~end~~", kNumber = "~~i~~";
+    std::string out;
+    size_t at = 0;
+    for (size_t found; (found = line.find(kRep, at)) != std::string::npos;) {
+        out.append(line, at, found - at);
+        const size_t close = line.find("~~", found + kRep.size());
+        const size_t end = close == std::string::npos ? close : line.find(kEnd, close + 2);
+        if (end == std::string::npos) return out;
+        const long n = std::clamp(std::atol(line.substr(found + kRep.size(), close - found - kRep.size()).c_str()), 0L, 100000L);
+        const std::string text = line.substr(close + 2, end - close - 2);
+        const size_t limit = out.size() + (size_t(16) << 20);
+        for (long i = 1; i <= n && out.size() < limit; ++i) {
+            if (i > 1) out += ',';
+            size_t from = 0;
+            for (size_t hit; (hit = text.find(kNumber, from)) != std::string::npos; from = hit + kNumber.size())
+                out.append(text, from, hit - from).append(std::to_string(i));
+            out.append(text, from, std::string::npos);
+        }
+        at = end + kEnd.size();
+    }
+    out.append(line, at, std::string::npos);
+    return out;
 }
 
 // "~~big~~" expanded: 16 MB for the first of an input, 64 KB after it.
@@ -359,6 +426,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (const std::string& name : game::signin::sharedDocs)
         data::store(name, readFile(town + "/shared/" + name + ".json"));
     world::paintDefaultSheet();  // as the client's boot does
+    game::state.propsSheet = fixtureSheet("props", ImTextureID(0x70));
+    game::state.furnitureSheet = fixtureSheet("furniture", ImTextureID(0x71));
     game::setMapLoader(loadFixtureMap);
     if (const char* ms = getenv("TC_FUZZ_FRAME_MS"); ms && *ms) frameBudgetMs = std::atof(ms);
     if (const char* v = getenv("TC_FUZZ_VERTICES"); v && *v) vertexBudget = std::atoi(v);
@@ -373,8 +442,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     dispatch(R"({"t":"welcome","stage":"done","you":{"id":7,"name":"Ann"}})");
     dispatch(R"({"t":"map","map":"central","you":{"cell":[17,22]},"players":[
         {"id":8,"name":"Bob","cell":[18,22],"dir":"dl","look":{}}]})");
-    frame();
+    frame("message frame");
     measuring = true;
+    dispatchMs = 0;
     const std::string_view input(reinterpret_cast<const char*>(bytes), size);
     currentInput = input;
     size_t start = 0, taken = 0;
@@ -383,12 +453,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         size_t end = input.find('\n', start);
         if (end == std::string_view::npos) end = input.size();
         if (end > start) {
-            dispatch(expanded(input.substr(start, end - start), bigUsed));
-            if (++taken % kFrameEvery == 0) frame();
+            dispatch(repeated(expanded(input.substr(start, end - start), bigUsed)));
+            if (++taken % kFrameEvery == 0) frame("message frame");
         }
         start = end + 1;
     }
-    frame();
+    frame("message frame");
     everyPanel();
     return 0;
 }

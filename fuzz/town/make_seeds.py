@@ -88,7 +88,9 @@ def member_names():
 
 
 # The records that once made a frame slow or a list grow without end, as streams. "~~big~~"
-# stands for 16 MB of text in the fuzzer (the first one of an input; 64 KB after it).
+# stands for 16 MB of text in the fuzzer (the first one of an input; 64 KB after it),
+# "~~rep N~~text~~end~~" for N copies of the text joined by commas ("~~i~~" numbering them), and
+# a line that is a JSON array for a burst of messages.
 BIG = "~~big~~"
 
 
@@ -144,6 +146,19 @@ def hostile_seeds():
                            {"t": "theater", "theater": {"queue": [], "now": {
                                "id": BIG, "at": 0, "by": "Bo", "title": "T"}}}]),
         ("jail-rule", [{"t": "jail", "until": 9e15, "why": {"rule": 3, "name": BIG}}]),
+        # 20,000 citizens joining in one burst: only as many as a place holds are taken.
+        ("joins", ['[~~rep 20000~~{"t":"join","p":{"id":~~i~~,"name":"C~~i~~","cell":[17,23],'
+                   '"look":{"skin":1,"hair":"bob","outfit":{"hat":"hat-1","top":"tee"}},'
+                   '"path":[[17,23],[18,23],[19,23]],"t0":0}}~~end~~]']),
+        # A place entered with a roster of 20,000 citizens: the message is taken over, not copied.
+        ("map-roster", ['{"t":"map","map":"central","you":{"cell":[17,22]},"players":['
+                        '~~rep 20000~~{"id":~~i~~,"name":"C~~i~~","cell":[17,23],"look":{"skin":1,'
+                        '"hair":"bob","outfit":{"hat":"hat-1","top":"tee"}},'
+                        '"path":[[17,23],[18,23],[19,23]],"t0":0}~~end~~]}']),
+        # 100,000 copies of one prop on one spot: the room takes a bounded number, ordered
+        # without a pair between copies.
+        ("props-stack", ['{"t":"placed","placed":[~~rep 100000~~{"id":1,"lib":"props",'
+                         '"item":"shop","i":6,"j":4}~~end~~]}']),
     ]
 
 
@@ -173,7 +188,9 @@ def main():
         f.write(json.dumps({"t": "chat", "id": 8, "name": "Bob", "text": "w" * 60000}) + "\n")
     for name, lines in hostile_seeds():
         with open(os.path.join(corpus, "hostile-" + name + ".txt"), "w") as f:
-            f.write("\n".join(json.dumps(m, separators=(",", ":")) for m in lines) + "\n")
+            # A text is a line as it stands (a burst or a repeated list).
+            f.write("\n".join(m if isinstance(m, str) else json.dumps(m, separators=(",", ":"))
+                              for m in lines) + "\n")
     words = sorted(set(types) | member_names())
     with open(os.path.join(HERE, "town.dict"), "w") as f:
         f.write("# Message types and the member names the client's handlers read.\n")

@@ -6,7 +6,10 @@
 //   [SECTION] Prop order
 //   [SECTION] Snow cover
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <queue>
 
 #include "interface/colours.h"
@@ -19,9 +22,10 @@ namespace render {
 
 namespace {
 
+// In 64 bits: a picture placed near the int limits must not wrap.
 bool propRectsOverlap(const world::Prop& a, const world::Prop& b) {
-    return b.at[0] < a.at[0] + a.src[2] && a.at[0] < b.at[0] + b.src[2] &&
-           b.at[1] < a.at[1] + a.src[3] && a.at[1] < b.at[1] + b.src[3];
+    return b.at[0] < int64_t{a.at[0]} + a.src[2] && a.at[0] < int64_t{b.at[0]} + b.src[2] &&
+           b.at[1] < int64_t{a.at[1]} + a.src[3] && a.at[1] < int64_t{b.at[1]} + b.src[3];
 }
 
 }  // namespace
@@ -153,47 +157,128 @@ void Renderer::drawProps(ImDrawList* dl, Scene& scene, float dt) {
 // free to go, the smallest key fp.x + fp.y + 0.001 z goes first, the lowest index on a tie; a
 // cycle is broken by the smallest key of all. Overlapping pairs are found by a sweep along x and
 // the free props are kept in a heap, so a furnished room of hundreds of props sorts quickly.
+//
+// Props alike in picture rectangle, footprint and depth (a stack of copies on one spot) form one
+// node: among themselves the later goes first, and every other prop relates to all of them the
+// same way, so the node is a chain whose next copy is free once the one before it is taken and
+// the node's predecessors are all taken. That gives the order of the pairwise edges without
+// making them. A stack that ties with another overlapping prop (footprints overlapping at equal
+// depth, where the list order decides each pair) keeps its pairwise edges.
 std::vector<world::Prop> sortProps(std::vector<world::Prop> props) {
     const size_t n = props.size();
-    std::vector<uint32_t> byX(n);
-    for (size_t i = 0; i < n; ++i) byX[i] = static_cast<uint32_t>(i);
-    std::sort(byX.begin(), byX.end(),
-              [&](uint32_t a, uint32_t b) { return props[a].at[0] < props[b].at[0]; });
-    std::vector<std::pair<uint32_t, uint32_t>> edges;  // first, later
-    std::vector<int32_t> inCount(n, 0);
-    for (size_t a = 0; a < n; ++a) {
-        const world::Prop& pa = props[byX[a]];
-        const int64_t right = int64_t{pa.at[0]} + pa.src[2];
-        for (size_t b = a + 1; b < n && props[byX[b]].at[0] < right; ++b) {
-            const uint32_t i = std::min(byX[a], byX[b]), j = std::max(byX[a], byX[b]);
-            const world::Prop& pi = props[i];
-            const world::Prop& pj = props[j];
-            if (!propRectsOverlap(pi, pj)) continue;
-            const bool iFirst = drawsBefore(pi.fp, pi.z, pj.fp, pj.z);
-            edges.emplace_back(iFirst ? i : j, iFirst ? j : i);
-            ++inCount[iFirst ? j : i];
+    const auto bitsOf = [](float f) {
+        uint32_t b;
+        std::memcpy(&b, &f, sizeof b);
+        return b;
+    };
+    using Likeness = std::array<uint32_t, 9>;
+    const auto likeness = [&](const world::Prop& p) {
+        return Likeness{static_cast<uint32_t>(p.at[0]), static_cast<uint32_t>(p.at[1]),
+                        static_cast<uint32_t>(p.src[2]), static_cast<uint32_t>(p.src[3]),
+                        bitsOf(p.fp[0]), bitsOf(p.fp[1]), bitsOf(p.fp[2]), bitsOf(p.fp[3]),
+                        bitsOf(p.z)};
+    };
+    // Whether the list order decides a pair (neither or both footprints go first).
+    const auto tie = [](const world::Prop& a, const world::Prop& b) {
+        return drawsBefore(a.fp, a.z, b.fp, b.z) == drawsBefore(b.fp, b.z, a.fp, a.z);
+    };
+
+    // Stacks: members in list order. A prop with an empty picture overlaps nothing, itself
+    // included, and stays alone.
+    std::vector<std::vector<uint32_t>> stacks;
+    {
+        std::map<Likeness, uint32_t> byLikeness;
+        for (size_t i = 0; i < n; ++i) {
+            const world::Prop& p = props[i];
+            if (p.src[2] > 0 && p.src[3] > 0) {
+                auto [at, added] = byLikeness.try_emplace(likeness(p), static_cast<uint32_t>(stacks.size()));
+                if (!added) {
+                    stacks[at->second].push_back(static_cast<uint32_t>(i));
+                    continue;
+                }
+            }
+            stacks.push_back({static_cast<uint32_t>(i)});
         }
     }
-    // Successors of each prop, packed.
-    std::vector<uint32_t> start(n + 1, 0), after(edges.size());
+    // Overlapping stacks, by a sweep along x over their first members.
+    const auto overlappingPairs = [&](const std::vector<std::vector<uint32_t>>& nodes, auto each) {
+        std::vector<uint32_t> byX(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i) byX[i] = static_cast<uint32_t>(i);
+        const auto first = [&](uint32_t node) -> const world::Prop& { return props[nodes[node][0]]; };
+        std::sort(byX.begin(), byX.end(),
+                  [&](uint32_t a, uint32_t b) { return first(a).at[0] < first(b).at[0]; });
+        for (size_t a = 0; a < byX.size(); ++a) {
+            const world::Prop& pa = first(byX[a]);
+            const int64_t right = int64_t{pa.at[0]} + pa.src[2];
+            for (size_t b = a + 1; b < byX.size() && first(byX[b]).at[0] < right; ++b)
+                if (propRectsOverlap(pa, first(byX[b]))) each(byX[a], byX[b]);
+        }
+    };
+    // A stack that ties with another is taken apart into its props.
+    std::vector<bool> apart(stacks.size(), false);
+    overlappingPairs(stacks, [&](uint32_t a, uint32_t b) {
+        if ((stacks[a].size() > 1 || stacks[b].size() > 1) &&
+            tie(props[stacks[a][0]], props[stacks[b][0]]))
+            apart[a] = apart[b] = true;
+    });
+    // Nodes hold their props in the order they go: copies of one stack go later first, unless
+    // a footprint goes before its own copy (an empty or negative footprint), then earlier first.
+    std::vector<std::vector<uint32_t>> nodes;
+    nodes.reserve(stacks.size());
+    for (size_t s = 0; s < stacks.size(); ++s) {
+        if (stacks[s].size() == 1) {
+            nodes.push_back(std::move(stacks[s]));
+        } else if (apart[s]) {
+            for (uint32_t i : stacks[s]) nodes.push_back({i});
+        } else {
+            const world::Prop& p = props[stacks[s][0]];
+            if (!drawsBefore(p.fp, p.z, p.fp, p.z)) std::reverse(stacks[s].begin(), stacks[s].end());
+            nodes.push_back(std::move(stacks[s]));
+        }
+    }
+
+    // Edges between nodes: the one whose props go first, the later one. Between two nodes with
+    // more than one prop the direction holds for every pair (no tie is left between them).
+    const size_t m = nodes.size();
+    std::vector<std::pair<uint32_t, uint32_t>> edges;
+    std::vector<size_t> before(m, 0);  // props of earlier nodes not yet taken
+    overlappingPairs(nodes, [&](uint32_t a, uint32_t b) {
+        const uint32_t ia = nodes[a].front(), ib = nodes[b].front();
+        const uint32_t i = std::min(ia, ib), j = std::max(ia, ib);
+        const bool iFirst = drawsBefore(props[i].fp, props[i].z, props[j].fp, props[j].z);
+        const uint32_t firstNode = (iFirst == (i == ia)) ? a : b;
+        const uint32_t laterNode = firstNode == a ? b : a;
+        edges.emplace_back(firstNode, laterNode);
+        before[laterNode] += nodes[firstNode].size();
+    });
+    std::vector<uint32_t> start(m + 1, 0), after(edges.size());
     for (const auto& e : edges) ++start[e.first + 1];
-    for (size_t i = 0; i < n; ++i) start[i + 1] += start[i];
-    std::vector<uint32_t> fill(start.begin(), start.end() - (n > 0 ? 1 : 0));
+    for (size_t i = 0; i < m; ++i) start[i + 1] += start[i];
+    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
     for (const auto& e : edges) after[fill[e.first]++] = e.second;
 
     using Entry = std::pair<float, uint32_t>;  // key, index
     std::vector<Entry> keyed(n);
+    std::vector<uint32_t> nodeOf(n);
     for (size_t i = 0; i < n; ++i) {
         const float k = props[i].fp[0] + props[i].fp[1] + 0.001f * props[i].z;
         keyed[i] = {std::isnan(k) ? INFINITY : k, static_cast<uint32_t>(i)};
     }
+    for (size_t v = 0; v < m; ++v)
+        for (uint32_t i : nodes[v]) nodeOf[i] = static_cast<uint32_t>(v);
+    std::vector<bool> taken(n, false);
+    // The next prop of a node to go: its first one not yet taken.
+    std::vector<size_t> head(m, 0);
+    const auto headOf = [&](size_t v) -> int64_t {
+        while (head[v] < nodes[v].size() && taken[nodes[v][head[v]]]) ++head[v];
+        return head[v] < nodes[v].size() ? int64_t{nodes[v][head[v]]} : -1;
+    };
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> free;
-    for (size_t i = 0; i < n; ++i)
-        if (inCount[i] == 0) free.push(keyed[i]);
+    for (size_t v = 0; v < m; ++v)
+        if (before[v] == 0) free.push(keyed[nodes[v].front()]);
     std::vector<Entry> all = keyed;  // every prop by key, for breaking cycles
     std::sort(all.begin(), all.end());
     size_t cursor = 0;
-    std::vector<bool> taken(n, false);
     std::vector<world::Prop> out;
     out.reserve(n);
     for (size_t step = 0; step < n; ++step) {
@@ -205,10 +290,15 @@ std::vector<world::Prop> sortProps(std::vector<world::Prop> props) {
             while (taken[all[cursor].second]) ++cursor;
             best = all[cursor].second;
         }
+        const uint32_t v = nodeOf[best];
+        const bool wasHead = headOf(v) == int64_t{best};
         taken[best] = true;
-        for (uint32_t k = start[best]; k < start[best + 1]; ++k) {
+        if (wasHead && before[v] == 0)
+            if (const int64_t next = headOf(v); next >= 0) free.push(keyed[static_cast<size_t>(next)]);
+        for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
             const uint32_t later = after[k];
-            if (!taken[later] && --inCount[later] == 0) free.push(keyed[later]);
+            if (before[later] > 0 && --before[later] == 0)
+                if (const int64_t next = headOf(later); next >= 0) free.push(keyed[static_cast<size_t>(next)]);
         }
         out.push_back(std::move(props[best]));
     }

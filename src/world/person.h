@@ -19,7 +19,8 @@ namespace world {
 
 constexpr double kMsPerCell = 1000.0 / 4.5;  // walking speed when none is given
 // Figures one server message may bring (a place's citizens, a room's townsfolk); the rest of
-// a longer list is not read.
+// a longer list is not read. It also bounds the other citizens a place holds: a "join" of one
+// more is not taken.
 constexpr size_t kMaxFiguresPerMessage = 500;
 
 // A figure's pose at a time.

@@ -22,17 +22,19 @@ struct Sheet {
 };
 
 // Distinct looks the cache holds at once, worn or kept for reuse; a look past them while all
-// are worn shares the default look's sheet.
+// are worn draws the default look's sheet until one is worn by nobody.
 extern const size_t kMaxSheets;
 // Sheets made textures a frame: a crowd of new looks appears over some frames, not in one.
 extern const size_t kSheetsPerFrame;
 
 // The shared sheet of a look: at once when cached, else a sheet painted by a later
-// paintSheets (or the default look's, when kMaxSheets distinct looks are all worn).
+// paintSheets. When kMaxSheets distinct looks are all worn, the sheet waits outside the cache
+// unpainted until a later paintSheets finds room for it (the default look gets the default's).
 std::shared_ptr<Sheet> sheetFor(const data::Look& look);
-// Once a frame: makes textures of up to `most` sheets the painter finished, then hands it the
-// next waiting sheets that a figure still wears, oldest first; a waiting sheet nobody wears
-// any more is dropped unpainted. Returns the sheets that became ready.
+// Once a frame: lets sheets that waited outside into the room figures leaving made, makes
+// textures of up to `most` sheets the painter finished, then hands it the next waiting sheets
+// that a figure still wears, oldest first; a waiting sheet nobody wears any more is dropped
+// unpainted. Returns the sheets that became ready.
 size_t paintSheets(size_t most);
 // Hands the painter its next sheets and blocks until it has painted them all, so that the next
 // paintSheets finds them (for tests, benchmarks and checks that need a settled town).

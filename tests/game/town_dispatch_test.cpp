@@ -2,6 +2,8 @@
 // shell applies itself do to the game state and the figures.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <climits>
 #include <functional>
 
@@ -239,6 +241,66 @@ TEST_F(Town, FiguresFollowTheirMessages) {
     EXPECT_FALSE(state.people.count(8));
     on(R"({"t":"rideOn","id":9,"ride":{"kind":"bike"}})");
     EXPECT_EQ(state.people.at(9).rideKind, "bike");
+}
+
+// A place holds as many other citizens as a "map" roster may bring: joins past them are not
+// taken (said once), while one already there is still updated and one who left makes room.
+TEST_F(Town, JoinsPastThePlacesCapAreIgnored) {
+    enter();  // Ann and Bo
+    const auto join = [](int id, const char* name) {
+        on(R"({"t":"join","p":{"id":)" + std::to_string(id) + R"(,"name":")" + name + R"("}})");
+    };
+    const int cap = static_cast<int>(world::kMaxFiguresPerMessage);
+    testing::internal::CaptureStderr();
+    for (int id = 100; id < 100 + cap + 50; ++id) join(id, "C");
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(state.people.size(), size_t(cap) + 1) << "the cap's citizens and Ann";
+    EXPECT_TRUE(state.people.count(100 + cap - 2)) << "Bo and 499 joins fill the place";
+    EXPECT_FALSE(state.people.count(100 + cap - 1));
+    EXPECT_EQ(log, "town: 500 citizens are here; further joins are ignored\n");
+
+    join(8, "Bob");
+    EXPECT_EQ(state.people.at(8).name, "Bob") << "a citizen already here is updated";
+    join(7, "Ann");
+    EXPECT_EQ(state.people.size(), size_t(cap) + 1) << "the citizen's own figure is no newcomer";
+    on(R"({"t":"leave","id":100})");
+    join(9999, "D");
+    EXPECT_TRUE(state.people.count(9999)) << "a leave makes room";
+    join(10000, "E");
+    EXPECT_FALSE(state.people.count(10000));
+}
+
+// A "map" given up by its caller is taken over whole, held or not: its roster is never copied
+// on the frame's thread, and the town is entered from it.
+TEST_F(Town, AMapMessageIsTakenOverNotCopied) {
+    std::string players;
+    for (int id = 100; id < 2100; ++id)
+        players += (players.empty() ? "" : ",") + (R"({"id":)" + std::to_string(id) + "}");
+    const std::string text = R"({"t":"map","map":"central","you":{"cell":[2,3]},"players":[)" +
+                             players + "]}";
+    // The bytes the heap holds grow by the roster's size only when it is copied.
+    const auto taken = [](json::Value message) {
+        const size_t before = mallinfo2().uordblks;
+        game::onEvent(std::move(message));
+        const size_t after = mallinfo2().uordblks;
+        EXPECT_EQ(message.size(), 0u);
+        return after > before ? after - before : 0;
+    };
+    EXPECT_LT(taken(json::parse(text)), 16384u) << "moved into the load";
+    EXPECT_LT(taken(json::parse(text)), 16384u) << "moved into the held queue";
+    EXPECT_EQ(game::heldMessages(), 1u);
+    finish(0, true);
+    ASSERT_EQ(loads.size(), 2u) << "the held map was replayed";
+    finish(1, true);
+    EXPECT_EQ(state.people.size(), world::kMaxFiguresPerMessage + 1);
+    EXPECT_TRUE(state.people.count(100));
+    EXPECT_EQ(state.people.at(7).cell, (world::Cell{2, 3}));
+
+    const json::Value kept = json::parse(text);
+    game::onEvent(kept);
+    EXPECT_EQ(kept.get("players").size(), 2000u) << "a message the caller keeps is copied";
+    finish(2, true);
+    EXPECT_TRUE(state.people.count(100));
 }
 
 TEST_F(Town, SittingDownOnABarberSeatOpensTheChair) {

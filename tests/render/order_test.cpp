@@ -2,6 +2,9 @@
 // items (a stable insertion sort).
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include "render/fixture.h"
 
 namespace {
@@ -38,6 +41,48 @@ std::string tags(const std::vector<render::Item>& items) {
     return s;
 }
 
+// The order by pairwise edges, as the rule reads: one edge per overlapping pair, then the free
+// prop with the smallest key, the smallest key of all to break a cycle.
+std::vector<int> pairwiseOrder(const std::vector<world::Prop>& p) {
+    const size_t n = p.size();
+    std::vector<std::vector<size_t>> after(n);
+    std::vector<int> in(n, 0);
+    for (size_t i = 0; i < n; ++i)
+        for (size_t j = i + 1; j < n; ++j) {
+            const auto& a = p[i];
+            const auto& b = p[j];
+            if (!(int64_t{b.at[0]} < int64_t{a.at[0]} + a.src[2] && int64_t{a.at[0]} < int64_t{b.at[0]} + b.src[2] &&
+                  int64_t{b.at[1]} < int64_t{a.at[1]} + a.src[3] && int64_t{a.at[1]} < int64_t{b.at[1]} + b.src[3]))
+                continue;
+            const bool iFirst = render::drawsBefore(a.fp, a.z, b.fp, b.z);
+            after[iFirst ? i : j].push_back(iFirst ? j : i);
+            ++in[iFirst ? j : i];
+        }
+    const auto key = [&](size_t i) {
+        const float k = p[i].fp[0] + p[i].fp[1] + 0.001f * p[i].z;
+        return std::isnan(k) ? INFINITY : k;
+    };
+    std::vector<bool> taken(n, false);
+    std::vector<int> out;
+    for (size_t step = 0; step < n; ++step) {
+        size_t best = n;
+        for (int pass = 0; pass < 2 && best == n; ++pass)
+            for (size_t i = 0; i < n; ++i)
+                if (!taken[i] && (pass == 1 || in[i] == 0) && (best == n || key(i) < key(best))) best = i;
+        taken[best] = true;
+        for (size_t later : after[best])
+            if (!taken[later]) --in[later];
+        out.push_back(p[best].owner);
+    }
+    return out;
+}
+
+std::vector<int> owners(const std::vector<world::Prop>& props) {
+    std::vector<int> out;
+    for (const world::Prop& p : props) out.push_back(p.owner);
+    return out;
+}
+
 }  // namespace
 
 TEST(SortProps, FootprintsOrderOverlappingPicturesAndKeysTheRest) {
@@ -66,6 +111,55 @@ TEST(SortProps, FootprintsOrderOverlappingPicturesAndKeysTheRest) {
     };
     for (Case& c : cases) EXPECT_EQ(names(render::sortProps(c.in)), c.out) << c.what;
     EXPECT_TRUE(render::sortProps({}).empty());
+}
+
+TEST(SortProps, StacksOfCopiesKeepThePairwiseOrder) {
+    struct Case {
+        const char* what;
+        std::vector<world::Prop> in;
+        const char* out;
+    } cases[] = {
+        {"copies on one spot: the later first", {prop("a", 0, 0, 8, 8, 0), prop("b", 0, 0, 8, 8, 0),
+                                                 prop("c", 0, 0, 8, 8, 0)}, "cba"},
+        {"a prop behind a stack goes first wherever it is listed",
+         {prop("a", 10, 0, 8, 8, 0), prop("b", 0, 0, 8, 8, 0), prop("c", 10, 0, 8, 8, 0)}, "bca"},
+        {"copies with a footprint in a tie with another prop: list order decides each pair",
+         {prop("a", 0, 0, 8, 8, 0), prop("b", 2, 2, 8, 8, 0, 4), prop("c", 0, 0, 8, 8, 0)}, "cba"},
+        {"copies of an empty footprint: the earlier first",
+         {prop("a", 0, 0, 0, 0, 0), prop("b", 0, 0, 0, 0, 0)}, "ab"},
+    };
+    for (Case& c : cases) EXPECT_EQ(names(render::sortProps(c.in)), c.out) << c.what;
+
+    // Lists drawn from a few shapes, so that copies, ties, cycles and empty pictures meet.
+    const world::Prop shapes[] = {
+        prop("", 0, 0, 8, 8, 0), prop("", 0, 0, 8, 8, 1), prop("", 10, 0, 8, 8, 0),
+        prop("", 4, 4, 8, 8, 0, 8, 4), prop("", 0, 10, 4, 4, 0), prop("", 5, 0, 4, 30, 0),
+        prop("", 3, 0, 3, 4, 1), prop("", 0, 0, 0, 8, 0), prop("", 0, 0, 8, 8, 0, 0, 0, 0, 32),
+        prop("", 0, 0, 8, 8, 0, 100, 100)};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<world::Prop> in;
+        const int n = 1 + static_cast<int>(rng() % 40);
+        const size_t kinds = 2 + rng() % std::size(shapes);
+        for (int i = 0; i < n; ++i) {
+            in.push_back(shapes[rng() % std::min(kinds, std::size(shapes))]);
+            in.back().owner = i;
+        }
+        ASSERT_EQ(owners(render::sortProps(in)), pairwiseOrder(in)) << "round " << round;
+    }
+}
+
+// 100,000 copies on one spot (a hostile room) sort without a pair between them.
+TEST(SortProps, AHundredThousandCopiesOnOneSpot) {
+    std::vector<world::Prop> in(100000, prop("", 6, 4, 24, 16, 0));
+    for (int i = 0; i < 100000; ++i) in[i].owner = i;
+    in.push_back(prop("", 40, 4, 8, 8, 0));
+    in.back().owner = -1;
+    const std::vector<int> out = owners(render::sortProps(std::move(in)));
+    ASSERT_EQ(out.size(), 100001u);
+    EXPECT_EQ(out[0], 99999);
+    EXPECT_EQ(out[99999], 0);
+    EXPECT_EQ(out[100000], -1) << "the prop in front of the stack comes last";
 }
 
 TEST(SortItems, FootprintsThenHeightThenKeyStably) {

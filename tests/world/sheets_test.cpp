@@ -77,10 +77,14 @@ TEST(SheetCache, DistinctLooksStayBounded) {
         ++frames;
     }
     EXPECT_EQ(frames, world::kMaxSheets / world::kSheetsPerFrame);
-    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets));
+    // The looks past the bound draw the default's sheet, made when first drawn.
     for (const world::Person& p : crowd) ASSERT_TRUE(world::drawnSheet(p.sheet.get()).ready);
+    EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
     EXPECT_EQ(crowd[0].sheet->width, 676);
-    EXPECT_EQ(crowd[2999].sheet, crowd[2000].sheet);  // both the default's
+    // Both draw the default's until a sheet is free.
+    EXPECT_FALSE(crowd[2999].sheet->ready);
+    EXPECT_EQ(&world::drawnSheet(crowd[2999].sheet.get()), &world::drawnSheet(nullptr));
 
     // A citizen leaves: the next new look takes the place of the sheet nobody wears.
     crowd[5] = world::Person{};
@@ -94,6 +98,34 @@ TEST(SheetCache, DistinctLooksStayBounded) {
     EXPECT_TRUE(late.sheet->ready);
     EXPECT_EQ(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
 
+    world::clearSheetCache();
+    EXPECT_EQ(worldtest::liveTextures(), before);
+}
+
+// 200 citizens join in looks of their own and 190 leave: the last 10, who came while every
+// sheet was worn and drew the default look, get sheets of their own once the others are gone.
+TEST(SheetCache, LooksPastTheBoundGetTheirSheetsOnceOthersLeave) {
+    world::clearSheetCache();
+    const int before = worldtest::liveTextures();
+    std::vector<world::Person> crowd(200);
+    for (int i = 0; i < 200; ++i) crowd[i].setLook(lookNumber(7000 + i));
+    world::Person plain;
+    plain.setLook(data::Look{});
+    EXPECT_EQ(&world::drawnSheet(crowd[199].sheet.get()), &world::drawnSheet(nullptr));
+    EXPECT_EQ(plain.sheet.get(), &world::drawnSheet(nullptr)) << "the default look is the default's";
+    crowd.erase(crowd.begin(), crowd.begin() + 190);
+
+    for (int frame = 0; frame < 400 && world::waitingSheets() + world::paintSheets(1) > 0; ++frame)
+        world::awaitSheets();
+    for (size_t i = 0; i < crowd.size(); ++i) {
+        ASSERT_TRUE(crowd[i].sheet->ready) << i;
+        EXPECT_NE(crowd[i].sheet.get(), &world::drawnSheet(nullptr)) << i;
+        if (i > 0) {
+            EXPECT_NE(crowd[i].sheet, crowd[i - 1].sheet);
+        }
+    }
+    EXPECT_LE(world::sheetCacheSize(), world::kMaxSheets);
+    EXPECT_LE(worldtest::liveTextures() - before, int(world::kMaxSheets) + 1);
     world::clearSheetCache();
     EXPECT_EQ(worldtest::liveTextures(), before);
 }

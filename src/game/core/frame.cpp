@@ -119,7 +119,7 @@ void pollTraffic() {
     });
 }
 
-void handleMessage(const json::Value& message) { onEvent(message); }
+void handleMessage(json::Value&& message) { onEvent(std::move(message)); }
 
 void backdropLoaded() {
     if (!state.map && state.backdrop) state.renderer.setMap(state.backdrop.get());
@@ -151,7 +151,7 @@ void runFrame(float width, float height, float frameSeconds) {
     int handled = 0;
     json::Value message;
     while (handled < 200 && net::rtPoll(message)) {
-        handleMessage(message);
+        handleMessage(std::move(message));
         ++handled;
     }
     if (handled > 0) ui::wake();

@@ -15,7 +15,7 @@ void runFrame(float width, float height, float frameSeconds);
 // arrest darkening over all of them.
 void drawTopLayer(ImDrawList* dl, float frameSeconds);
 std::string consoleCommand(const std::string& command);
-void handleMessage(const json::Value& message);  // one received real-time message
+void handleMessage(json::Value&& message);  // one received real-time message, taken over
 void pollTraffic();  // the backdrop's traffic, every 600 ms before the town
 void backdropLoaded();  // binds the renderer to the backdrop while no place is shown
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "data/look.h"
@@ -135,7 +136,11 @@ void setTerrain(const json::Value& t) {
 
 void setThings(const json::Value& list) {
     L.things.clear();
+    if (list.size() > kMaxThings)
+        std::fprintf(stderr, "placed: a room message placed %zu things; the first %zu are shown\n",
+                     list.size(), kMaxThings);
     for (const json::Value& v : list.items()) {
+        if (L.things.size() == kMaxThings) break;
         Thing t;
         t.id = v.get("id").asInt(0);
         t.lib = v.get("lib").str();

@@ -49,6 +49,9 @@ struct Page {
     double failedAt = -1;  // frame time of the last failed download, -1: none
 };
 inline constexpr double kPageRetryMs = 5000;  // a failed page is asked for again after this
+// Things one message may place in a room; the rest of a longer list is not read, as every
+// prop is drawn each frame and ordered against those its picture overlaps.
+inline constexpr size_t kMaxThings = 2000;
 
 // One element of a ground pattern: 'q' fills the quad (a, b)-(c, d), else a line; colour 'l'
 // is the light colour, else the speck colour. Cell-local coordinates 0..1.

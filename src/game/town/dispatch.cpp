@@ -7,6 +7,7 @@
 //   [SECTION] Hold and replay "map", its load and the messages held behind it
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 #include <limits>
 #include <set>
@@ -83,6 +84,20 @@ void onJoin(const json::Value& m) {
     if (!state.map) return;
     const json::Value& p = m.get("p");
     const int32_t id = i32(p, "id");
+    // A place holds as many other citizens as its "map" roster may bring; a join past them is
+    // dropped (said once a burst), as thousands of figures would stall every frame.
+    static bool toldFull = false;
+    if (id != state.myId && !state.people.count(id)) {
+        const size_t others = state.people.size() - state.people.count(state.myId);
+        if (others >= world::kMaxFiguresPerMessage) {
+            if (!toldFull)
+                std::fprintf(stderr, "town: %zu citizens are here; further joins are ignored\n",
+                             others);
+            toldFull = true;
+            return;
+        }
+        toldFull = false;
+    }
     state.people.insert_or_assign(id, world::Person::fromJson(p, state.map.get()));
 }
 
@@ -262,6 +277,9 @@ namespace {
 
 std::deque<json::Value> held;
 bool holding = false;
+// The message being dispatched when the dispatcher owns it: a "map" takes it over whole rather
+// than copying a roster of thousands on the frame's thread.
+json::Value* owned = nullptr;
 uint64_t loadRun = 0;  // a load whose run is not the latest is forgotten (the session ended)
 MapLoader mapLoader;
 
@@ -282,17 +300,17 @@ void onMapLoaded(const json::Value& message, std::shared_ptr<world::Map> map) {
         // applied now, in order, so that later messages are never overwritten by a late replay.
         // A held "map" starts the next load, and what came after it waits for that one.
         while (!held.empty() && !holding) {
-            const json::Value next = std::move(held.front());
+            json::Value next = std::move(held.front());
             held.pop_front();
-            if (!placeBound(next.get("t").str())) onEvent(next);
+            if (!placeBound(next.get("t").str())) onEvent(std::move(next));
         }
         return;
     }
     enterTown(message, std::move(map));
     while (!held.empty() && !holding) {
-        const json::Value next = std::move(held.front());
+        json::Value next = std::move(held.front());
         held.pop_front();
-        onEvent(next);
+        onEvent(std::move(next));
     }
 }
 
@@ -302,29 +320,46 @@ void rows::onMap(const json::Value& m) {
     holding = true;
     state.clientStage = stageConnect;
     const uint64_t run = ++loadRun;
-    auto done = [run, copy = m](std::shared_ptr<world::Map> map) {
-        if (run == loadRun) onMapLoaded(copy, std::move(map));
+    // Taken over when the dispatcher owns it, and shared by the loader's copies of the callback.
+    // (Not through ?:, whose const result would be copied.)
+    std::shared_ptr<const json::Value> message;
+    if (owned == &m) message = std::make_shared<const json::Value>(std::move(*owned));
+    else message = std::make_shared<const json::Value>(m);
+    auto done = [run, message](std::shared_ptr<world::Map> map) {
+        if (run == loadRun) onMapLoaded(*message, std::move(map));
     };
-    if (mapLoader) mapLoader(str(m, "map"), done);
-    else world::loadMap(str(m, "map"), done);
+    if (mapLoader) mapLoader(str(*message, "map"), done);
+    else world::loadMap(str(*message, "map"), done);
 }
 
 // The end of the session is never held; ending it forgets the load and the held messages.
 void rows::onKicked(const json::Value& m) { endSession(str(m, "reason")); }
 
-void onEvent(const json::Value& message) {
+namespace {
+
+// `mine` is the message itself when the caller gave it up: then it is moved, never copied.
+void dispatch(const json::Value& message, json::Value* mine) {
     const std::string& t = message.get("t").str();
     if (holding && t != "kicked") {
-        held.push_back(message);
+        if (mine) held.push_back(std::move(*mine));
+        else held.push_back(message);
         return;
     }
     for (const MessageRow& row : composition().messages) {
         if (row.type.size() != t.size() || row.type != t) continue;
         serverNowOfDispatch = net::serverNow();
+        json::Value* const outer = owned;
+        owned = mine;
         row.apply(message);
+        owned = outer;
         return;
     }
 }
+
+}  // namespace
+
+void onEvent(const json::Value& message) { dispatch(message, nullptr); }
+void onEvent(json::Value&& message) { dispatch(message, &message); }
 
 const std::vector<std::string_view>& messageTypes() {
     static const std::vector<std::string_view> types = [] {

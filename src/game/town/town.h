@@ -17,6 +17,7 @@ namespace game {
 
 // Dispatcher
 void onEvent(const json::Value& message);          // one received message, or held
+void onEvent(json::Value&& message);               // the same, moved rather than copied
 const std::vector<std::string_view>& messageTypes();  // the dispatch table's types in order
 bool holdingMessages();                             // a map is loading
 size_t heldMessages();                              // messages waiting for the load

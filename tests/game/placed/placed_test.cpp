@@ -120,6 +120,24 @@ TEST_F(Placed, MessagesApplyToTheirRoomOnlyAndAMissingListClearsTheLayer) {
     EXPECT_TRUE(map->placedProps.empty());
 }
 
+// A room message placing 100,000 copies of a prop on one spot: the room takes the first
+// kMaxThings of them, with a log line, and the props still come out as one prop per thing.
+TEST_F(Placed, ARoomMessagePlacesABoundedNumberOfThings) {
+    std::string things = "[";
+    for (int i = 0; i < 100000; ++i)
+        things += std::string(i ? "," : "") + R"({"id":1,"lib":"props","item":"shop","i":6,"j":4})";
+    testing::internal::CaptureStderr();
+    placed(things + "]");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "placed: a room message placed 100000 things; the first 2000 are shown\n");
+    EXPECT_EQ(layers().things.size(), kMaxThings);
+    EXPECT_EQ(map->placedProps.size(), kMaxThings);
+    testing::internal::CaptureStderr();
+    placed(R"([{"lib": "props", "item": "crate", "i": 2, "j": 3}])");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(layers().things.size(), 1u);
+}
+
 TEST_F(Placed, ALayerRebuildLeavesTheRendererAloneOnMapsNeverAHome) {
     // In town, as on every map that is no home: no home record, the renderer on the map and
     // showing another feature's props (the shops' fronts).
