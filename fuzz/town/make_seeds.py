@@ -128,6 +128,12 @@ def hostile_seeds():
                                        "look": {"skin": i % 6, "hairColour": i % 5,
                                                 "outfit": {"hat": "hat-%d" % i}}}}
                    for i in range(63)]),
+        # Chat lines of 600 characters none of which was drawn before: Chinese, Korean and
+        # the extension blocks, each a glyph to rasterise at every size it shows in.
+        ("chat-glyphs", [{"t": "chat", "id": 8, "name": "Bob",
+                          "text": "".join(chr(base + 600 * (i % 6) + k) for k in range(600))}
+                         for i, base in enumerate([0x4E00] * 6 + [0xAC00] * 4 + [0x3400] * 2 +
+                                                  [0x20000] * 2)]),
     ]
 
 
