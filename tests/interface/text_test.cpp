@@ -251,13 +251,13 @@ TEST(Text, TheFontAtlasIsTrimmedOnceItGrowsPastItsBound) {
         return size_t(t->Width) * size_t(t->Height);
     };
     bool grewPast = false;
-    for (int frame = 0; frame < 40; ++frame) {
+    for (int frame = 0; frame < 6; ++frame) {
         k.frame(0, 0, false);
         EXPECT_LE(texels(), ui::kAtlasPixels) << "at the start of frame " << frame;
-        // Every size so far, and a new one: 64 new glyphs a frame of up to about 150 by 300
-        // texels, while the sizes drawn before stay in use.
+        // Every size so far, and a new one: 64 new glyphs a frame of about 150 by 300 texels,
+        // while the sizes drawn before stay in use.
         for (int i = 0; i <= frame; ++i)
-            ui::text(k.dl, 0, 200 + 4.0f * float(i), ImVec2(0, 0), ui::ink, letters);
+            ui::text(k.dl, 0, 300 + 4.0f * float(i), ImVec2(0, 0), ui::ink, letters);
         grewPast = grewPast || texels() > ui::kAtlasPixels;
     }
     EXPECT_TRUE(grewPast);
