@@ -159,6 +159,12 @@ def hostile_seeds():
         # without a pair between copies.
         ("props-stack", ['{"t":"placed","placed":[~~rep 100000~~{"id":1,"lib":"props",'
                          '"item":"shop","i":6,"j":4}~~end~~]}']),
+        # Chat lines of 600 characters none of which was drawn before: Chinese, Korean and
+        # the extension blocks, each a glyph to rasterise at every size it shows in.
+        ("chat-glyphs", [{"t": "chat", "id": 8, "name": "Bob",
+                          "text": "".join(chr(base + 600 * (i % 6) + k) for k in range(600))}
+                         for i, base in enumerate([0x4E00] * 6 + [0xAC00] * 4 + [0x3400] * 2 +
+                                                  [0x20000] * 2)]),
     ]
 
 

@@ -24,7 +24,9 @@ std::string& addString(std::string& members, const char* key, std::string_view s
 std::string& addRaw(std::string& members, const char* key, std::string_view jsonText);  // as is
 std::string wrapObject(const std::string& members);  // "{" + members + "}"
 
-std::string quote(std::string_view bytes);  // string literal; escapes controls, quote, backslash
+// String literal: escapes controls, quote and backslash; UTF-8 is copied as it is, and each
+// sequence that is not UTF-8 becomes U+FFFD.
+std::string quote(std::string_view bytes);
 std::string numberText(double v);  // integral: "%lld"; else "%.17g"; NaN and infinities: null
 std::string intText(int32_t v);    // decimal digits, "-" before negatives
 

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "imgui.h"
+#include "imgui_internal.h"
 #include "platform/platform.h"
 
 // Only to check a system face before the GUI library takes it (the library keeps its own copy
@@ -13,7 +14,11 @@
 #define STBTT_STATIC
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
+// The rasteriser's own stand-in for the rectangle packer takes a name the library's internal
+// header declares for its packer.
+#define stbrp_node tc_stbtt_pack_node
 #include <stb/stb_truetype.h>
+#undef stbrp_node
 #pragma GCC diagnostic pop
 
 namespace ui {
@@ -83,14 +88,98 @@ uint64_t fnv64(std::string_view s) {
     return h;
 }
 
+// ---------------------------------------------------------------------------------------------
+// New glyphs: the GUI library looks a character up the first time a font meets it at a size,
+// inside whatever call measures or draws it. Text from other citizens may bring thousands of
+// distinct characters at once (a chat of Chinese, Korean and rarer scripts), so each frame lets
+// only so many through: kNewWidthsPerFrame widths for laying text out (the library is told to
+// read a width without rasterising) and kNewGlyphsPerFrame glyphs rasterised for drawing. The
+// rest are laid out and drawn as a placeholder and come in over the next frames.
+// The atlas keeps every glyph drawn until its texture grows past kAtlasPixels; then, before the
+// next frame, every size's glyphs are dropped and the texture repacked small, and what is on
+// screen is rasterised again within the same allowance.
+// ---------------------------------------------------------------------------------------------
+
+constexpr const char* kPlaceholder = "\xE2\x96\xA1";  // WHITE SQUARE, from the symbols face
+constexpr ImU16 kNotLookedUp = 0xFFFF;                  // the library's mark in a glyph index
+
+struct Allowance {
+    int frame = -1;
+    int widths = 0, glyphs = 0;  // taken in that frame
+};
+Allowance gAllowance;
+
+bool widthKnown(const ImFontBaked* b, unsigned c) {
+    return c < unsigned(b->IndexAdvanceX.Size) && b->IndexAdvanceX[int(c)] >= 0;
+}
+bool glyphKnown(const ImFontBaked* b, unsigned c) {
+    return c < unsigned(b->IndexLookup.Size) && b->IndexLookup[int(c)] != kNotLookedUp;
+}
+
+// The text as it may be laid out (or drawn) now. Each character the font has not yet met at
+// this size is looked up at once while the frame's allowance lasts; past it, the character
+// becomes the placeholder in a copy kept in `hold`. Returns false when anything was replaced.
+bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool drawing) {
+    const int frame = ImGui::GetFrameCount();
+    if (gAllowance.frame != frame) gAllowance = Allowance{frame};
+    ImFontBaked* baked = f->GetFontBaked(size);
+    if (!baked) return true;
+    baked->LoadNoRenderOnLayout = 1;
+    int& taken = drawing ? gAllowance.glyphs : gAllowance.widths;
+    const int allowed = drawing ? kNewGlyphsPerFrame : kNewWidthsPerFrame;
+    bool copying = false;
+    const char* p = s.data();
+    const char* end = p + s.size();
+    while (p < end) {
+        unsigned int c = 0;
+        const char* next = p + ImTextCharFromUtf8(&c, p, end);
+        if (next == p) next = p + 1;  // a zero byte
+        bool keep = c < 0x20 || (drawing ? glyphKnown(baked, c) : widthKnown(baked, c));
+        if (!keep && taken < allowed) {
+            ++taken;
+            if (drawing) baked->FindGlyph(ImWchar(c));
+            else baked->GetCharAdvance(ImWchar(c));
+            keep = true;
+        }
+        if (!keep && !copying) {
+            hold.assign(s.data(), p);
+            copying = true;
+        }
+        if (copying) {
+            if (keep) hold.append(p, next);
+            else hold += kPlaceholder;
+        }
+        p = next;
+    }
+    if (copying) s = hold;
+    return !copying;
+}
+
+// Before each frame of a context: a font atlas grown past kAtlasPixels lets every glyph go and
+// is repacked. Between frames no draw list holds a glyph, and the library makes its fonts'
+// sizes anew as the frame asks for them.
+void trimAtlas(ImGuiContext* context, ImGuiContextHook*) {
+    ImFontAtlas* atlas = context->IO.Fonts;
+    if (!atlas->Builder || !atlas->TexData) return;
+    if (size_t(atlas->TexData->Width) * size_t(atlas->TexData->Height) <= kAtlasPixels) return;
+    ImFontAtlasBuildDiscardBakes(atlas, 0);
+    atlas->CompactCache();
+}
+
 // The size of the text at the width, measured once per font, size, width and text.
 ImVec2 measure(int slot, float size, float wrapWidth, std::string_view s) {
     s = shown(s, kDrawnBytes);  // the callers cut already; the hash below never sees more
     ImFont* f = font(slot);
-    if (s.size() < kCachedBytes)
+    std::string hold;
+    if (s.size() < kCachedBytes) {
+        admit(f, size, s, hold, false);
         return f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
+    }
     const MeasureKey key{ImGui::GetCurrentContext(), f, size, wrapWidth, fnv64(s), s.size()};
     if (auto found = gMeasures.find(key); found != gMeasures.end()) return found->second;
+    // A measure with placeholders in it holds for this frame only.
+    if (!admit(f, size, s, hold, false))
+        return f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
     if (gMeasures.size() >= kCacheEntries) gMeasures.clear();
     const ImVec2 m = f->CalcTextSizeA(size, 1e9f, wrapWidth, s.data(), s.data() + s.size());
     gMeasures.emplace(key, m);
@@ -183,6 +272,10 @@ ImFont* loadFonts() {
     }
     gSlots[2] = gSlots[0];
     io.FontDefault = gSlots[0];
+    ImGuiContextHook trim;
+    trim.Type = ImGuiContextHookType_NewFramePre;
+    trim.Callback = trimAtlas;
+    ImGui::AddContextHook(ImGui::GetCurrentContext(), &trim);
     if (!gSlots[1]) gSlots[1] = gSlots[0];
     return gSlots[0];
 }
@@ -190,6 +283,7 @@ ImFont* loadFonts() {
 void resetFonts() {
     gSlots[0] = gSlots[1] = gSlots[2] = nullptr;
     gMeasures.clear();
+    gAllowance = Allowance{};
 }
 
 ImFont* font(int slot) {
@@ -200,6 +294,8 @@ ImFont* font(int slot) {
 void text(ImDrawList* dl, int slot, float size, ImVec2 pos, Colour col, std::string_view s) {
     s = shown(s, kDrawnBytes);
     if (s.empty()) return;
+    std::string hold;
+    admit(font(slot), size, s, hold, true);
     const ImVec2 p = floored(pos);
     const int first = dl->VtxBuffer.Size;
     dl->AddText(font(slot), size, p, col, s.data(), s.data() + s.size());
@@ -221,9 +317,12 @@ float wrapped(ImDrawList* dl, int slot, float size, ImVec2 pos, float wrapWidth,
               std::string_view s) {
     s = shown(s, kDrawnBytes);
     if (s.empty()) return 0;
+    std::string_view drawn = s;
+    std::string hold;
+    admit(font(slot), size, drawn, hold, true);
     const ImVec2 p = floored(pos);
     const int first = dl->VtxBuffer.Size;
-    dl->AddText(font(slot), size, p, col, s.data(), s.data() + s.size(), wrapWidth);
+    dl->AddText(font(slot), size, p, col, drawn.data(), drawn.data() + drawn.size(), wrapWidth);
     if (slot == Italic) shear(dl, first, p, size);
     return wrappedHeight(slot, size, wrapWidth, s);
 }

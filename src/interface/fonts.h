@@ -45,6 +45,15 @@ constexpr size_t kDrawnBytes = 64 * 1024;
 // The text cut to at most maxBytes on a whole UTF-8 character (a view into s, no copy).
 std::string_view shown(std::string_view s, size_t maxBytes = kShownBytes);
 
+// Characters a font meets for the first time at a size: at most this many widths are read for
+// laying text out, and this many glyphs rasterised for drawing it, a frame; the others are
+// laid out and drawn as a placeholder until a later frame has room for them.
+constexpr int kNewWidthsPerFrame = 512;
+constexpr int kNewGlyphsPerFrame = 64;
+// Once the font atlas's texture holds more texels than this, all its glyphs are dropped before
+// the next frame and those still drawn are made again.
+constexpr size_t kAtlasPixels = 2048 * 2048;
+
 void resetFonts();  // empties the slots (tests that rebuild the GUI library's context)
 
 }  // namespace ui

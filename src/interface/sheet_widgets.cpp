@@ -32,11 +32,22 @@ constexpr size_t kBodyBytes = 4 * ui::kShownBytes;
 
 float width(const Sheet& s) { return s.right - s.left; }
 
+// The text when it holds at most maxBytes; else its start, cut on a whole character, and "…",
+// maxBytes in all, so a long page shows that it goes on. `hold` keeps a cut text for the frame.
+std::string_view cut(std::string_view text, size_t maxBytes, std::string& hold) {
+    if (text.size() <= maxBytes) return text;
+    static constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+    hold.assign(ui::shown(text, maxBytes - kEllipsis.size()));
+    hold += kEllipsis;
+    return hold;
+}
+
 // Wrapped text at the cursor; the cursor moves by its height plus the gap. Measured always,
 // drawn only where it meets the visible body.
 float textBlock(ImDrawList* dl, Sheet& s, int slot, float units, ui::Colour col,
                 std::string_view text, float wrap, float gapUnits, size_t maxBytes) {
-    text = ui::shown(text, maxBytes);
+    std::string hold;
+    text = cut(text, maxBytes, hold);
     const float h = ui::wrappedHeight(slot, u(units), wrap, text);
     if (inView(s, s.y, s.y + h)) ui::wrapped(dl, slot, u(units), ImVec2(s.left, s.y), wrap, col, text);
     s.y += h + u(gapUnits);
@@ -100,7 +111,8 @@ float sheetText(ImDrawList* dl, Sheet& s, std::string_view text, ui::Colour col,
 }
 
 float sheetBullet(ImDrawList* dl, Sheet& s, std::string_view text) {
-    text = ui::shown(text, kBodyBytes);
+    std::string hold;
+    text = cut(text, kBodyBytes, hold);
     const float h = ui::wrappedHeight(ui::Regular, u(15), width(s) - u(22), text);
     if (inView(s, s.y, s.y + std::max(h, u(12)))) {
         dl->AddCircleFilled(ImVec2(s.left + u(8), s.y + u(9)), u(3), ui::dark, 8);
@@ -112,7 +124,8 @@ float sheetBullet(ImDrawList* dl, Sheet& s, std::string_view text) {
 }
 
 float infoBox(ImDrawList* dl, Sheet& s, std::string_view text) {
-    text = ui::shown(text, kBodyBytes);
+    std::string hold;
+    text = cut(text, kBodyBytes, hold);
     const float wrap = width(s) - u(28);
     const float h = ui::wrappedHeight(ui::Regular, u(15), wrap, text) + u(16);
     if (!inView(s, s.y, s.y + h)) {

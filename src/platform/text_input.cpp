@@ -34,17 +34,13 @@ void wipe(std::string& s) {
     s.shrink_to_fit();
 }
 
-void appendUtf8(std::string& s, unsigned c) {
-    if (c < 0x80) {
-        s += static_cast<char>(c);
-    } else if (c < 0x800) {
-        s += static_cast<char>(0xC0 | (c >> 6));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        s += static_cast<char>(0xE0 | (c >> 12));
-        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        s += static_cast<char>(0x80 | (c & 0x3F));
-    }
+// One typed character in UTF-8. The input queue holds whole 32-bit characters; a value that
+// is no Unicode scalar (a lone surrogate half, or past U+10FFFF) has no UTF-8 form and is
+// dropped rather than written as bytes no reader accepts.
+bool appendUtf8(std::string& s, char32_t c) {
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    s += toUtf8(std::wstring(1, static_cast<wchar_t>(c)));
+    return true;
 }
 
 // At most `limit` bytes of s, cut before a character that would be split.
@@ -112,8 +108,7 @@ void pumpText() {
 
     for (ImWchar c : io.InputQueueCharacters) {
         if (c < 32 || c == 127) continue;
-        appendUtf8(gText, c);
-        changed = true;
+        if (appendUtf8(gText, c)) changed = true;
     }
     if (ImGui::IsKeyPressed(ImGuiKey_Backspace, true) && !gText.empty()) {
         size_t n = gText.size() - 1;
@@ -128,7 +123,9 @@ void pumpText() {
             SDL_free(clip);
             std::replace_if(pasted.begin(), pasted.end(),
                             [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
-            gText += pasted;
+            // The clipboard's owner may offer any bytes: what is not UTF-8 becomes U+FFFD, so
+            // the field only ever holds text that can be drawn and sent.
+            gText += toUtf8(toWide(pasted));
             changed = true;
         }
     }

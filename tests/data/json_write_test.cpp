@@ -60,9 +60,43 @@ TEST(JsonWrite, Quote) {
         {"\t\n\r\"\\", R"("\t\n\r\"\\")"},
         {"\x08\x0C\x1F", R"("\u0008\u000c\u001f")"},
         {std::string("a\0b", 3), R"("a\u0000b")"},
-        {"/\x7F\xFF", "\"/\x7F\xFF\""},
+        {"/\x7F", "\"/\x7F\""},
     };
     for (const Case& c : cases) EXPECT_EQ(json::quote(c.bytes), c.literal);
+}
+
+// What is sent is UTF-8 whatever a string holds: well-formed characters are copied, and each
+// ill-formed sequence (its longest well-formed start, else one byte) becomes one U+FFFD.
+TEST(JsonWrite, QuoteReplacesWhatIsNotUtf8) {
+    const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string inside;  // the literal without its quotes
+    } cases[] = {
+        {"every length kept", "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF",
+         "A\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        {"edges kept", "\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80",
+         "\xC2\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF\xF0\x90\x80\x80"},
+        {"two-byte cut at the end", "a\xC3", "a" + R},
+        {"three-byte cut before a letter", "\xE4\xB8z", R + "z"},
+        {"four-byte cut twice", "\xF0\x9F\x98\xF0\x9F", R + R},
+        {"overlong two bytes", "\xC0\xAF", R + R},
+        {"overlong three bytes", "\xE0\x80\xAF", R + R + R},
+        {"overlong four bytes", "\xF0\x8F\xBF\xBF", R + R + R + R},
+        {"high surrogate encoded", "\xED\xA0\x80", R + R + R},
+        {"low surrogate encoded", "x\xED\xBF\xBFy", "x" + R + R + R + "y"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", R + R + R + R},
+        {"lead bytes past F4", "\xF5\x80\xFF", R + R + R},
+        {"stray continuation bytes", "\x80" "a\xBF\xBF", R + "a" + R + R},
+        {"a quote after a cut character", "\xC3\"", R + "\\\""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(json::quote(c.bytes), "\"" + c.inside + "\"") << c.what;
+    // Keys and members go through the same path.
+    std::string m;
+    json::addString(m, "k\xFF", "\xED\xA0\x80");
+    EXPECT_EQ(m, "\"k" + R + "\":\"" + R + R + R + "\"");
 }
 
 TEST(JsonWrite, MembersAndObjects) {

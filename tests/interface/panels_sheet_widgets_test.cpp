@@ -17,6 +17,7 @@
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "find_text.h"
 #include "kit.h"
 #include "world/loader.h"
 
@@ -268,6 +269,34 @@ TEST(SheetWidgets, HugeTextsAndRowsOutOfViewCostOnlyWhatShows) {
         EXPECT_EQ(span.last, c.last) << c.y;
         EXPECT_FLOAT_EQ(span.top, c.y);
         EXPECT_NEAR(s.y, c.y + 70 * 100000.0f, 1);
+    }
+}
+
+// A body longer than 8 KB is cut on a whole character and ends in "…"; one of 8 KB is whole.
+TEST(SheetWidgets, ACutBodyEndsInAnEllipsis) {
+    kit::Kit k;
+    const std::string ellipsis = "\xE2\x80\xA6";
+    struct Case {
+        std::string text;
+        bool cut;
+    } cases[] = {
+        {std::string(8192, 'w'), false},
+        {std::string(8193, 'w'), true},
+        {[] { std::string t; for (int i = 0; i < 4097; ++i) t += "\xC3\xA9"; return t; }(), true},
+    };
+    for (const Case& c : cases) {
+        // Drawn once to learn its height, then again with its last line inside the window.
+        game::Sheet s = sheetAt();
+        k.frame(0, 0, false);
+        game::sheetBody(k.dl, s, c.text);
+        const float h = s.y - 100;
+        k.frame(0, 0, false);
+        s = sheetAt(400 - h);
+        s.body = {84, -1e9f, 516, 1e9f};
+        game::sheetBody(k.dl, s, c.text);
+        const ImVec2 at = kit::textCentre(k.dl, ellipsis, 0, ui::Regular, 15);
+        EXPECT_EQ(at.x >= 0, c.cut) << c.text.size();
+        if (c.cut) EXPECT_GT(at.y, 300) << "on the last line";
     }
 }
 

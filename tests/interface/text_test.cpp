@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "interface/colours.h"
@@ -192,6 +193,79 @@ TEST(Text, FitOfALongTextMatchesShorteningOneCharacterAtATime) {
         }
         EXPECT_EQ(ui::fit(0, 16, width, s), want) << width;
     }
+}
+
+// Characters new to a font at a size: a frame reads at most kNewWidthsPerFrame widths to lay
+// text out and rasterises at most kNewGlyphsPerFrame glyphs to draw it; the others stand as a
+// placeholder and come in over the next frames, and a measure taken with placeholders in it is
+// not kept. Whether the system faces hold the syllables or not, every first look-up counts.
+TEST(Text, NewGlyphsComeInAFewAFrame) {
+    kit::Kit k;
+    constexpr int kCount = 600;  // one chat line of distinct Hangul syllables
+    std::string line;
+    for (int i = 0; i < kCount; ++i) {
+        const unsigned c = 0xAC00 + unsigned(i);
+        line += char(0xE0 | (c >> 12));
+        line += char(0x80 | ((c >> 6) & 0x3F));
+        line += char(0x80 | (c & 0x3F));
+    }
+    const float size = 15;
+    // How many of the line's characters the font has rasterised, and has the width of.
+    auto known = [&](bool glyphs) {
+        ImFontBaked* b = ui::font(0)->GetFontBaked(size);
+        int n = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const int c = 0xAC00 + i;
+            n += glyphs ? c < b->IndexLookup.Size && b->IndexLookup[c] != 0xFFFF
+                        : c < b->IndexAdvanceX.Size && b->IndexAdvanceX[c] >= 0;
+        }
+        return n;
+    };
+    int frames = 0;
+    for (int glyphs = 0, widths = 0; glyphs < kCount && frames < 50; ++frames) {
+        k.frame(0, 0, false);
+        ui::wrapped(k.dl, 0, size, ImVec2(0, 0), 400, ui::ink, line);
+        const int g = known(true), w = known(false);
+        EXPECT_EQ(g - glyphs, std::min(ui::kNewGlyphsPerFrame, kCount - glyphs)) << frames;
+        EXPECT_LE(w - widths, ui::kNewGlyphsPerFrame + ui::kNewWidthsPerFrame) << frames;
+        glyphs = g;
+        widths = w;
+    }
+    EXPECT_EQ(frames, (kCount + ui::kNewGlyphsPerFrame - 1) / ui::kNewGlyphsPerFrame);
+    // All in: the kept measure is the line's own, not the one laid out with placeholders.
+    const ImVec2 whole = ui::font(0)->CalcTextSizeA(size, 1e9f, 0, line.data(), line.data() + line.size());
+    EXPECT_FLOAT_EQ(ui::textWidth(0, size, line), whole.x);
+}
+
+// The atlas grows with the glyphs drawn; once its texture is past kAtlasPixels, every glyph is
+// dropped before the next frame and the texture starts small again.
+TEST(Text, TheFontAtlasIsTrimmedOnceItGrowsPastItsBound) {
+    kit::Kit k;
+    std::string letters;  // 64 letters of the built-in font
+    for (unsigned c = 0x41; c < 0x41 + 26; ++c) letters += char(c);
+    for (unsigned c = 0x61; c < 0x61 + 26; ++c) letters += char(c);
+    for (unsigned c = 0x30; c < 0x30 + 10; ++c) letters += char(c);
+    letters += "#&";
+    const auto texels = [] {
+        const ImTextureData* t = ImGui::GetIO().Fonts->TexData;
+        return size_t(t->Width) * size_t(t->Height);
+    };
+    bool grewPast = false;
+    for (int frame = 0; frame < 6; ++frame) {
+        k.frame(0, 0, false);
+        EXPECT_LE(texels(), ui::kAtlasPixels) << "at the start of frame " << frame;
+        // Every size so far, and a new one: 64 new glyphs a frame of about 150 by 300 texels,
+        // while the sizes drawn before stay in use.
+        for (int i = 0; i <= frame; ++i)
+            ui::text(k.dl, 0, 300 + 4.0f * float(i), ImVec2(0, 0), ui::ink, letters);
+        grewPast = grewPast || texels() > ui::kAtlasPixels;
+    }
+    EXPECT_TRUE(grewPast);
+    // What is drawn after a trim is rasterised again.
+    k.frame(0, 0, false);
+    const int before = k.dl->VtxBuffer.Size;
+    ui::text(k.dl, 0, 16, ImVec2(0, 0), ui::ink, "abc");
+    EXPECT_EQ(k.dl->VtxBuffer.Size - before, 3 * 4);
 }
 
 TEST(Colours, PackedOrderAndArithmetic) {
