@@ -29,6 +29,7 @@ struct EscortTest : ::testing::Test {
         data::store("train", R"({"home":"tamber"})");
         data::gameDoc = json::parse(R"({"train":{"escort":[["johnny","Tickets, please"],
             ["haith","This way"],["johnny","Mind the gap"]]}})");
+        state.npcs.clear();  // townsfolk an earlier test of the same process left behind
         useMap(true);
         t0 = net::serverNow();
     }
