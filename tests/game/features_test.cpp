@@ -116,7 +116,7 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
 
     for (std::string_view name : kCitizenKeepers) {
         const game::Feature* f = composed(name);
-        ASSERT_NE(f, nullptr) << name;
+        ASSERT_TRUE(f && f->holdsCitizen) << name << " is not composed with its check";
         EXPECT_TRUE(f->holdsCitizen()) << name << " was not touched";
     }
 
@@ -132,6 +132,7 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     kit::Kit k;
     state.screenW = 800;
     state.screenH = 600;
+    state.toasts.clear();  // the late grade's own toast
     game::toast("A report waits", 2, 1e9);
     state.toasts.back().start = state.now - 1000;  // fully shown
     for (bool down : {true, false}) game::drawToasts(k.frame(400, 116, down));
