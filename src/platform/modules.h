@@ -16,7 +16,7 @@ class WebBrowser;
 
 // Passed to every entry point; a module from another build answers null instead of handing out
 // an interface whose layout may differ.
-constexpr int kModuleVersion = 2;
+constexpr int kModuleVersion = 3;
 
 // Entry points, by module:  tc_webkit  tcMakeWebBrowser(version, profile folder)
 //                           tc_media   tcMakeMediaPlayer(version)

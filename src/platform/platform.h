@@ -154,6 +154,10 @@ void webPump();  // once per frame: runs the browser's pending work while views 
 // the first page does none of that in its frame. Does nothing once all is ready, or without a
 // window.
 void webWarm();
+// Removes the cookie of that name which the site at `address` keeps in the views' store (kept
+// on disk between runs). No view navigates until it is gone; asked before the web engine has
+// started, it goes as the engine starts. Without the engine there is no store: nothing to do.
+void webForgetCookie(const std::string& address, const std::string& name);
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Media

@@ -6,6 +6,7 @@
 //   [SECTION] Scripts, messages and closing
 #include "platform/web_view_records.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -43,7 +44,11 @@ void WebViews::open(int id, const std::string& address) {
     WebViewRecord& view = views_[id];
     view.address = address;
     if (view.page) {
-        browser_->navigate(view.page, address);
+        if (forgetting_ > 0) {
+            view.held = true;
+        } else {
+            browser_->navigate(view.page, address);
+        }
         return;
     }
     startEnvironment();
@@ -137,8 +142,13 @@ void WebViews::startEnvironment() {
 // Every view opened while the engine was on its way is made now, in id order.
 void WebViews::environmentArrived(bool ok) {
     outstanding_ -= 1;
-    if (!ok) return;
+    if (!ok) {
+        cookiesToForget_.clear();  // no engine, no stored cookies to send
+        return;
+    }
     environment_ = true;
+    for (const auto& [address, name] : std::exchange(cookiesToForget_, {}))
+        removeCookie(address, name);
     std::vector<int> ids;
     for (const auto& [id, view] : views_) ids.push_back(id);
     for (int id : ids) make(id);
@@ -191,6 +201,10 @@ void WebViews::ready(int id, WebViewRecord& view) {
     browser_->placeHost(view.host, view.rect, view.visible);
     // Views 0 to 2 are the video screens: their pages stay on the server's origin.
     if (id >= 0 && id <= 2) browser_->keepOrigin(page);
+    if (forgetting_ > 0) {
+        view.held = true;  // its scripts wait with it
+        return;
+    }
     browser_->navigate(page, view.address);
     for (const std::string& script : view.scripts) browser_->runScript(page, script);
     view.scripts.clear();
@@ -235,7 +249,7 @@ void WebViews::script(int id, const std::string& script) {
     const auto it = views_.find(id);
     if (it == views_.end()) return;
     WebViewRecord& view = it->second;
-    if (view.page) {
+    if (view.page && !view.held) {
         browser_->runScript(view.page, script);
     } else if (view.scripts.size() < kMaxWaitingScripts) {
         view.scripts.push_back(script);  // the page is on its way: it runs them once navigated
@@ -285,6 +299,40 @@ void WebViews::closeAll() {
     spareDone_ = true;
     if (environment_) browser_->releaseEnvironment();
     environment_ = false;
+}
+
+// A removal asked before the environment waits for it; one identical to a waiting one adds
+// nothing.
+void WebViews::forgetCookie(const std::string& address, const std::string& name) {
+    if (environment_) {
+        removeCookie(address, name);
+        return;
+    }
+    const std::pair<std::string, std::string> cookie{address, name};
+    if (std::find(cookiesToForget_.begin(), cookiesToForget_.end(), cookie) ==
+        cookiesToForget_.end())
+        cookiesToForget_.push_back(cookie);
+}
+
+void WebViews::removeCookie(const std::string& address, const std::string& name) {
+    forgetting_ += 1;
+    outstanding_ += 1;
+    std::weak_ptr<WebViews*> token = self_;
+    browser_->forgetCookie(address, name, [token] {
+        if (auto self = token.lock()) (*self)->cookieForgotten();
+    });
+}
+
+// The last removal lets the views that waited navigate, in id order.
+void WebViews::cookieForgotten() {
+    outstanding_ -= 1;
+    forgetting_ -= 1;
+    if (forgetting_ > 0) return;
+    for (auto& [id, view] : views_) {
+        if (!view.held) continue;
+        view.held = false;
+        ready(id, view);
+    }
 }
 
 // Also while a completion is on its way, so a page made for a view closed meanwhile still

@@ -54,6 +54,13 @@ public:
     // Readies what startEnvironment needs without blocking the caller (loading the engine's
     // libraries in the background); true once startEnvironment would not wait on it.
     virtual bool prepared() { return true; }
+
+    // Removes the stored cookies of that name which a request to `address` would carry, on
+    // disk too; `done` runs once, now or from a later pump. Only after the environment.
+    virtual void forgetCookie(const std::string& address, const std::string& name,
+                              std::function<void()> done) {
+        done();
+    }
 };
 
 // One view as the records keep it.
@@ -66,6 +73,7 @@ struct WebViewRecord {
     bool visible = false;
     bool creating = false;   // a page creation is outstanding
     std::vector<std::string> scripts;  // asked before the page was made; run once it is
+    bool held = false;       // its page waits to navigate until the cookies are forgotten
     uint32_t generation = 0; // of the latest page creation request, unique in the run
 };
 
@@ -93,6 +101,9 @@ public:
     void close(int id);
     void closeAll();  // every view, and the environment
     void pump();      // the browser's pending work, while views or completions exist
+    // Removes the cookies of that name the site at `address` keeps; no view navigates until
+    // that is done. Asked before the environment, it is done as soon as the environment is.
+    void forgetCookie(const std::string& address, const std::string& name);
 
     const WebViewRecord* find(int id) const;  // for tests and diagnostics
     bool empty() const { return views_.empty(); }
@@ -107,6 +118,8 @@ private:
     bool takeSpare(int id, WebViewRecord& view);
     void spareArrived(uint32_t generation, WebBrowser::Handle page);
     void ready(int id, WebViewRecord& view);
+    void removeCookie(const std::string& address, const std::string& name);
+    void cookieForgotten();
 
     // The host and page made ahead of the first view. `owner` is the id of the view that took
     // it (kNoOwner until then); its page's messages and completion go to that view.
@@ -128,6 +141,9 @@ private:
     int outstanding_ = 0;  // completions asked for and not yet arrived
     uint32_t lastGeneration_ = 0;
     Spare spare_;
+    // Cookies to forget once the environment is there, and removals on their way.
+    std::vector<std::pair<std::string, std::string>> cookiesToForget_;
+    int forgetting_ = 0;
     bool spareDone_ = false;  // the spare was taken, or cannot be made: none is made again
     // Completions carry this token; a closeAll or the records' end invalidates older ones.
     std::shared_ptr<WebViews*> self_;

@@ -30,6 +30,9 @@ bool webPoll(int& id, std::string& text) { return views().poll(id, text); }
 void webClose(int id) { views().close(id); }
 void webCloseAll() { views().closeAll(); }
 void webPump() { views().pump(); }
+void webForgetCookie(const std::string& address, const std::string& name) {
+    views().forgetCookie(address, name);
+}
 // Only under a real window: the engine is started on the main window's display, and programs
 // without one (the unit tests) must not load it at all.
 void webWarm() {

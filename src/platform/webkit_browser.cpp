@@ -86,6 +86,15 @@ public:
         if (engine_) engine_->pump();
     }
 
+    void forgetCookie(const std::string& address, const std::string& name,
+                      std::function<void()> done) override {
+        if (!engine_) {
+            done();
+            return;
+        }
+        engine_->forgetCookie(address, name, std::move(done));
+    }
+
     // The module's libraries (WebKitGTK, GTK and theirs) take most of a second to load and
     // bind: a worker thread loads them, and startEnvironment then finds them loaded.
     bool prepared() override {

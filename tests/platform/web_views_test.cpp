@@ -68,6 +68,12 @@ public:
     }
     bool isPrepared = true;  // the engine's libraries are loaded
     void keepOrigin(Handle p) override { kept.push_back(p); }
+    void forgetCookie(const std::string& a, const std::string& n,
+                      std::function<void()> done) override {
+        log.push_back("forget " + a + " " + n);
+        forgets.push_back(std::move(done));
+    }
+    std::vector<std::function<void()>> forgets;  // removals on their way, oldest first
     std::vector<Handle> kept;  // pages held to their origin, apart from the log
 
     // Lets the page requested in `host` arrive as page `page` (0: the creation failed).
@@ -411,6 +417,43 @@ TEST_F(WebViewsTest, WithoutABrowserTheRecordsKeepWorkingAndShowNothing) {
     EXPECT_EQ(view->address, "b");
     EXPECT_EQ(view->rect, (WebRect{1, 2, 31, 42}));
     EXPECT_TRUE(view->visible);
+}
+
+// A removal asked before the engine goes as the engine starts (an identical one adds nothing),
+// and no page navigates or runs a script until the last removal is through; without the engine
+// nothing is asked.
+TEST_F(WebViewsTest, ForgottenCookiesGoBeforeAnyPageNavigates) {
+    views.forgetCookie("http://a/", "c");
+    views.forgetCookie("http://a/", "c");
+    EXPECT_EQ(browser->take(), Log{});
+    views.open(3, "http://a/staff");
+    views.script(3, "s()");
+    browser->environment(true);
+    EXPECT_EQ(browser->take(), (Log{"env", "forget http://a/ c", "host 1", "page in 1"}));
+    browser->arrive(1, 7);
+    views.script(3, "t()");
+    EXPECT_EQ(browser->take(), Log{"place 1 0,0,1,1 hidden"});
+    views.pump();
+    EXPECT_EQ(browser->pumps, 1) << "pumped until the removal answers";
+    std::exchange(browser->forgets, {})[0]();
+    EXPECT_EQ(browser->take(), (Log{"place 1 0,0,1,1 hidden", "go 7 http://a/staff", "script 7 s()",
+                                    "script 7 t()"}));
+
+    // A view with its page waits too, for every removal on its way.
+    views.forgetCookie("http://a/", "c");
+    views.forgetCookie("http://b/", "c");
+    views.open(3, "http://a/player");
+    EXPECT_EQ(browser->take(), (Log{"forget http://a/ c", "forget http://b/ c"}));
+    browser->forgets[0]();
+    EXPECT_EQ(browser->take(), Log{});
+    browser->forgets[1]();
+    EXPECT_EQ(browser->take(), (Log{"place 1 0,0,1,1 hidden", "go 7 http://a/player"}));
+
+    WebViews none{browser};
+    none.forgetCookie("http://a/", "c");
+    none.open(0, "http://a/");
+    browser->environment(false);
+    EXPECT_EQ(browser->take(), Log{"env"});
 }
 
 TEST_F(WebViewsTest, TheBrowserIsPumpedWhileViewsOrCompletionsExist) {

@@ -29,6 +29,11 @@ void setStaffNoticeAction(std::function<void()> action) {
     staffNoticeAction = std::move(action);
 }
 
+void forgetToasts() {
+    state.toasts.clear();
+    staffNoticeAction = nullptr;
+}
+
 void drawToasts(ImDrawList* dl) {
     auto& q = state.toasts;
     q.erase(std::remove_if(q.begin(), q.end(), [](const Toast& t) { return t.until <= state.now; }),

@@ -15,5 +15,6 @@ void drawToasts(ImDrawList* dl);  // expires, then draws the queue; taps on staf
 float toastAlpha(double now, double start, double until);  // 150 ms in, 250 ms out
 // What a tap on a staff notice opens; set by the staff inbox, empty until then.
 void setStaffNoticeAction(std::function<void()> action);
+void forgetToasts();  // sign-out: no toast and no notice action of the last citizen stays
 
 }  // namespace game

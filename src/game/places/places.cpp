@@ -114,17 +114,12 @@ void forget() {
     current.clear();
     placeState = json::Value();
     bookState = json::Value();
-    quizStarted = false;
-    quizAsked.clear();
-    quizAnswers.clear();
-    quizResult = json::Value();
-    quizResultText.clear();
+    forgetQuiz();
 }
 
 bool holdsCitizen() {
     return !current.empty() || placeState.kind != json::KindNull ||
-           bookState.kind != json::KindNull || quizStarted || !quizAsked.empty() ||
-           !quizAnswers.empty() || quizResult.kind != json::KindNull || !quizResultText.empty();
+           bookState.kind != json::KindNull || quizHoldsCitizen();
 }
 
 bool keeper(world::Person& figure) {

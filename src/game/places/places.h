@@ -124,6 +124,8 @@ bool checkQuiz();  // sends the answers; false (and a toast) while one is missin
 std::vector<std::string> quizOptions(size_t i);  // labels of asked question i, marked once done
 void chooseQuiz(size_t i, int option);           // ignored once graded
 void drawSafety(ImDrawList* dl, Sheet& s);
+void forgetQuiz();        // sign-out: no quiz, answers or grade, and no grade awaited
+bool quizHoldsCitizen();  // any of them kept
 
 
 // Entry points composed in game/features.cpp and called by other features.

@@ -119,6 +119,20 @@ void onQuiz(const json::Value& m) {
     quizResultText = std::move(said);
 }
 
+void forgetQuiz() {
+    quizStarted = false;
+    quizAsked.clear();
+    quizAnswers.clear();
+    quizResult = json::Value();
+    quizResultText.clear();
+    gAwaitingGrade = false;
+}
+
+bool quizHoldsCitizen() {
+    return quizStarted || !quizAsked.empty() || !quizAnswers.empty() ||
+           quizResult.kind != json::KindNull || !quizResultText.empty() || gAwaitingGrade;
+}
+
 void drawSafety(ImDrawList* dl, Sheet& s) {
     const json::Value& record = safetyRecord();
     personRowByName(dl, s, "hayes");

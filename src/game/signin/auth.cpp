@@ -123,7 +123,10 @@ void restoreSession(const std::string& token, int status, const json::Value& ans
         enter(answer.get("user"), token, false);
         return;
     }
-    if (status == 401) session::remove(sessionFile());
+    if (status == 401) {
+        session::remove(sessionFile());
+        webpage::forgetSessionCookie();
+    }
     net::setToken("");
     state.clientStage = stageSignIn;
     if (status == 0) authError = refusedReason().empty() ? kUnreachable : refusedReason();
@@ -280,6 +283,7 @@ void endSession(const std::string& reason) {
     net::rtStop();
     net::setToken("");
     session::remove(sessionFile());
+    webpage::forgetSessionCookie();
     authError = reason;
     state.clientStage = stageSignIn;
     // Every feature forgets the citizen, before the map goes: the room layers point into it.
@@ -297,6 +301,7 @@ void endSession(const std::string& reason) {
     state.watchingId = 0;
     state.online.reset();
     state.token.clear();
+    state.staff = state.admin = state.pmod = false;
     forgetWallet();
     state.bankCoins = state.bankTb = 0;  // the money card's bank row is this citizen's
     boughtHook = nullptr;  // a stale hook would swallow the next citizen's purchase toast
@@ -307,6 +312,7 @@ void endSession(const std::string& reason) {
     closeScreens();
     setRadioStream(0, "");
     setRadioStream(1, "");
+    forgetToasts();  // the form and the next citizen see none; a staff notice's tap opens nothing
     if (state.backdrop) backdropLoaded();
 }
 

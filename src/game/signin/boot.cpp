@@ -97,6 +97,7 @@ void askSession(uint64_t run) {
     const std::string base = net::baseUrl();
     const session::Saved saved = session::read(sessionFile(), base);
     if (saved.token.empty()) {
+        webpage::forgetSessionCookie();  // a session that ended without a sign-out
         state.clientStage = stageSignIn;
         if (authError.empty()) authError = refusedReason();
         return;

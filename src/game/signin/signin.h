@@ -97,6 +97,9 @@ namespace webpage {
 void open(const std::string& path, const std::string& title);
 void cookieScript();  // every frame, after the drawing
 std::string cookieScriptText(const std::string& token, const std::string& path);
+// The session cookie that script set leaves the web views' store, so no later page of the site
+// is signed in as that citizen (sign-out, and a start at the form).
+void forgetSessionCookie();
 float viewHeight(float screenH);  // the sheet's view height in pixels
 }  // namespace webpage
 

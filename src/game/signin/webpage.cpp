@@ -71,6 +71,8 @@ std::string cookieScriptText(const std::string& token, const std::string& path) 
            jsString(path) + ";";
 }
 
+void forgetSessionCookie() { plat::webForgetCookie(net::baseUrl() + "/", "tc_session"); }
+
 void open(const std::string& path, const std::string& title) {
     if (state.clientStage != stageTown) {
         plat::openUrl(net::baseUrl() + path);

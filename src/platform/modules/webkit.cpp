@@ -76,7 +76,12 @@ public:
     }
 
     void releaseEnvironment() override {
-        for (auto& [handle, page] : pages_) gtk_widget_destroy(GTK_WIDGET(page->view));
+        // As closePage: no handler of a view may reach its record once the record is freed.
+        for (auto& [handle, page] : pages_) {
+            g_signal_handlers_disconnect_by_data(page->content, page.get());
+            g_signal_handlers_disconnect_by_data(page->view, page.get());
+            gtk_widget_destroy(GTK_WIDGET(page->view));
+        }
         pages_.clear();
         for (auto& [handle, host] : hosts_) gtk_widget_destroy(host.window);
         hosts_.clear();
@@ -241,6 +246,26 @@ public:
     }
 
     // -----------------------------------------------------------------------------------------
+    // [SECTION] Cookies
+    // -----------------------------------------------------------------------------------------
+
+    // Asks the store for the cookies a request to the address carries, then deletes each one of
+    // that name; `done` runs once the last deletion is through (from a pump).
+    void forgetCookie(const std::string& address, const std::string& name,
+                      std::function<void()> done) override {
+        if (!context_) {
+            deferred_.push_back(std::move(done));
+            return;
+        }
+        WebKitCookieManager* manager = webkit_website_data_manager_get_cookie_manager(
+            webkit_web_context_get_website_data_manager(context_));
+        auto* removal = new CookieRemoval{
+            WEBKIT_COOKIE_MANAGER(g_object_ref(manager)), name, std::move(done), 0};
+        webkit_cookie_manager_get_cookies(manager, address.c_str(), nullptr, onCookiesListed,
+                                          removal);
+    }
+
+    // -----------------------------------------------------------------------------------------
     // [SECTION] Pump
     // -----------------------------------------------------------------------------------------
 
@@ -278,6 +303,44 @@ private:
         int loads = 0;
         std::vector<std::string> waiting;
     };
+
+    // One forgetCookie on its way; owns a reference to the manager, so the engine's answers
+    // find it whatever was released meanwhile.
+    struct CookieRemoval {
+        WebKitCookieManager* manager;
+        std::string name;
+        std::function<void()> done;
+        int deleting;  // deletions asked for and not yet answered
+    };
+
+    static void finish(CookieRemoval* removal) {
+        g_object_unref(removal->manager);
+        removal->done();
+        delete removal;
+    }
+
+    // A store that cannot be read leaves nothing to delete: the removal still ends.
+    static void onCookiesListed(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* removal = static_cast<CookieRemoval*>(data);
+        GList* cookies = webkit_cookie_manager_get_cookies_finish(WEBKIT_COOKIE_MANAGER(source),
+                                                                  result, nullptr);
+        for (GList* it = cookies; it; it = it->next) {
+            auto* cookie = static_cast<SoupCookie*>(it->data);
+            if (removal->name != soup_cookie_get_name(cookie)) continue;
+            removal->deleting += 1;
+            webkit_cookie_manager_delete_cookie(removal->manager, cookie, nullptr,
+                                                onCookieDeleted, removal);
+        }
+        g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        if (removal->deleting == 0) finish(removal);
+    }
+
+    static void onCookieDeleted(GObject* source, GAsyncResult* result, gpointer data) {
+        auto* removal = static_cast<CookieRemoval*>(data);
+        webkit_cookie_manager_delete_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result,
+                                                   nullptr);
+        if (--removal->deleting == 0) finish(removal);
+    }
 
     // "scheme://host[:port]" in lower case for http and https addresses, else "".
     static std::string originOf(const std::string& address) {
