@@ -186,6 +186,7 @@ TEST_F(Tiles, EachTabShowsWhatCanStillBeOfferedAndOnlyOwnTilesTakeBack) {
     for (int i = 0; i < 40; ++i) frame();  // the window slides in
     for (const Case& c : cases) {
         trade::tabIndex = c.tab;
+        frame();  // the sheet takes the tab's height in the next frame
         ImDrawList* dl = frame();
         for (const char* t : c.shown) EXPECT_EQ(count(dl, t), 1) << c.tab << " " << t;
         for (const char* t : c.hidden) EXPECT_EQ(count(dl, t), 0) << c.tab << " " << t;
