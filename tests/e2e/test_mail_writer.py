@@ -55,7 +55,7 @@ with Session() as s:
         'until 30 state | "coins":555,', posting % "true", "shot waiting.png",
         # No "sent" comes: once the channel is done with it and the wait for an answer is
         # over, "Post it" can be tapped again.
-        posting % "false", "key back", "key back", "key back", "key back", "type " + TYPED,
+        posting % "false", "tap 240 383", "key back", "key back", "key back", "key back", "type " + TYPED,
         "shot typed.png", "tap 822 562",
         'until 30 state | "toast":"Your postcard is on its way to Mara!"', "game state", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
