@@ -397,6 +397,13 @@ TEST_F(MailTest, TheWrapperNamesPapersAndBowsFromTheListAndFallsBackToTheArtsKey
     state.mailSheet.reset();
 }
 
+// A screen 800 by 900, all of it the GUI library's display, so a whole sheet is drawn.
+void tallScreen() {
+    state.screenW = 800;
+    state.screenH = 900;
+    ImGui::GetIO().DisplaySize = ImVec2(800, 900);
+}
+
 // One headless frame with a built-in mail panel drawn on the sheets' layer.
 ImDrawList* panelFrame(kit::Kit& k, float x, float y, bool down, void (*draw)(ImDrawList*, float)) {
     ImDrawList* dl = k.frame(x, y, down);
@@ -450,9 +457,7 @@ TEST_F(MailTest, TheWritersBackTurnsOverWhenTapped) {
 // so.
 TEST_F(MailTest, WearItSendsTheOutfitAndSaysSo) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
-    ImGui::GetIO().DisplaySize = ImVec2(800, 900);  // the whole sheet on screen
+    tallScreen();
     data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
         "price":{"coins":5}}]})", "null");
     mailOf(R"([{"id":9,"kind":"gift","from":{"id":7,"name":"Mara"},"opened":true,
@@ -515,9 +520,7 @@ void dropSheet() {
 // tile, unless the card already is "welcome".
 TEST_F(MailTest, TheDrawnWriterOffersWelcomeOnlyWhenItIsTheCard) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
-    ImGui::GetIO().DisplaySize = ImVec2(800, 900);  // the whole sheet on screen
+    tallScreen();
     sheetWithPicture();
     struct Case {
         const char* card;
@@ -557,9 +560,7 @@ TEST_F(MailTest, TheDrawnWriterOffersWelcomeOnlyWhenItIsTheCard) {
 // is done with it and no answer follows, it comes back and posts again.
 TEST_F(MailTest, PostItComesBackWhenThePostGetsNoAnswer) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
-    ImGui::GetIO().DisplaySize = ImVec2(800, 900);  // the whole sheet on screen
+    tallScreen();
     net::rtStop();  // no channel: nothing queued
     sheetWithPicture();
     game::writeCard("Bob", false, "Hello \xF0\x9F\x98\x80", "greetings", "peach");
@@ -602,9 +603,7 @@ TEST_F(MailTest, PostItComesBackWhenThePostGetsNoAnswer) {
 // whether it is worn at the top + 122, both centred on the card.
 TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
-    ImGui::GetIO().DisplaySize = ImVec2(800, 900);  // the whole sheet on screen
+    tallScreen();
     sheetWithPicture();
     data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee","price":{"coins":5}},
         {"id":"cap-red","slot":"hat","name":"Red cap","price":{"coins":5}}]})", "null");
@@ -651,9 +650,7 @@ TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn)
 // and the "Send it back" question holds the name made valid and cut, in a box of a few lines.
 TEST_F(MailTest, ASendBackQuestionForAHugeInvalidNameIsCut) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
-    ImGui::GetIO().DisplaySize = ImVec2(800, 900);  // the whole sheet on screen
+    tallScreen();
     mail::Letter gift;
     gift.id = 9;
     gift.kind = "gift";
