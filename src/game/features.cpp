@@ -750,9 +750,9 @@ void (*const stateAnswers[])(std::string&) = {
         appendBool(m, "dark", fadeAlpha(state.fade, state.now) >= 1);
     },
     [](std::string& m) {
-    // The open letter ("<id> <caption>", " revealing" while a gift shows what it held) and
-    // how many citizens the server's names answer suggests for the writer's field (asking
-    // nothing itself).
+    // The open letter ("<id> <caption>", " revealing" while a gift shows what it held), how
+    // many citizens the server's names answer suggests for the writer's field (asking nothing
+    // itself) and whether a post is on its way.
     std::string letter;
     const mail::Letter* open = state.panel == panelLetter ? mail::find(mail::model().openLetter)
                                                           : nullptr;
@@ -764,6 +764,7 @@ void (*const stateAnswers[])(std::string&) = {
     asked.lastAsked = mail::lower(mail::compose().to);
     const auto names = mail::suggest(asked, mail::compose().to, state.now, {}).citizens;
     json::addNumber(m, "suggested", static_cast<double>(names.size()));
+    appendBool(m, "posting", state.posting);  // a postcard or gift waits for the server's answer
     // The open card's id once its record came (0 while it waits), whether the card editor
     // has its answers, and whether the ribbons and the clubs' listing have come.
     json::addNumber(m, "card", profile::cardKey().empty()

@@ -3,7 +3,7 @@ for the mailbox and shows it; the postcard opens with "read" and turns to its po
 the guide's gift unwraps and shows the cap; a letter of "%s%n##" and 50 KB draws as text."""
 
 from harness import Session, check
-from saved_session import IN_TOWN, saved_session
+from saved_session import IN_TOWN, SETTLED, saved_session
 
 W, H = 900, 700
 TYPED = "wait 1"  # the talk box types its line out before "next" goes on to the next one
@@ -22,7 +22,8 @@ with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", mailSeed=True)
+    data = saved_session(s, server, "Ann", stage="done", mailSeed=True,
+                         owned=["hoodie-green", "cap-red"])
     script = [
         IN_TOWN, "game spot boxes", panel(5), "game state", "shot box.png",
         # The postcard opens and turns to its back 650 ms later.
@@ -47,7 +48,14 @@ with Session() as s:
         'until 30 state | "toast":"Your postcard is on its way to Mara!"', panel(0),
         "game state", "shot sent.png",
         # The mailbox's gift wrapper.
-        'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), "shot wrap.png",
+        'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), SETTLED, "shot wrap.png",
+        # A gift of the hoodie and 5 coins to Mara, posted once the question is answered.
+        "tap 313 200", "drag 600 500 600 150", "wait 0.5", "tap 390 129", "type 5",
+        "tap 556 461", "type Mara", "tap 805 596", "wait 0.3",
+        # Scrolled to the end, where the question's "Post it" lies.
+        "drag 600 600 600 100", "wait 0.3", "drag 600 600 600 100", SETTLED,
+        "shot question.png", "tap 812 588",
+        'until 30 state | "toast":"Your gift is on its way to Mara!"',
         "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
                 name="mail", timeout=150)
@@ -71,6 +79,28 @@ with Session() as s:
     check(st[4].get("panel") == 7, "Settings opens the mail settings")
     check(st[5].get("panel") == 0 and st[5].get("toast") == "Your postcard is on its way to Mara!",
           "sent closes the writer with the toast: %s" % st[5])
+    check({"t": "gift", "to": "Mara", "coins": 5,
+           "wrap": {"paper": "stripes", "colour": "red", "ribbon": "gold", "bow": "bow"},
+           "text": "", "item": "hoodie-green"} in ann,
+          "the wrapper posts the hoodie and 5 coins in stripes: %s"
+          % [m for m in ann if m.get("t") == "gift"])
+    wrap = run.image("wrap.png")
+
+    def near(colour, tolerance):
+        return lambda p: all(abs(a - b) <= tolerance for a, b in zip(p[:3], colour))
+
+    def count_in(image, x0, y0, x1, y1, predicate):
+        return sum(1 for y in range(y0, y1) for x in range(x0, x1) if predicate(image.pixel(x, y)))
+
+    # The gift box (left): red paper with white stripes; the wardrobe cards (right of it): the
+    # figure in the green hoodie and the green "In your wardrobe" / "Wearing it" lines.
+    check(count_in(wrap, 100, 130, 190, 270, near((220, 60, 60), 0)) > 100 and
+          count_in(wrap, 100, 130, 190, 270, near((250, 250, 250), 0)) > 20,
+          "the gift is wrapped in red stripes")
+    check(count_in(wrap, 260, 150, 368, 235, near((63, 143, 90), 24)) > 30,
+          "the hoodie's card shows the figure in it")
+    check(count_in(wrap, 260, 255, 490, 270, near((15, 110, 62), 40)) > 20,
+          "the cards say where each item is")
     card = run.image("card.png")
     check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),

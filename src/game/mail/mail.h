@@ -119,8 +119,7 @@ Suggestions suggest(NamePicker& p, const std::string& fieldText, double now,
 std::string lower(std::string_view s);
 
 // The writer and the wrapper.
-size_t characters(std::string_view s);  // UTF-8 characters, for the 200 counter
-std::string counterText(std::string_view s);
+std::string counterText(std::string_view s);  // the message's bytes + "/200"
 int32_t coinsInside(const std::string& typed, int32_t coinsInHand);
 std::string contentsText(const std::string& itemName, int32_t coins);
 std::string sendMessage(const std::string& to, const std::string& card, const std::string& stamp,
@@ -129,6 +128,11 @@ std::string giftMessage(const std::string& to, int32_t coins, const Wrap& wrap,
                         const std::string& text, const std::string& item);
 void postCard();  // "Post it" on the writer
 void postGift();  // "Post it" on the wrapper's question
+// A post the channel has sent or refused, with neither "sent" nor "notice" within kNoAnswerMs
+// after that, did not go out: posting is allowed again. The writer and the wrapper call this
+// every frame with the game clock.
+inline constexpr double kNoAnswerMs = 8000;
+void watchPost(double now);
 
 // The shared drawings over the mail sprite sheet; nothing while it is not loaded.
 const json::Value& sheetEntry(const std::string& name);  // a member of its description
@@ -177,8 +181,9 @@ struct Compose {
     std::string to, card = "greetings", stamp = "peach", text, item, amount = "0";
     bool fixedTo = false, tourCard = false, confirming = false;
     bool showBack = true;  // the writer's preview shows the back (else the picture)
-    Wrap wrap;
+    Wrap wrap{"stripes"};  // a new gift's paper; a received letter without one reads "plain"
     NamePicker picker;
+    double settledAt = 0;  // when the channel was done with the last post; 0 while it holds it
 };
 Compose& compose();
 

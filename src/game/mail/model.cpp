@@ -11,6 +11,7 @@
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/panels.h"
+#include "network/net.h"
 #include "world/sky.h"
 #include "game/mail/plug.h"
 
@@ -268,14 +269,7 @@ Suggestions suggest(NamePicker& p, const std::string& fieldText, double now,
     return out;
 }
 
-size_t characters(std::string_view s) {
-    size_t n = 0;
-    for (char c : s)
-        if ((static_cast<unsigned char>(c) & 0xc0) != 0x80) ++n;
-    return n;
-}
-
-std::string counterText(std::string_view s) { return std::to_string(characters(s)) + "/200"; }
+std::string counterText(std::string_view s) { return std::to_string(s.size()) + "/200"; }
 
 int32_t coinsInside(const std::string& typed, int32_t coinsInHand) {
     const int32_t n = typedNumber(typed);
@@ -325,6 +319,7 @@ void postCard() {
     Compose& c = compose();
     if (state.posting || c.to.empty() || c.text.empty()) return;
     state.posting = true;
+    c.settledAt = 0;
     c.tourCard = c.fixedTo && state.tourStage == "post";
     townSend(sendMessage(c.to, c.card, c.stamp, c.text));
 }
@@ -335,8 +330,24 @@ void postGift() {
     if (state.posting || c.to.empty() || (c.item.empty() && coins <= 0)) return;
     c.confirming = false;
     state.posting = true;
+    c.settledAt = 0;
     c.tourCard = false;
     townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
+}
+
+void watchPost(double now) {
+    Compose& c = compose();
+    if (!state.posting) return;
+    // The channel sends in order, so once nothing is left unsent the post has been answered
+    // at the transport level (taken, or refused and dropped).
+    if (c.settledAt == 0) {
+        if (net::rtUnsent() == 0) c.settledAt = now;
+        return;
+    }
+    if (now - c.settledAt > kNoAnswerMs) {
+        state.posting = false;
+        c.tourCard = false;
+    }
 }
 
 void forget() {

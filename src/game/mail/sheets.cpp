@@ -571,6 +571,7 @@ std::vector<std::string> writerCards(const std::string& current) {
 
 void drawWrite(ImDrawList* dl, float dt) {
     Compose& c = compose();
+    watchPost(state.now);
     Sheet s = sheetFrame(dl, dt, false, true, 860, true);
     sheetHeader(dl, s, text("mail.write"), text("mail.careful"));
     const float contentW = s.right - s.left;
@@ -746,6 +747,7 @@ void choicePills(ImDrawList* dl, const std::vector<WrapChoice>& choices, std::st
 
 void drawWrap(ImDrawList* dl, float dt) {
     Compose& c = compose();
+    watchPost(state.now);
     Sheet s = sheetFrame(dl, dt, false, true, 860, true);
     sheetHeader(dl, s, text("mail.wrap"),
                 "Pick what goes inside, wrap it how you like, and write the tag.");
@@ -782,8 +784,20 @@ void drawWrap(ImDrawList* dl, float dt) {
             const bool sel = c.item == items[i]->id;
             ui::fill(dl, r, sel ? 0xfff5fbf1 : 0xffffffff, u(14));
             ui::outline(dl, r, sel ? 0xff66b517 : 0xffc6dce6, u(2), u(14));
-            ui::text(dl, 1, u(13), at(r.x0 + u(8), r.y1 - u(24)), ui::ink,
-                     ui::fit(1, u(13), std::max(0.0f, cardW - u(16)), items[i]->name));
+            // The citizen's figure wearing the item, its texture cached by look.
+            const int slot = data::slotIndex(items[i]->slot);
+            data::Look tryOn = state.look;
+            if (slot >= 0) tryOn.outfit[static_cast<size_t>(slot)] = items[i]->id;
+            const float cx = (r.x0 + r.x1) / 2;
+            ui::pixelated(dl, true);
+            ui::sprite(dl, figureTexture(tryOn), 0, 0, 52, 88, ui::rect(cx - u(26), r.y0 + u(4), u(52), u(88)),
+                       ui::white);
+            ui::pixelated(dl, false);
+            ui::label(dl, 1, u(12), at(cx, r.y0 + u(104)), ui::ink,
+                      ui::fit(1, u(12), std::max(0.0f, cardW - u(8)), items[i]->name));
+            const bool worn = slot >= 0 && state.look.outfit[static_cast<size_t>(slot)] == items[i]->id;
+            ui::label(dl, 1, u(11), at(cx, r.y0 + u(122)), 0xff3e6e0f,
+                      worn ? "Wearing it" : "In your wardrobe");
             if (ui::tapped(r)) c.item = sel ? "" : items[i]->id;
         }
         col.y += static_cast<float>((items.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols)) * u(144) + u(6);

@@ -34,10 +34,9 @@ void onPets(const json::Value& msg) {
         const int32_t n = max.asInt();
         if (n != 0) maxPets = n;
     }
-    // A citizen keeps at most "max" pets: a longer list is cut there (and at kMaxPetsListed),
-    // so the panel never lays out more rows than a citizen can have.
-    const size_t keep = static_cast<size_t>(std::clamp(maxPets, 1, kMaxPetsListed));
-    capList(state(), keep);
+    // The whole list is kept, however it compares with "max" (the panel and the trade window
+    // show and count every pet the server lists); only an endless one is cut, at kMaxPetsListed.
+    capList(state(), static_cast<size_t>(kMaxPetsListed));
 }
 
 void onAdopted(const json::Value& msg) {

@@ -11,8 +11,11 @@
 #include "game/mail/mail.h"
 #include "game/state.h"
 #include "game/town/walk.h"
+#include "interface/find_text.h"
 #include "interface/kit.h"
+#include "interface/look_textures.h"
 #include "interface/panels.h"
+#include "network/net.h"
 #include "world/loader.h"
 
 namespace {
@@ -293,10 +296,18 @@ TEST_F(MailTest, WriterAndWrapperMessages) {
               R"({"t":"gift","to":"Mara","coins":1000,"wrap":{"paper":"dots","colour":"red","ribbon":"gold","bow":"bow"},"text":"hi","item":"cap-red"})");
     EXPECT_EQ(mail::giftMessage("Mara", 3, w, "", ""),
               R"({"t":"gift","to":"Mara","coins":3,"wrap":{"paper":"dots","colour":"red","ribbon":"gold","bow":"bow"},"text":""})");
-    // The counter counts characters like the field's limit: 200 two-byte letters read 200.
+    // The counter counts the message's bytes: 10 characters, one of them two bytes, read 11.
     std::string accents;
     for (int i = 0; i < 200; ++i) accents += "\xC3\xA9";
-    EXPECT_EQ(mail::counterText(accents), "200/200");
+    struct Count {
+        std::string text;
+        const char* shown;
+    } counts[] = {{"", "0/200"}, {"Caf\xC3\xA9 latte", "11/200"}, {"\xF0\x9F\x98\x80", "4/200"},
+                  {accents, "400/200"}};
+    for (const Count& c : counts) EXPECT_EQ(mail::counterText(c.text), c.shown) << c.text;
+    // A new gift is wrapped in stripes; a received one without a wrapping reads plain.
+    EXPECT_EQ(mail::Compose{}.wrap.paper, "stripes");
+    EXPECT_EQ(mail::readLetter(json::parse(R"({"kind":"gift"})")).wrap.paper, "plain");
 }
 
 TEST_F(MailTest, DrawingBoundsOutsideTextAndSizes) {
@@ -386,6 +397,13 @@ TEST_F(MailTest, TheWrapperNamesPapersAndBowsFromTheListAndFallsBackToTheArtsKey
     state.mailSheet.reset();
 }
 
+// A screen 800 by 900, all of it the GUI library's display, so a whole sheet is drawn.
+void tallScreen() {
+    state.screenW = 800;
+    state.screenH = 900;
+    ImGui::GetIO().DisplaySize = ImVec2(800, 900);
+}
+
 // One headless frame with a built-in mail panel drawn on the sheets' layer.
 ImDrawList* panelFrame(kit::Kit& k, float x, float y, bool down, void (*draw)(ImDrawList*, float)) {
     ImDrawList* dl = k.frame(x, y, down);
@@ -439,8 +457,7 @@ TEST_F(MailTest, TheWritersBackTurnsOverWhenTapped) {
 // so.
 TEST_F(MailTest, WearItSendsTheOutfitAndSaysSo) {
     kit::Kit k;
-    state.screenW = 800;
-    state.screenH = 900;
+    tallScreen();
     data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
         "price":{"coins":5}}]})", "null");
     mailOf(R"([{"id":9,"kind":"gift","from":{"id":7,"name":"Mara"},"opened":true,
@@ -465,6 +482,193 @@ TEST_F(MailTest, WearItSendsTheOutfitAndSaysSo) {
     EXPECT_EQ(state.toasts.back().until - state.toasts.back().start, 3200);
     game::closeSheet();
     data::loadLooks(R"({"items":[]})", "null");
+}
+
+// The pictures of one texture drawn in a frame: each quad's rectangle on screen and its top
+// left corner in the picture's pixels.
+struct Quad {
+    ui::Rect r;
+    float u = 0, v = 0;
+};
+std::vector<Quad> quadsOf(ImDrawList* dl, const plat::Tex& tex) {
+    std::vector<Quad> out;
+    for (const ImDrawCmd& cmd : dl->CmdBuffer) {
+        if (cmd.UserCallback || cmd.TexRef._TexData || cmd.TexRef._TexID != tex.id) continue;
+        for (unsigned i = cmd.IdxOffset; i + 6 <= cmd.IdxOffset + cmd.ElemCount; i += 6) {
+            const ImDrawVert& a = dl->VtxBuffer[static_cast<int>(cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(i)])];
+            const ImDrawVert& c = dl->VtxBuffer[static_cast<int>(cmd.VtxOffset + dl->IdxBuffer[static_cast<int>(i + 2)])];
+            out.push_back({{a.pos.x, a.pos.y, c.pos.x, c.pos.y}, std::round(a.uv.x * static_cast<float>(tex.w)),
+                           std::round(a.uv.y * static_cast<float>(tex.h))});
+        }
+    }
+    return out;
+}
+
+// A mail sheet with a picture: the postcards lie along its top row (greetings at x 0, thanks at
+// 48, welcome at 96).
+void sheetWithPicture() {
+    state.mailSheet = std::make_shared<world::SheetFile>();
+    state.mailSheet->doc = json::parse(kSheetDoc);
+    state.mailSheet->image = plat::Tex{static_cast<ImTextureID>(999), 160, 120};
+}
+void dropSheet() {
+    if (state.mailSheet) state.mailSheet->image = plat::Tex{};  // never uploaded: nothing to free
+    state.mailSheet.reset();
+}
+
+// The writer's drawn picture tiles: "welcome" is neither drawn nor picked by tapping every
+// tile, unless the card already is "welcome".
+TEST_F(MailTest, TheDrawnWriterOffersWelcomeOnlyWhenItIsTheCard) {
+    kit::Kit k;
+    tallScreen();
+    sheetWithPicture();
+    struct Case {
+        const char* card;
+        std::vector<float> drawn;  // the pictures' left edges in the sheet
+        std::vector<std::string> picked;
+    } cases[] = {{"greetings", {0, 48}, {"thanks", "greetings"}},
+                 {"thanks", {0, 48}, {"thanks", "greetings"}},
+                 {"welcome", {0, 48, 96}, {"welcome", "thanks", "greetings"}}};
+    for (const Case& c : cases) {
+        game::writeCard("Bob", false, "", c.card, "peach");
+        ImDrawList* dl = nullptr;
+        for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrite);
+        std::vector<Quad> tiles;
+        for (const Quad& q : quadsOf(dl, state.mailSheet->image))
+            if (q.v == 0) tiles.push_back(q);  // the postcards' row, not the stamps
+        std::vector<float> drawn;
+        for (const Quad& q : tiles) drawn.push_back(q.u);
+        EXPECT_EQ(drawn, c.drawn) << c.card;
+        // Every tile tapped, the last first: once another card is picked, "welcome" goes.
+        std::vector<std::string> picked;
+        for (auto q = tiles.rbegin(); q != tiles.rend(); ++q) {
+            const float x = (q->r.x0 + q->r.x1) / 2, y = (q->r.y0 + q->r.y1) / 2;
+            panelFrame(k, x, y, true, mail::drawWrite);
+            panelFrame(k, x, y, false, mail::drawWrite);
+            picked.push_back(mail::compose().card);
+        }
+        EXPECT_EQ(picked, c.picked) << c.card;
+        dl = panelFrame(k, -100, -100, false, mail::drawWrite);
+        for (const Quad& q : quadsOf(dl, state.mailSheet->image))
+            EXPECT_FALSE(q.v == 0 && q.u == 96) << c.card << ": welcome is gone once left";
+        game::closeSheet();
+    }
+    dropSheet();
+}
+
+// "Post it" stays off while the channel still holds the post, however long; once the channel
+// is done with it and no answer follows, it comes back and posts again.
+TEST_F(MailTest, PostItComesBackWhenThePostGetsNoAnswer) {
+    kit::Kit k;
+    tallScreen();
+    net::rtStop();  // no channel: nothing queued
+    sheetWithPicture();
+    game::writeCard("Bob", false, "Hello \xF0\x9F\x98\x80", "greetings", "peach");
+    const auto tapPost = [&] {
+        ImDrawList* dl = nullptr;
+        for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrite);
+        const ImVec2 at = kit::labelCentre(dl, "Post it");
+        ASSERT_GE(at.x, 0);
+        panelFrame(k, at.x, at.y, true, mail::drawWrite);
+        panelFrame(k, at.x, at.y, false, mail::drawWrite);
+    };
+    const auto posts = [&] {
+        return std::count_if(sent.begin(), sent.end(), [](const std::string& m) {
+            return m.find(R"("t":"send")") != std::string::npos;
+        });
+    };
+    net::rtSend(R"({"t":"ping"})");  // a text ahead of the post, still on its way
+    tapPost();
+    ASSERT_EQ(posts(), 1);
+    EXPECT_TRUE(state.posting);
+    state.now += 600000;
+    tapPost();
+    EXPECT_EQ(posts(), 1) << "still on its way: no second post";
+    EXPECT_TRUE(state.posting);
+    net::rtStop();  // the channel is done with it
+    panelFrame(k, -100, -100, false, mail::drawWrite);
+    state.now += mail::kNoAnswerMs - 1;
+    panelFrame(k, -100, -100, false, mail::drawWrite);
+    EXPECT_TRUE(state.posting) << "the answer may still come";
+    state.now += 2;
+    tapPost();
+    EXPECT_EQ(posts(), 2) << "no answer: Post it posts again";
+    EXPECT_EQ(sent.back(), sent.front()) << "the same card";
+    game::mail::onSent(json::parse(R"({"to":"Bob","kind":"postcard"})"));
+    EXPECT_EQ(state.panel, game::panelNone);
+    dropSheet();
+}
+
+// The wrapper's wardrobe cards: the citizen's figure in the item, the name at the top + 104 and
+// whether it is worn at the top + 122, both centred on the card.
+TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn) {
+    kit::Kit k;
+    tallScreen();
+    sheetWithPicture();
+    data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee","price":{"coins":5}},
+        {"id":"cap-red","slot":"hat","name":"Red cap","price":{"coins":5}}]})", "null");
+    state.owned = {"tee-blue", "cap-red"};
+    state.look = data::Look{};
+    state.look.outfit[0] = "tee-blue";
+    const plat::Tex figure{static_cast<ImTextureID>(777), 52, 88};
+    game::figureTextures().textures.clear();
+    game::figureTextures().upload = [&](const avatar::Image&) { return figure; };
+    game::wrapGift("Bob");
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrap);
+    const ImVec2 tee = kit::textCentre(dl, "Blue tee", 0, ui::Medium, 12);
+    const ImVec2 cap = kit::textCentre(dl, "Red cap", 0, ui::Medium, 12);
+    const ImVec2 worn = kit::textCentre(dl, "Wearing it", 0, ui::Medium, 11);
+    const ImVec2 kept = kit::textCentre(dl, "In your wardrobe", 0, ui::Medium, 11);
+    ASSERT_GE(tee.x, 0);
+    ASSERT_GE(cap.x, 0);
+    ASSERT_GE(worn.x, 0);
+    ASSERT_GE(kept.x, 0);
+    EXPECT_LT(kit::textCentre(dl, "Wearing it", 1, ui::Medium, 11).x, 0) << "only the worn tee";
+    EXPECT_NEAR(worn.x, tee.x, 1);
+    EXPECT_NEAR(kept.x, cap.x, 1);
+    EXPECT_NEAR(worn.y - tee.y, 18, 2);
+    const std::vector<Quad> figures = quadsOf(dl, figure);
+    ASSERT_EQ(figures.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const ImVec2 name = i == 0 ? tee : cap;
+        EXPECT_NEAR(figures[i].r.w(), 52, 0.5f);
+        EXPECT_NEAR(figures[i].r.h(), 88, 0.5f);
+        EXPECT_NEAR((figures[i].r.x0 + figures[i].r.x1) / 2, name.x, 1);
+        EXPECT_NEAR(name.y - figures[i].r.y0, 100, 4) << "the name 100 below the figure's top";
+    }
+    game::closeSheet();
+    game::figureTextures().textures.clear();
+    game::figureTextures().upload = nullptr;
+    dropSheet();
+    state.look = data::Look{};
+    state.owned.clear();
+    data::loadLooks(R"({"items":[]})", "null");
+}
+
+// An unopened gift from a sender whose name is 50 KB of invalid UTF-8: the letter view draws,
+// and the "Send it back" question holds the name made valid and cut, in a box of a few lines.
+TEST_F(MailTest, ASendBackQuestionForAHugeInvalidNameIsCut) {
+    kit::Kit k;
+    tallScreen();
+    mail::Letter gift;
+    gift.id = 9;
+    gift.kind = "gift";
+    gift.fromId = 4;
+    gift.fromName = std::string(50000, '\xFF');
+    mail::model().letters = {gift};
+    mail::model().openLetter = 9;
+    game::openPanel(game::panelLetter, nullptr);
+    // The gift tag holds the name too, so the actions lie below the screen: the question is
+    // asked as "Send it back" asks it.
+    mail::model().view.confirming = true;
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawLetter);
+    const ui::Rect box = boundsOf(dl, 0xffeaf6fbu);  // the question's box
+    ASSERT_LT(box.y0, box.y1);
+    EXPECT_LT(box.h(), 1500) << "the question holds the cut name, not 50 KB of it";
+    EXPECT_TRUE(sent.empty());
+    game::closeSheet();
 }
 
 }  // namespace

@@ -123,7 +123,7 @@ TEST_F(PetsTest, PetsMessageReplacesTheListAndKeepsANonZeroLimit) {
 
 // Acts of pets that are not here (or ids that never repeat) do not pile up: finished ones go
 // with the next act, and a flood within one frame keeps the latest kMaxActs. A "pets" list is
-// read up to the citizen's limit.
+// read whole up to kMaxPetsListed, whatever "max" says.
 TEST_F(PetsTest, AFloodOfActsAndAnEndlessPetsListStayBounded) {
     for (int i = 0; i < 100000; ++i)
         pets::onPetAct(json::parse(R"({"t":"petAct","a":"pet","pet":"p)" + std::to_string(i) + "\"}"));
@@ -136,9 +136,23 @@ TEST_F(PetsTest, AFloodOfActsAndAnEndlessPetsListStayBounded) {
     std::string list = R"({"t":"pets","max":6,"pets":[)";
     for (int i = 0; i < 100000; ++i) list += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + "}";
     pets::onPets(json::parse(list + "]}"));
-    EXPECT_EQ(pets::petCount(), 6u);
+    EXPECT_EQ(pets::petCount(), static_cast<size_t>(pets::kMaxPetsListed));
+    EXPECT_EQ(pets::panelRows().size(), static_cast<size_t>(pets::kMaxPetsListed));
     pets::onPets(json::parse(R"({"t":"pets","max":2000000000,"pets":[{"id":1},{"id":2}]})"));
     EXPECT_EQ(pets::petCount(), 2u);
+}
+
+// More pets than "max" (the limit lowered after they were adopted): every one is listed and
+// counted, in the panel and in its note.
+TEST_F(PetsTest, AListLongerThanTheLimitIsShownAndCountedWhole) {
+    std::string list = R"({"t":"pets","max":6,"pets":[)";
+    for (int i = 0; i < 8; ++i) list += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + "}";
+    pets::onPets(json::parse(list + "]}"));
+    EXPECT_EQ(pets::petCount(), 8u);
+    EXPECT_EQ(pets::haveText(), "8 of 6");
+    const std::vector<pets::PanelRow> rows = pets::panelRows();
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows.back().id, "7");
 }
 
 TEST_F(PetsTest, EnteringATownOrSigningOutLeavesNothingOfThePreviousOne) {

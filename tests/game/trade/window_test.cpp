@@ -131,6 +131,7 @@ struct Tiles : Carried {
     }
     void TearDown() override {
         trade::forget();
+        game::pets::forget();
         Carried::TearDown();
     }
 };
@@ -174,10 +175,18 @@ TEST_F(Tiles, EachTabShowsWhatCanStillBeOfferedAndOnlyOwnTilesTakeBack) {
         {1, {"Stool", "Crate"}, {}},
         // Worn, unpriced, zero-priced and "only" clothes cannot be traded; TB alone is a price.
         {2, {"Tee", "Scarf"}, {"Pack", "Free", "Zero", "Prize"}},
+        // Every pet of the list, even past the limit of 6.
+        {3, {"Pet0", "Pet1", "Pet2", "Pet3", "Pet4", "Pet5", "Pet6", "Pet7"}, {}},
     };
+    std::string pets = R"({"t":"pets","max":6,"pets":[)";
+    for (int i = 0; i < 8; ++i)
+        pets += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i + 1) + R"(,"name":"Pet)" +
+                std::to_string(i) + R"(","species":"cat"})";
+    game::pets::onPets(json::parse(pets + "]}"));
     for (int i = 0; i < 40; ++i) frame();  // the window slides in
     for (const Case& c : cases) {
         trade::tabIndex = c.tab;
+        frame();  // the sheet takes the tab's height in the next frame
         ImDrawList* dl = frame();
         for (const char* t : c.shown) EXPECT_EQ(count(dl, t), 1) << c.tab << " " << t;
         for (const char* t : c.hidden) EXPECT_EQ(count(dl, t), 0) << c.tab << " " << t;
