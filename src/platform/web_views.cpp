@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/platform.h"
+#include "platform/warm.h"
 #include "platform/web_view_records.h"
 #include "platform/webkit_browser.h"
 
@@ -35,5 +36,6 @@ void webPump() { views().pump(); }
 void webWarm() {
     if (SDL_GL_GetCurrentWindow()) views().warm();
 }
+bool webWarmed() { return !SDL_GL_GetCurrentWindow() || views().warmed(); }
 
 }  // namespace plat
