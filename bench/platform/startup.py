@@ -10,10 +10,15 @@ Reports, in one run on a private Xvfb display:
     Goal: the client within 1.5x of the bare window.
   - the shared libraries the client loads at start (ldd): how many, and any of WebKitGTK, GTK,
     GStreamer or libsecret, which only their modules may load (on first use).
-  - CPU used by an idle visible client window over 10 s (no script, no shot), as a share of one
-    core. Goal: under 1 %.
+  - the loading screen while the web engine and the media player warm up: the worst frame's
+    main-thread CPU and wall time from the first frame shown until the console's state says
+    "warmed" (goal: under 50 ms), and how long that took.
+  - CPU used by an idle visible client window over 10 s, from the moment the console's state
+    says the warm-up is done (a script that only waits for it, then leaves the window idle), as
+    a share of one core, beside the warm-up's own CPU from launch. Goal: under 1 %.
 """
 import argparse
+import json
 import os
 import statistics
 import subprocess
@@ -70,16 +75,40 @@ def main():
         print("start-up to first frame: client %.1f ms, bare window %.1f ms, ratio %.2fx (goal <= 1.5x)"
               % (c * 1000, b * 1000, c / b))
 
-        p = subprocess.Popen([client, "--data", tmp], env=env,
+        warm = os.path.join(tmp, "warm.txt")
+        with open(warm, "w") as f:
+            f.write("wait 0.001\nframes\nuntil 120 state | \"warmed\":true\nframes\nquit\n")
+        log = os.path.join(tmp, "game.log")
+        subprocess.run([client, "--hidden", "--data", tmp, "--script", warm], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
+        lines = open(log).read().splitlines()
+        stats = [json.loads(l[len("frames -> "):]) for l in lines if l.startswith("frames -> ")]
+        until = [l for l in lines if l.startswith("until state")]
+        print("loading screen during the warm-up: worst frame %.1f ms CPU, %.1f ms wall (goal < 50 ms); %s"
+              % (stats[-1]["worstCpuMs"], stats[-1]["worstWallMs"], until[-1] if until else "no until line"))
+        os.remove(log)
+
+        # The idle window: a script that only waits for the warm-up, after which the client is
+        # unscripted and idle.
+        idle = os.path.join(tmp, "idle.txt")
+        with open(idle, "w") as f:
+            f.write("until 120 state | \"warmed\":true\n")
+        t0 = time.perf_counter()
+        p = subprocess.Popen([client, "--data", tmp, "--script", idle], env=env,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        time.sleep(1.0)  # let start-up finish
-        before, t0 = cpu_seconds(p.pid), time.perf_counter()
+        while not (os.path.exists(log) and "-> ok" in open(log).read()):
+            if time.perf_counter() - t0 > 120 or p.poll() is not None:
+                p.kill()
+                sys.exit("the warm-up did not finish: %s" % (open(log).read() if os.path.exists(log) else ""))
+            time.sleep(0.05)
+        warmed, warm_span = cpu_seconds(p.pid), time.perf_counter() - t0
+        before, t0 = warmed, time.perf_counter()
         time.sleep(a.idle)
         used, span = cpu_seconds(p.pid) - before, time.perf_counter() - t0
         p.kill()
         p.wait()
-        print("idle visible window: %.2f %% of a core over %.0f s (goal < 1 %%)"
-              % (100 * used / span, span))
+        print("warm-up: %.0f ms of CPU from launch over %.1f s; then idle visible window: %.2f %% "
+              "of a core over %.0f s (goal < 1 %%)" % (warmed * 1000, warm_span, 100 * used / span, span))
     finally:
         xvfb.terminate()
 

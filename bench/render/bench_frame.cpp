@@ -5,8 +5,10 @@
 // frame, the sheets kept and the resident size), beside the same crowd in 20 looks.
 // Then the same busy town with the town ambience in three steady states (a partly cloudy
 // summer day, an autumn day, a summer night), each beside the frame with the ambience off.
-// Last the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
+// Then the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
 // cell, patterned ground), beside the same frame without a terrain.
+// Last the busiest scene: everything above on at once at the default zoom, with the darkness of
+// 40 lights, pets, held gear and a placed room's props, beside the empty scene.
 // Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
 // sent to a GPU.
 #include <benchmark/benchmark.h>
@@ -20,7 +22,10 @@
 #include <unistd.h>
 
 #include "game/ambient/ambient.h"
+#include "game/gear/gear.h"
+#include "game/pets/pets.h"
 #include "game/placed/placed.h"
+#include "game/trenton/trenton.h"
 #include "data/registry.h"
 #include "game/state.h"
 #include "imgui.h"
@@ -179,7 +184,7 @@ struct Ambience {
 
 // A terrain over every cell of the map: the four ground types in turn, small corner heights
 // (no cliffs), grain 4 and two patterned types; or none.
-void layTerrain(Town& t, bool on) {
+void layTerrain(Town& t, bool on, const std::string& placed = "") {
     data::store("terrain", R"({"cliff": 7, "types": [
         {"colour": "#4caf50", "speck": "#3e8e41", "light": "#7ccf7f", "walk": true, "grain": 4},
         {"colour": "#c8b08a", "speck": "#a08860", "light": "#e8d8b0", "walk": true, "grain": 4,
@@ -204,22 +209,116 @@ void layTerrain(Town& t, bool on) {
         for (int i = 0; i <= m.cols; ++i)
             pts += (pts.empty() ? "" : ",") + ("[" + std::to_string(i) + "," + std::to_string(j) + "," +
                                                std::to_string((i * 7 + j * 3) % 4) + "]");
-    game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench", "terrain": {"base": 0, "cells": [)" +
-                                                   cells + "], \"pts\": [" + pts + "]}}"));
+    game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench", "placed": [)" + placed +
+                                                   R"(], "terrain": {"base": 0, "cells": [)" + cells +
+                                                   "], \"pts\": [" + pts + "]}}"));
 }
 
+// The busiest scene's extras: 60 placed props from the props library over the middle of the
+// town, pets following 40 of the figures, 60 figures holding lit items with 40 confetti bursts
+// and 80 ground marks, and the darkness of 40 lights over the whole view.
+struct Busiest {
+    std::vector<game::trenton::Light> lights;
+
+    Busiest(Town& t, double start) {
+        game::state.propsSheet = std::make_shared<world::SheetFile>();
+        world::SheetFile& props = *game::state.propsSheet;
+        props.doc = json::parse(R"({"items": {
+          "crate": {"size": [1, 1], "sprites": {"": [[[0, 0, 16, 16, -8, -12, 0, 0, 8, 8]]]}},
+          "stall": {"size": [2, 1], "sprites": {"": [[[16, 0, 32, 28, -16, -20, 0, 0, 16, 8]]]}},
+          "tree": {"size": [1, 1], "tags": ["tree"], "block": false,
+                   "sprites": {"": [[[48, 0, 24, 40, -12, -34, 0, 0, 8, 8]]]}}}})");
+        props.imageWidth = 96, props.imageHeight = 48;
+        props.imagePixels.assign(96 * 48 * 4, 200);
+        props.image = fakeTex(props.imageWidth, props.imageHeight);
+        std::string placed;
+        const char* items[] = {"crate", "stall", "tree"};
+        for (int i = 0; i < 60; ++i)
+            placed += std::string(i ? "," : "") + R"({"id": )" + std::to_string(i + 1) +
+                      R"(, "lib": "props", "item": ")" + items[i % 3] + R"(", "i": )" +
+                      std::to_string(24 + (i * 7) % 32) + R"(, "j": )" + std::to_string(24 + (i * 13) % 32) + "}";
+        layTerrain(t, true, placed);
+
+        data::store("pets", R"({"species": [{"id": "hamster", "follows": true}]})");
+        game::state.petsSheet = std::make_shared<world::SheetFile>();
+        game::state.petsSheet->doc = json::parse(R"({"cell": [16, 16], "ax": 8, "ay": 15, "species": {
+          "hamster": {"name": "Hamster", "variants": {"gold": {"name": "Gold", "row": 0}}}}})");
+        game::state.petsSheet->image = fakeTex(64, 48);
+        game::pets::reset();
+        for (size_t i = 0; i < t.people.size(); ++i) {
+            world::Person& p = t.people[i];
+            if (i % 5 < 2)
+                p.pet = json::parse(R"({"id": )" + std::to_string(100 + i) +
+                                    R"(, "species": "hamster", "variant": "gold"})");
+            if (i % 5 >= 2) {
+                static const char* kItems[] = {"paintball", "flashlight", "balloon", "glowstick"};
+                p.handItem = kItems[i % 4];
+                p.handColour = "pink";
+                p.handLit = true;
+            }
+        }
+
+        data::store("gear", R"({"items": [{"id": "paintball", "mark": "splat"}],
+                                "colours": {"pink": "#ff2a9a", "lime": "#5fe36b"}})");
+        game::gear::enter();
+        for (int i = 0; i < 40; ++i) {
+            game::gear::Effect e;
+            e.item = "confetti";
+            e.kind = "party";
+            e.from[0] = static_cast<float>(8 * (24 + i % 32));
+            e.from[1] = static_cast<float>(8 * (24 + (i * 3) % 32));
+            e.t0 = start - 700;
+            e.ms = 600'000;  // in the air for the whole run
+            e.seed = static_cast<float>(i * 13 % 997);
+            game::gear::effects.push_back(e);
+        }
+        for (int i = 0; i < 80; ++i)
+            game::gear::groundMarks.push_back({static_cast<float>(8 * (24 + i % 32)),
+                                               static_cast<float>(8 * (24 + (i * 5) % 32)), "splat",
+                                               "pink", start - 1000, start + 1e9, static_cast<float>(i)});
+
+        for (int i = 0; i < 40; ++i)
+            lights.push_back({std::fmod(97.0f * static_cast<float>(i), 1280.0f),
+                              std::fmod(53.0f * static_cast<float>(i) + 40, 800.0f),
+                              i % 2 ? 112.0f : 220.0f, 1, i % 2 ? 0.75f : 0.62f});
+    }
+    ~Busiest() {
+        game::gear::enter();
+        data::store("gear", "null");
+        game::pets::reset();
+        game::state.petsSheet.reset();
+        game::state.propsSheet.reset();
+    }
+
+    void hooks(render::Scene& scene) {
+        scene.groundHooks.push_back([](ImDrawList* dl, render::Renderer& r, render::Scene& sc, float) {
+            game::placed::drawLayer(dl, r, sc);
+        });
+        scene.overlayHooks.push_back([this](ImDrawList* dl, render::Renderer& r, render::Scene&, float) {
+            game::trenton::drawDarkness(dl, static_cast<float>(r.width), static_cast<float>(r.height), 0.9f,
+                                        lights);
+        });
+        scene.overlayHooks.push_back([](ImDrawList* dl, render::Renderer& r, render::Scene& sc, float) {
+            game::gear::draw(dl, r, sc);
+        });
+    }
+};
+
 void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1,
-           bool distinct = false) {
+           bool distinct = false, bool busiest = false) {
     Gui gui;
     Town& t = town();
-    // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain.
+    // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain; the
+    // busiest scene has one too, at the default zoom.
     const std::vector<uint8_t> walk = t.map->walk.cells;
     const std::optional<world::HeightField> heights = t.map->heightField;
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
     t.walkers(figures, start, distinct);
+    std::optional<Busiest> extras;
+    if (busiest) extras.emplace(t, start);
     t.sky.kind = ambience.weather;
-    t.sky.wet = ambience.season ? 0.0f : 0.8f;
+    t.sky.wet = ambience.season && !busiest ? 0.0f : 0.8f;
     render::Scene scene;
     scene.map = t.map.get();
     scene.cars = t.cars.get();
@@ -245,6 +344,12 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
         scene.pics.clear();
         scene.figureHooks.clear();
         scene.overlayHooks.clear();
+        if (extras) {
+            scene.groundHooks.clear();
+            extras->hooks(scene);
+            std::vector<world::Person*> figures(scene.people.begin(), scene.people.end());
+            game::pets::simulate(scene.pics, now, game::state.now, figures);
+        }
         if (ambience.season) {
             game::ambient::drawBirds(scene.pics, now, game::state.now);
             scene.figureHooks.push_back(game::ambient::update);
@@ -317,9 +422,9 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
         state.counters["butterflies"] = static_cast<double>(a.butterflies.size());
         state.counters["fireflies"] = static_cast<double>(a.fireflies.size());
     }
-    if (terrain >= 0) {
+    if (terrain >= 0 || busiest) {
         state.counters["zoom"] = t.renderer.zoom;
-        t.renderer.zoomBy(10);
+        if (terrain >= 0) t.renderer.zoomBy(10);
         game::placed::onEnter(nullptr, json::Value());
         t.map->walk.cells = walk;
         t.map->heightField = heights;
@@ -351,8 +456,15 @@ void BM_SummerNightNoAmbience(benchmark::State& s) { frame(s, 100, {nullptr, "cl
 void BM_TerrainFrame(benchmark::State& s) { frame(s, 100, {}, 1); }
 void BM_NoTerrainFrame(benchmark::State& s) { frame(s, 100, {}, 0); }
 
+// Everything on at once at the default zoom: 100 walking figures with pets and held gear,
+// traffic, rain at night, the summer ambience, a terrain on every cell with a placed room's
+// props, and the darkness of 40 lights. Goal: under 1 ms of CPU a frame more than the empty
+// scene (BM_EmptyFrame) of the same run.
+void BM_BusiestFrame(benchmark::State& s) { frame(s, 100, {"summer", "rain", 21}, -1, false, true); }
+
 }  // namespace
 
+BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedDistinctLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);

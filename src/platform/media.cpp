@@ -5,11 +5,13 @@
 // Addresses come from the server (radio directory, home music), so only http and https streams
 // are opened: playbin would otherwise read local files or any other scheme it has a source for.
 #include <cctype>
+#include <chrono>
 #include <future>
 #include <string>
 
 #include "platform/modules.h"
 #include "platform/platform.h"
+#include "platform/warm.h"
 
 namespace plat {
 
@@ -56,6 +58,10 @@ void mediaPlay(const std::string& address, float volume) {
 void mediaWarm() {
     if (gMade || gMaking.valid()) return;
     gMaking = std::async(std::launch::async, [] { return mediaPlayer(); });
+}
+
+bool mediaWarmed() {
+    return gMade || (gMaking.valid() && gMaking.wait_for(std::chrono::seconds(0)) == std::future_status::ready);
 }
 
 void mediaVolume(float volume) {

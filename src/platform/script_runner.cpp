@@ -191,6 +191,10 @@ bool loadScript(const std::string& path) {
 
 bool scriptActive() { return gActive; }
 
+bool scriptPending() {
+    return gActive && (!gQueue.empty() || gGesture.framesLeft > 0 || gGesture.pendingKey != ImGuiKey_None);
+}
+
 void resetScript() {
     gQueue.clear();
     gFolder.assign(1, '.');

@@ -84,6 +84,10 @@ void WebViews::warm() {
     outstanding_ += 1;
 }
 
+bool WebViews::warmed() const {
+    return spareDone_ || spare_.page != 0 || (started_ && !environment_ && outstanding_ == 0);
+}
+
 // A spare taken by a view before its page came gives the view that page, as if the view had
 // asked for it.
 void WebViews::spareArrived(uint32_t generation, WebBrowser::Handle page) {

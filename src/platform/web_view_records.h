@@ -94,6 +94,9 @@ public:
     // afterwards takes the spare instead of making its own in the frame that opens it. Later
     // calls do nothing.
     void warm();
+    // True once warm has nothing more to do: the spare page is made, taken or cannot be made,
+    // or the engine did not start.
+    bool warmed() const;
     void place(int id, float x, float y, float w, float h, bool visible);
     void shape(int id, const std::vector<float>& polygon);  // client pixels
     void script(int id, const std::string& script);  // kept until the view's page is made

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/platform.h"
+#include "platform/warm.h"
 #include "platform/web_view_records.h"
 #include "platform/webkit_browser.h"
 
@@ -38,5 +39,6 @@ void webForgetCookie(const std::string& address, const std::string& name) {
 void webWarm() {
     if (SDL_GL_GetCurrentWindow()) views().warm();
 }
+bool webWarmed() { return !SDL_GL_GetCurrentWindow() || views().warmed(); }
 
 }  // namespace plat

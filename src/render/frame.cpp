@@ -10,6 +10,7 @@
 //   [SECTION] Drawing items
 //   [SECTION] Texture pools
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 #include "avatar/avatar.h"
@@ -348,16 +349,29 @@ void Renderer::chooseCamera(Scene& scene, float dt) {
 // ---------------------------------------------------------------------------------------------
 
 void sortItems(std::vector<Item>& items) {
-    for (size_t i = 1; i < items.size(); ++i) {
+    // An insertion sort over the items' indices, so each item is moved once, into its place.
+    static thread_local std::vector<uint32_t> order;
+    static thread_local std::vector<Item> sorted;
+    const size_t n = items.size();
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = static_cast<uint32_t>(i);
+    bool moved = false;
+    for (size_t i = 1; i < n; ++i) {
         size_t j = i;
-        if (!goesBefore(items[i], items[j - 1])) continue;
-        Item a = std::move(items[i]);
-        while (j > 0 && goesBefore(a, items[j - 1])) {
-            items[j] = std::move(items[j - 1]);
+        if (!goesBefore(items[order[i]], items[order[j - 1]])) continue;
+        const uint32_t a = order[i];
+        while (j > 0 && goesBefore(items[a], items[order[j - 1]])) {
+            order[j] = order[j - 1];
             --j;
         }
-        items[j] = std::move(a);
+        order[j] = a;
+        moved = true;
     }
+    if (!moved) return;
+    sorted.clear();
+    sorted.reserve(n);
+    for (uint32_t i : order) sorted.push_back(std::move(items[i]));
+    items.swap(sorted);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -444,16 +458,24 @@ void Renderer::drawItem(ImDrawList* dl, Scene& scene, const Item& it) {
 
     // Compositing: the props' pixels blended over the item's own, its transparent pixels kept.
     composite_.assign(static_cast<size_t>(w) * h * 4, 0);
+    // Row by row, over the columns whose source pixel lies within the picture (the rest stay
+    // clear); a mirrored item's row is copied from its source row's end.
     const PixelView& src = it.pixels;
-    for (int32_t y = 0; y < h; ++y) {
+    const int64_t firstX = it.mirror ? std::max<int64_t>(0, int64_t(it.srcX) + w - src.width)
+                                     : std::max<int64_t>(0, -int64_t(it.srcX));
+    const int64_t endX = it.mirror ? std::min<int64_t>(w, int64_t(it.srcX) + w)
+                                   : std::min<int64_t>(w, int64_t(src.width) - it.srcX);
+    for (int32_t y = 0; y < h && firstX < endX; ++y) {
         const int64_t sy = int64_t(it.srcY) + y;
         if (sy < 0 || sy >= src.height) continue;
-        for (int32_t x = 0; x < w; ++x) {
-            const int64_t sx = it.mirror ? int64_t(it.srcX) + w - 1 - x : int64_t(it.srcX) + x;
-            if (sx < 0 || sx >= src.width) continue;
-            const uint8_t* from = src.rgba + (static_cast<size_t>(sy) * src.width + sx) * 4;
-            std::copy(from, from + 4, &composite_[(static_cast<size_t>(y) * w + x) * 4]);
+        uint8_t* to = &composite_[static_cast<size_t>(y) * w * 4];
+        const uint8_t* row = src.rgba + static_cast<size_t>(sy) * src.width * 4;
+        if (!it.mirror) {
+            std::memcpy(to + firstX * 4, row + (it.srcX + firstX) * 4, static_cast<size_t>(endX - firstX) * 4);
+            continue;
         }
+        for (int64_t x = firstX; x < endX; ++x)
+            std::memcpy(to + x * 4, row + (int64_t(it.srcX) + w - 1 - x) * 4, 4);
     }
     for (const world::Prop* p : occluders) {
         PixelView page;

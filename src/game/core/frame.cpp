@@ -28,6 +28,7 @@
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "platform/platform.h"
+#include "platform/warm.h"
 #include "world/map.h"
 
 namespace game {
@@ -210,11 +211,15 @@ void runFrame(float width, float height, float frameSeconds) {
     webpage::cookieScript();
     // The web engine and the media player start ahead of the first page and stream, on the
     // loading screens where nobody waits on a frame (and in town when those were too short),
-    // never under the sign-in form while the player types.
-    if (stage != stageSignIn && stage != stageGates) {
+    // never under the sign-in form while the player types, and not before the first frame is
+    // on screen: their libraries load on worker threads holding the dynamic linker's lock,
+    // which the first frame's shader compiles wait for when they look up symbols.
+    static bool firstFrameShown = false;
+    if (firstFrameShown && stage != stageSignIn && stage != stageGates) {
         plat::webWarm();
         plat::mediaWarm();
     }
+    firstFrameShown = true;
     if (ui::escape()) closeOnEscape(stage == stageTown);
 }
 
@@ -293,6 +298,7 @@ std::string consoleCommand(const std::string& command) {
         // A request or download is queued or running. Once none is, every answer is handed
         // over at the start of the next frame, before anything is drawn.
         appendBool(m, "busy", net::busy());
+        appendBool(m, "warmed", plat::webWarmed() && plat::mediaWarmed());
         // Downloads and calls still on their way, their answers not yet handled: 0 once every
         // picture asked for so far is in.
         json::addNumber(m, "loading", net::inFlight());

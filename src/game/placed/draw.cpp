@@ -1,10 +1,12 @@
 // Reading the room layers: the terrain drawn under everything, the door of the placed thing under
 // a tap, a room townsperson's next line and the props drawn under riders in town.
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
 #include "game/placed/inner.h"
+#include "imgui_internal.h"
 #include "game/placed/placed.h"
 #include "game/state.h"
 #include "world/numbers.h"
@@ -200,6 +202,81 @@ void seatProps(std::vector<render::Pic>& pics, const std::vector<world::Person*>
     }
 }
 
+namespace {
+
+// What the terrain drawing reads of one cell: its ground type (-1: none drawn), its light factor
+// and the three colours every cell of a type draws.
+struct CellLook {
+    int32_t type = -1;
+    float shade = 1;
+    ImU32 fill = 0, speck = 0, light = 0;
+};
+
+CellLook lookOf(const Layers& l, int32_t c, int32_t r, float h00, float h10, float h01, float h11) {
+    const auto own = l.cells.find(c + r * l.map->cols);
+    const int32_t type = own != l.cells.end() ? own->second : l.base;
+    if (type < 0 || type >= static_cast<int32_t>(l.types.size())) return {};
+    const TerrainType& tt = l.types[static_cast<size_t>(type)];
+    const float s = shadeOf(c, r, h00, h10, h01, h11);
+    return {type, s, packed(shade(tt.colour, s)), packed(shade(tt.speck, s)), packed(shade(tt.light, s))};
+}
+
+// The cells' looks change only with the layers: kept from one frame to the next, for maps up to
+// this many cells (about 4 MB); larger ones are worked out per visible cell every frame.
+constexpr int64_t kMaxCachedCells = int64_t(1) << 18;
+
+struct LookCache {
+    const world::Map* map = nullptr;
+    uint32_t rebuilds = 0;
+    int32_t cols = 0, rows = 0;
+    std::vector<CellLook> cells;  // c + r * cols
+};
+
+const std::vector<CellLook>* cachedLooks(const Layers& l) {
+    static LookCache cache;
+    const world::Map& m = *l.map;
+    if (int64_t(m.cols) * m.rows > kMaxCachedCells) {
+        cache = LookCache{};
+        return nullptr;
+    }
+    if (cache.map == &m && cache.rebuilds == l.rebuilds && cache.cols == m.cols && cache.rows == m.rows)
+        return &cache.cells;
+    cache.map = &m;
+    cache.rebuilds = l.rebuilds;
+    cache.cols = m.cols;
+    cache.rows = m.rows;
+    cache.cells.assign(static_cast<size_t>(m.cols) * static_cast<size_t>(m.rows), CellLook{});
+    for (int32_t r = 0; r < m.rows; ++r)
+        for (int32_t c = 0; c < m.cols; ++c)
+            cache.cells[static_cast<size_t>(c) + static_cast<size_t>(r) * m.cols] =
+                lookOf(l, c, r, cornerHeight(c, r), cornerHeight(c + 1, r), cornerHeight(c, r + 1),
+                       cornerHeight(c + 1, r + 1));
+    return &cache.cells;
+}
+
+// Quads written straight into reserved room of the draw list, in the vertex and index order of
+// ImDrawList::PrimQuadUV and PrimRect.
+inline void writeQuad(ImDrawList* dl, ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, ImVec2 uv, ImU32 col) {
+    const ImDrawIdx idx = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+    ImDrawIdx* i = dl->_IdxWritePtr;
+    i[0] = idx;
+    i[1] = static_cast<ImDrawIdx>(idx + 1);
+    i[2] = static_cast<ImDrawIdx>(idx + 2);
+    i[3] = idx;
+    i[4] = static_cast<ImDrawIdx>(idx + 2);
+    i[5] = static_cast<ImDrawIdx>(idx + 3);
+    ImDrawVert* v = dl->_VtxWritePtr;
+    v[0] = {a, uv, col};
+    v[1] = {b, uv, col};
+    v[2] = {c, uv, col};
+    v[3] = {d, uv, col};
+    dl->_VtxWritePtr += 4;
+    dl->_VtxCurrentIdx += 4;
+    dl->_IdxWritePtr += 6;
+}
+
+}  // namespace
+
 void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
     const Layers& l = layers();
     if (!scene.map || scene.map != l.map || (l.base < 0 && l.cells.empty()) || l.types.empty()) return;
@@ -208,7 +285,6 @@ void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
     if (cols + rows - 1 <= 0) return;
     const float z = static_cast<float>(std::max(r.zoom, 1));
     const float left = -56 * z, right = r.width + 56 * z, top = -120 * z, bottom = r.height + 40 * z;
-    const int32_t ntypes = static_cast<int32_t>(l.types.size());
     // The projection is affine: a corner's window point is the origin's plus a step per column,
     // per row and per unit of height.
     const ImVec2 o = r.toScreen(m.u0, m.v0, 0), oc = r.toScreen(m.u0 + 8, m.v0, 0);
@@ -223,47 +299,69 @@ void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
         const float fc = static_cast<float>(c), fr = static_cast<float>(row);
         return ImVec2(o.x + fc * sc.x + fr * sr.x + h * sh.x, o.y + fc * sc.y + fr * sr.y + h * sh.y);
     };
+    const std::vector<CellLook>* looks = cachedLooks(l);
+    // How far each type's strokes reach in cell-local units (a pattern may draw outside its
+    // cell), so that a cell lying wholly outside the window is skipped: none of its pixels shows.
+    static thread_local std::vector<std::array<float, 4>> reach;  // u0, v0, u1, v1
+    reach.clear();
+    for (const TerrainType& tt : l.types) {
+        std::array<float, 4> e{0, 0, 1, 1};
+        for (const Stroke& st : tt.pattern) {
+            e[0] = std::min({e[0], st.a, st.c});
+            e[1] = std::min({e[1], st.b, st.d});
+            e[2] = std::max({e[2], st.a, st.c});
+            e[3] = std::max({e[3], st.b, st.d});
+        }
+        reach.push_back(e);
+    }
+    const float margin = std::max(2 * z, 1.0f) + 2;  // a speck's size, a line's half width, rounding
     // Thousands of cells a frame: their shapes are written straight into the draw list as
     // plain triangles, without the outline and anti-aliasing passes of the path functions.
-    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
-    auto quad = [&](ImVec2 a, ImVec2 b, ImVec2 c, ImVec2 d, ImU32 col) {
-        dl->PrimQuadUV(a, b, c, d, white, white, white, white, col);
-    };
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel(), rectWhite = dl->_Data->TexUvWhitePixel;
     for (int32_t d = 0; d <= cols + rows - 2; ++d) {
         for (int32_t row = std::max(0, d - cols + 1); row <= std::min(d, rows - 1); ++row) {
             const int32_t c = d - row;
             const float h00 = height(c, row);
             const ImVec2 p00 = at(c, row, h00);
             if (p00.x < left || p00.x > right || p00.y < top || p00.y > bottom) continue;
-            const auto own = l.cells.find(c + row * cols);
-            const int32_t type = own != l.cells.end() ? own->second : l.base;
-            if (type < 0 || type >= ntypes) continue;
-            const TerrainType& tt = l.types[static_cast<size_t>(type)];
             const float h10 = height(c + 1, row), h01 = height(c, row + 1), h11 = height(c + 1, row + 1);
+            const CellLook look = looks ? (*looks)[static_cast<size_t>(c) + static_cast<size_t>(row) * cols]
+                                        : lookOf(l, c, row, h00, h10, h01, h11);
+            if (look.type < 0) continue;
+            const TerrainType& tt = l.types[static_cast<size_t>(look.type)];
+            const float s = look.shade;
             const ImVec2 p10 = at(c + 1, row, h10), p11 = at(c + 1, row + 1, h11), p01 = at(c, row + 1, h01);
-            const float s = shadeOf(c, row, h00, h10, h01, h11);
-            const int n = 1 + static_cast<int>(tt.pattern.size()) + tt.grain;
-            dl->PrimReserve(6 * n, 4 * n);
-            quad(ImVec2(p00.x, p00.y - 0.6f), ImVec2(p10.x + 0.6f, p10.y), ImVec2(p11.x, p11.y + 0.6f),
-                 ImVec2(p01.x - 0.6f, p01.y), packed(shade(tt.colour, s)));
             const ImVec2 eu(p10.x - p00.x, p10.y - p00.y), ev(p01.x - p00.x, p01.y - p00.y);
             auto local = [&](float a, float b) { return ImVec2(p00.x + a * eu.x + b * ev.x, p00.y + a * eu.y + b * ev.y); };
+            {
+                const std::array<float, 4>& e = reach[static_cast<size_t>(look.type)];
+                const ImVec2 k[5] = {local(e[0], e[1]), local(e[2], e[1]), local(e[0], e[3]), local(e[2], e[3]), p11};
+                float x0 = k[0].x, x1 = k[0].x, y0 = k[0].y, y1 = k[0].y;
+                for (const ImVec2& q : k) {
+                    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x);
+                    y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+                }
+                if (x1 + margin < 0 || x0 - margin > r.width || y1 + margin < 0 || y0 - margin > r.height) continue;
+            }
+            const int n = 1 + static_cast<int>(tt.pattern.size()) + tt.grain;
+            dl->PrimReserve(6 * n, 4 * n);
+            writeQuad(dl, ImVec2(p00.x, p00.y - 0.6f), ImVec2(p10.x + 0.6f, p10.y), ImVec2(p11.x, p11.y + 0.6f),
+                      ImVec2(p01.x - 0.6f, p01.y), white, look.fill);
             for (const Stroke& st : tt.pattern) {
                 const int32_t base = st.colour == 'l' ? tt.light : tt.speck;
                 const ImU32 col = packed(st.kind == 'q' && st.colour == 'l' ? base : shade(base, s));
                 if (st.kind == 'q') {
-                    quad(local(st.a, st.b), local(st.c, st.b), local(st.c, st.d), local(st.a, st.d), col);
+                    writeQuad(dl, local(st.a, st.b), local(st.c, st.b), local(st.c, st.d), local(st.a, st.d), white, col);
                     continue;
                 }
                 // A line one pixel thick: a thin quad along it.
                 const ImVec2 a = local(st.a, st.b), b = local(st.c, st.d);
                 const float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
                 const float nx = len > 0 ? -dy / len * 0.5f : 0, ny = len > 0 ? dx / len * 0.5f : 0.5f;
-                quad(ImVec2(a.x + nx, a.y + ny), ImVec2(b.x + nx, b.y + ny), ImVec2(b.x - nx, b.y - ny),
-                     ImVec2(a.x - nx, a.y - ny), col);
+                writeQuad(dl, ImVec2(a.x + nx, a.y + ny), ImVec2(b.x + nx, b.y + ny), ImVec2(b.x - nx, b.y - ny),
+                          ImVec2(a.x - nx, a.y - ny), white, col);
             }
             const uint32_t ch = static_cast<uint32_t>(c) * kCh, rh = static_cast<uint32_t>(row) * kRh;
-            const ImU32 speck = packed(shade(tt.speck, s)), light = packed(shade(tt.light, s));
             const float qh = std::max(z / 2, 1.0f);
             for (int32_t k = 0; k < tt.grain; ++k) {
                 const uint32_t kk = static_cast<uint32_t>(k) * 0x7fffffffu;
@@ -271,7 +369,8 @@ void drawLayer(ImDrawList* dl, render::Renderer& r, render::Scene& scene) {
                 const float w = tt.water && k == 0 ? 4 : 2;
                 const float qw = std::max(w * z / 2, 1.0f);
                 const float x0 = roundNear(q.x), y0 = roundNear(q.y);
-                dl->PrimRect(ImVec2(x0, y0), ImVec2(x0 + qw, y0 + qh), k % 2 == 0 ? speck : light);
+                writeQuad(dl, ImVec2(x0, y0), ImVec2(x0 + qw, y0), ImVec2(x0 + qw, y0 + qh), ImVec2(x0, y0 + qh), rectWhite,
+                          k % 2 == 0 ? look.speck : look.light);
             }
         }
     }

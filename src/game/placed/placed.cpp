@@ -359,6 +359,7 @@ void onTerrain(const json::Value& msg) {
 
 void rebuild() {
     if (!L.map) return;
+    ++L.rebuilds;
     world::Map& m = *L.map;
     if (L.types.empty()) loadTerrainTypes();
     if (L.savedWalk.empty()) L.savedWalk = m.walk.cells;

@@ -82,6 +82,7 @@ struct Layers {
     std::vector<TerrainType> types;                 // read once from the "terrain" document
     double cliff = 7;
     uint32_t entry = 0;                             // counts room entries; late pages drop
+    uint32_t rebuilds = 0;                          // counts rebuilds; the terrain's drawing cache follows
 };
 
 const Layers& layers();  // the room's layers, read-only

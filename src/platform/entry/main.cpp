@@ -113,9 +113,12 @@ void runLoop(Loop& loop) {
     while (!plat::quitting()) {
         const auto frameStart = Clock::now();
         const double cpuStart = threadCpuMs();
-        // Idle wait: nothing animates, no request is outstanding, nothing scripted.
+        // Idle wait: nothing animates, no request is outstanding, nothing scripted (a script
+        // that has run out without a quit leaves the window idle, as the start-up benchmark's
+        // idle measure has it).
         SDL_Event e;
-        const bool idle = !game::wantsFrame() && loop.options.shot.empty() && !loop.scripted;
+        const bool idle = !game::wantsFrame() && loop.options.shot.empty() &&
+                          !(loop.scripted && plat::scriptPending());
         if (idle && SDL_WaitEventTimeout(&e, kIdleWaitMs)) handleEvent(loop, e);
         while (SDL_PollEvent(&e)) handleEvent(loop, e);
         if (plat::quitting()) break;
