@@ -404,7 +404,12 @@ const SpotRow kSpots[] = {
          if (reached("jobs") && state.tourStage != "jobs") jobs::openBoard(false, nullptr);
      }},
     {"library", "desk", [](const world::Spot&) { jobs::ruth(); }},
-    {"chamber", "desk", [](const world::Spot&) { business::chamber(); }},
+    // In the tour's chamber chapter the guide talks at the desk: the clerk's own greeting would
+    // open under the guide's talk and end in his file's answer in the middle of the tour.
+    {"chamber", "desk",
+     [](const world::Spot&) {
+         if (state.tourStage != "business") business::chamber();
+     }},
     {"shop", "counter", [](const world::Spot&) { business::openPanel(); }},
     {"bank", "teller", [](const world::Spot&) { if (state.tourStage != "bank") bank::tony(); }},
     {"market", "fish", [](const world::Spot&) { fishing::marisol(); }},
@@ -748,6 +753,9 @@ const ConsoleAnswer consoleAnswers[] = {
 void (*const stateAnswers[])(std::string&) = {
     [](std::string& m) {  // the arrest's darkness is complete
         appendBool(m, "dark", fadeAlpha(state.fade, state.now) >= 1);
+    },
+    [](std::string& m) {  // the citizen's P.O. box, as "welcome" and the mailbox last gave it
+        json::addNumber(m, "box", state.box);
     },
     [](std::string& m) {
     // The open letter ("<id> <caption>", " revealing" while a gift shows what it held), how

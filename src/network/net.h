@@ -25,12 +25,15 @@ namespace net {
 void init();      // starts the 4 workers; once, after the window exists
 void shutdown();  // stops the real-time session, ends requests in flight, joins the workers
                   // and waits (up to 3 s) for the real-time threads to end
-bool busy();      // a queued or running job exists: the frame loop must not idle
+bool busy();      // a queued or running job exists, or a completion a pump left for the next
+                  // one: the frame loop must not idle
 int32_t inFlight();  // jobs queued or running plus finished ones whose completion has not run
 
 void enqueue(std::function<void()> job);              // UI thread: run job on a worker
 void postCompletion(std::function<void()> done);      // worker: run done on the UI thread
-void pump();  // UI thread, start of every frame: runs finished completions, then the ping timer
+// UI thread, start of every frame: runs finished completions in order for up to 20 ms (at least
+// one; the rest wait for the next pumps), then the ping timer.
+void pump();
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] API calls

@@ -1,6 +1,7 @@
 // The worker pool: four threads run queued network jobs in arrival order; each job hands its
 // result back as a completion that the UI thread runs at the start of its next frame.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -15,6 +16,10 @@ namespace net {
 namespace {
 
 constexpr int kWorkers = 4;
+// The time one pump may spend on completions before it leaves the rest, in order, to the next
+// frames: a place's pictures arrive together and each becomes a texture, which all in one
+// frame would hold it far past its budget. The first completion always runs.
+constexpr std::chrono::milliseconds kPumpBudget{20};
 
 // Workers may still wait on these while a program that never shut the pool down exits, so they
 // live on the heap and are never destroyed.
@@ -24,6 +29,7 @@ std::deque<std::function<void()>>& gJobs = *new std::deque<std::function<void()>
 std::vector<std::function<void()>>& gCompletions = *new std::vector<std::function<void()>>;
 std::atomic<bool> gQuit{false};
 std::atomic<int32_t> gOutstanding{0};
+std::atomic<int32_t> gHeldOver{0};  // completions a pump left for the next one
 std::vector<std::thread>& gWorkers = *new std::vector<std::thread>;
 
 void workerLoop() {
@@ -69,7 +75,7 @@ void postCompletion(std::function<void()> done) {
     plat::wakeLoop();  // the frame loop runs the completion now instead of after its idle wait
 }
 
-bool busy() { return gOutstanding.load() > 0; }
+bool busy() { return gOutstanding.load() > 0 || gHeldOver.load() > 0; }
 
 int32_t inFlight() {
     // The count first: a job posts its completion before it lowers the count, so a job that
@@ -85,7 +91,19 @@ void pump() {
         std::lock_guard<std::mutex> lock(gJobLock);
         ready.swap(gCompletions);
     }
-    for (auto& done : ready) done();
+    const auto start = std::chrono::steady_clock::now();
+    size_t ran = 0;
+    while (ran < ready.size()) {
+        ready[ran++]();
+        if (std::chrono::steady_clock::now() - start >= kPumpBudget) break;
+    }
+    gHeldOver = static_cast<int32_t>(ready.size() - ran);
+    if (ran < ready.size()) {
+        std::lock_guard<std::mutex> lock(gJobLock);
+        gCompletions.insert(gCompletions.begin(), std::make_move_iterator(ready.begin() + ran),
+                            std::make_move_iterator(ready.end()));
+        plat::wakeLoop();
+    }
     pingTimer();
 }
 
@@ -104,6 +122,7 @@ void shutdown() {
     gJobs.clear();
     gCompletions.clear();
     gOutstanding = 0;
+    gHeldOver = 0;
 }
 
 }  // namespace net

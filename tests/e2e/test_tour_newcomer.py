@@ -8,6 +8,7 @@ done. Every chapter's first line is waited for; the server records each report."
 import json
 
 from harness import Session, check
+from saved_session import LOADED, SETTLED
 
 W, H = 900, 700
 NAME = "Newcomer"
@@ -26,6 +27,15 @@ def lines(*texts):
     return out + ['until 20 state | "talking":false']
 
 
+def door(name):
+    """Through a tour door: the frames since the last count are taken first, so that the
+    count once the next place is entered covers the door alone."""
+    return ["frames", "game door " + name]
+
+
+# The place is entered and its tour chapter has begun: the frames of the door just taken.
+ENTERED = "frames"
+
 SIGN_UP = ['until 30 state | "stage":1,',
            "tap 450 296", "type " + NAME, "tap 450 372", "type password1",
            "tap 274 421", "tap 274 460", "tap 450 566"]
@@ -38,30 +48,36 @@ SCRIPT = SIGN_UP + [
     "tap 817 636",
     *lines("Welcome to TamberCity! I am Didev.", "Let me show you around.",
            "First, some clothes."),
-    'until 20 state | "toast":"Follow the arrows."', "game door shop",
+    'until 20 state | "toast":"Follow the arrows."', *door("shop"),
     # The town centre: the clothes shop.
-    'until 30 state | "tourStage":"store"',
+    'until 30 state | "tourStage":"store"', line("This is the clothes shop."), ENTERED,
     *lines("This is the clothes shop.", "Nice!"),
     'until 20 state | "toast":"Have a look at the clothes."', "game spot shop",
     'until 30 state | "panel":13,', "game close",
     'until 30 state | "tourStage":"walk"',
-    *lines("You look great. Now to city hall."), "game door cityhall",
+    *lines("You look great. Now to city hall."), *door("cityhall"),
     # City hall: the mayor, the board and the rules.
     'until 30 state | "tourStage":"cityhall"', 'until 30 state | "map":"cityhall"',
-    'until 20 state | "toast":"Come and meet the mayor."', "game cell 6 7",
+    'until 20 state | "toast":"Come and meet the mayor."', ENTERED, "game cell 6 7",
     *lines("Welcome, %s!" % NAME, "We are glad you came.", "Thank you!",
            "Mayor Xu keeps the town running."),
     *lines("Every citizen signs the town rules.", "They are on the desk."),
     "game spot rules", 'until 30 state | "panel":13,', "tap 158 397", "tap 699 444",
     'until 30 state | "tourStage":"post"',
     *lines("Well done! Your mail is waiting at the post office."),
-    'until 30 state | "guide":null', "game door out",
-    # The post office: the mailbox, the thanks and the card to the guide.
-    'until 30 state | "toast":"Your mail is waiting at the Post Office."', "game door post",
-    'until 30 state | "map":"post"',
+    'until 30 state | "guide":null', *door("out"),
+    # The post office: the mailbox with the guide's gift, the thanks and the card to the guide.
+    'until 30 state | "toast":"Your mail is waiting at the Post Office."', ENTERED,
+    *door("post"), 'until 30 state | "map":"post"', line("Hello %s, I am Mabel." % NAME),
+    ENTERED, "game state",
     *lines("Hello %s, I am Mabel." % NAME, "Your box is number 1001.",
            "Letters and gifts for you wait in box 1001."),
-    "game spot boxes", 'until 30 state | "panel":5,', "key esc",
+    # The box holds what the tour promised: the guide's gift, unwrapped; closing the mail
+    # then brings the clerk's thanks.
+    "game spot boxes", 'until 30 state | "panel":5,', LOADED, SETTLED, "game state",
+    "shot box.png", "tap 450 340", 'until 30 state | "letter":"3 A gift!"', LOADED, SETTLED,
+    "shot letter.png", "tap 707 431",
+    'until 30 state | "letter":"3 Gift, opened",', "shot gift.png", "key esc",
     *lines("There you are.", "Write Didev a thank-you card."),
     'until 20 state | "toast":"Write a card at the desk."', "game spot desk",
     'until 30 state | !"panel":0,', "shot card.png",
@@ -69,26 +85,28 @@ SCRIPT = SIGN_UP + [
     'until 30 state | "tourStage":"safety"',
     *lines("Thank you for the card!", "Postcards go out from here or any blue mailbox.",
            "Gifts are wrapped at the counter.", "Come back any time."),
-    "game door out",
+    *door("out"),
     # The safety walk and the police station.
-    'until 30 state | "map":"central"',
+    'until 30 state | "map":"central"', line("Let us meet the police, %s." % NAME), ENTERED,
     *lines("Let us meet the police, %s." % NAME),
     'until 20 state | "toast":"Walk to the officers."', "game cell 17 4",
     *lines("Welcome, %s." % NAME, "Stay safe."),
-    'until 20 state | "toast":"Go into the police station."', "game door police",
+    'until 20 state | "toast":"Go into the police station."', *door("police"),
     'until 30 state | "map":"jail"', 'until 20 state | "toast":"Have a look at the cells."',
-    "game cell 6 5",
+    ENTERED, "game cell 6 5",
     *lines("These are the cells.", "Keep the rules and you will never see them."),
-    'until 20 state | "toast":"Go back outside."', "game door out",
-    # The chamber of commerce, where citizens start their own shops.
+    'until 20 state | "toast":"Go back outside."', *door("out"),
+    # The chamber of commerce, where citizens start their own shops: the citizen walks up to
+    # the desk the guide marks, as a tap on it does, and the guide talks there, not the clerk.
     'until 30 state | "tourStage":"business"', 'until 30 state | "map":"central"',
-    'until 20 state | "toast":"Walk to the chamber of commerce."', "game door chamber",
-    'until 30 state | "map":"chamber"', "game cell 4 4",
+    'until 20 state | "toast":"Walk to the chamber of commerce."', ENTERED,
+    *door("chamber"), 'until 30 state | "map":"chamber"', 'until 30 state | "goals":[[3,3]]',
+    ENTERED, "game spot desk",
     *lines("Here citizens start their own shops."),
     'until 30 state | "tourStage":"done"', 'until 20 state | "toast":"Back outside."',
-    "game door out",
+    *door("out"),
     # Done: the guide's farewell in the town centre, the closing welcome, and the guide leaves.
-    'until 30 state | "map":"central"',
+    'until 30 state | "map":"central"', line("That is the tour, %s." % NAME), ENTERED,
     *lines("That is the tour, %s." % NAME),
     'until 20 state | "toast":"Welcome to TamberCity!"', "game state", "shot welcome.png",
     'until 30 state | "guide":null', "game state", "quit"]
@@ -106,8 +124,29 @@ with Session() as s:
     check({"t": "send", "to": "Didev", "card": "thanks", "stamp": "peach",
            "text": "Thank you for showing me around, Didev!"} in sent,
           "the thank-you card goes to the guide: %s" % [m for m in sent if m.get("t") == "send"])
-    st = run.states() + [{}, {}]
-    check(st[0].get("tourStage") == "done" and st[0].get("map") == "central" and
-          st[0].get("toast") == "Welcome to TamberCity!",
-          "the closing welcome shows in the town centre: %s" % st[0])
-    check(st[1].get("guide") is None, "the guide has gone: %s" % st[1])
+    st = run.states()
+    st = st if len(st) == 4 else [{}] * 4
+    # The clerk names the box from "welcome"; the mailbox's answer gives the box it shows.
+    greeted, box = st[0], st[1]
+    check(greeted.get("line") == "Hello %s, I am Mabel." % NAME and
+          box.get("panel") == 5 and box.get("box") == greeted.get("box") == 1001,
+          "the box the clerk names is the mailbox's: %s, then %s" % (greeted.get("box"),
+                                                                    box.get("box")))
+    check({"t": "mailbox"} in sent and {"t": "unwrap", "id": 3} in sent,
+          "the mail the tour sends the newcomer to is there: the guide's gift unwraps")
+    check({"t": "business"} not in sent,
+          "the chamber's desk in the tour asks for no business file (no voucher refusal): %s"
+          % [m for m in sent if m.get("t") == "business"])
+    check(st[2].get("tourStage") == "done" and st[2].get("map") == "central" and
+          st[2].get("toast") == "Welcome to TamberCity!",
+          "the closing welcome shows in the town centre: %s" % st[2])
+    check(st[3].get("guide") is None, "the guide has gone: %s" % st[3])
+    # The worst frame of each tour door, from just before it to the next chapter's start
+    # (for a reader: timings are not checked here).
+    doors = [line.split("game door ", 1)[1] for line in SCRIPT if line.startswith("game door ")]
+    counts = [json.loads(l[len("frames -> "):]) for l in run.game_log()
+              if l.startswith("frames -> ")]
+    after = counts[1::2]
+    for name, c in zip(doors, after):
+        print("door %-9s worst frame %s ms CPU, %s ms wall, %s frames" %
+              (name, c.get("worstCpuMs"), c.get("worstWallMs"), c.get("frames")))

@@ -95,6 +95,27 @@ TEST_F(Pool, ACompletionThatQueuesWorkIsAnsweredInALaterPump) {
     EXPECT_TRUE(pumpUntil([&] { return second == 1; }));
 }
 
+// A pump spends a bounded time on completions: the rest wait, in order, for the next pumps and
+// keep the pool busy until they have run.
+TEST_F(Pool, APumpLeavesWhatPassesItsTimeToTheNextInOrder) {
+    constexpr int kSlow = 6;
+    std::vector<int> order;
+    for (int i = 0; i < kSlow; ++i)
+        net::postCompletion([&, i] {
+            order.push_back(i);
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        });
+    net::pump();
+    EXPECT_GE(order.size(), 1u);
+    EXPECT_LE(order.size(), 2u);  // 20 ms: the second completion passes it
+    EXPECT_TRUE(net::busy());
+    EXPECT_EQ(net::inFlight(), kSlow - static_cast<int32_t>(order.size()));
+    net::postCompletion([&] { order.push_back(kSlow); });  // after those left over
+    for (int frame = 0; frame < 10 && order.size() < kSlow + 1u; ++frame) net::pump();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_FALSE(net::busy());
+}
+
 TEST_F(Pool, ShutdownDropsQueuedJobsAndUnrunCompletions) {
     std::atomic<bool> release{false};
     std::atomic<int> ran{0}, started{0};

@@ -311,6 +311,11 @@ class Town:
         return self.accounts.get(name) if name else None
 
     @staticmethod
+    def box_number(a):
+        """The citizen's P.O. box: "welcome" and the mailbox ("mail") give the same number."""
+        return 1000 + a["id"]
+
+    @staticmethod
     def user_record(a):
         return {"id": a["id"], "name": a["name"], "owned": list(a["owned"]), "stage": a["stage"],
                 "needsPolicy": a["needsPolicy"], "mustChange": a["mustChange"]}
@@ -334,7 +339,7 @@ class Town:
     def welcome(self, a):
         return {"t": "welcome", "time": now_ms(), "stage": a["stage"],
                 "you": {"id": a["id"], "name": a["name"], "look": a.get("look"),
-                        "coins": a["coins"], "tb": a["tb"], "box": 1000 + a["id"],
+                        "coins": a["coins"], "tb": a["tb"], "box": self.box_number(a),
                         "owned": list(a["owned"]), "tickets": 0, "mail": 0, "reports": 0,
                         "staff": bool(a.get("staff")), "admin": bool(a.get("admin")),
                         "pmod": bool(a.get("pmod")), "guise": ""}}

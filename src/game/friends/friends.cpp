@@ -1,6 +1,6 @@
 // The friends list: the three stored lists, the sheet, its order and texts, the "friends",
 // "friend" and "friendAsked" handlers, the badge count and the sign-out reset.
-#include "game/tour/post.h"
+#include "game/core/feature.h"
 #include "game/town/walk.h"
 #include "game/friends/friends.h"
 
@@ -89,7 +89,7 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
         // Cut first: the whole name would be copied into the label every frame.
         const std::string label = (on ? "\u25cf " : "") + std::string(ui::shown(name));
         const int b = listRow(dl, s, label, subtitle(*f), buttons, headIcon(*f), false, on);
-        if (b == 1) goPost("write", name);
+        if (b == 1) toPost("write", name);
         if (b == 0) st.confirmRemove = id;
         // 0 means no confirmation: a record without an id never shows one by itself.
         if (st.confirmRemove != 0 && id == st.confirmRemove) {

@@ -8,7 +8,7 @@
 #include "game/homes/living.h"
 #include "game/police/police.h"
 #include "game/staff/staff.h"
-#include "game/tour/post.h"
+#include "game/core/feature.h"
 #include "game/town/walk.h"
 #include "game/core/toasts.h"
 #include "game/profile/profile.h"
@@ -191,10 +191,10 @@ void runAction(ActionDo what, int32_t id, const std::string& name) {
         case ActionDo::wave: return sendAct("wave");
         case ActionDo::postcard:
             closeSheet();
-            return goPost("write", name);
+            return toPost("write", name);
         case ActionDo::gift:
             closeSheet();
-            return goPost("wrap", name);
+            return toPost("wrap", name);
         case ActionDo::visit: return visitCitizen(id, name);
         case ActionDo::report:
             closeSheet();

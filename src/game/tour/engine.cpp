@@ -90,6 +90,25 @@ world::Person* guideFigure() { return state.guide ? &*state.guide : nullptr; }
 // Progress of a talk step: 0 not started, 1 talking, 2 the box was closed.
 std::shared_ptr<int> progress() { return std::make_shared<int>(0); }
 
+// The talk a tour step opened, alive exactly while the talk box still holds its continuation:
+// closing the box or opening another talk over it drops the continuation and with it this.
+std::weak_ptr<const bool> tourTalk;
+
+// The continuation of a tour talk: it marks the step's progress and keeps tourTalk alive.
+std::function<void()> talkDone(const std::shared_ptr<int>& p) {
+    auto alive = std::make_shared<const bool>(true);
+    tourTalk = alive;
+    return [p, alive] { *p = 2; };
+}
+
+}  // namespace
+
+void closeTourTalk() {
+    if (!tourTalk.expired() && talking()) finishTalk();
+}
+
+namespace {
+
 }  // namespace
 
 Step seq(std::vector<Step> list) {
@@ -170,7 +189,7 @@ Step talk(LinesFn lines) {
             if (g) faceMe(*g);
             const data::Guide& who = data::guide;
             game::talk(who.name, who.title, who.look, lines ? lines() : std::vector<std::string>{},
-                       g, [p] { *p = 2; });
+                       g, talkDone(p));
         }
         return *p == 2;
     };
@@ -183,7 +202,7 @@ Step speakStep(const std::string& id, LinesFn lines) {
             *p = 1;
             world::Person* who = findByName(id);
             if (!who) return true;  // nobody of that id here: skipped
-            talkTo(who, lines ? lines() : std::vector<std::string>{}, [p] { *p = 2; });
+            talkTo(who, lines ? lines() : std::vector<std::string>{}, talkDone(p));
         }
         return *p == 2;
     };
@@ -224,7 +243,7 @@ Step together(const char* key) {
                 }
                 lines.push_back(std::move(line));
             }
-            say(lines, [p] { *p = 2; });
+            say(lines, talkDone(p));
         }
         return *p == 2;
     };

@@ -458,6 +458,7 @@ bool runChapter(const std::string& stage, const std::string& map, bool ownHome) 
 }
 
 void start() {
+    closeTourTalk();  // the old chapter's talk goes with its steps and its guide
     resetSteps();
     walkableOnly({});
     if (!state.map) return;

@@ -36,6 +36,10 @@ Step guest(const std::string& id, world::Cell cell, const std::string& facing);
 Step dropGuestStep(const std::string& id);
 Step turn(const std::string& id, const std::string& facing);
 
+// Closes the talk box when the talk it shows was opened by a tour step (its continuation runs);
+// any other talk stays open.
+void closeTourTalk();
+
 // The flag a pet's answer raises; the pets chapter clears it and waits for it.
 bool petActedSet();
 void clearPetActed();

@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "data/json_write.h"
+#include "game/mail/mail.h"
 #include "game/profile/profile.h"
 #include "profile_fixture.h"
+#include "world/loader.h"
 #include "world/map.h"
 #include "world/person.h"
 
@@ -126,13 +128,9 @@ TEST_F(ProfileTest, ActionsSendTheirMessagesOrCallTheirFeature) {
     EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"friendAsk","id":7})",
                                               R"({"t":"friendAccept","id":7})",
                                               R"({"t":"friendRemove","id":7})"}));
-    profile::runAction(profile::ActionDo::postcard, 7, "Bob");
-    profile::runAction(profile::ActionDo::gift, 7, "Bob");
     profile::runAction(profile::ActionDo::report, 7, "Bob");
     profile::runAction(profile::ActionDo::police, 7, "Bob");  // not on the map: nothing
     profile::runAction(profile::ActionDo::visit, 7, "Bob");   // not on the map: the toast
-    // Postcard and gift go to the post (its own tests cover where that leads; off the map it
-    // does nothing); the report opens its sheet.
     EXPECT_TRUE(game::isSheetOpen("report"));
     game::closeSheet();
     EXPECT_EQ(lastToast(),
@@ -164,6 +162,57 @@ TEST_F(ProfileTest, ActionsSendTheirMessagesOrCallTheirFeature) {
         game::closeSheet();
     }
     game::state.people.erase(7);
+    game::state.map.reset();
+}
+
+// Postcard and gift close the card and go to the post through the composition: at the post
+// office the writer and the wrapper open addressed to the card's citizen; in the street the
+// citizen is told where to go; before the tour reached the post nothing happens.
+TEST_F(ProfileTest, PostcardAndGiftOpenTheirSheetForTheCardsCitizenAtThePost) {
+    auto map = std::make_shared<world::Map>();
+    game::state.map = map;
+    world::Person ann;
+    ann.id = 5;
+    ann.map = map.get();
+    game::state.people[5] = ann;
+    game::state.mailSheet = std::make_shared<world::SheetFile>();
+    game::state.mailSheet->doc = json::parse(R"({"postcards":{"greetings":{}}})");
+    struct Case {
+        profile::ActionDo what;
+        const char* map;
+        const char* stage;
+        game::PanelKind panel;
+        const char* toast;
+    };
+    const Case cases[] = {
+        {profile::ActionDo::postcard, "post", "done", game::panelPostcard, ""},
+        {profile::ActionDo::gift, "post", "done", game::panelGift, ""},
+        {profile::ActionDo::postcard, "cityhall", "done", game::panelNone,
+         "Post postcards at the Post Office or at any blue mailbox. Follow the arrows to the "
+         "nearest one."},
+        {profile::ActionDo::gift, "cityhall", "done", game::panelNone,
+         "Gifts are wrapped and sent at the Post Office, on Dadavizi Street."},
+        {profile::ActionDo::gift, "post", "greet", game::panelNone, ""},
+    };
+    for (const Case& c : cases) {
+        map->name = c.map;
+        game::state.tourStage = c.stage;
+        game::state.toasts.clear();
+        game::mail::compose() = {};
+        profile::openId(7);
+        sent.clear();
+        profile::runAction(c.what, 7, "Bob");
+        const std::string where = std::string(c.map) + " " + c.stage;
+        EXPECT_FALSE(game::isSheetOpen("card")) << where;
+        EXPECT_EQ(game::state.panel, c.panel) << where;
+        EXPECT_EQ(game::mail::compose().to, c.panel == game::panelNone ? "" : "Bob") << where;
+        EXPECT_EQ(lastToast(), c.toast) << where;
+        EXPECT_TRUE(sent.empty()) << where;
+        game::closeSheet();
+    }
+    game::state.tourStage = "create";
+    game::state.mailSheet.reset();
+    game::state.people.erase(5);
     game::state.map.reset();
 }
 

@@ -189,6 +189,32 @@ TEST_F(Script, AStageMessageDuringTheClerksThanksReplacesTheQueue) {
     EXPECT_EQ(state.goalCells, (std::vector<Cell>{{0, 11}})) << "the way out, not the desk";
 }
 
+// A restart closes the talk its old chapter opened, as entering a place does, and leaves any
+// other talk (a townsperson's) open.
+TEST_F(Script, AStageMessageClosesTheOldChaptersTalkOnly) {
+    onMap("central", "town");
+    state.tourStage = "bank";
+    start();
+    tick();
+    EXPECT_EQ(line(), "bank1");
+    state.tourStage = "done";
+    start();
+    tick();
+    EXPECT_FALSE(game::talking()) << "the guide is gone, so is its talk box";
+    EXPECT_FALSE(state.guide);
+
+    game::talkTo(&townsperson("mabel", {8, 2}), {"not the tour"}, nullptr);
+    start();
+    EXPECT_EQ(line(), "not the tour");
+    game::finishTalk();
+    state.tourStage = "bank";
+    start();
+    tick();
+    game::talkTo(&state.npcs.back(), {"over the guide"}, nullptr);  // replaces the guide's talk
+    start();
+    EXPECT_EQ(line(), "over the guide");
+}
+
 TEST_F(Script, AHomeThatAsksForALayoutOpensThePickerThenReportsOnTheNextRun) {
     onMap("flat", "home");
     state.tourStage = "home";
@@ -235,6 +261,23 @@ TEST_F(Script, TheChamberVisitPlaysTheClosingWalkOnceOnCentral) {
     start();
     EXPECT_FALSE(state.guide) << "once per chamber visit";
     EXPECT_EQ(queuedSteps(), 0u);
+}
+
+// Reaching the chamber's desk in the tour's chamber chapter leaves the guide's talk alone: the
+// clerk greets and asks for the citizen's file only outside that chapter.
+TEST_F(Script, TheChamberDeskIsTheGuidesInTheChamberChapter) {
+    onMap("chamber");
+    townsperson("whitaker", {2, 7});
+    for (const char* stage : {"business", "done"}) {
+        state.tourStage = stage;
+        sent.clear();
+        game::arrive({2, 8});
+        const bool clerk = std::string(stage) != "business";
+        EXPECT_EQ(sent, clerk ? std::vector<std::string>{R"({"t":"business"})"}
+                              : std::vector<std::string>{})
+            << stage;
+        game::closeSheet();
+    }
 }
 
 TEST_F(Script, TheBankReportsOnlyWhenNoRestartCameBetween) {

@@ -86,6 +86,7 @@ struct Tour : ::testing::Test {
                      "done": ["d0", "d1 {name}", "d2"], "counter": "Hello {name}",
                      "thankText": "Thank you, Didev!"},
             "home": {"inside": ["in"], "settled": ["settled"], "chair": "chair"},
+            "bank": {"outside": ["bank1", "bank2"]},
             "safety": {"farewell": ["farewell {name}"]}, "welcome": "welcome"},
           "mail": {"pickUp": "pickUp", "senders": {"didev": "Ambassador Didev"}}
         })");

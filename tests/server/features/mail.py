@@ -17,7 +17,8 @@
 
 An account created through the account control with "mailSeed": true starts with an unread
 postcard and an unopened gift from citizens, a gift from "didev" holding a cap, a city letter
-and a returned gift.
+and a returned gift; one signed up through the form starts with the guide's gift and the city
+letter. The box number is the one "welcome" gives (1000 + the account's id).
 """
 
 DAY = 86400000
@@ -28,6 +29,20 @@ def reset(town):
     town.mailboxes = {}      # lower name -> {"letters": [...], "blocked": [...], "open": bool}
     town.mail_reports = []
     town.mail_next = 1000
+
+
+# What the town puts in a new citizen's box: the guide's welcome gift (holding a cap) and the
+# city's letter.
+def welcome_mail():
+    return [
+        {"id": 3, "kind": "gift", "box": "city", "from": {"id": 0, "name": "Didev",
+                                                       "badge": "didev"},
+         "wrap": {"paper": "plain", "colour": "red", "ribbon": "gold", "bow": "bow"},
+         "text": "Welcome to town!", "sent": T0 + 2 * DAY, "item": "", "coins": 0},
+        {"id": 4, "kind": "letter", "box": "city", "from": {"id": 0, "name": "City Hall",
+                                                         "badge": "city"},
+         "text": "Welcome, citizen. Your box is ready.", "sent": T0 + 3 * DAY, "read": True},
+    ]
 
 
 def seed(town, account):
@@ -41,16 +56,14 @@ def seed(town, account):
             {"id": 2, "kind": "gift", "box": "friends", "from": {"id": 78, "name": "Quill"},
              "wrap": {"paper": "dots", "colour": "blue", "ribbon": "gold", "bow": "bow"},
              "text": "For you", "sent": T0 + DAY, "item": "", "coins": 0},
-            {"id": 3, "kind": "gift", "box": "city", "from": {"id": 0, "name": "Didev",
-                                                           "badge": "didev"},
-             "wrap": {"paper": "plain", "colour": "red", "ribbon": "gold", "bow": "bow"},
-             "text": "Welcome to town!", "sent": T0 + 2 * DAY, "item": "", "coins": 0},
-            {"id": 4, "kind": "letter", "box": "city", "from": {"id": 0, "name": "City Hall",
-                                                             "badge": "city"},
-             "text": "Welcome, citizen. Your box is ready.", "sent": T0 + 3 * DAY, "read": True},
+            *welcome_mail(),
             {"id": 5, "kind": "gift", "box": "friends", "from": {"id": 79, "name": "Rook"},
              "returned": True, "text": "", "sent": T0 + 4 * DAY, "read": True},
         ]
+    elif account.get("registered"):
+        # Signed up through the form: the tour's post office chapter sends the newcomer to
+        # this mail.
+        m["letters"] = welcome_mail()
     return m
 
 
@@ -68,8 +81,8 @@ def unread(m):
     return sum(1 for l in m["letters"] if not l.get("read"))
 
 
-def mail_message(account, m):
-    return {"t": "mail", "letters": m["letters"], "box": 100 + account["id"],
+def mail_message(town, account, m):
+    return {"t": "mail", "letters": m["letters"], "box": town.box_number(account),
             "unread": unread(m), "blocked": m["blocked"], "open": m["open"]}
 
 
@@ -111,7 +124,7 @@ def react(town, session, msg, account):
         return False  # a card to the guide: the tour takes it
     m = box_of(town, account)
     if t == "mailbox":
-        town.queue_to(session, [mail_message(account, m)])
+        town.queue_to(session, [mail_message(town, account, m)])
     elif t == "read":
         l = find(m, msg.get("id"))
         if l is not None:
@@ -136,10 +149,10 @@ def react(town, session, msg, account):
         if l is not None and l["from"].get("id", 0) != 0 and \
                 all(b["id"] != l["from"]["id"] for b in m["blocked"]):
             m["blocked"].append({"id": l["from"]["id"], "name": l["from"].get("name", "")})
-        town.queue_to(session, [mail_message(account, m)])
+        town.queue_to(session, [mail_message(town, account, m)])
     elif t == "unblock":
         m["blocked"] = [b for b in m["blocked"] if b["id"] != msg.get("id")]
-        town.queue_to(session, [mail_message(account, m)])
+        town.queue_to(session, [mail_message(town, account, m)])
     elif t == "mailPrefs":
         m["open"] = msg.get("open") is True
         town.queue_to(session, [{"t": "mailPrefs", "open": m["open"]}])
