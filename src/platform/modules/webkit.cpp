@@ -66,7 +66,7 @@ public:
     // -----------------------------------------------------------------------------------------
 
     // The engine starts over several pumps, one step each (GTK, the website data, the web
-    // context, the settings), so no frame carries the whole start; `done(true)` runs from the
+    // context and settings), so no frame carries the whole start; `done(true)` runs from the
     // pump after the last step, `done(false)` as soon as a step fails.
     void startEnvironment(std::function<void(bool)> done) override {
         if (stage_ == Stage::Attach && !attach()) stage_ = Stage::Failed;
@@ -281,11 +281,9 @@ public:
 
     void pump() override {
         // Completions first: they may close pages or hosts, whose work the loop then runs.
-        while (!deferred_.empty()) {
-            auto next = std::move(deferred_.front());
-            deferred_.pop_front();
-            next();
-        }
+        // Only those queued before this pump: one asked for by a completion (the page of a
+        // view made once the environment arrives) arrives from the next, in its own frame.
+        for (auto& next : std::exchange(deferred_, {})) next();
         if (!starting_.empty()) {
             advance();
             return;  // one step of the start is this frame's share
@@ -298,7 +296,7 @@ public:
 
 private:
     // The start's steps, in order; Ready and Failed are where it ends.
-    enum class Stage { Attach, Gtk, Types, Data, Context, Settings, Ready, Failed };
+    enum class Stage { Attach, Gtk, Data, Context, Ready, Failed };
 
     struct Host {
         GtkWidget* window = nullptr;
@@ -444,14 +442,10 @@ private:
             int event = 0, error = 0;
             if (!XShapeQueryExtension(xdisplay, &event, &error)) return Stage::Failed;
             xdisplay_ = xdisplay;
-            return Stage::Types;
-        }
-        case Stage::Types:
-            // The engine's classes, whose first use sets the engine itself up.
-            g_type_class_unref(g_type_class_ref(WEBKIT_TYPE_WEB_CONTEXT));
             return Stage::Data;
+        }
         case Stage::Data: {
-            // The profile holds the staff pages' session cookie: owner-only.
+            // The website data. The profile holds the staff pages' session cookie: owner-only.
             ::mkdir(profile_.c_str(), 0700);
             ::chmod(profile_.c_str(), 0700);
             const std::string cache = profile_ + "/cache";
@@ -464,12 +458,10 @@ private:
             return Stage::Context;
         }
         case Stage::Context:
-            // The pages' shared context, which keeps the data manager.
+            // The pages' shared context, which keeps the data manager, and their settings.
             context_ = webkit_web_context_new_with_website_data_manager(data_);
             g_object_unref(data_);
             data_ = nullptr;
-            return Stage::Settings;
-        case Stage::Settings:
             settings_ = webkit_settings_new();
             webkit_settings_set_enable_developer_extras(settings_, FALSE);
             webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
