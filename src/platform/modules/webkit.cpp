@@ -65,17 +65,25 @@ public:
     // [SECTION] Start-up
     // -----------------------------------------------------------------------------------------
 
+    // The engine starts over several pumps, one step each (GTK, the website data, the web
+    // context and settings), so no frame carries the whole start; `done(true)` runs from the
+    // pump after the last step, `done(false)` as soon as a step fails.
     void startEnvironment(std::function<void(bool)> done) override {
-        const bool ok = start();
-        if (!ok) {
+        if (stage_ == Stage::Attach && !attach()) stage_ = Stage::Failed;
+        if (stage_ == Stage::Failed) {
             done(false);
-            return;
+        } else if (stage_ == Stage::Ready) {
+            deferred_.push_back([done = std::move(done)] { done(true); });
+        } else {
+            starting_.push_back(std::move(done));
         }
-        // Arrives from the next pump, as the engine's own completions do.
-        deferred_.push_back([done = std::move(done)] { done(true); });
     }
 
     void releaseEnvironment() override {
+        // Released, the environment does not start again; a start on its way stops here.
+        if (stage_ != Stage::Attach) stage_ = Stage::Failed;
+        for (auto& done : std::exchange(starting_, {}))
+            deferred_.push_back([done = std::move(done)] { done(false); });
         // As closePage: no handler of a view may reach its record once the record is freed.
         for (auto& [handle, page] : pages_) {
             g_signal_handlers_disconnect_by_data(page->content, page.get());
@@ -85,8 +93,10 @@ public:
         pages_.clear();
         for (auto& [handle, host] : hosts_) gtk_widget_destroy(host.window);
         hosts_.clear();
+        if (data_) g_object_unref(data_);
         if (context_) g_object_unref(context_);
         if (settings_) g_object_unref(settings_);
+        data_ = nullptr;
         context_ = nullptr;
         settings_ = nullptr;
         flush();
@@ -271,18 +281,23 @@ public:
 
     void pump() override {
         // Completions first: they may close pages or hosts, whose work the loop then runs.
-        while (!deferred_.empty()) {
-            auto next = std::move(deferred_.front());
-            deferred_.pop_front();
-            next();
+        // Only those queued before this pump: one asked for by a completion (the page of a
+        // view made once the environment arrives) arrives from the next, in its own frame.
+        for (auto& next : std::exchange(deferred_, {})) next();
+        if (!starting_.empty()) {
+            advance();
+            return;  // one step of the start is this frame's share
         }
-        if (!started_) return;
+        if (!xdisplay_) return;
         GMainContext* main = g_main_context_default();
         for (int i = 0; i < kMaxDispatches && g_main_context_iteration(main, FALSE); ++i) {
         }
     }
 
 private:
+    // The start's steps, in order; Ready and Failed are where it ends.
+    enum class Stage { Attach, Gtk, Data, Context, Ready, Failed };
+
     struct Host {
         GtkWidget* window = nullptr;
         Window xid = 0;
@@ -390,10 +405,9 @@ private:
         return TRUE;
     }
 
-    // GTK on the main window's X11 display, the shared context and settings; once.
-    bool start() {
-        if (started_) return context_ != nullptr;
-        started_ = true;
+    // The main window as the hosts' parent; X11 only. Cheap, and it needs the window's GL
+    // context current, so it runs in the call that asks for the environment.
+    bool attach() {
         SDL_Window* window = SDL_GL_GetCurrentWindow();
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
@@ -401,33 +415,62 @@ private:
             return false;
         }
         parent_ = info.info.x11.window;
-        gdk_set_allowed_backends("x11");
-        if (!gtk_init_check(nullptr, nullptr)) return false;
-        GdkDisplay* display = gdk_display_get_default();
-        if (!display || !GDK_IS_X11_DISPLAY(display)) return false;
-        xdisplay_ = gdk_x11_display_get_xdisplay(display);
-        int event = 0, error = 0;
-        if (!XShapeQueryExtension(xdisplay_, &event, &error)) return false;
-
-        // The profile holds the staff pages' session cookie: owner-only.
-        ::mkdir(profile_.c_str(), 0700);
-        ::chmod(profile_.c_str(), 0700);
-        const std::string cache = profile_ + "/cache";
-        WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
-            "base-data-directory", profile_.c_str(), "base-cache-directory", cache.c_str(),
-            nullptr);
-        webkit_cookie_manager_set_persistent_storage(
-            webkit_website_data_manager_get_cookie_manager(data),
-            (profile_ + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
-        context_ = webkit_web_context_new_with_website_data_manager(data);
-        g_object_unref(data);
-
-        settings_ = webkit_settings_new();
-        webkit_settings_set_enable_developer_extras(settings_, FALSE);
-        webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
-        webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
-        webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+        stage_ = Stage::Gtk;
         return true;
+    }
+
+    // Runs the next step of the start; the last one, or a failed one, answers the callers.
+    void advance() {
+        const Stage next = step();
+        stage_ = next;
+        if (next != Stage::Ready && next != Stage::Failed) return;
+        const bool ok = next == Stage::Ready;
+        for (auto& done : std::exchange(starting_, {}))
+            deferred_.push_back([done = std::move(done), ok] { done(ok); });
+    }
+
+    // One step of the start; returns the stage that follows it.
+    Stage step() {
+        switch (stage_) {
+        case Stage::Gtk: {
+            // GTK on the main window's X11 display.
+            gdk_set_allowed_backends("x11");
+            if (!gtk_init_check(nullptr, nullptr)) return Stage::Failed;
+            GdkDisplay* display = gdk_display_get_default();
+            if (!display || !GDK_IS_X11_DISPLAY(display)) return Stage::Failed;
+            Display* xdisplay = gdk_x11_display_get_xdisplay(display);
+            int event = 0, error = 0;
+            if (!XShapeQueryExtension(xdisplay, &event, &error)) return Stage::Failed;
+            xdisplay_ = xdisplay;
+            return Stage::Data;
+        }
+        case Stage::Data: {
+            // The website data. The profile holds the staff pages' session cookie: owner-only.
+            ::mkdir(profile_.c_str(), 0700);
+            ::chmod(profile_.c_str(), 0700);
+            const std::string cache = profile_ + "/cache";
+            data_ = webkit_website_data_manager_new("base-data-directory", profile_.c_str(),
+                                                    "base-cache-directory", cache.c_str(),
+                                                    nullptr);
+            webkit_cookie_manager_set_persistent_storage(
+                webkit_website_data_manager_get_cookie_manager(data_),
+                (profile_ + "/cookies.sqlite").c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+            return Stage::Context;
+        }
+        case Stage::Context:
+            // The pages' shared context, which keeps the data manager, and their settings.
+            context_ = webkit_web_context_new_with_website_data_manager(data_);
+            g_object_unref(data_);
+            data_ = nullptr;
+            settings_ = webkit_settings_new();
+            webkit_settings_set_enable_developer_extras(settings_, FALSE);
+            webkit_settings_set_media_playback_requires_user_gesture(settings_, FALSE);
+            webkit_settings_set_javascript_can_open_windows_automatically(settings_, FALSE);
+            webkit_settings_set_enable_back_forward_navigation_gestures(settings_, FALSE);
+            return Stage::Ready;
+        default:
+            return stage_;
+        }
     }
 
     Page* find(Handle handle) {
@@ -503,7 +546,9 @@ private:
     }
 
     std::string profile_;
-    bool started_ = false;
+    Stage stage_ = Stage::Attach;
+    std::vector<std::function<void(bool)>> starting_;  // callers waiting for the start
+    WebKitWebsiteDataManager* data_ = nullptr;         // made, until the context takes it
     Display* xdisplay_ = nullptr;
     Window parent_ = 0;
     WebKitWebContext* context_ = nullptr;
