@@ -77,7 +77,10 @@ with Session() as s:
     dark = lambda p: p[0] < 120 and p[1] < 120 and p[2] < 120
     chat_img, folded_img = run.image("chat.png"), run.image("folded.png")
     newest = (136, BAR_Y - 60, 400, BAR_Y - 36)  # the newest line sits at the panel's bottom
-    check(count(chat_img, newest, bright, 1) > count(folded_img, newest, bright, 1) + 30,
+    above = (136, BAR_Y - 84, 400, BAR_Y - 60)   # the panel's empty row over it, same shot
+    # Both rows of one shot lie under the panel, which darkens the town: what is bright there is
+    # text, wherever the camera stands (the folded shot shows the town's crossings bare).
+    check(count(chat_img, newest, bright, 1) > count(chat_img, above, bright, 1) + 30,
           "the echoed chat line shows in the chat log")
     check(count(chat_img, panel_box, dark) > count(folded_img, panel_box, dark) + 500,
           "folding removes the chat log panel")
