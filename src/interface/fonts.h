@@ -47,9 +47,10 @@ std::string_view shown(std::string_view s, size_t maxBytes = kShownBytes);
 
 // Characters a font meets for the first time at a size: at most this many widths are read for
 // laying text out, and this many glyphs rasterised for drawing it, a frame; the others are
-// laid out and drawn as a placeholder until a later frame has room for them.
-constexpr int kNewWidthsPerFrame = 512;
-constexpr int kNewGlyphsPerFrame = 64;
+// laid out and drawn as a placeholder until a later frame has room for them. Reading a width
+// from an outline face also runs the glyph's outline for its bounds, so widths come dear too.
+constexpr int kNewWidthsPerFrame = 128;
+constexpr int kNewGlyphsPerFrame = 32;
 // Once the font atlas's texture holds more texels than this, all its glyphs are dropped before
 // the next frame and those still drawn are made again.
 constexpr size_t kAtlasPixels = 2048 * 2048;
