@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <future>
 #include <string>
 
 #include "game/core/feature.h"
@@ -54,7 +55,10 @@ uint8_t toByte(double v) {
 }
 
 plat::Tex smallTex, largeTex;
-bool baked = false;
+bool smallBaked = false, largeBaked = false;
+// The page's large balls, painted on a worker from the first frame a table shows in the town:
+// the page opens on a tap some time later and finds them painted.
+std::future<std::vector<uint8_t>> largePainting;
 ImDrawList* keptList = nullptr;
 
 }  // namespace
@@ -140,14 +144,27 @@ std::vector<uint8_t> renderAtlas(int cell, bool outline, bool digits) {
     return out;
 }
 
-void bakeTextures() {
-    // Painted once: a texture that cannot be made is not painted again every frame.
-    if (baked) return;
-    baked = true;
-    const std::vector<uint8_t> small = renderAtlas(28, true, true);
-    smallTex = plat::makeTex(small.data(), 16 * 28, 28);
-    const std::vector<uint8_t> large = renderAtlas(96, false, false);
-    largeTex = plat::makeTex(large.data(), 16 * 96, 96);
+// Each atlas is painted once: the town's small balls by the first frame that draws them, the
+// page's large ones ahead on a worker (or by the page, when it comes first), so no frame pays
+// for both. A texture that cannot be made is not painted again every frame.
+void bakeSmall() {
+    if (smallBaked) return;
+    smallBaked = true;
+    const std::vector<uint8_t> pixels = renderAtlas(28, true, true);
+    smallTex = plat::makeTex(pixels.data(), 16 * 28, 28);
+}
+
+void paintLargeAhead() {
+    if (largeBaked || largePainting.valid()) return;
+    largePainting = std::async(std::launch::async, [] { return renderAtlas(96, false, false); });
+}
+
+void bakeLarge() {
+    if (largeBaked) return;
+    largeBaked = true;
+    const std::vector<uint8_t> pixels =
+        largePainting.valid() ? largePainting.get() : renderAtlas(96, false, false);
+    largeTex = plat::makeTex(pixels.data(), 16 * 96, 96);
 }
 
 void drawBall(ImDrawList* dl, ImVec2 centre, float r, int32_t n) {
@@ -166,7 +183,8 @@ void drawBall(ImDrawList* dl, ImVec2 centre, float r, int32_t n) {
 
 void addBallSprites(Pics& pics, double t, double now) {
     if (tables.empty()) return;
-    bakeTextures();
+    bakeSmall();
+    paintLargeAhead();
     for (const MapTable& table : tables) {
         for (const BallPos& b : ballsAt(table.id, now)) {
             if (b.n < 0 || b.n > 15) continue;
@@ -444,7 +462,7 @@ void drawTable(ImDrawList* dl, const ui::Rect& rect, double now) {
     tick();
     const json::Value* record = stateOf(watched);
     if (!record) return;
-    bakeTextures();
+    bakeLarge();
     const float k = ui::u(1);
     const float top = tablePanel(dl, rect, *record);
     const View v = layout({rect.x0, top, rect.x1, rect.y1}, k);
