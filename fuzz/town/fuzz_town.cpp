@@ -79,6 +79,7 @@
 #include "network/net.h"
 #include "platform/modules.h"
 #include "platform/platform.h"
+#include "platform/warm.h"
 #include "support/headless_gui.h"
 #include "world/loader.h"
 #include "world/sheets.h"
@@ -419,6 +420,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The web engine's libraries, which the client loads on a worker while its loading screen
     // shows: the theater page's first video would otherwise load them inside a judged frame.
     plat::moduleEntry("tc_webkit", "tcMakeWebBrowser");
+    // The media player, made on a worker while the loading screen shows, as the client does: a
+    // radio message would otherwise start GStreamer inside a judged frame.
+    plat::mediaWarm();
+    while (!plat::mediaWarmed()) usleep(1000);
     game::state.propsSheet = fixtureSheet("props", ImTextureID(0x70));
     game::state.furnitureSheet = fixtureSheet("furniture", ImTextureID(0x71));
     game::setMapLoader(loadFixtureMap);
