@@ -19,6 +19,12 @@ target_include_directories(imgui SYSTEM PUBLIC ${TC_IMGUI_DIR} ${TC_IMGUI_DIR}/b
 # lie past the first 65536 code points.
 target_compile_definitions(imgui PUBLIC IMGUI_DISABLE_OBSOLETE_FUNCTIONS IMGUI_USE_WCHAR32)
 set_target_properties(imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
+# The fuzz build's GUI library keeps the sanitizers but not the fuzzer's coverage: the fuzzer
+# looks for faults in the client, and tracing each comparison of the library's font rasteriser
+# would steer inputs toward its internals and make every first glyph several times dearer.
+if(TC_FUZZ)
+  target_compile_options(imgui PRIVATE -fno-sanitize=fuzzer-no-link)
+endif()
 
 add_library(imgui_backends STATIC
   ${TC_IMGUI_DIR}/backends/imgui_impl_sdl2.cpp
