@@ -18,8 +18,11 @@ namespace {
 constexpr int kWorkers = 4;
 // The time one pump may spend on completions before it leaves the rest, in order, to the next
 // frames: a place's pictures arrive together and each becomes a texture, which all in one
-// frame would hold it far past its budget. The first completion always runs.
-constexpr std::chrono::milliseconds kPumpBudget{20};
+// frame would hold it far past its budget. The first completion always runs, and the one that
+// passes the budget still ends, so a frame can spend the budget and one more completion: a
+// town's 512 x 512 picture takes a few milliseconds to become a texture, over 10 on a busy
+// machine the first time its memory is touched, and the frame still draws after the pump.
+constexpr std::chrono::milliseconds kPumpBudget{8};
 
 // Workers may still wait on these while a program that never shut the pool down exits, so they
 // live on the heap and are never destroyed.

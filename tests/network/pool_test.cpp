@@ -106,8 +106,7 @@ TEST_F(Pool, APumpLeavesWhatPassesItsTimeToTheNextInOrder) {
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
         });
     net::pump();
-    EXPECT_GE(order.size(), 1u);
-    EXPECT_LE(order.size(), 2u);  // 20 ms: the second completion passes it
+    EXPECT_EQ(order.size(), 1u);  // the first completion alone passes the pump's time
     EXPECT_TRUE(net::busy());
     EXPECT_EQ(net::inFlight(), kSlow - static_cast<int32_t>(order.size()));
     net::postCompletion([&] { order.push_back(kSlow); });  // after those left over
