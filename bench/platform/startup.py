@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Start-up and idle cost of the client window, beside a bare SDL2 + OpenGL window.
 
-    python3 bench/platform/startup.py --build build [--runs 10]
+    python3 bench/platform/startup.py --build build [--runs 10] [--warm-runs 5] [--idle-runs 3]
 
 Reports, in one run on a private Xvfb display:
   - start-up to the first presented frame: the client with a script that quits on the frame
@@ -12,10 +12,12 @@ Reports, in one run on a private Xvfb display:
     GStreamer or libsecret, which only their modules may load (on first use).
   - the loading screen while the web engine and the media player warm up: the worst frame's
     main-thread CPU and wall time from the first frame shown until the console's state says
-    "warmed" (goal: under 50 ms), and how long that took.
+    "warmed" (goal: under 50 ms), and how long that took; each of --warm-runs runs, then the
+    median and the worst of them.
   - CPU used by an idle visible client window over 10 s, from the moment the console's state
     says the warm-up is done (a script that only waits for it, then leaves the window idle), as
-    a share of one core, beside the warm-up's own CPU from launch. Goal: under 1 %.
+    a share of one core, beside the warm-up's own CPU from launch; each of --idle-runs runs.
+    Goal: under 1 %.
 """
 import argparse
 import json
@@ -54,6 +56,8 @@ def main():
     ap.add_argument("--build", default="build")
     ap.add_argument("--runs", type=int, default=10)
     ap.add_argument("--idle", type=float, default=10.0)
+    ap.add_argument("--warm-runs", type=int, default=5)
+    ap.add_argument("--idle-runs", type=int, default=3)
     a = ap.parse_args()
     client = os.path.abspath(os.path.join(a.build, "tambercity"))
     bare = os.path.abspath(os.path.join(a.build, "bench", "platform", "bare_window"))
@@ -79,36 +83,51 @@ def main():
         with open(warm, "w") as f:
             f.write("wait 0.001\nframes\nuntil 120 state | \"warmed\":true\nframes\nquit\n")
         log = os.path.join(tmp, "game.log")
-        subprocess.run([client, "--hidden", "--data", tmp, "--script", warm], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=180)
-        lines = open(log).read().splitlines()
-        stats = [json.loads(l[len("frames -> "):]) for l in lines if l.startswith("frames -> ")]
-        until = [l for l in lines if l.startswith("until state")]
-        print("loading screen during the warm-up: worst frame %.1f ms CPU, %.1f ms wall (goal < 50 ms); %s"
-              % (stats[-1]["worstCpuMs"], stats[-1]["worstWallMs"], until[-1] if until else "no until line"))
-        os.remove(log)
+        worst = []
+        for _ in range(a.warm_runs):
+            subprocess.run([client, "--hidden", "--data", tmp, "--script", warm], env=env,
+                           check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           timeout=180)
+            lines = open(log).read().splitlines()
+            stats = [json.loads(l[len("frames -> "):]) for l in lines if l.startswith("frames -> ")]
+            until = [l for l in lines if l.startswith("until state")]
+            print("loading screen during the warm-up: worst frame %.1f ms CPU, %.1f ms wall "
+                  "(goal < 50 ms); %s" % (stats[-1]["worstCpuMs"], stats[-1]["worstWallMs"],
+                                          until[-1] if until else "no until line"))
+            worst.append(stats[-1]["worstCpuMs"])
+            os.remove(log)
+        print("loading screen's worst frame over %d runs: median %.1f ms CPU, worst %.1f ms CPU "
+              "(goal < 50 ms)" % (len(worst), statistics.median(worst), max(worst)))
 
         # The idle window: a script that only waits for the warm-up, after which the client is
         # unscripted and idle.
         idle = os.path.join(tmp, "idle.txt")
         with open(idle, "w") as f:
             f.write("until 120 state | \"warmed\":true\n")
-        t0 = time.perf_counter()
-        p = subprocess.Popen([client, "--data", tmp, "--script", idle], env=env,
-                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while not (os.path.exists(log) and "-> ok" in open(log).read()):
-            if time.perf_counter() - t0 > 120 or p.poll() is not None:
-                p.kill()
-                sys.exit("the warm-up did not finish: %s" % (open(log).read() if os.path.exists(log) else ""))
-            time.sleep(0.05)
-        warmed, warm_span = cpu_seconds(p.pid), time.perf_counter() - t0
-        before, t0 = warmed, time.perf_counter()
-        time.sleep(a.idle)
-        used, span = cpu_seconds(p.pid) - before, time.perf_counter() - t0
-        p.kill()
-        p.wait()
-        print("warm-up: %.0f ms of CPU from launch over %.1f s; then idle visible window: %.2f %% "
-              "of a core over %.0f s (goal < 1 %%)" % (warmed * 1000, warm_span, 100 * used / span, span))
+        shares = []
+        for _ in range(a.idle_runs):
+            t0 = time.perf_counter()
+            p = subprocess.Popen([client, "--data", tmp, "--script", idle], env=env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            while not (os.path.exists(log) and "-> ok" in open(log).read()):
+                if time.perf_counter() - t0 > 120 or p.poll() is not None:
+                    p.kill()
+                    sys.exit("the warm-up did not finish: %s"
+                             % (open(log).read() if os.path.exists(log) else ""))
+                time.sleep(0.05)
+            warmed, warm_span = cpu_seconds(p.pid), time.perf_counter() - t0
+            before, t0 = warmed, time.perf_counter()
+            time.sleep(a.idle)
+            used, span = cpu_seconds(p.pid) - before, time.perf_counter() - t0
+            p.kill()
+            p.wait()
+            os.remove(log)
+            shares.append(100 * used / span)
+            print("warm-up: %.0f ms of CPU from launch over %.1f s; then idle visible window: "
+                  "%.2f %% of a core over %.0f s (goal < 1 %%)"
+                  % (warmed * 1000, warm_span, shares[-1], span))
+        print("idle visible window over %d runs: median %.2f %%, worst %.2f %% of a core "
+              "(goal < 1 %%)" % (len(shares), statistics.median(shares), max(shares)))
     finally:
         xvfb.terminate()
 

@@ -85,7 +85,8 @@ void WebViews::warm() {
 }
 
 bool WebViews::warmed() const {
-    return spareDone_ || spare_.page != 0 || (started_ && !environment_ && outstanding_ == 0);
+    return spareDone_ || (spare_.page != 0 && browser_->loaded(spare_.page)) ||
+           (started_ && !environment_ && outstanding_ == 0);
 }
 
 // A spare taken by a view before its page came gives the view that page, as if the view had

@@ -31,7 +31,8 @@ public:
     virtual void startEnvironment(std::function<void(bool ok)> done) = 0;
     virtual void releaseEnvironment() = 0;
 
-    virtual Handle makeHost() = 0;  // hidden, 1 x 1 at (0, 0); 0 when it cannot be made
+    // Hidden, at (0, 0) and of a small size a blank page fits in; 0 when it cannot be made.
+    virtual Handle makeHost() = 0;
     virtual void placeHost(Handle host, const WebRect& rect, bool visible) = 0;
     // Polygon as x, y pairs in host pixels; fewer than three points remove the clip.
     virtual void shapeHost(Handle host, const std::vector<int>& polygon) = 0;
@@ -47,6 +48,8 @@ public:
     virtual void keepOrigin(Handle page) {}
     virtual void runScript(Handle page, const std::string& script) = 0;
     virtual void closePage(Handle page) = 0;
+    // True once every load asked of the page has finished, failed ones too.
+    virtual bool loaded(Handle page) { return true; }
 
     // Runs the engine's pending work (completions, page events).
     virtual void pump() = 0;
@@ -94,8 +97,8 @@ public:
     // afterwards takes the spare instead of making its own in the frame that opens it. Later
     // calls do nothing.
     void warm();
-    // True once warm has nothing more to do: the spare page is made, taken or cannot be made,
-    // or the engine did not start.
+    // True once warm has nothing more to do: the spare page is made and has loaded its blank
+    // page (the page process is up), is taken or cannot be made, or the engine did not start.
     bool warmed() const;
     void place(int id, float x, float y, float w, float h, bool visible);
     void shape(int id, const std::vector<float>& polygon);  // client pixels

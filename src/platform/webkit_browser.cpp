@@ -82,6 +82,8 @@ public:
         if (engine_) engine_->closePage(page);
     }
 
+    bool loaded(Handle page) override { return !engine_ || engine_->loaded(page); }
+
     void pump() override {
         if (engine_) engine_->pump();
     }

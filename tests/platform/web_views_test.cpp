@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,8 @@ public:
         log.push_back("script " + std::to_string(p) + " " + s);
     }
     void closePage(Handle p) override { log.push_back("close " + std::to_string(p)); }
+    bool loaded(Handle p) override { return !loading.count(p); }
+    std::set<Handle> loading;  // pages whose loads have not all finished
     void pump() override { ++pumps; }
     bool prepared() override {
         log.push_back("prepared?");
@@ -139,7 +142,8 @@ TEST_F(WebViewsTest, WarmingStartsTheEnvironmentOnceTheBrowserIsPrepared) {
 }
 
 // After the environment, each call makes one more piece of a spare: a host, then a page sent to
-// a blank page. The first view takes it whole and only navigates; later views make their own.
+// a blank page; the warm-up is done once that page has loaded. The first view takes the spare
+// whole and only navigates; later views make their own.
 TEST_F(WebViewsTest, WarmingMakesASpareThatTheFirstViewTakes) {
     views.warm();
     browser->environment(true);
@@ -149,8 +153,12 @@ TEST_F(WebViewsTest, WarmingMakesASpareThatTheFirstViewTakes) {
     views.warm();
     EXPECT_EQ(browser->take(), Log{"page in 1"});
     views.warm();
+    browser->loading.insert(50);
     browser->arrive(1, 50);
     EXPECT_EQ(browser->take(), Log{"go 50 about:blank"});
+    EXPECT_FALSE(views.warmed());  // the page process is still starting with the blank page
+    browser->loading.erase(50);
+    EXPECT_TRUE(views.warmed());
     views.pump();
     EXPECT_EQ(browser->pumps, 1);  // the spare's page loads while no view exists
 

@@ -11,6 +11,9 @@
 //   [SECTION] Hosts
 //   [SECTION] Pages
 //   [SECTION] Pump
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glx.h>
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -23,7 +26,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <deque>
+#include <future>
 #include <map>
 #include <utility>
 #include <vector>
@@ -65,9 +70,10 @@ public:
     // [SECTION] Start-up
     // -----------------------------------------------------------------------------------------
 
-    // The engine starts over several pumps, one step each (GTK, the website data, the web
-    // context and settings), so no frame carries the whole start; `done(true)` runs from the
-    // pump after the last step, `done(false)` as soon as a step fails.
+    // The engine starts over several pumps, one step each (GTK, GTK's theme, GTK's file
+    // portal, the website data, the web context and settings), so no frame carries the whole
+    // start; `done(true)` runs from the pump after the last step, `done(false)` as soon as a
+    // step fails.
     void startEnvironment(std::function<void(bool)> done) override {
         if (stage_ == Stage::Attach && !attach()) stage_ = Stage::Failed;
         if (stage_ == Stage::Failed) {
@@ -110,7 +116,9 @@ public:
         XErrorTrap trap;
         if (!context_) return 0;
         GtkWidget* window = gtk_window_new(GTK_WINDOW_POPUP);
-        gtk_window_set_default_size(GTK_WINDOW(window), 1, 1);
+        // Big enough for a blank page's margins: a page that overflows its window shows
+        // scroll bars, whose fading out takes the page process seconds of frames.
+        gtk_window_set_default_size(GTK_WINDOW(window), 64, 64);
         gtk_widget_realize(window);
         const Window xid = gdk_x11_window_get_xid(gtk_widget_get_window(window));
         hide(xid);
@@ -244,6 +252,11 @@ public:
     }
 
 
+    bool loaded(Handle handle) override {
+        const Page* page = find(handle);
+        return !page || page->loads == 0;
+    }
+
     void closePage(Handle handle) override {
         const auto it = pages_.find(handle);
         if (it == pages_.end()) return;
@@ -283,12 +296,15 @@ public:
         // Completions first: they may close pages or hosts, whose work the loop then runs.
         // Only those queued before this pump: one asked for by a completion (the page of a
         // view made once the environment arrives) arrives from the next, in its own frame.
+        // A pump that ran completions leaves the loop to the next: what they ask for (the
+        // first page's navigation starts the page processes) is a frame's share of its own.
+        const bool completed = !deferred_.empty();
         for (auto& next : std::exchange(deferred_, {})) next();
         if (!starting_.empty()) {
             advance();
             return;  // one step of the start is this frame's share
         }
-        if (!xdisplay_) return;
+        if (!xdisplay_ || completed) return;
         GMainContext* main = g_main_context_default();
         for (int i = 0; i < kMaxDispatches && g_main_context_iteration(main, FALSE); ++i) {
         }
@@ -296,7 +312,7 @@ public:
 
 private:
     // The start's steps, in order; Ready and Failed are where it ends.
-    enum class Stage { Attach, Gtk, Data, Context, Ready, Failed };
+    enum class Stage { Attach, Gtk, Theme, Portal, Data, Context, Ready, Failed };
 
     struct Host {
         GtkWidget* window = nullptr;
@@ -442,6 +458,33 @@ private:
             int event = 0, error = 0;
             if (!XShapeQueryExtension(xdisplay, &event, &error)) return Stage::Failed;
             xdisplay_ = xdisplay;
+            // Most of the web context's own start is the GL driver's: the engine opens EGL on
+            // GTK's X11 connection and without a surface, and has GDK try GLX there. A worker
+            // starts the driver on those displays meanwhile (EGL hands the engine the same
+            // displays, already initialised), and the context's step waits for it. Xlib runs
+            // with its thread locks on in this program (libX11 turns them on as it loads).
+            driver_ = std::async(std::launch::async, [xdisplay] {
+                const EGLDisplay x11 =
+                    eglGetPlatformDisplay(EGL_PLATFORM_X11_KHR, xdisplay, nullptr);
+                if (x11 != EGL_NO_DISPLAY) eglInitialize(x11, nullptr, nullptr);
+                const EGLDisplay bare = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA,
+                                                              EGL_DEFAULT_DISPLAY, nullptr);
+                if (bare != EGL_NO_DISPLAY) eglInitialize(bare, nullptr, nullptr);
+                glXQueryServerString(xdisplay, DefaultScreen(xdisplay), GLX_VERSION);
+            });
+            return Stage::Theme;
+        }
+        case Stage::Theme:
+            // GTK's settings, which parse the theme's style sheets when first asked for.
+            gtk_settings_get_default();
+            return Stage::Portal;
+        case Stage::Portal: {
+            // GTK asks the desktop once whether files can be dragged through its portal, the
+            // first time a widget takes dropped files, as each web view does; without a
+            // session bus the asking starts a process. Asked here, the first view does not.
+            GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
+            gtk_target_list_add_uri_targets(targets, 0);
+            gtk_target_list_unref(targets);
             return Stage::Data;
         }
         case Stage::Data: {
@@ -458,6 +501,11 @@ private:
             return Stage::Context;
         }
         case Stage::Context:
+            // After the driver's start (see Stage::Gtk); until then the pumps pass.
+            if (driver_.valid() &&
+                driver_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                return Stage::Context;
+            }
             // The pages' shared context, which keeps the data manager, and their settings.
             context_ = webkit_web_context_new_with_website_data_manager(data_);
             g_object_unref(data_);
@@ -549,6 +597,7 @@ private:
     Stage stage_ = Stage::Attach;
     std::vector<std::function<void(bool)>> starting_;  // callers waiting for the start
     WebKitWebsiteDataManager* data_ = nullptr;         // made, until the context takes it
+    std::future<void> driver_;                         // the GL driver starting on a worker
     Display* xdisplay_ = nullptr;
     Window parent_ = 0;
     WebKitWebContext* context_ = nullptr;
