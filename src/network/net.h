@@ -31,7 +31,7 @@ int32_t inFlight();  // jobs queued or running plus finished ones whose completi
 
 void enqueue(std::function<void()> job);              // UI thread: run job on a worker
 void postCompletion(std::function<void()> done);      // worker: run done on the UI thread
-// UI thread, start of every frame: runs finished completions in order for up to 20 ms (at least
+// UI thread, start of every frame: runs finished completions in order for up to 8 ms (at least
 // one; the rest wait for the next pumps), then the ping timer.
 void pump();
 
