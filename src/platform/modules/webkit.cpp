@@ -251,7 +251,6 @@ public:
         }
     }
 
-
     bool loaded(Handle handle) override {
         const Page* page = find(handle);
         return !page || page->loads == 0;
