@@ -50,10 +50,10 @@ with Session() as s:
         # The mailbox's gift wrapper.
         'game send {"t":"mailbox"}', panel(5), "tap 810 550", panel(9), SETTLED, "shot wrap.png",
         # A gift of the hoodie and 5 coins to Mara, posted once the question is answered.
-        "tap 313 200", "drag 600 500 600 150", "wait 0.5", "tap 390 129", "type 5",
-        "tap 556 461", "type Mara", "tap 805 596", "wait 0.3",
+        "tap 313 200", "drag 600 500 600 150", SETTLED, "tap 390 129", "type 5",
+        "tap 556 461", "type Mara", "tap 805 596", SETTLED,
         # Scrolled to the end, where the question's "Post it" lies.
-        "drag 600 600 600 100", "wait 0.3", "drag 600 600 600 100", SETTLED,
+        "drag 600 600 600 100", SETTLED, "drag 600 600 600 100", SETTLED,
         "shot question.png", "tap 812 588",
         'until 30 state | "toast":"Your gift is on its way to Mara!"',
         "quit"]
