@@ -2,6 +2,9 @@
 // browser, made on first use. The browser's profile is the data folder's "webview" folder.
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/platform.h"
 #include "platform/warm.h"
 #include "platform/web_view_records.h"
@@ -15,6 +18,16 @@ namespace {
 WebViews& views() {
     static WebViews* records = new WebViews(makeWebkitBrowser(joinPath(dataDir(), "webview")));
     return *records;
+}
+
+// TC_WEB_WARM=0 keeps the engine from starting ahead of the first view, so a test can take the
+// client through the loading screen, the form and the gates with no engine in the run.
+bool warmHeld() {
+    static const bool held = [] {
+        const char* value = std::getenv("TC_WEB_WARM");
+        return value && std::strcmp(value, "0") == 0;
+    }();
+    return held;
 }
 
 }  // namespace
@@ -37,8 +50,8 @@ void webForgetCookie(const std::string& address, const std::string& name) {
 // Only under a real window: the engine is started on the main window's display, and programs
 // without one (the unit tests) must not load it at all.
 void webWarm() {
-    if (SDL_GL_GetCurrentWindow()) views().warm();
+    if (SDL_GL_GetCurrentWindow() && !warmHeld()) views().warm();
 }
-bool webWarmed() { return !SDL_GL_GetCurrentWindow() || views().warmed(); }
+bool webWarmed() { return !SDL_GL_GetCurrentWindow() || warmHeld() || views().warmed(); }
 
 }  // namespace plat
