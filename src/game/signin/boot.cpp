@@ -93,11 +93,14 @@ void documents(uint64_t run) {
     }
 }
 
+// Every start forgets the site's session cookie, whatever session is saved: a removal asked in
+// an earlier run whose web engine never started was lost with that run, and no page of this
+// run has set the cookie yet (a staff page sets it again each time it opens).
 void askSession(uint64_t run) {
+    webpage::forgetSessionCookie();
     const std::string base = net::baseUrl();
     const session::Saved saved = session::read(sessionFile(), base);
     if (saved.token.empty()) {
-        webpage::forgetSessionCookie();  // a session that ended without a sign-out
         state.clientStage = stageSignIn;
         if (authError.empty()) authError = refusedReason();
         return;
