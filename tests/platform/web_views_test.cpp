@@ -464,6 +464,27 @@ TEST_F(WebViewsTest, ForgottenCookiesGoBeforeAnyPageNavigates) {
     EXPECT_EQ(browser->take(), Log{"env"});
 }
 
+// With the engine warmed before the removal is asked (on the loading screen), the removal goes
+// at once, and the first view, taking the spare whether its page is there or on its way, still
+// waits for it; the spare's blank page carries no cookie.
+TEST_F(WebViewsTest, AViewTakingTheSpareWaitsForARemovalAskedAfterTheWarmUp) {
+    for (bool spareArrived : {true, false}) {
+        auto fake = std::make_shared<FakeBrowser>();
+        WebViews records(fake);
+        requestSpare(records, *fake);
+        if (spareArrived) fake->arrive(1, 60);
+        fake->take();
+        records.forgetCookie("http://a/", "c");
+        EXPECT_EQ(fake->take(), Log{"forget http://a/ c"}) << spareArrived;
+        records.open(0, "http://a/player");
+        if (!spareArrived) fake->arrive(1, 60);
+        EXPECT_EQ(fake->take(), Log{"place 1 0,0,1,1 hidden"}) << spareArrived;
+        std::exchange(fake->forgets, {})[0]();
+        EXPECT_EQ(fake->take(), (Log{"place 1 0,0,1,1 hidden", "go 60 http://a/player"}))
+            << spareArrived;
+    }
+}
+
 TEST_F(WebViewsTest, TheBrowserIsPumpedWhileViewsOrCompletionsExist) {
     views.pump();
     EXPECT_EQ(browser->pumps, 0);  // nothing opened: the browser is not even started
