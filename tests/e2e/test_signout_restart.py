@@ -92,9 +92,9 @@ with Session() as s:
     client.join(130)
     run = result.get("run")
     check(run is not None and run.rc == 0, "the held client exits 0 (rc %s)" % (run and run.rc))
-    states = run.states() if run else []
-    check(opened and [st.get("stage") for st in states] == [2],
-          "Ann was restored and kicked, and Bob reached his gate: %s" % states)
+    stages = [st.get("stage") for st in run.states()] if run else []
+    check(opened and stages == [2],
+          "Ann was restored and kicked, and Bob reached his gate (stages %s)" % stages)
     check(ann in stored_sessions(data), "with no engine in the run, Ann's cookie is still on "
           "disk: %s" % stored_sessions(data))
     check(os.path.exists(os.path.join(data, "session")), "Bob's session file is kept")
