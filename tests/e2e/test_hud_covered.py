@@ -42,7 +42,8 @@ with Session() as s:
             check(st[0].get("sheet") == sheet_name and st[0].get("menu") is True,
                   "%s: the sheet and the menu are still open: %s %s"
                   % (sheet_name, st[0].get("sheet"), st[0].get("menu")))
-        mine = sent_by(server, name)
+        # Between the syncs around the tap only the clock's pings, which go on their own timer.
+        mine = [m for m in sent_by(server, name) if m.get("t") != "ping"]
         syncs = [i for i, m in enumerate(mine) if m.get("t") == "sync"]
         check(len(syncs) == 2 and syncs[1] == syncs[0] + 1,
               "%s: nothing sent by the tap: %s" % (sheet_name, mine[syncs[0]:] if syncs else mine))
