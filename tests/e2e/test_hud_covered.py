@@ -52,4 +52,5 @@ with Session() as s:
         # The sheet is still drawn over the menu at the tapped point.
         for shot in ("menu.png", "tapped.png"):
             p = run.image(shot).pixel(*spot)
-            check(near(p, PANEL), "%s: the sheet shows at the spot in %s: %s" % (sheet_name, shot, p))
+            check(near(p, PANEL), "%s: the sheet shows at the spot in %s: %s"
+                  % (sheet_name, shot, p))

@@ -96,7 +96,7 @@ TEST_F(TopLayer, AStaffNoticeTakesATapOnlyWhereNothingLiesOverIt) {
         {"nothing", [] {}, 1},
         {"the weather card", [] { state.weatherOpen = true; }, 0},
         {"a page", [] { game::openPage({&pageId, "Board", {}, {}, {}, {}}); }, 0},
-        {"the talk box", [] { game::talk("Mabel", "Postmaster", {}, {"Hello"}, nullptr, nullptr); }, 0},
+        {"the talk box", [] { game::talk("Mabel", "", {}, {"Hello"}, nullptr, nullptr); }, 0},
         {"a side sheet", [&] { openSideSheet(sheetTaps); }, 0},
     };
     for (const Case& c : cases) {
