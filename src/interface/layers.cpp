@@ -9,8 +9,22 @@
 namespace ui {
 namespace {
 
-std::vector<Rect> gCommitted;
-std::vector<Rect> gPending;
+// The rectangles of ui::beneath, kept for the frame as chains: each names the one in force
+// before it (-1 none), so one index holds every cover in force at a time.
+struct Cover {
+    Rect r;
+    int outer = -1;
+};
+std::vector<Cover> gCovers;  // this frame's, in the order they began
+int gCover = -1;             // the innermost cover in force
+
+struct Block {
+    Rect r;
+    int cover = -1;  // the covers in force when it was registered: it blocks nothing under them
+};
+
+std::vector<Block> gCommitted;
+std::vector<Block> gPending;
 std::vector<Rect> gClaims;      // claimed during the last frame: read by this frame's scrolling
 std::vector<Rect> gClaimsNext;  // claimed during this frame
 
@@ -19,12 +33,22 @@ void commit() {
     gPending.clear();
 }
 
-bool hits(const std::vector<Rect>& rects) {
-    for (const Rect& r : rects) {
-        if (r.contains(input.pointer[0], input.pointer[1]) ||
-            r.contains(input.press[0], input.press[1])) {
-            return true;
-        }
+bool covered(int cover, float x, float y) {
+    for (int i = cover; i >= 0; i = gCovers[size_t(i)].outer)
+        if (gCovers[size_t(i)].r.contains(x, y)) return true;
+    return false;
+}
+
+// The pointer or the press lies where something is drawn over what is being drawn now.
+bool beneathNow() {
+    return covered(gCover, input.pointer[0], input.pointer[1]) ||
+           covered(gCover, input.press[0], input.press[1]);
+}
+
+bool hits(const std::vector<Block>& blocks) {
+    for (const Block& b : blocks) {
+        for (const float* p : {input.pointer, input.press})
+            if (b.r.contains(p[0], p[1]) && !covered(b.cover, p[0], p[1])) return true;
     }
     return false;
 }
@@ -47,16 +71,16 @@ void mergeLayers(ImDrawList* dl) { dl->_Splitter.Merge(dl); }
 
 void block(const Rect& r) {
     commit();
-    gPending.push_back(r);
+    gPending.push_back({r, gCover});
 }
 
 void blockNow(const Rect& r) {
     commit();
-    gCommitted.push_back(r);
+    gCommitted.push_back({r, gCover});
 }
 
-bool blocked() { return hits(gCommitted); }
-bool blockedAny() { return hits(gCommitted) || hits(gPending); }
+bool blocked() { return hits(gCommitted) || beneathNow(); }
+bool blockedAny() { return hits(gCommitted) || hits(gPending) || beneathNow(); }
 
 bool tapped(const Rect& r) {
     if (!input.released || input.dragged || input.consumed || blocked() || !pointerAndPressIn(r)) {
@@ -81,6 +105,15 @@ bool hovered(const Rect& r) {
     return !input.down && r.contains(input.pointer[0], input.pointer[1]) && !blocked();
 }
 
+void beneath(const Rect& r) {
+    gCovers.push_back({r, gCover});
+    gCover = int(gCovers.size()) - 1;
+}
+
+void endBeneath() {
+    if (gCover >= 0) gCover = gCovers[size_t(gCover)].outer;
+}
+
 void claimDrag(const Rect& r) { gClaimsNext.push_back(r); }
 
 bool dragClaimed(float x, float y) {
@@ -90,6 +123,8 @@ bool dragClaimed(float x, float y) {
 }
 
 void clearBlocks() {
+    gCovers.clear();
+    gCover = -1;
     gCommitted.clear();
     gPending.clear();
     gClaims.swap(gClaimsNext);

@@ -2,7 +2,8 @@
 // draw list (0 town, 1 HUD, 2 sheets, pages and popovers), merged so the town lies at the
 // bottom. An element of a higher layer registers its rectangle; widgets below ignore a press
 // whose pointer or press position falls inside one, and the first widget to take a tap
-// consumes it.
+// consumes it. Within a layer what is drawn later lies on top; what is drawn before a surface
+// that will cover it is drawn beneath that surface's rectangle.
 #pragma once
 
 struct ImDrawList;
@@ -29,6 +30,11 @@ bool tapped(const Rect& r);  // press and release inside r, no drag, not blocked
 bool tappedAnywhere();       // commits, then takes any tap that is not blocked
 bool pressedIn(const Rect& r);  // held on r, no drag, not blocked
 bool hovered(const Rect& r);    // resting over r with the button up, not blocked
+
+// What is drawn from here lies under r (drawn later over it): inside r it takes no tap, press or
+// hover, and its blocks block nothing there. Nests; the next frame starts with none.
+void beneath(const Rect& r);
+void endBeneath();  // ends the innermost beneath
 
 void clearBlocks();  // start of every frame (ui::beginInput)
 

@@ -39,6 +39,9 @@ std::map<std::string, float> gHeights;
 // its scroll at rest.
 std::string gSettledKey;
 bool gSettled = false;
+// What the last framed sheet covered, and its key.
+std::string gCoverKey;
+ui::Rect gCover;
 
 // Runs and drops the open panel's callback, then makes the slot hold the new one.
 void takeSlot(PanelKind kind, std::function<void()> onClose) {
@@ -91,6 +94,11 @@ std::string sheetKey() {
 
 void resetSheetScroll() { gScrolls[sheetKey()] = ui::Scroll{}; }
 
+ui::Rect panelCover() {
+    if (gCoverKey == sheetKey()) return gCover;
+    return {0, 0, state.screenW, state.screenH};
+}
+
 void drawSheet(ImDrawList* dl, float dt) {
     if (state.panel != panelNamedSheet || !gSheet.draw || !*gSheet.draw) return;
     const std::shared_ptr<const SheetDraw> draw = gSheet.draw;
@@ -133,6 +141,8 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
 
     const ui::Rect body{panel.x0, panel.y0 + u(4), panel.x1, panel.y1 - u(4) - (wide ? 0 : i)};
     ui::block(panel);
+    gCoverKey = gFrameKey;
+    gCover = !side && dim ? ui::Rect{0, 0, W, H} : panel;
     scroll.content = h;
     ui::scroll(scroll, body, dt);
 

@@ -44,6 +44,9 @@ std::string sheetKey();        // "c:" + sheet name, or "p:" + panel kind
 // layout holds still.
 bool sheetSettled();
 void resetSheetScroll();       // the current key's scroll state back to the top, at rest
+// Where the open panel lay when last framed, for what is drawn under it (ui::beneath): its
+// panel, or the whole screen when it dims it or has not been framed yet.
+ui::Rect panelCover();
 
 void drawSheet(ImDrawList* dl, float dt);  // the open named sheet: frame, content, end
 // Draws the backdrop and the panel of the open panel, scrolls its body and clips to it.

@@ -32,6 +32,19 @@ void crown(ImDrawList* dl, float t, float o) {
     dl->AddConcavePolyFilled(p, 7, kCrown);
 }
 
+// The card of a popup: centred under its point, below it, kept 8u inside the screen.
+ui::Rect cardOf(const Popup& popup) {
+    using ui::u;
+    const float W = state.screenW, H = state.screenH;
+    const int n = int(std::count_if(popup.items.begin(), popup.items.end(),
+                                    [](const MenuItem& m) { return bool(m.action); }));
+    const float width = u(210);
+    const float height = u(48) * float(n) + (popup.title.empty() ? 0 : u(36)) + u(12);
+    const float x = std::max(std::min(popup.x - u(105), W - width - u(8)), u(8));
+    const float y = std::max(std::min(popup.y, H - height - u(8)), u(8));
+    return ui::rect(x, y, width, height);
+}
+
 }  // namespace
 
 void openPopup(float x, float y, std::string title, std::vector<MenuItem> items,
@@ -52,14 +65,8 @@ void drawPopup(ImDrawList* dl) {
     if (!gPopup) return;
     const Popup popup = *gPopup;  // an action may open another popup
     using ui::u;
-    const float W = state.screenW, H = state.screenH;
-    const int n = int(std::count_if(popup.items.begin(), popup.items.end(),
-                                    [](const MenuItem& m) { return bool(m.action); }));
-    const float width = u(210);
-    const float height = u(48) * float(n) + (popup.title.empty() ? 0 : u(36)) + u(12);
-    const float x = std::max(std::min(popup.x - u(105), W - width - u(8)), u(8));
-    const float y = std::max(std::min(popup.y, H - height - u(8)), u(8));
-    const ui::Rect card = ui::rect(x, y, width, height);
+    const ui::Rect card = cardOf(popup);
+    const float x = card.x0, y = card.y0, width = card.w();
 
     ui::shadow(dl, card, u(14), 8);
     ui::fill(dl, card, ui::panel, u(14));
@@ -90,6 +97,11 @@ void drawPopup(ImDrawList* dl) {
             return;
         }
     }
+}
+
+std::optional<ui::Rect> popupCard() {
+    if (!gPopup) return std::nullopt;
+    return cardOf(*gPopup);
 }
 
 void dismissPopupsOnTapOutside() {

@@ -87,6 +87,78 @@ TEST(Layers, BlocksLastOneFrame) {
     EXPECT_TRUE(ui::tapped(ui::rect(0, 0, 100, 100)));
 }
 
+// A card drawn first on the top layer (a popover) with a row, then a sheet drawn over the card's
+// lower right part, then a widget of the layer below across the screen (the HUD).
+struct Taken {
+    bool row = false, rowLit = false, sheet = false, below = false, outside = false;
+};
+
+Taken underASheet() {
+    const Rect card = ui::rect(0, 0, 200, 400), row = ui::rect(10, 250, 180, 48);
+    const Rect sheet = ui::rect(100, 200, 300, 300);
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    Taken t;
+    ui::splitLayers(dl);
+    ui::layer(dl, 2);
+    ui::beneath(sheet);
+    ui::block(card);
+    t.rowLit = ui::pressedIn(row) || ui::hovered(row);
+    t.row = ui::tapped(row);
+    t.outside = !ui::blockedAny();  // what a popover's tap-outside rule asks
+    ui::endBeneath();
+    ui::block(sheet);  // the sheet's own rectangle commits the card's
+    t.sheet = ui::tapped(sheet);
+    ui::layer(dl, 1);
+    t.below = ui::tapped(ui::rect(0, 0, 800, 600));
+    ui::mergeLayers(dl);
+    return t;
+}
+
+TEST(Layers, WhatIsDrawnBeneathACoverTakesNoTapPressOrHoverInsideIt) {
+    struct Case {
+        const char* where;
+        float x, y;
+        bool row, sheet, below;
+    } cases[] = {
+        {"the row beside the sheet", 50, 270, true, false, false},
+        {"the row under the sheet", 150, 270, false, true, false},
+        {"the card under the sheet", 150, 350, false, true, false},
+        {"the card above the sheet", 150, 100, false, false, false},
+        {"nothing on the top layer", 50, 450, false, false, true},
+    };
+    for (const Case& c : cases) {
+        kit::Kit k;
+        k.frame(c.x, c.y, true);
+        const Taken press = underASheet();
+        k.frame(c.x, c.y, false);
+        const Taken release = underASheet();
+        EXPECT_EQ(press.rowLit, c.row) << c.where << ": pressed";
+        EXPECT_EQ(release.rowLit, c.row) << c.where << ": hovered";
+        EXPECT_EQ(release.row, c.row) << c.where;
+        EXPECT_EQ(release.sheet, c.sheet) << c.where;
+        EXPECT_EQ(release.below, c.below) << c.where;
+        EXPECT_EQ(release.outside, c.below) << c.where;
+    }
+}
+
+TEST(Layers, CoversNestAndEndWithTheFrame) {
+    const Rect left = ui::rect(0, 0, 100, 100), right = ui::rect(100, 0, 100, 100);
+    kit::Kit k;
+    k.tap(150, 50);
+    ui::beneath(left);
+    ui::beneath(right);
+    EXPECT_TRUE(ui::blocked());
+    ui::endBeneath();  // under the left one only
+    EXPECT_FALSE(ui::blocked());
+    EXPECT_TRUE(ui::tapped(right));
+
+    k.tap(50, 50);
+    ui::beneath(left);  // never ended
+    EXPECT_FALSE(ui::tapped(left));
+    k.tap(50, 50);
+    EXPECT_TRUE(ui::tapped(left));
+}
+
 TEST(Layers, MergedChannelsPutTheTownUnderTheSheets) {
     kit::Kit k;
     ui::splitLayers(k.dl);

@@ -210,6 +210,37 @@ TEST_F(Panels, FrameGeometry) {
     }
 }
 
+// What lies under the open panel is drawn beneath where it was last framed: the panel itself,
+// or the whole screen when it dims the screen or has not been framed yet.
+TEST_F(Panels, CoverIsWhereThePanelLastLay) {
+    struct Case {
+        const char* name;
+        bool side, dim, framed;
+        ui::Rect cover;
+    } cases[] = {
+        {"side", true, false, true, {724, 182, 1264, 618}},
+        {"centred", false, false, true, {360, 182, 920, 618}},
+        {"centred and dimmed", false, true, true, {0, 0, 1280, 800}},
+        {"not framed yet", true, false, false, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        state.screenW = 1280;
+        state.screenH = 800;
+        game::SheetOptions o = options(c.name);
+        o.side = c.side;
+        o.dim = c.dim;
+        game::openSheet(c.name, [](ImDrawList*, game::Sheet&) {}, o);
+        kit::Kit k;
+        if (c.framed) game::drawSheet(k.dl, 0.016f);
+        const ui::Rect r = game::panelCover();
+        EXPECT_NEAR(r.x0, c.cover.x0, 0.01) << c.name;
+        EXPECT_NEAR(r.y0, c.cover.y0, 0.01) << c.name;
+        EXPECT_NEAR(r.x1, c.cover.x1, 0.01) << c.name;
+        EXPECT_NEAR(r.y1, c.cover.y1, 0.01) << c.name;
+    }
+}
+
 TEST_F(Panels, TapsThatClose) {
     // 800 x 600, width 560: the panel is (120, 82)-(680, 518) in the first frame.
     struct Case {

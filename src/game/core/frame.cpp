@@ -92,6 +92,23 @@ void drawTown(ImDrawList* dl, float frameSeconds) {
     ui::wake();
 }
 
+// Within the top layer what is drawn later lies on top, so each part is drawn beneath the parts
+// still to come, and a tap lands on what the player sees: the page and the talk box (which
+// blocks the screen) cover all of it, the open panel where it was last framed.
+struct Beneath {
+    int covers = 0;
+    void add(const ui::Rect& r) {
+        ui::beneath(r);
+        ++covers;
+    }
+    void panel() {  // the panel is not drawn while the talk box is open
+        if (panelOpen() && !talking()) add(panelCover());
+    }
+    ~Beneath() {
+        for (; covers > 0; --covers) ui::endBeneath();
+    }
+};
+
 }  // namespace
 
 void pollTraffic() {
@@ -131,11 +148,30 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
     // last so that it covers every toast, page, talk box and sheet.
     const Composition& features = composition();
     for (FrameTick first : features.topFirst) first();
-    drawToasts(dl);
-    drawPage(dl, state.now);
+    const ui::Rect screen{0, 0, state.screenW, state.screenH};
+    {
+        Beneath b;
+        if (isPageOpen() || talking()) {
+            b.add(screen);
+        } else {
+            b.panel();
+            for (const ui::Rect& card : popoverCards()) b.add(card);
+        }
+        drawToasts(dl);
+    }
+    {
+        Beneath b;
+        if (talking()) b.add(screen);
+        else b.panel();
+        drawPage(dl, state.now);
+    }
     talkBox(dl);
     if (!talking()) {
-        drawPopovers(dl);
+        {
+            Beneath b;
+            b.panel();
+            drawPopovers(dl);
+        }
         drawOverlays(dl, frameSeconds);
     }
     for (auto last : features.topLast) last(dl);

@@ -52,12 +52,40 @@ std::string weatherFootnote() {
     return note;
 }
 
-ui::Rect popoverCard(ImDrawList* dl, float x, float y, float width, float height) {
+namespace {
+
+// Where a card asks to be, before popoverCard clamps it into the window.
+struct Place {
+    float x, y, width, height;
+};
+
+ui::Rect placeCard(const Place& p) {
     const float s = ui::u(1);
     const float W = state.screenW, H = state.screenH;
-    x = std::max(std::clamp(x, 8 * s, std::max(8 * s, W - width - 8 * s)), 8 * s);
-    y = std::max(std::clamp(y, 8 * s, std::max(8 * s, H - height - 8 * s)), 8 * s);
-    const ui::Rect r = ui::rect(x, y, width, height);
+    const float x = std::max(std::clamp(p.x, 8 * s, std::max(8 * s, W - p.width - 8 * s)), 8 * s);
+    const float y = std::max(std::clamp(p.y, 8 * s, std::max(8 * s, H - p.height - 8 * s)), 8 * s);
+    return ui::rect(x, y, p.width, p.height);
+}
+
+Place menuPlace(size_t rows) {
+    const float s = ui::u(1);
+    return {state.screenW - 230 * s, 62 * s, 220 * s, 48 * s * static_cast<float>(rows) + 12 * s};
+}
+
+Place weatherPlace(size_t lines, const std::string& note) {
+    const float s = ui::u(1);
+    const float W = state.screenW;
+    const float w = std::min(W - 20 * s, 300 * s);
+    const float fh = ui::wrappedHeight(ui::Regular, 13 * s, w - 28 * s, note);
+    const float h = static_cast<float>(lines) * 24 * s + 14 * s + fh + 20 * s;
+    return {W / 2 - w / 2, 100 * s, w, h};
+}
+
+}  // namespace
+
+ui::Rect popoverCard(ImDrawList* dl, float x, float y, float width, float height) {
+    const float s = ui::u(1);
+    const ui::Rect r = placeCard({x, y, width, height});
     ui::shadow(dl, r, 14 * s, 8);
     ui::fill(dl, r, ui::panel, 14 * s);
     ui::block(r);
@@ -69,8 +97,8 @@ namespace {
 void drawMenu(ImDrawList* dl) {
     const float s = ui::u(1);
     const std::vector<MenuEntry> rows = menuEntries();
-    const float n = static_cast<float>(rows.size());
-    const ui::Rect card = popoverCard(dl, state.screenW - 230 * s, 62 * s, 220 * s, 48 * s * n + 12 * s);
+    const Place p = menuPlace(rows.size());
+    const ui::Rect card = popoverCard(dl, p.x, p.y, p.width, p.height);
     for (size_t i = 0; i < rows.size(); ++i) {
         const ui::Rect row = ui::rect(card.x0 + 6 * s, card.y0 + 6 * s + 48 * s * static_cast<float>(i),
                                       card.w() - 12 * s, 48 * s);
@@ -87,13 +115,11 @@ void drawMenu(ImDrawList* dl) {
 
 void drawWeather(ImDrawList* dl) {
     const float s = ui::u(1);
-    const float W = state.screenW;
     const std::vector<std::string> lines = weatherLines();
     const std::string note = weatherFootnote();
-    const float w = std::min(W - 20 * s, 300 * s);
-    const float fh = ui::wrappedHeight(ui::Regular, 13 * s, w - 28 * s, note);
-    const float h = static_cast<float>(lines.size()) * 24 * s + 14 * s + fh + 20 * s;
-    const ui::Rect card = popoverCard(dl, W / 2 - w / 2, 100 * s, w, h);
+    const Place p = weatherPlace(lines.size(), note);
+    const float w = p.width;
+    const ui::Rect card = popoverCard(dl, p.x, p.y, w, p.height);
     float y = card.y0 + 12 * s;
     for (size_t i = 0; i < lines.size(); ++i, y += 24 * s) {
         const int slot = i == 0 ? ui::Medium : ui::Regular;
@@ -110,6 +136,15 @@ void drawPopovers(ImDrawList* dl) {
     drawPopup(dl);
     if (state.weatherOpen) drawWeather(dl);
     dismissPopupsOnTapOutside();
+}
+
+std::vector<ui::Rect> popoverCards() {
+    std::vector<ui::Rect> cards;
+    if (state.menuOpen) cards.push_back(placeCard(menuPlace(menuEntries().size())));
+    if (const std::optional<ui::Rect> popup = popupCard()) cards.push_back(*popup);
+    if (state.weatherOpen)
+        cards.push_back(placeCard(weatherPlace(weatherLines().size(), weatherFootnote())));
+    return cards;
 }
 
 }  // namespace game

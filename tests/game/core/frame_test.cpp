@@ -1,6 +1,8 @@
-// The console's answers: the "state" answer a script asks for every frame.
+// The console's answers: the "state" answer a script asks for every frame; and the town's top
+// layer, where a tap goes to what is drawn over the rest.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "data/json.h"
@@ -9,6 +11,10 @@
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/fonts.h"
+#include "interface/kit.h"
+#include "interface/pages.h"
+#include "interface/panels.h"
+#include "interface/popup_menu.h"
 
 namespace {
 
@@ -43,6 +49,94 @@ TEST_F(ConsoleState, ServerTextsAreCutAsTheScreenCutsThem) {
     const json::Value b = json::parse(game::consoleCommand("state"));
     EXPECT_EQ(b.get("toast").str(), "Short");
     EXPECT_EQ(b.get("line").kind, json::KindNull);
+}
+
+// An 800 x 600 town with nothing open on the top layer.
+struct TopLayer : ::testing::Test {
+    void SetUp() override { reset(); }
+    void TearDown() override {
+        reset();
+        game::setStaffNoticeAction(nullptr);
+    }
+    static void reset() {
+        game::closeSheet();
+        game::closePage();
+        game::closePopups();
+        game::resetTalk();
+        state.toasts.clear();
+        state.screenW = 800;
+        state.screenH = 600;
+        state.now = 100000;
+    }
+    // A press and its release, each in a frame that draws the top layer.
+    static void tap(kit::Kit& k, float x, float y) {
+        for (bool down : {true, false}) game::drawTopLayer(k.frame(x, y, down), 1.0f / 60);
+    }
+    // A sheet at the right edge, as Friends and the bag are, counting the taps on its panel.
+    static void openSideSheet(int& taps) {
+        game::SheetOptions o;
+        o.side = true;
+        o.dim = false;
+        game::openSheet("side", [&taps](ImDrawList*, game::Sheet& s) {
+            if (ui::tapped(s.panel)) ++taps;
+            s.y += 364;
+        }, std::move(o));
+    }
+};
+
+// The staff notice (520 wide, 104 from the top) under each thing the top layer draws over it.
+TEST_F(TopLayer, AStaffNoticeTakesATapOnlyWhereNothingLiesOverIt) {
+    static const int pageId = 0;
+    int sheetTaps = 0;
+    struct Case {
+        const char* over;
+        std::function<void()> open;
+        int opened;
+    } cases[] = {
+        {"nothing", [] {}, 1},
+        {"the weather card", [] { state.weatherOpen = true; }, 0},
+        {"a page", [] { game::openPage({&pageId, "Board", {}, {}, {}, {}}); }, 0},
+        {"the talk box", [] { game::talk("Mabel", "", {}, {"Hello"}, nullptr, nullptr); }, 0},
+        {"a side sheet", [&] { openSideSheet(sheetTaps); }, 0},
+    };
+    for (const Case& c : cases) {
+        reset();
+        int opened = 0;
+        game::setStaffNoticeAction([&opened] { ++opened; });
+        game::toast("A report waits", 2, 1e9);
+        state.toasts.back().start = 0;  // fully shown
+        c.open();
+        kit::Kit k;
+        tap(k, 400, 116);
+        EXPECT_EQ(opened, c.opened) << c.over;
+    }
+}
+
+// The menu and the weather card drawn under a side sheet: a tap on the sheet where a menu row
+// or the weather card lies hidden goes to the sheet, and the popover stays as it was.
+TEST_F(TopLayer, PopoversUnderASideSheetTakeNoneOfItsTaps) {
+    struct Case {
+        const char* under;
+        bool menu;
+        float x, y;
+    } cases[] = {
+        {"a menu row", true, 650, 284},
+        {"the weather card", false, 450, 150},
+    };
+    for (const Case& c : cases) {
+        reset();
+        int sheetTaps = 0;
+        openSideSheet(sheetTaps);
+        state.menuOpen = c.menu;
+        state.weatherOpen = !c.menu;
+        kit::Kit k;
+        game::drawTopLayer(k.frame(-100, -100, false), 1.0f / 60);
+        tap(k, c.x, c.y);
+        EXPECT_EQ(sheetTaps, 1) << c.under;
+        EXPECT_TRUE(game::isSheetOpen("side")) << c.under;
+        EXPECT_EQ(state.menuOpen, c.menu) << c.under;
+        EXPECT_EQ(state.weatherOpen, !c.menu) << c.under;
+    }
 }
 
 }  // namespace

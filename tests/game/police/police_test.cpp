@@ -363,14 +363,15 @@ TEST_F(PoliceTest, TheDarkeningCoversTheTopLayerAndNothingUnderItTakesATap) {
         game::drawTopLayer(dl, 1.0f / 60);
         return dl;
     };
-    struct Case { bool dark; int opened; };
-    for (const Case& c : {Case{true, 0}, Case{false, 1}}) {
+    // The sheet dims the screen, so the toast under it takes no tap of its own either.
+    struct Case { bool dark, sheet; int opened; };
+    for (const Case& c : {Case{true, true, 0}, Case{true, false, 0}, Case{false, false, 1}}) {
         opened = 0;
         state.fade = c.dark ? game::Fade{true, 0, 0, 0} : game::Fade{};
-        game::openPanel(game::panelMailSettings, nullptr);
+        if (c.sheet) game::openPanel(game::panelMailSettings, nullptr);
         drawn(400, 116, true);
         ImDrawList* dl = drawn(400, 116, false);
-        EXPECT_EQ(opened, c.opened) << c.dark;
+        EXPECT_EQ(opened, c.opened) << c.dark << c.sheet;
         ASSERT_GT(dl->VtxBuffer.Size, 0);
         const ImU32 last = dl->VtxBuffer.back().col;
         EXPECT_EQ(last == 0xff0a0605u, c.dark) << std::hex << last << " drawn last";
