@@ -3,7 +3,8 @@ signing up through the form lands in the closet with the creator; then the greet
 clothes shop, city hall with the mayor and the rules, the post office with the mailbox and the
 thank-you card, the safety walk and the police station's cells, the chamber of commerce, and
 the guide's farewell in the town centre with the closing welcome once the town says the tour is
-done. Every chapter's first line is waited for; the server records each report."""
+done. Every chapter's first line is waited for; the server records each report. The HUD's mail
+button carries a badge while the guide's gift waits unread and none once it is unwrapped."""
 
 import json
 
@@ -64,7 +65,9 @@ SCRIPT = SIGN_UP + [
     *lines("Every citizen signs the town rules.", "They are on the desk."),
     "game spot rules", 'until 30 state | "panel":13,', "tap 158 397", "tap 699 444",
     'until 30 state | "tourStage":"post"',
-    *lines("Well done! Your mail is waiting at the post office."),
+    # Once the talk ends (the HUD hides under a talk) the HUD has the mail button, with the
+    # guide's gift unread in the box.
+    *lines("Well done! Your mail is waiting at the post office."), "shot waiting.png",
     'until 30 state | "guide":null', *door("out"),
     # The post office: the mailbox with the guide's gift, the thanks and the card to the guide.
     'until 30 state | "toast":"Your mail is waiting at the Post Office."', ENTERED,
@@ -78,7 +81,7 @@ SCRIPT = SIGN_UP + [
     "shot box.png", "tap 450 340", 'until 30 state | "letter":"3 A gift!"', LOADED, SETTLED,
     "shot letter.png", "tap 707 431",
     'until 30 state | "letter":"3 Gift, opened",', "shot gift.png", "key esc",
-    *lines("There you are.", "Write Didev a thank-you card."),
+    *lines("There you are.", "Write Didev a thank-you card."), "shot opened.png",
     'until 20 state | "toast":"Write a card at the desk."', "game spot desk",
     'until 30 state | !"panel":0,', "shot card.png",
     "tap 822 562",  # Post it
@@ -112,6 +115,17 @@ SCRIPT = SIGN_UP + [
     'until 30 state | "guide":null', "game state", "quit"]
 
 
+def button_row(image):
+    """In the HUD's button row at the top right: the pixels of the buttons' fill and those of a
+    badge's (only the mail's can show here: a newcomer has no friend requests and no staff
+    desk)."""
+    def near(p, colour):
+        return all(abs(a - b) <= 12 for a, b in zip(p, colour))
+    pixels = [image.pixel(x, y)[:3] for y in range(0, 140) for x in range(450, W)]
+    return (sum(1 for p in pixels if near(p, (240, 239, 234))),
+            sum(1 for p in pixels if near(p, (224, 69, 123))))
+
+
 with Session() as s:
     server = s.server()
     run = s.run(SCRIPT, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
@@ -134,6 +148,12 @@ with Session() as s:
                                                                     box.get("box")))
     check({"t": "mailbox"} in sent and {"t": "unwrap", "id": 3} in sent,
           "the mail the tour sends the newcomer to is there: the guide's gift unwraps")
+    # The town's "welcome" counts the gift the tour promises; its unwrapping counts it read.
+    waiting, opened = button_row(run.image("waiting.png")), button_row(run.image("opened.png"))
+    check(waiting[0] > 2000 and waiting[1] > 100,
+          "the mail button's badge shows while the guide's gift waits: %s" % (waiting,))
+    check(opened[0] > 2000 and opened[1] == 0,
+          "the buttons show, without a badge, once the gift is unwrapped: %s" % (opened,))
     check({"t": "business"} not in sent,
           "the chamber's desk in the tour asks for no business file (no voucher refusal): %s"
           % [m for m in sent if m.get("t") == "business"])
