@@ -4,7 +4,9 @@ clothes shop, city hall with the mayor and the rules, the post office with the m
 thank-you card, the safety walk and the police station's cells, the chamber of commerce, and
 the guide's farewell in the town centre with the closing welcome once the town says the tour is
 done. Every chapter's first line is waited for; the server records each report. The HUD's mail
-button carries a badge while the guide's gift waits unread and none once it is unwrapped."""
+button carries a badge while the guide's gift waits unread and none once it is unwrapped. In
+the chamber the desk is also reached before the guide's talk opens, and the clerk asks for no
+business file."""
 
 import json
 
@@ -36,6 +38,10 @@ def door(name):
 
 # The place is entered and its tour chapter has begun: the frames of the door just taken.
 ENTERED = "frames"
+
+# The town's answer to this test's own message: the chamber's chapter again, with the citizen
+# where it stands.
+AGAIN = {"t": "stageAgain", "reply": [{"t": "stage", "stage": "business"}]}
 
 SIGN_UP = ['until 30 state | "stage":1,',
            "tap 450 296", "type " + NAME, "tap 450 372", "type password1",
@@ -101,10 +107,18 @@ SCRIPT = SIGN_UP + [
     'until 20 state | "toast":"Go back outside."', *door("out"),
     # The chamber of commerce, where citizens start their own shops: the citizen walks up to
     # the desk the guide marks, as a tap on it does, and the guide talks there, not the clerk.
+    # Walking in from the door the citizen comes within the guide's reach before the desk, so
+    # the guide's talk is open when the walk ends there.
     'until 30 state | "tourStage":"business"', 'until 30 state | "map":"central"',
     'until 20 state | "toast":"Walk to the chamber of commerce."', ENTERED,
     *door("chamber"), 'until 30 state | "map":"chamber"', 'until 30 state | "goals":[[3,3]]',
-    ENTERED, "game spot desk",
+    ENTERED, "game spot desk", line("Here citizens start their own shops."),
+    'until 20 state | "cell":[3,3]', 'until 20 state | "walking":false',
+    # The chapter again with the citizen standing at the desk: the guide walks in anew and
+    # marks the desk until its talk opens. Tapped while the mark is up (the same frame), the
+    # desk is reached before the guide's talk, as it was when the clerk's file came up.
+    'game send {"t":"stageAgain"}', 'until 20 state | "goals":[[3,3]]', "game spot desk",
+    "game state",
     *lines("Here citizens start their own shops."),
     'until 30 state | "tourStage":"done"', 'until 20 state | "toast":"Back outside."',
     *door("out"),
@@ -128,6 +142,7 @@ def button_row(image):
 
 with Session() as s:
     server = s.server()
+    server.control("react", AGAIN)
     run = s.run(SCRIPT, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 name="newcomer", timeout=250)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -139,7 +154,7 @@ with Session() as s:
            "text": "Thank you for showing me around, Didev!"} in sent,
           "the thank-you card goes to the guide: %s" % [m for m in sent if m.get("t") == "send"])
     st = run.states()
-    st = st if len(st) == 4 else [{}] * 4
+    st = st if len(st) == 5 else [{}] * 5
     # The clerk names the box from "welcome"; the mailbox's answer gives the box it shows.
     greeted, box = st[0], st[1]
     check(greeted.get("line") == "Hello %s, I am Mabel." % NAME and
@@ -154,13 +169,17 @@ with Session() as s:
           "the mail button's badge shows while the guide's gift waits: %s" % (waiting,))
     check(opened[0] > 2000 and opened[1] == 0,
           "the buttons show, without a badge, once the gift is unwrapped: %s" % (opened,))
+    desk = st[2]
+    check(desk.get("cell") == [3, 3] and desk.get("walking") is False and
+          desk.get("goals") == [[3, 3]] and desk.get("tourStage") == "business",
+          "the desk is reached in the chamber's chapter before the guide's talk: %s" % desk)
     check({"t": "business"} not in sent,
           "the chamber's desk in the tour asks for no business file (no voucher refusal): %s"
           % [m for m in sent if m.get("t") == "business"])
-    check(st[2].get("tourStage") == "done" and st[2].get("map") == "central" and
-          st[2].get("toast") == "Welcome to TamberCity!",
-          "the closing welcome shows in the town centre: %s" % st[2])
-    check(st[3].get("guide") is None, "the guide has gone: %s" % st[3])
+    check(st[3].get("tourStage") == "done" and st[3].get("map") == "central" and
+          st[3].get("toast") == "Welcome to TamberCity!",
+          "the closing welcome shows in the town centre: %s" % st[3])
+    check(st[4].get("guide") is None, "the guide has gone: %s" % st[4])
     # The worst frame of each tour door, from just before it to the next chapter's start
     # (for a reader: timings are not checked here).
     doors = [line.split("game door ", 1)[1] for line in SCRIPT if line.startswith("game door ")]
