@@ -38,6 +38,9 @@ with Session() as s:
         "shot quill.png", "tap 732 458", "tap 806 413", "wait 0.3", "shot confirm.png",
         "tap 796 490", 'until 30 state | "toast":"Sent back to whoever sent it."', panel(5),
         "game state", "shot box2.png",
+        # With the mailbox closed the HUD's mail button shows the count the town sent last,
+        # that of the discard (nothing unread is left); the mailbox is then asked for again.
+        "key esc", panel(0), "shot counted.png", 'game send {"t":"mailbox"}', panel(5), SETTLED,
         # The settings: citizens' mail off, Quill unblocked.
         "tap 760 99", panel(7), "game state", "shot settings.png", "tap 198 310",
         "tap 672 418", "key esc", 'until 30 state | !"panel":7,',
@@ -101,6 +104,12 @@ with Session() as s:
           "the hoodie's card shows the figure in it")
     check(count_in(wrap, 260, 255, 490, 270, near((15, 110, 62), 40)) > 20,
           "the cards say where each item is")
+    # The HUD's button row at the top right: the buttons' fill, and no badge's fill.
+    counted = run.image("counted.png")
+    buttons = count_in(counted, 450, 0, W, 140, near((240, 239, 234), 12))
+    badge = count_in(counted, 450, 0, W, 140, near((224, 69, 123), 12))
+    check(buttons > 2000 and badge == 0,
+          "the mail button has no badge once the unread gift went back: %d, %d" % (buttons, badge))
     card = run.image("card.png")
     check(card.count(lambda p: p[:3] == (250, 180, 140)) > 50, "the peach stamp on the back")
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),

@@ -3,7 +3,10 @@ signing up through the form lands in the closet with the creator; then the greet
 clothes shop, city hall with the mayor and the rules, the post office with the mailbox and the
 thank-you card, the safety walk and the police station's cells, the chamber of commerce, and
 the guide's farewell in the town centre with the closing welcome once the town says the tour is
-done. Every chapter's first line is waited for; the server records each report."""
+done. Every chapter's first line is waited for; the server records each report. The HUD's mail
+button carries a badge while the guide's gift waits unread and none once it is unwrapped. In
+the chamber the desk is also reached before the guide's talk opens, and the clerk asks for no
+business file."""
 
 import json
 
@@ -36,6 +39,10 @@ def door(name):
 # The place is entered and its tour chapter has begun: the frames of the door just taken.
 ENTERED = "frames"
 
+# The town's answer to this test's own message: the chamber's chapter again, with the citizen
+# where it stands.
+AGAIN = {"t": "stageAgain", "reply": [{"t": "stage", "stage": "business"}]}
+
 SIGN_UP = ['until 30 state | "stage":1,',
            "tap 450 296", "type " + NAME, "tap 450 372", "type password1",
            "tap 274 421", "tap 274 460", "tap 450 566"]
@@ -64,7 +71,9 @@ SCRIPT = SIGN_UP + [
     *lines("Every citizen signs the town rules.", "They are on the desk."),
     "game spot rules", 'until 30 state | "panel":13,', "tap 158 397", "tap 699 444",
     'until 30 state | "tourStage":"post"',
-    *lines("Well done! Your mail is waiting at the post office."),
+    # Once the talk ends (the HUD hides under a talk) the HUD has the mail button, with the
+    # guide's gift unread in the box.
+    *lines("Well done! Your mail is waiting at the post office."), "shot waiting.png",
     'until 30 state | "guide":null', *door("out"),
     # The post office: the mailbox with the guide's gift, the thanks and the card to the guide.
     'until 30 state | "toast":"Your mail is waiting at the Post Office."', ENTERED,
@@ -78,7 +87,7 @@ SCRIPT = SIGN_UP + [
     "shot box.png", "tap 450 340", 'until 30 state | "letter":"3 A gift!"', LOADED, SETTLED,
     "shot letter.png", "tap 707 431",
     'until 30 state | "letter":"3 Gift, opened",', "shot gift.png", "key esc",
-    *lines("There you are.", "Write Didev a thank-you card."),
+    *lines("There you are.", "Write Didev a thank-you card."), "shot opened.png",
     'until 20 state | "toast":"Write a card at the desk."', "game spot desk",
     'until 30 state | !"panel":0,', "shot card.png",
     "tap 822 562",  # Post it
@@ -98,10 +107,18 @@ SCRIPT = SIGN_UP + [
     'until 20 state | "toast":"Go back outside."', *door("out"),
     # The chamber of commerce, where citizens start their own shops: the citizen walks up to
     # the desk the guide marks, as a tap on it does, and the guide talks there, not the clerk.
+    # Walking in from the door the citizen comes within the guide's reach before the desk, so
+    # the guide's talk is open when the walk ends there.
     'until 30 state | "tourStage":"business"', 'until 30 state | "map":"central"',
     'until 20 state | "toast":"Walk to the chamber of commerce."', ENTERED,
     *door("chamber"), 'until 30 state | "map":"chamber"', 'until 30 state | "goals":[[3,3]]',
-    ENTERED, "game spot desk",
+    ENTERED, "game spot desk", line("Here citizens start their own shops."),
+    'until 20 state | "cell":[3,3]', 'until 20 state | "walking":false',
+    # The chapter again with the citizen standing at the desk: the guide walks in anew and
+    # marks the desk until its talk opens. Tapped while the mark is up (the same frame), the
+    # desk is reached before the guide's talk, as it was when the clerk's file came up.
+    'game send {"t":"stageAgain"}', 'until 20 state | "goals":[[3,3]]', "game spot desk",
+    "game state",
     *lines("Here citizens start their own shops."),
     'until 30 state | "tourStage":"done"', 'until 20 state | "toast":"Back outside."',
     *door("out"),
@@ -112,8 +129,20 @@ SCRIPT = SIGN_UP + [
     'until 30 state | "guide":null', "game state", "quit"]
 
 
+def button_row(image):
+    """In the HUD's button row at the top right: the pixels of the buttons' fill and those of a
+    badge's (only the mail's can show here: a newcomer has no friend requests and no staff
+    desk)."""
+    def near(p, colour):
+        return all(abs(a - b) <= 12 for a, b in zip(p, colour))
+    pixels = [image.pixel(x, y)[:3] for y in range(0, 140) for x in range(450, W)]
+    return (sum(1 for p in pixels if near(p, (240, 239, 234))),
+            sum(1 for p in pixels if near(p, (224, 69, 123))))
+
+
 with Session() as s:
     server = s.server()
+    server.control("react", AGAIN)
     run = s.run(SCRIPT, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 name="newcomer", timeout=250)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -125,7 +154,7 @@ with Session() as s:
            "text": "Thank you for showing me around, Didev!"} in sent,
           "the thank-you card goes to the guide: %s" % [m for m in sent if m.get("t") == "send"])
     st = run.states()
-    st = st if len(st) == 4 else [{}] * 4
+    st = st if len(st) == 5 else [{}] * 5
     # The clerk names the box from "welcome"; the mailbox's answer gives the box it shows.
     greeted, box = st[0], st[1]
     check(greeted.get("line") == "Hello %s, I am Mabel." % NAME and
@@ -134,13 +163,23 @@ with Session() as s:
                                                                     box.get("box")))
     check({"t": "mailbox"} in sent and {"t": "unwrap", "id": 3} in sent,
           "the mail the tour sends the newcomer to is there: the guide's gift unwraps")
+    # The town's "welcome" counts the gift the tour promises; its unwrapping counts it read.
+    waiting, opened = button_row(run.image("waiting.png")), button_row(run.image("opened.png"))
+    check(waiting[0] > 2000 and waiting[1] > 100,
+          "the mail button's badge shows while the guide's gift waits: %s" % (waiting,))
+    check(opened[0] > 2000 and opened[1] == 0,
+          "the buttons show, without a badge, once the gift is unwrapped: %s" % (opened,))
+    desk = st[2]
+    check(desk.get("cell") == [3, 3] and desk.get("walking") is False and
+          desk.get("goals") == [[3, 3]] and desk.get("tourStage") == "business",
+          "the desk is reached in the chamber's chapter before the guide's talk: %s" % desk)
     check({"t": "business"} not in sent,
           "the chamber's desk in the tour asks for no business file (no voucher refusal): %s"
           % [m for m in sent if m.get("t") == "business"])
-    check(st[2].get("tourStage") == "done" and st[2].get("map") == "central" and
-          st[2].get("toast") == "Welcome to TamberCity!",
-          "the closing welcome shows in the town centre: %s" % st[2])
-    check(st[3].get("guide") is None, "the guide has gone: %s" % st[3])
+    check(st[3].get("tourStage") == "done" and st[3].get("map") == "central" and
+          st[3].get("toast") == "Welcome to TamberCity!",
+          "the closing welcome shows in the town centre: %s" % st[3])
+    check(st[4].get("guide") is None, "the guide has gone: %s" % st[4])
     # The worst frame of each tour door, from just before it to the next chapter's start
     # (for a reader: timings are not checked here).
     doors = [line.split("game door ", 1)[1] for line in SCRIPT if line.startswith("game door ")]

@@ -115,6 +115,8 @@ Features: every tests/server/features/*.py module is loaded at start and may def
     map_members(town, session, name) -> {members} members added to that "map" (lock held)
     person_members(town, session) -> {members}    members added to a citizen's person data
                                                   ("join", "players") and "you" (lock held)
+    welcome_members(town, account) -> {members}   members added to "welcome"'s "you" (lock
+                                                  held)
     radio(town, query) -> (status, payload) or None
                                                   answers a radio directory query first
     reset(town)                                   clears the feature's state on reset
@@ -337,12 +339,15 @@ class Town:
         self.lock.notify_all()
 
     def welcome(self, a):
-        return {"t": "welcome", "time": now_ms(), "stage": a["stage"],
-                "you": {"id": a["id"], "name": a["name"], "look": a.get("look"),
-                        "coins": a["coins"], "tb": a["tb"], "box": self.box_number(a),
-                        "owned": list(a["owned"]), "tickets": 0, "mail": 0, "reports": 0,
-                        "staff": bool(a.get("staff")), "admin": bool(a.get("admin")),
-                        "pmod": bool(a.get("pmod")), "guise": ""}}
+        """The first message of a session (lock held)."""
+        you = {"id": a["id"], "name": a["name"], "look": a.get("look"),
+               "coins": a["coins"], "tb": a["tb"], "box": self.box_number(a),
+               "owned": list(a["owned"]), "tickets": 0, "mail": 0, "reports": 0,
+               "staff": bool(a.get("staff")), "admin": bool(a.get("admin")),
+               "pmod": bool(a.get("pmod")), "guise": ""}
+        for hook in feature_hooks("welcome_members"):
+            you.update(hook(self, a) or {})
+        return {"t": "welcome", "time": now_ms(), "stage": a["stage"], "you": you}
 
     def open_queue(self, session, a):
         """The messages of a new session; it enters the start map unless the test configured

@@ -2,9 +2,10 @@
 
     mailbox                  -> "mail" {letters, box, unread, blocked, open}
     read {id}                marks the letter read; "mailCount" {unread}
-    unwrap {id}              opens a gift: "unwrapped" {id, item, coins}
-    discard {id}             removes the letter: "discarded" {id, returned}; an unopened gift
-                             from a citizen goes back to its sender
+    unwrap {id}              opens a gift: "unwrapped" {id, item, coins}, then "mailCount"
+                             {unread}
+    discard {id}             removes the letter: "discarded" {id, returned}, then "mailCount"
+                             {unread}; an unopened gift from a citizen goes back to its sender
     block {id}               blocks the sender of letter id; unblock {id} unblocks citizen id;
                              both answer with "mail"
     mailPrefs {open}         -> "mailPrefs" {open}
@@ -18,7 +19,8 @@
 An account created through the account control with "mailSeed": true starts with an unread
 postcard and an unopened gift from citizens, a gift from "didev" holding a cap, a city letter
 and a returned gift; one signed up through the form starts with the guide's gift and the city
-letter. The box number is the one "welcome" gives (1000 + the account's id).
+letter. The box number is the one "welcome" gives (1000 + the account's id), and "welcome"'s
+"mail" is the box's unread count, so the HUD's mail button follows the box from the start.
 """
 
 DAY = 86400000
@@ -81,6 +83,10 @@ def unread(m):
     return sum(1 for l in m["letters"] if not l.get("read"))
 
 
+def welcome_members(town, account):
+    return {"mail": unread(box_of(town, account))}
+
+
 def mail_message(town, account, m):
     return {"t": "mail", "letters": m["letters"], "box": town.box_number(account),
             "unread": unread(m), "blocked": m["blocked"], "open": m["open"]}
@@ -136,14 +142,16 @@ def react(town, session, msg, account):
             item, coins = CONTENTS.get(l["id"], ("", 10))
             l.update(read=True, opened=True, item=item, coins=coins)
             town.queue_to(session, [{"t": "unwrapped", "id": l["id"], "item": item,
-                                     "coins": coins}])
+                                     "coins": coins},
+                                    {"t": "mailCount", "unread": unread(m)}])
     elif t == "discard":
         l = find(m, msg.get("id"))
         if l is not None:
             m["letters"].remove(l)
             back = l["kind"] == "gift" and not l.get("opened") and \
                 l["from"].get("id", 0) != 0 and not l.get("returned")
-            town.queue_to(session, [{"t": "discarded", "id": l["id"], "returned": back}])
+            town.queue_to(session, [{"t": "discarded", "id": l["id"], "returned": back},
+                                    {"t": "mailCount", "unread": unread(m)}])
     elif t == "block":
         l = find(m, msg.get("id"))
         if l is not None and l["from"].get("id", 0) != 0 and \
