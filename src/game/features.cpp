@@ -735,6 +735,14 @@ const ConsoleAnswer consoleAnswers[] = {
          profile::clubs(typedNumber(word));
          return std::string("clubs");
      }},
+    {"library",  // the texts the open library sheet drew in its last frame ([] when closed)
+     [](const std::string&, const std::string&) {
+         std::string texts;
+         if (isSheetOpen("library"))
+             for (const std::string& t : library::drawnTexts())
+                 texts += (texts.empty() ? "" : ",") + json::quote(t);
+         return "[" + texts + "]";
+     }},
     {"decor",  // decorate mode, the held piece (-1: none) and the home's look
      [](const std::string&, const std::string&) {
          const std::optional<homes::Held>& held = homes::held();

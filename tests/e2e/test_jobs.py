@@ -139,8 +139,9 @@ with Session() as s:
         'game send {"t":"jobTake","id":"library"}'] + sync(2) + [
         # Seated once the arrival's sit has come back from the server.
         "tap %d %d" % SEAT, 'until 30 state | "cell":[8,3]', STILL] + sync(3) + [LOADED,
-        # The HUD offers the action a frame after the seat is taken: the shot waits for it.
-        'until 30 state | "Read a story"', "shot seat.png", "tap %d %d" % READ] + sync(4) + ["shot line1.png", "wait 1",
+        # The HUD offers the action a frame after the seat is taken: the shot waits for it
+        # among the HUD's action buttons, after Wave and Sit.
+        'until 30 state | "actions":["Wave","Sit","Read a story"]', "shot seat.png", "tap %d %d" % READ] + sync(4) + ["shot line1.png", "wait 1",
         "shot line2.png", "game npc ruth", 'until 30 state | "talking":true', "game state",
         "shot ruth.png", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],

@@ -2,6 +2,7 @@
 to the desk, her lines open the library sheet, which asks for the shelf; the second book sends
 "libRead"; its three pages lead to its quiz, whose answers go out as "libQuiz"; the server's
 marked result shows the perfect score and what was paid."""
+import json
 import os
 import sys
 
@@ -47,7 +48,7 @@ with Session() as s:
         "shot page.png", tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(NEXT), SETTLED, tap(SEND),
         'until 20 state | "toast":"Answer every question first."', "game state"] + \
         [tap(p) for p in ANSWERS] + ["shot answered.png", tap(SEND)] + sync(3) + [
-        SETTLED, "shot result.png", "game state", "quit"]
+        SETTLED, "shot result.png", "game state", "game library", "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],
                 data=session_data(os.path.join(s.folder, "library-data"), server, token),
                 name="library", timeout=120)
@@ -67,6 +68,13 @@ with Session() as s:
           "a missing answer toasts: %s" % states[1:2])
     check(len(states) == 3 and states[2].get("sheet") == "library",
           "the library sheet stays open for the result: %s" % states[2:])
+    drawn = [json.loads(line[len("library -> "):]) for line in (run.game_log() if run else [])
+             if line.startswith("library -> ")]
+    check(drawn == [["Owls of Tamber Wood", "by Edgar Fern", "3 of 3 right",
+                     "When do owls hunt?  \u2713", "What can they do in the dark?  \u2713",
+                     "How loud are their feathers?  \u2713", "You earned 9 coins."]],
+          "the result view says the book, the score, each question marked right and the pay: %s"
+          % drawn)
     if run:
         # The quiz view's selected answer chips are filled pale green; the result view, which
         # only "libResult" opens, has none (its green button stands where "Send answers" stood

@@ -84,6 +84,9 @@ TEST(ShellHelpers, WalletHistoryStartsAtTheSecondLook) {
     game::forgetWallet();
     s.walletKnown = true;
     s.coins = 100;
+    s.tb = 0;  // the other balances as a fresh state has them, whatever an earlier test left
+    s.bankCoins = 0;
+    s.bankTb = 0;
     game::noteWallet();  // opening balances: snapshot only
     game::noteWallet();  // the same balances again: nothing
     EXPECT_TRUE(game::walletChanges().empty());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/hud/hud.h"
+#include "game/jobs/jobs.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 
@@ -26,6 +27,7 @@ struct Hud : ::testing::Test {
         state.staff = state.admin = false;
         state.unread = 0;
         state.toasts.clear();
+        game::jobs::forget();  // a job an earlier test took would add its chip
     }
     void TearDown() override {
         game::townSentCapture = nullptr;

@@ -52,6 +52,7 @@ struct Walk : ::testing::Test {
         me.cell = {0, 0};
         state.people[7] = me;
         state.tourStage = "done";
+        state.now = 0;  // townsfolk without an order pick their lines by the clock
         state.pendingSit.reset();
         state.myWalk.reset();
         state.jail.reset();

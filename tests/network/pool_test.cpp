@@ -115,6 +115,33 @@ TEST_F(Pool, APumpLeavesWhatPassesItsTimeToTheNextInOrder) {
     EXPECT_FALSE(net::busy());
 }
 
+// A job that finishes while a pump runs posts behind completions that pump had already taken:
+// those it leaves over still run first.
+TEST_F(Pool, WhatAPumpLeavesRunsBeforeWhatArrivedDuringIt) {
+    constexpr int kSlow = 4;
+    std::vector<int> order;
+    std::atomic<bool> posted{false};
+    for (int i = 0; i < kSlow; ++i)
+        net::postCompletion([&, i] {
+            order.push_back(i);
+            if (i == 0) {  // a worker posts while this pump still runs
+                net::enqueue([&] {
+                    net::postCompletion([&] { order.push_back(kSlow); });
+                    posted = true;
+                });
+                const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+                while (!posted && std::chrono::steady_clock::now() < until)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+        });
+    net::pump();
+    ASSERT_TRUE(posted);
+    EXPECT_EQ(order.size(), 1u);
+    for (int frame = 0; frame < 10 && order.size() < kSlow + 1u; ++frame) net::pump();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
 TEST_F(Pool, ShutdownDropsQueuedJobsAndUnrunCompletions) {
     std::atomic<bool> release{false};
     std::atomic<int> ran{0}, started{0};

@@ -100,14 +100,16 @@ void pressResult(int button) {
 }
 
 void quizPage(ImDrawList* dl, Sheet& s) {
-    sheetTitle(dl, s, book.get("title").str());
-    sheetNote(dl, s, book.get("by").str());
+    sheetTitle(dl, s, drawn(book.get("title").str()));
+    sheetNote(dl, s, drawn(book.get("by").str()));
     switch (bookView()) {
     case View::Result: {
-        sheetBody(dl, s, fill(text("result"), {{"right", std::to_string(number(result.get("right")))},
-                                               {"of", std::to_string(number(result.get("of")))}}));
-        for (const std::string& line : resultLines()) sheetNote(dl, s, line);
-        sheetText(dl, s, resultPay(), ui::ink, 15);
+        const std::string score =
+            fill(text("result"), {{"right", std::to_string(number(result.get("right")))},
+                                  {"of", std::to_string(number(result.get("of")))}});
+        sheetBody(dl, s, drawn(score));
+        for (std::string& line : resultLines()) sheetNote(dl, s, drawn(std::move(line)));
+        sheetText(dl, s, drawn(resultPay()), ui::ink, 15);
         pressResult(choiceRow(dl, s, {{text("close"), 0, true}, {text("again"), 1, true}}));
         break;
     }
@@ -115,7 +117,7 @@ void quizPage(ImDrawList* dl, Sheet& s) {
         const json::Value& quiz = book.get("quiz");
         for (size_t i = 0; i < quiz.items().size(); ++i) {
             const json::Value& q = quiz.at(i);
-            sheetHeading(dl, s, q.get("q").str());
+            sheetHeading(dl, s, drawn(q.get("q").str()));
             const int selected = i < answers.size() ? answers[i] : -1;
             const int tapped = chips(dl, s, strings(q.get("options")), selected);
             if (tapped >= 0 && i < answers.size()) answers[i] = tapped;
@@ -125,9 +127,9 @@ void quizPage(ImDrawList* dl, Sheet& s) {
     }
     case View::Reading: {
         const json::Value& pages = book.get("pages");
-        sheetBody(dl, s, pages.at(page).str());
-        sheetNote(dl, s, fill(text("page"), {{"n", std::to_string(page + 1)},
-                                             {"of", std::to_string(pageCount())}}));
+        sheetBody(dl, s, drawn(pages.at(page).str()));
+        sheetNote(dl, s, drawn(fill(text("page"), {{"n", std::to_string(page + 1)},
+                                                   {"of", std::to_string(pageCount())}})));
         pressReading(choiceRow(dl, s, readingButtons()));
         break;
     }

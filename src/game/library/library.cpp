@@ -31,6 +31,17 @@ void clearState() {
     result = json::Value();
 }
 
+namespace {
+std::deque<std::string> texts;  // a deque: what drawn() returned stays valid as more come
+}  // namespace
+
+const std::deque<std::string>& drawnTexts() { return texts; }
+
+const std::string& drawn(std::string text) {
+    texts.push_back(std::move(text));
+    return texts.back();
+}
+
 int32_t number(const json::Value& v, int32_t fallback) {
     if (v.kind != json::KindNumber || std::isnan(v.number)) return fallback;
     return v.asInt(fallback);
@@ -81,9 +92,10 @@ void open() {
     o.onClose = clearState;
     openSheet("library",
               [](ImDrawList* dl, Sheet& s) {
+                  texts.clear();
                   if (book.kind != json::KindNull) quizPage(dl, s);
                   else if (shelf.kind != json::KindNull) shelfPage(dl, s);
-                  else sheetBody(dl, s, "\u2026");
+                  else sheetBody(dl, s, drawn("\u2026"));
               },
               o);
 }
@@ -112,10 +124,12 @@ void pickBook(const ShelfCard& card) {
 }
 
 void shelfPage(ImDrawList* dl, Sheet& s) {
-    sheetTitle(dl, s, text("title"));
-    sheetBody(dl, s, shelfLead());
-    for (const ShelfCard& card : shelfCards())
-        if (optionCard(dl, s, card.title, true, card.line)) pickBook(card);
+    sheetTitle(dl, s, drawn(text("title")));
+    sheetBody(dl, s, drawn(shelfLead()));
+    for (const ShelfCard& card : shelfCards()) {
+        const std::string& title = drawn(card.title);  // kept before its line, as drawn
+        if (optionCard(dl, s, title, true, drawn(card.line))) pickBook(card);
+    }
 }
 
 }  // namespace game::library

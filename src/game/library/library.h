@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,10 @@ std::string text(const std::string& key);  // "library." + key of the game text,
 void send(const char* type, const std::string& id);  // {"t": type, "id": id}
 void clearState();                                   // no book, no result
 int32_t number(const json::Value& v, int32_t fallback = 0);  // truncated, saturated; NaN: fallback
+// The texts the sheet's views drew in its last frame, top to bottom: titles, notes, bodies,
+// headings and the shelf cards' two lines (not buttons or chips); the console's "library".
+const std::deque<std::string>& drawnTexts();
+const std::string& drawn(std::string text);  // keeps a text the view draws this frame
 
 // Shelf view.
 struct ShelfCard {

@@ -5,6 +5,7 @@
 #include "data/catalogue.h"
 #include "data/registry.h"
 #include "game/arcade/prizes.h"
+#include "game/homes/decor.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
 #include "interface/panels.h"
@@ -27,6 +28,7 @@ TEST(ArcadePrizes, GridColumnsFollowTheWidth) {
 TEST(ArcadePrizes, ShortAffordableAndTakenCards) {
     state.tickets = 5;
     state.owned = {"cap_red"};
+    game::decor::setCatalogue("{}");  // no furniture, whatever an earlier test loaded
     const auto card = [](const char* text) { return arcade::prizeCard(json::parse(text)); };
     EXPECT_FALSE(card(R"({"kind":"furniture","item":"lamp","tickets":5})").shortOf);
     const arcade::PrizeCard six = card(R"({"kind":"furniture","item":"lamp","tickets":6})");

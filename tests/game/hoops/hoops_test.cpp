@@ -51,6 +51,9 @@ struct Hoops : ::testing::Test {
         v = pose.v;
         setCourts(R"([{"id":"h1","court":[0,0,80,80],"rim":[60,)" + std::to_string(v) + ",10]}]");
         state.now = 10000;
+        // A fresh run's stage, before the post office: the HUD's own registration then offers
+        // no hoops action, which the tests register themselves.
+        state.tourStage = "create";
         data::store("hoops", "null");
         data::gameDoc = json::parse(R"({"hoops":{"shoot":"Shoot","made":"Nice!","swish":"Swish!",
             "three":"Three!","streak":"{n} in a row!","rim":"Off the rim","hold":"Hold"}})");

@@ -151,6 +151,21 @@ TEST_F(LibraryTest, SignOutForgetsTheShelfBookAndResult) {
     EXPECT_TRUE(library::answers.empty());
 }
 
+// What the console reads back: the texts of the view the sheet drew last, top to bottom.
+TEST_F(LibraryTest, TheSheetKeepsTheTextsItDrewInOrder) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    library::open();
+    library::onLibrary(json::parse(R"({"books":[{"id":"b1","title":"Cats","blurb":"Purr"}]})"));
+    k.sheetFrame(-100, -100, false);
+    EXPECT_EQ(library::drawnTexts(),
+              (std::deque<std::string>{"Shelf", "2 a right answer", "Cats", "Purr  Not quizzed"}));
+    library::onBook(json::parse(kBook));
+    k.sheetFrame(-100, -100, false);
+    EXPECT_EQ(library::drawnTexts(), (std::deque<std::string>{"Owls", "Al", "One", "Page 1 of 3"}));
+}
+
 TEST_F(LibraryTest, TheSheetDrawsEveryViewWithOddRecords) {
     kit::Kit k;
     state.screenW = 800;

@@ -25,6 +25,8 @@ struct PoolBar : pooltest::Pool {
         state().screenH = 600;
         myShot();  // seated: the watch page opens, and it is Ann's shot toward ball 1 (0 degrees)
         ASSERT_TRUE(game::isPageOpen(pool::watchPage()));
+        // The starting aim as the first frame takes it, not one an earlier test left behind.
+        ASSERT_NE(pool::myTable(), nullptr);
         // The bar's buttons from its left edge, 8 apart: the arrows 56 wide, Shoot its label's.
         const float shootW = ui::buttonWidth(pool::text("shoot"), 15);
         barY = 600 - 62 + 8 + 23;

@@ -29,7 +29,9 @@ struct EscortTest : ::testing::Test {
         data::store("train", R"({"home":"tamber"})");
         data::gameDoc = json::parse(R"({"train":{"escort":[["johnny","Tickets, please"],
             ["haith","This way"],["johnny","Mind the gap"]]}})");
-        state.npcs.clear();  // townsfolk an earlier test of the same process left behind
+        // Townsfolk and the tour's guide an earlier test of the same process left behind.
+        state.npcs.clear();
+        state.guide.reset();
         useMap(true);
         t0 = net::serverNow();
     }
