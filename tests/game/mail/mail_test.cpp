@@ -720,6 +720,48 @@ TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn)
     data::loadLooks(R"({"items":[]})", "null");
 }
 
+// "Write back" under a postcard from a citizen whose name is 50 KB of invalid UTF-8: at the post,
+// the writer opens addressed to the name as the view draws it, made valid and cut.
+TEST_F(MailTest, WriteBackAddressesTheWriterToTheNameMadeValidAndCut) {
+    kit::Kit k;
+    tallScreen();
+    sheetWithPicture();
+    auto post = std::make_shared<world::Map>();
+    post->parse(json::parse(R"({"grid":{"cols":4,"rows":4,"cell":8,
+        "walk":["....","....","....","...."]}})"));
+    post->name = "post";
+    state.map = post;
+    state.myId = 57;
+    world::Person me;
+    me.id = 57;
+    me.map = post.get();
+    me.cell = {1, 1};
+    state.people[57] = me;
+    mail::Letter card;
+    card.id = 9;
+    card.kind = "postcard";
+    card.fromId = 4;
+    card.fromName = std::string(50000, '\xFF');
+    mail::model().letters = {card};
+    mail::model().openLetter = 9;
+    game::openPanel(game::panelLetter, nullptr);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawLetter);
+    const ImVec2 at = kit::labelCentre(dl, "Write back");
+    ASSERT_GE(at.x, 0);
+    panelFrame(k, at.x, at.y, true, mail::drawLetter);
+    panelFrame(k, at.x, at.y, false, mail::drawLetter);
+    EXPECT_EQ(state.panel, game::panelPostcard);
+    const std::string shown = mail::drawable(card.fromName);
+    EXPECT_EQ(mail::compose().to.size(), shown.size()) << "cut";
+    EXPECT_TRUE(mail::compose().to == shown) << "made valid";
+    game::closeSheet();
+    state.people.clear();
+    state.myId = 0;
+    state.map.reset();
+    dropSheet();
+}
+
 // An unopened gift from a sender whose name is 50 KB of invalid UTF-8: the letter view draws,
 // and the "Send it back" question holds the name made valid and cut, in a box of a few lines.
 TEST_F(MailTest, ASendBackQuestionForAHugeInvalidNameIsCut) {
