@@ -89,6 +89,8 @@ void rtStart();                        // new session: generation + 1, queues cl
 void rtStop();                         // ends the session; its threads end on their own
 uint64_t rtSend(const std::string& text);  // queues one JSON object text; its ticket (from 1)
 bool rtPoll(json::Value& out);         // takes the oldest received message, if any
+int rtStatus();                        // 0 stopped, 1 connecting, 2 connected, 3 retrying
+size_t rtUnsent();                     // texts queued or posted and not yet answered
 
 // What became of a queued text, by its ticket.
 enum class Fate {
@@ -98,8 +100,6 @@ enum class Fate {
               // queue's bound, a stop or a new session; also a ticket rtSend never gave
 };
 Fate rtFate(uint64_t ticket);  // refusals older than the last 64 runs of them read as taken
-int rtStatus();                        // 0 stopped, 1 connecting, 2 connected, 3 retrying
-size_t rtUnsent();                     // texts queued or posted and not yet answered
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

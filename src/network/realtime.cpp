@@ -76,7 +76,7 @@ void pause(uint64_t generation, int ms) {
     gSignal.wait_for(lock, milliseconds(ms), [&] { return !current(generation); });
 }
 
-// Notes a ticket whose text never reached the server; the lock is held. Refusals come mostly in
+// Notes a ticket whose text the server did not take; the lock is held. Refusals come mostly in
 // ticket order, so they join into runs, and only the latest runs are kept.
 void refuse(uint64_t ticket) {
     if (!gRefused.empty() && gRefused.back().last + 1 == ticket) {
