@@ -660,7 +660,8 @@ TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
         SCOPED_TRACE(p.what);
         p.open();
         ASSERT_TRUE(tapPostIt(k, p));
-        ASSERT_TRUE(testing_town::pumpUntil([&] { return net::rtUnsent() == 0 && posted(p.type) == 1; }));
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtUnsent() == 0 && posted(p.type) == 1; }));
         panelFrame(k, -100, -100, false, p.draw);
         state.now += 600000;
         ASSERT_TRUE(tapPostIt(k, p));
