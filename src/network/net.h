@@ -5,7 +5,7 @@
 //   [SECTION] Worker pool       init, shutdown, busy, enqueue, postCompletion, pump
 //   [SECTION] API calls         api, headers, setToken, token, carriesSecrets
 //   [SECTION] Downloads         Pixels, fetch, picture, fetchBlocking, cachePath, lastError
-//   [SECTION] Real-time         rtStart, rtStop, rtSend, rtPoll, rtStatus and the thread bodies
+//   [SECTION] Real-time         rtStart, rtStop, rtSend, rtFate, rtPoll, rtStatus, thread bodies
 //   [SECTION] Server clock      now, serverNow
 #pragma once
 
@@ -87,10 +87,19 @@ std::string lastError();  // the last failed download: path + ": no answer" / "e
 
 void rtStart();                        // new session: generation + 1, queues cleared, 2 threads
 void rtStop();                         // ends the session; its threads end on their own
-void rtSend(const std::string& text);  // queues one JSON object text for the send thread
+uint64_t rtSend(const std::string& text);  // queues one JSON object text; its ticket (from 1)
 bool rtPoll(json::Value& out);         // takes the oldest received message, if any
 int rtStatus();                        // 0 stopped, 1 connecting, 2 connected, 3 retrying
 size_t rtUnsent();                     // texts queued or posted and not yet answered
+
+// What became of a queued text, by its ticket.
+enum class Fate {
+    Pending,  // queued, or in a batch not yet answered (a batch without answer is sent again)
+    Taken,    // its batch was answered 2xx, or was on its way when the session ended
+    Refused,  // its batch was answered with an error status, or it was dropped unsent: the
+              // queue's bound, a stop or a new session; also a ticket rtSend never gave
+};
+Fate rtFate(uint64_t ticket);  // refusals older than the last 64 runs of them read as taken
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

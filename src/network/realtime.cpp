@@ -1,6 +1,8 @@
 // The real-time channel: a receive thread that opens a session and long-polls for the server's
 // messages, and a send thread that posts the client's messages in batches of up to 20. Every
-// start and stop raises the generation; threads and messages of an older one are dropped.
+// start and stop raises the generation; threads and messages of an older one are dropped. Each
+// queued text carries a ticket, so a caller can ask whether its text was taken or refused.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,17 +27,32 @@ constexpr int kOpenReceiveMs = 15000;
 constexpr int kSendReceiveMs = 15000;
 constexpr int kPollReceiveMs = 40000;
 constexpr size_t kBatch = 20;
+constexpr size_t kRefusedRuns = 64;  // runs of refused tickets kept for rtFate
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
+
+struct Outgoing {
+    uint64_t ticket = 0;
+    std::string text;
+};
+
+// Consecutive refused tickets, first to last.
+struct Run {
+    uint64_t first = 0, last = 0;
+};
 
 // The detached real-time threads may still run while the process exits, so what they share
 // lives on the heap and is never destroyed.
-std::mutex& gLock = *new std::mutex;  // guards the session id and both queues
+std::mutex& gLock = *new std::mutex;  // guards the session id, both queues and the tickets
 std::condition_variable& gSignal = *new std::condition_variable;
 std::string& gSid = *new std::string;
 std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
-std::deque<std::string>& gOutbound = *new std::deque<std::string>;
+// Oldest first, and so in ticket order: a batch put back is older than anything queued behind it.
+std::deque<Outgoing>& gOutbound = *new std::deque<Outgoing>;
+// The tickets of the batch the send thread has posted and not yet had answered.
+std::vector<uint64_t>& gInFlight = *new std::vector<uint64_t>;
+std::deque<Run>& gRefused = *new std::deque<Run>;  // the latest runs, oldest first
+uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
-size_t gInFlight = 0;  // texts taken by the send thread and not yet answered; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 
@@ -59,20 +76,34 @@ void pause(uint64_t generation, int ms) {
     gSignal.wait_for(lock, milliseconds(ms), [&] { return !current(generation); });
 }
 
+// Notes a ticket whose text the server did not take; the lock is held. Refusals come mostly in
+// ticket order, so they join into runs, and only the latest runs are kept.
+void refuse(uint64_t ticket) {
+    if (!gRefused.empty() && gRefused.back().last + 1 == ticket) {
+        gRefused.back().last = ticket;
+        return;
+    }
+    gRefused.push_back({ticket, ticket});
+    if (gRefused.size() > kRefusedRuns) gRefused.pop_front();
+}
+
 // Drops the oldest unsent messages beyond the bound; the lock is held.
 void boundOutbound() {
     if (gOutbound.size() <= kMaxOutbound) return;
     const size_t dropped = gOutbound.size() - kMaxOutbound;
+    for (size_t i = 0; i < dropped; ++i) refuse(gOutbound[i].ticket);
     gOutbound.erase(gOutbound.begin(), gOutbound.begin() + static_cast<long>(dropped));
     std::fprintf(stderr, "net: send queue full, dropped the %zu oldest message(s)\n", dropped);
 }
 
+// The queued texts are refused; a batch on its way is not, since it may have arrived.
 void clearSession() {
     std::lock_guard<std::mutex> lock(gLock);
     gSid.clear();
     gInbound.clear();
+    for (const Outgoing& o : gOutbound) refuse(o.ticket);
     gOutbound.clear();
-    gInFlight = 0;
+    gInFlight.clear();
 }
 
 plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
@@ -85,13 +116,16 @@ plat::Response rtRequest(const std::string& method, const std::string& pathAndQu
 
 void setConnected() { gStatus = 2; }
 
-void queueOutbound(std::string text) {
+uint64_t queueOutbound(std::string text) {
+    uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(gLock);
-        gOutbound.push_back(std::move(text));
+        ticket = gNextTicket++;
+        gOutbound.push_back({ticket, std::move(text)});
         boundOutbound();
     }
     gSignal.notify_all();
+    return ticket;
 }
 
 void rtStart() {
@@ -121,7 +155,20 @@ bool rtWaitEnded(int timeoutMs) {
     return gSignal.wait_for(lock, milliseconds(timeoutMs), [] { return gLiveThreads == 0; });
 }
 
-void rtSend(const std::string& text) { queueOutbound(text); }
+uint64_t rtSend(const std::string& text) { return queueOutbound(text); }
+
+Fate rtFate(uint64_t ticket) {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (ticket == 0 || ticket >= gNextTicket) return Fate::Refused;  // never queued
+    if (std::find(gInFlight.begin(), gInFlight.end(), ticket) != gInFlight.end())
+        return Fate::Pending;
+    if (std::any_of(gOutbound.begin(), gOutbound.end(),
+                    [ticket](const Outgoing& o) { return o.ticket == ticket; }))
+        return Fate::Pending;
+    for (const Run& r : gRefused)
+        if (ticket >= r.first && ticket <= r.last) return Fate::Refused;
+    return Fate::Taken;
+}
 
 bool rtPoll(json::Value& out) {
     std::lock_guard<std::mutex> lock(gLock);
@@ -135,7 +182,7 @@ int rtStatus() { return gStatus.load(); }
 
 size_t rtUnsent() {
     std::lock_guard<std::mutex> lock(gLock);
-    return gOutbound.size() + gInFlight;
+    return gOutbound.size() + gInFlight.size();
 }
 
 void rtIntake(json::Value message, uint64_t generation) {
@@ -222,7 +269,7 @@ void rtSendThread(uint64_t generation) {
     const LiveThread live;
     plat::crashHandlerForThread();
     while (current(generation)) {
-        std::vector<std::string> batch;
+        std::vector<Outgoing> batch;
         std::string sid;
         {
             std::unique_lock<std::mutex> lock(gLock);
@@ -235,33 +282,37 @@ void rtSendThread(uint64_t generation) {
             batch.assign(std::make_move_iterator(gOutbound.begin()),
                          std::make_move_iterator(gOutbound.begin() + static_cast<long>(n)));
             gOutbound.erase(gOutbound.begin(), gOutbound.begin() + static_cast<long>(n));
-            gInFlight = n;
+            gInFlight.clear();
+            for (const Outgoing& o : batch) gInFlight.push_back(o.ticket);
             sid = gSid;
         }
         std::string body = "[";
         for (size_t i = 0; i < batch.size(); ++i) {
             if (i) body += ',';
-            body += batch[i];
+            body += batch[i].text;
         }
         body += ']';
         plat::Response r = rtRequest("POST", "/rt/send?sid=" + sid, body, kSendReceiveMs);
         if (!current(generation)) return;
         if (r.status != 0) {
+            // Any answer settles the batch: it is not sent again. An error status refuses it.
             std::lock_guard<std::mutex> lock(gLock);
-            if (current(generation)) gInFlight = 0;
+            if (!current(generation)) return;
+            gInFlight.clear();
+            if (r.status < 200 || r.status > 299)
+                for (const Outgoing& o : batch) refuse(o.ticket);
         } else {
             // No answer: the batch goes back to the front, ahead of anything queued meanwhile.
             {
                 std::lock_guard<std::mutex> lock(gLock);
                 if (!current(generation)) return;
-                gInFlight = 0;
+                gInFlight.clear();
                 gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
                                  std::make_move_iterator(batch.end()));
                 boundOutbound();
             }
             pause(generation, 1000);
         }
-        // Any answer, errors included, settles the batch: it is not sent again.
     }
 }
 

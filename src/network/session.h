@@ -18,7 +18,8 @@ plat::Response guardedRequest(const std::string& method, const std::string& addr
                               bool* refused = nullptr);
 extern const char* const kRefusedText;  // why such a request was not sent
 
-void queueOutbound(std::string text);  // appends to the send queue and wakes the send thread
+// Appends to the send queue and wakes the send thread; the text's ticket (see rtFate).
+uint64_t queueOutbound(std::string text);
 // Waits until every real-time thread has ended (they end on their own after rtStop and
 // plat::httpShutdown); false when some still run after the time-out.
 bool rtWaitEnded(int timeoutMs);

@@ -1,11 +1,14 @@
 """The postcard writer and "Wear it" against the town server, at the post office in stage
 "done". The desk opens the writer with the back of the card beside the address (the window is
 wide); then the guide's gift is unwrapped in the mailbox and "Wear it" sends the outfit and
-says so. A card whose post the server never answers leaves "Post it" to be tapped again, and a
-typed emoji and Chinese characters reach the server byte for byte."""
+says so. A card or gift whose send the server refuses gives "Post it" back at once; one the
+server takes stays posted once, "Post it" off, however long the long poll holds back "sent".
+A typed emoji and Chinese characters reach the server byte for byte."""
 
-from harness import Session, check
-from saved_session import FORM, IN_TOWN, SETTLED, saved_session
+import threading
+
+from harness import Session, check, wait_for
+from saved_session import FORM, IN_TOWN, SETTLED, marker, saved_session, until_marker
 
 W, H = 900, 700
 SIGN_IN = [FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
@@ -39,33 +42,92 @@ with Session() as s:
     check(any(m.get("t") == "wear" and m.get("outfit", {}).get("hat") == "cap-red" for m in ann),
           "Wear it sends the outfit with the cap")
 
-    # -- A post that gets no answer, then typed characters of every plane --------------------
+    # -- Posts the server refuses, and posts whose answer the long poll holds back -----------
+    # Each cue the client sends ({"t":"cue","n":n}) sets the next step up, and a wallet marker of
+    # 500 + 10 n (+ 1) says it is ready. A refusal: every send answered 500 until the post's own
+    # batch has been, then marker + 1. A hold: the next poll waits HOLD s before it answers, so
+    # "sent" for a post made meanwhile comes that late, and a tap 9.5 s after the post comes
+    # while the answer is still on its way.
+    HOLD = 13
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    # The server takes the first card and answers nothing that ends the post: only a marker.
-    server.control("react", {"t": "send", "match": {"text": "lost"},
-                             "reply": [{"t": "wallet", "coins": 555, "tb": 0}]})
     data = saved_session(s, server, "Ann", stage="done")
+    refused = []  # the refused batches that carried a post
+
+    def wallet(n):
+        server.control("queue", {"user": "Ann", "messages": [marker(n)]})
+
+    def conduct():
+        # (cue, the post refused) or (cue, None) for a hold.
+        for n, refuse in ((1, None), (2, "send"), (3, None), (4, "gift")):
+            if not wait_for(lambda: any(m["msg"] == {"t": "cue", "n": n}
+                                        for m in server.control("messages")), 90):
+                return
+            if not refuse:
+                server.control("fault", {"path": "/rt/poll", "delay": HOLD, "times": 1})
+                wallet(500 + 10 * n)  # the poll held now answers; the next one is held
+                continue
+            before = len(server.control("requests"))
+            server.control("fault", {"path": "/rt/send", "status": 500})
+            wallet(500 + 10 * n)
+            post = '"t":"%s"' % refuse
+            refused.append(wait_for(lambda: next(
+                (r["body"] for r in server.control("requests")[before:]
+                 if r["path"] == "/rt/send" and post in r["body"]), None), 60))
+            server.control("faults/clear")
+            wallet(500 + 10 * n + 1)
+
+    conductor = threading.Thread(target=conduct, daemon=True)
+    conductor.start()
     TYPED = "Hi \U0001F600 \u4e2d\u6587"  # an emoji (four bytes) and two CJK characters
-    posting = 'until 30 state | "posting":%s'
-    script = [
-        IN_TOWN, "game spot desk", 'until 30 state | "panel":8,', SETTLED,
-        "tap 240 282", "type Mara", "tap 240 383", "type lost", "tap 822 562",
-        'until 30 state | "coins":555,', posting % "true", "shot waiting.png",
-        # No "sent" comes: once the channel is done with it and the wait for an answer is
-        # over, "Post it" can be tapped again.
-        posting % "false", "tap 240 383", "key back", "key back", "key back", "key back", "type " + TYPED,
-        "shot typed.png", "tap 822 562",
-        'until 30 state | "toast":"Your postcard is on its way to Mara!"', "game state", "quit"]
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
-                name="typed", timeout=90)
-    check(run.rc == 0, "typed: client exits 0 (rc %s)" % run.rc)
-    st = run.states() + [{}]
-    check(st[0].get("panel") == 0, "the card posted closes the writer: %s" % st[0])
-    cards = [m["msg"] for m in server.control("messages")
-             if m["user"] == "Ann" and m["msg"].get("t") == "send"]
-    check([c.get("text") for c in cards] == ["lost", TYPED],
-          "the unanswered card, then the typed one: %s" % cards)
+    cue = 'game send {"t":"cue","n":%d}'
+    posting = 'until 10 state | "posting":%s'
+    POST_CARD, SEND_GIFT, POST_GIFT = "tap 822 712", "tap 805 762", "tap 812 804"
+    FILL_CARD = ["tap 240 432", "type Mara", "tap 240 533"]
+    FILL_GIFT = ["tap 390 294", "key back", "type 5", "tap 556 626", "type Mara", SETTLED,
+                 SEND_GIFT, SETTLED]
+    MAILBOX = ['game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED]
+    script = (
+        [IN_TOWN, "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
+        ["type " + TYPED, "shot typed.png",
+         # Taken, "sent" held back: a second tap past 8 s posts nothing.
+         cue % 1, until_marker(510), POST_CARD, posting % "true", "wait 9.5", "game state",
+         "shot held.png", POST_CARD,
+         'until 30 state | "toast":"Your postcard is on its way to Mara!"', "game state"] +
+        # Refused: "Post it" is back at once, with the writer still open.
+        MAILBOX + ["tap 694 556", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
+        ["type refused", cue % 2, until_marker(520), POST_CARD, until_marker(521),
+         'until 5 state | "posting":false', "game state", "game close",
+         # The same for a gift of 5 coins from the mailbox's wrapper; past 8 s of the hold,
+         # "Send the gift" and the question's "Post it" are tapped again.
+         "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
+         'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
+        [cue % 3, until_marker(530), POST_GIFT, posting % "true", "wait 9.5", "game state",
+         SEND_GIFT, SETTLED, POST_GIFT,
+         'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state"] +
+        MAILBOX + ["tap 810 556", 'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
+        [cue % 4, until_marker(540), POST_GIFT, until_marker(541),
+         'until 5 state | "posting":false', "game state", "quit"])
+    run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
+                name="posts", timeout=150)
+    conductor.join(5)
+    check(run.rc == 0, "posts: client exits 0 (rc %s)" % run.rc)
+    st = [(x.get("panel"), x.get("posting")) for x in run.states()]
+    check(st == [(8, True), (0, False), (8, False), (9, True), (0, False), (9, False)],
+          "held: still posting past 8 s, sent closes; refused: open and posting again: %s" % st)
+    check(len(refused) == 2 and all(refused), "the refused batches carried the card and the "
+          "gift: %s" % refused)
+    button = lambda image, colour: sum(1 for x in range(792, 852) for y in range(694, 730)
+                                       if all(abs(a - b) <= 12
+                                              for a, b in zip(image.pixel(x, y), colour)))
+    held = run.image("held.png")
+    check(button(held, (151, 221, 183)) > 1000 and button(held, (23, 181, 102)) == 0,
+          "past 8 s of the hold, Post it is drawn disabled")
+    ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
+    cards = [m for m in ann if m.get("t") == "send"]
+    gifts = [m for m in ann if m.get("t") == "gift"]
+    check([c.get("text") for c in cards] == [TYPED], "one card at the server: %s" % cards)
     check(cards[-1:] and cards[-1]["text"].encode("utf-8") == TYPED.encode("utf-8"),
           "the server has the typed text byte for byte: %r" % cards[-1:])
+    check([g.get("coins") for g in gifts] == [5], "one gift of 5 coins at the server: %s" % gifts)

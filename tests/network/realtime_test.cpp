@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <thread>
 
 #include "data/json_write.h"
@@ -11,6 +12,13 @@
 #include "support/town.h"
 
 using namespace testing_town;
+
+namespace net {
+// Fates by name in failure messages.
+void PrintTo(Fate f, std::ostream* os) {
+    *os << (f == Fate::Pending ? "pending" : f == Fate::Taken ? "taken" : "refused");
+}
+}  // namespace net
 
 namespace {
 
@@ -129,6 +137,72 @@ TEST_F(Realtime, UnansweredBatchIsSentAgainFirst_ErrorAnsweredBatchIsLost) {
     net::rtSend(msg("d"));
     ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 4; }));
     EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "c", "d"}));
+}
+
+// Each text's ticket tells its fate: pending while queued, on its way or sent again after no
+// answer; taken once its batch is answered 2xx; refused when the answer is an error status.
+TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
+    connect();
+    const auto settled = [](uint64_t ticket) {
+        pumpUntil([&] { return net::rtFate(ticket) != net::Fate::Pending; });
+        return net::rtFate(ticket);
+    };
+    const uint64_t a = net::rtSend(msg("a"));
+    EXPECT_EQ(settled(a), net::Fate::Taken);
+
+    for (const char* fault : {R"({"path":"/rt/send","status":500,"times":1})",
+                              R"({"path":"/rt/send","status":410,"times":1})"}) {
+        town.control("fault", fault);
+        EXPECT_EQ(settled(net::rtSend(msg("lost"))), net::Fate::Refused) << fault;
+    }
+
+    // Held at the server, or dropped without an answer and sent again: pending until taken.
+    struct Case {
+        const char* text;
+        const char* fault;
+    } cases[] = {{"held", R"({"path":"/rt/send","delay":0.5})"},
+                 {"sent again", R"({"path":"/rt/send","drop":true})"}};
+    for (const Case& c : cases) {
+        town.control("fault", c.fault);
+        const size_t before = town.requests("/rt/send").size();
+        const uint64_t t = net::rtSend(msg(c.text));
+        ASSERT_TRUE(waitRequests("/rt/send", before + 1));
+        EXPECT_EQ(net::rtFate(t), net::Fate::Pending) << c.text;
+        town.control("faults/clear");
+        EXPECT_EQ(settled(t), net::Fate::Taken) << c.text;
+    }
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "held", "sent again"}));
+    EXPECT_EQ(net::rtFate(a), net::Fate::Taken) << "a fate stays";
+}
+
+// Texts dropped unsent are refused: the oldest beyond the queue's bound, and the queue a stop or
+// a new session clears. A batch on its way at a stop may still arrive: it is not refused.
+TEST_F(Realtime, TicketsOfTextsDroppedUnsentAreRefused) {
+    net::rtStop();  // no session: texts wait in the queue
+    const uint64_t first = net::rtSend(msg("0"));
+    EXPECT_EQ(net::rtFate(first), net::Fate::Pending);
+    for (size_t i = 1; i < net::kMaxOutbound; ++i) net::rtSend(msg(std::to_string(i)));
+    EXPECT_EQ(net::rtFate(first), net::Fate::Pending) << "within the bound";
+    const uint64_t last = net::rtSend(msg("over"));
+    EXPECT_EQ(net::rtFate(first), net::Fate::Refused) << "dropped by the bound";
+    EXPECT_EQ(net::rtFate(first + 1), net::Fate::Pending);
+    net::rtStop();
+    EXPECT_EQ(net::rtFate(first + 1), net::Fate::Refused) << "cleared by a stop";
+    EXPECT_EQ(net::rtFate(last), net::Fate::Refused);
+    const uint64_t queued = net::rtSend(msg("queued"));
+    net::rtStart();
+    EXPECT_EQ(net::rtFate(queued), net::Fate::Refused) << "cleared by a new session";
+    EXPECT_EQ(net::rtFate(0), net::Fate::Refused) << "never given";
+    EXPECT_EQ(net::rtFate(queued + 1000), net::Fate::Refused) << "never given";
+
+    net::rtStop();
+    connect();
+    town.control("fault", R"({"path":"/rt/send","delay":0.5,"times":1})");
+    const size_t before = town.requests("/rt/send").size();
+    const uint64_t onItsWay = net::rtSend(msg("on its way"));
+    ASSERT_TRUE(waitRequests("/rt/send", before + 1));
+    net::rtStop();
+    EXPECT_EQ(net::rtFate(onItsWay), net::Fate::Taken);
 }
 
 TEST_F(Realtime, PollAnswered410OpensANewSession) {

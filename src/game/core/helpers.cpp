@@ -63,7 +63,7 @@ void appendText(std::string& out, const json::Value& v) {
 // Real-time messages
 // ---------------------------------------------------------------------------------------------
 
-void send(const std::string& text) { net::rtSend(text); }
+uint64_t send(const std::string& text) { return net::rtSend(text); }
 
 void sendAct(const std::string& a) {
     std::string m;

@@ -22,7 +22,8 @@ namespace game {
 using TextMap = std::map<std::string, std::string>;
 
 // Real-time messages.
-void send(const std::string& text);                  // one message text to the send queue
+uint64_t send(const std::string& text);              // one message text to the send queue;
+                                                     // its ticket (net::rtFate)
 void sendAct(const std::string& a);                  // {"t":"act","a":a}
 std::string& appendBool(std::string& members, const char* key, bool value);  // [","]"key":bool
 

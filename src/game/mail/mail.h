@@ -128,11 +128,10 @@ std::string giftMessage(const std::string& to, int32_t coins, const Wrap& wrap,
                         const std::string& text, const std::string& item);
 void postCard();  // "Post it" on the writer
 void postGift();  // "Post it" on the wrapper's question
-// A post the channel has sent or refused, with neither "sent" nor "notice" within kNoAnswerMs
-// after that, did not go out: posting is allowed again. The writer and the wrapper call this
-// every frame with the game clock.
-inline constexpr double kNoAnswerMs = 8000;
-void watchPost(double now);
+// Posting is allowed again once the channel has refused the post (it never reached the server);
+// a post on its way or taken waits for "sent", a notice or the sheet's close, however long. The
+// writer and the wrapper call this every frame.
+void watchPost();
 
 // The shared drawings over the mail sprite sheet; nothing while it is not loaded.
 const json::Value& sheetEntry(const std::string& name);  // a member of its description
@@ -183,7 +182,7 @@ struct Compose {
     bool showBack = true;  // the writer's preview shows the back (else the picture)
     Wrap wrap{"stripes"};  // a new gift's paper; a received letter without one reads "plain"
     NamePicker picker;
-    double settledAt = 0;  // when the channel was done with the last post; 0 while it holds it
+    uint64_t post = 0;  // the channel's ticket of the last post
 };
 Compose& compose();
 

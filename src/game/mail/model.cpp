@@ -319,9 +319,8 @@ void postCard() {
     Compose& c = compose();
     if (state.posting || c.to.empty() || c.text.empty()) return;
     state.posting = true;
-    c.settledAt = 0;
     c.tourCard = c.fixedTo && state.tourStage == "post";
-    townSend(sendMessage(c.to, c.card, c.stamp, c.text));
+    c.post = townSend(sendMessage(c.to, c.card, c.stamp, c.text));
 }
 
 void postGift() {
@@ -330,23 +329,16 @@ void postGift() {
     if (state.posting || c.to.empty() || (c.item.empty() && coins <= 0)) return;
     c.confirming = false;
     state.posting = true;
-    c.settledAt = 0;
     c.tourCard = false;
-    townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
+    c.post = townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
 }
 
-void watchPost(double now) {
-    Compose& c = compose();
-    if (!state.posting) return;
-    // The channel sends in order, so once nothing is left unsent the post has been answered
-    // at the transport level (taken, or refused and dropped).
-    if (c.settledAt == 0) {
-        if (net::rtUnsent() == 0) c.settledAt = now;
-        return;
-    }
-    if (now - c.settledAt > kNoAnswerMs) {
+void watchPost() {
+    // The server's answer to a post that reached it comes on the long poll, which may be slow:
+    // no wait for it is long enough to post again without risking a second card or gift.
+    if (state.posting && net::rtFate(compose().post) == net::Fate::Refused) {
         state.posting = false;
-        c.tourCard = false;
+        compose().tourCard = false;
     }
 }
 

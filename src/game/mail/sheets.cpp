@@ -571,7 +571,7 @@ std::vector<std::string> writerCards(const std::string& current) {
 
 void drawWrite(ImDrawList* dl, float dt) {
     Compose& c = compose();
-    watchPost(state.now);
+    watchPost();
     Sheet s = sheetFrame(dl, dt, false, true, 860, true);
     sheetHeader(dl, s, text("mail.write"), text("mail.careful"));
     const float contentW = s.right - s.left;
@@ -747,7 +747,7 @@ void choicePills(ImDrawList* dl, const std::vector<WrapChoice>& choices, std::st
 
 void drawWrap(ImDrawList* dl, float dt) {
     Compose& c = compose();
-    watchPost(state.now);
+    watchPost();
     Sheet s = sheetFrame(dl, dt, false, true, 860, true);
     sheetHeader(dl, s, text("mail.wrap"),
                 "Pick what goes inside, wrap it how you like, and write the tag.");

@@ -26,7 +26,6 @@ std::string openKeyText;
 json::Value card;
 json::Value source;
 bool editing = false;
-const json::Value* drawnFrom = nullptr;  // the record the last frame drew the card from
 
 void drawCardSheet(ImDrawList* dl, Sheet& s) {
     if (card.kind == json::KindNull) {
@@ -37,7 +36,6 @@ void drawCardSheet(ImDrawList* dl, Sheet& s) {
     // Read in place (a copy each frame would copy a whole "bio"); an action may replace the
     // sheet, so the row keeps a copy of the name only for the action it runs.
     const json::Value& shownNow = card;
-    drawnFrom = &shownNow;
     drawCard(dl, s, shownNow, false);
     const int32_t id = shownNow.get("id").asInt();
     ActionContext c;
@@ -74,7 +72,6 @@ void sendIdMessage(const char* type, int32_t id) {
 
 std::string& cardKey() { return openKeyText; }
 json::Value& shownCard() { return card; }
-const json::Value* drawnCard() { return drawnFrom; }
 json::Value& editSource() { return source; }
 bool& editorOpen() { return editing; }
 

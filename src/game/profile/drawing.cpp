@@ -272,7 +272,16 @@ std::string aboutThemHeading() {
 // The card
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+// Where drawCard read its card: the caller's record itself, since a copy would copy every text
+// of it each frame.
+const json::Value* drawnFrom = nullptr;
+}  // namespace
+
+const json::Value* drawnCard() { return drawnFrom; }
+
 void drawCard(ImDrawList* dl, Sheet& s, const json::Value& c, bool preview) {
+    drawnFrom = &c;
     const float L = s.left, R = s.right;
     const bool npc = !c.get("character").str().empty();
     const json::Value& idValue = c.get("id");

@@ -38,7 +38,6 @@ namespace game::profile {
 
 std::string& cardKey();       // "id:" + id or "npc:" + townsperson id; "" when no card is open
 json::Value& shownCard();     // the record the card sheet draws; null while it waits
-const json::Value* drawnCard();  // what the card sheet's last frame drew from (null: nothing)
 json::Value& editSource();    // the last "card" answer received since the editor opened
 bool& editorOpen();
 
@@ -102,6 +101,7 @@ std::string factsLine(const json::Value& card, bool own);
 uint32_t accentColour(const json::Value& card);
 std::string aboutThemHeading();  // "aboutMe" less its last two characters, then "them"
 void drawCard(ImDrawList* dl, Sheet& s, const json::Value& card, bool preview);
+const json::Value* drawnCard();  // the record the last drawCard read (null: none yet)
 
 // ---------------------------------------------------------------------------------------------
 // Card editor (editor.cpp)

@@ -92,11 +92,10 @@ double msPerCellFor(const world::Person& figure, const std::vector<world::Cell>&
 
 std::vector<std::string>* townSentCapture = nullptr;
 
-void townSend(const std::string& text) {
-    if (townSentCapture)
-        townSentCapture->push_back(text);
-    else
-        send(text);
+uint64_t townSend(const std::string& text) {
+    if (!townSentCapture) return send(text);
+    townSentCapture->push_back(text);
+    return 0;
 }
 
 void townAct(const std::string& a) {

@@ -4,6 +4,7 @@
 // townsperson goes the same way. Also the tour's goal cells with the guiding path toward them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +33,9 @@ void watchArrival();
 // place or a new session starts without them.
 void forgetWalk();
 
-// Every message walking, the pointer, the HUD and the popovers send goes through here.
-void townSend(const std::string& text);
+// Every message walking, the pointer, the HUD and the popovers send goes through here; the
+// channel's ticket for it (0 while captured).
+uint64_t townSend(const std::string& text);
 void townAct(const std::string& a);  // {"t":"act","a":a}
 // Tests: when set, texts are kept here instead of being sent.
 extern std::vector<std::string>* townSentCapture;

@@ -15,7 +15,9 @@
 #include "interface/kit.h"
 #include "interface/look_textures.h"
 #include "interface/panels.h"
+#include "network/base_address.h"
 #include "network/net.h"
+#include "support/town.h"
 #include "world/loader.h"
 
 namespace {
@@ -446,7 +448,7 @@ TEST_F(MailTest, TheWritersBackTurnsOverWhenTapped) {
     EXPECT_FALSE(mail::compose().showBack);
     game::closeSheet();
 
-    game::wrapGift("Bob");
+    game::wrapGift("B");
     for (int i = 0; i < 3; ++i) panelFrame(k, -100, -100, false, mail::drawWrap);
     EXPECT_EQ(state.panel, game::panelGift);
     game::closeSheet();
@@ -556,47 +558,120 @@ TEST_F(MailTest, TheDrawnWriterOffersWelcomeOnlyWhenItIsTheCard) {
     dropSheet();
 }
 
-// "Post it" stays off while the channel still holds the post, however long; once the channel
-// is done with it and no answer follows, it comes back and posts again.
-TEST_F(MailTest, PostItComesBackWhenThePostGetsNoAnswer) {
+// The writer's and the wrapper's "Post it", with what it takes to show it: a card with a
+// recipient and a message; a gift with an item inside and its question asked (posting closes
+// the question, so each tap asks it again). A one-letter name asks for no suggestions, so the
+// channel's queue holds nothing but posts.
+struct Poster {
+    const char* what;
+    void (*open)();
+    void (*draw)(ImDrawList*, float);
+    bool question;
+    const char* type;  // the message posted
+    const char* kind;  // "sent"'s kind for it
+};
+const Poster kPosters[] = {
+    {"card", [] { game::writeCard("B", false, "Hello", "greetings", "peach"); }, mail::drawWrite,
+     false, "send", "postcard"},
+    {"gift",
+     [] {
+         game::wrapGift("B");
+         mail::compose().item = "tee-blue";
+     },
+     mail::drawWrap, true, "gift", "gift"},
+};
+
+// Taps "Post it" on the open writer or wrapper; false when it is not drawn.
+bool tapPostIt(kit::Kit& k, const Poster& p) {
+    if (p.question) mail::compose().confirming = true;
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, p.draw);
+    const ImVec2 at = kit::labelCentre(dl, "Post it");
+    if (at.x < 0) return false;
+    panelFrame(k, at.x, at.y, true, p.draw);
+    panelFrame(k, at.x, at.y, false, p.draw);
+    return true;
+}
+
+struct PostItTest : MailTest {
+    void SetUp() override {
+        MailTest::SetUp();
+        game::townSentCapture = nullptr;  // through the real channel's queue
+        sheetWithPicture();
+        data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
+            "price":{"coins":5}}]})", "null");
+    }
+    void TearDown() override {
+        data::loadLooks(R"({"items":[]})", "null");
+        dropSheet();
+        MailTest::TearDown();
+    }
+};
+
+// With no session, a post waits in the channel's queue: "Post it" stays off however long. A stop
+// drops it unsent, so the channel refuses it, and "Post it" comes back at once and posts again.
+TEST_F(PostItTest, ComesBackAtOnceWhenTheChannelRefusesThePost) {
     kit::Kit k;
     tallScreen();
-    net::rtStop();  // no channel: nothing queued
-    sheetWithPicture();
-    game::writeCard("Bob", false, "Hello \xF0\x9F\x98\x80", "greetings", "peach");
-    const auto tapPost = [&] {
-        ImDrawList* dl = nullptr;
-        for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrite);
-        const ImVec2 at = kit::labelCentre(dl, "Post it");
-        ASSERT_GE(at.x, 0);
-        panelFrame(k, at.x, at.y, true, mail::drawWrite);
-        panelFrame(k, at.x, at.y, false, mail::drawWrite);
+    for (const Poster& p : kPosters) {
+        SCOPED_TRACE(p.what);
+        net::rtStop();
+        p.open();
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_TRUE(state.posting);
+        EXPECT_EQ(net::rtUnsent(), 1u);
+        panelFrame(k, -100, -100, false, p.draw);
+        state.now += 600000;
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_TRUE(state.posting) << "still queued: posting stays off";
+        EXPECT_EQ(net::rtUnsent(), 1u) << "no second post";
+
+        net::rtStop();
+        panelFrame(k, -100, -100, false, p.draw);
+        EXPECT_FALSE(state.posting) << "refused: Post it is back in the next frame";
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "posted again";
+        game::closeSheet();
+        EXPECT_FALSE(state.posting);
+    }
+    net::rtStop();
+}
+
+// Once the server has taken the post, its answer may be as slow as the long poll: "Post it"
+// stays off without any limit of time until "sent" comes (never taken from the channel here).
+TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
+    testing_town::Town town;
+    struct Channel {
+        Channel() { testing_town::startNet(); }
+        ~Channel() { testing_town::stopNet(); }
+    } channel;
+    net::setBase(town.url());
+    net::setToken(town.signIn(testing_town::uniqueName("post")));
+    net::rtStart();
+    kit::Kit k;
+    tallScreen();
+    const auto posted = [&](const std::string& type) {
+        size_t n = 0;
+        const json::Value all = town.control("messages");
+        for (const json::Value& m : all.items()) n += m.get("msg").get("t").str() == type;
+        return n;
     };
-    const auto posts = [&] {
-        return std::count_if(sent.begin(), sent.end(), [](const std::string& m) {
-            return m.find(R"("t":"send")") != std::string::npos;
-        });
-    };
-    net::rtSend(R"({"t":"ping"})");  // a text ahead of the post, still on its way
-    tapPost();
-    ASSERT_EQ(posts(), 1);
-    EXPECT_TRUE(state.posting);
-    state.now += 600000;
-    tapPost();
-    EXPECT_EQ(posts(), 1) << "still on its way: no second post";
-    EXPECT_TRUE(state.posting);
-    net::rtStop();  // the channel is done with it
-    panelFrame(k, -100, -100, false, mail::drawWrite);
-    state.now += mail::kNoAnswerMs - 1;
-    panelFrame(k, -100, -100, false, mail::drawWrite);
-    EXPECT_TRUE(state.posting) << "the answer may still come";
-    state.now += 2;
-    tapPost();
-    EXPECT_EQ(posts(), 2) << "no answer: Post it posts again";
-    EXPECT_EQ(sent.back(), sent.front()) << "the same card";
-    game::mail::onSent(json::parse(R"({"to":"Bob","kind":"postcard"})"));
-    EXPECT_EQ(state.panel, game::panelNone);
-    dropSheet();
+    for (const Poster& p : kPosters) {
+        SCOPED_TRACE(p.what);
+        p.open();
+        ASSERT_TRUE(tapPostIt(k, p));
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtUnsent() == 0 && posted(p.type) == 1; }));
+        panelFrame(k, -100, -100, false, p.draw);
+        state.now += 600000;
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_TRUE(state.posting) << "taken, no answer yet: posting stays off";
+        ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+        EXPECT_EQ(posted(p.type), 1u) << "one post at the server";
+        game::mail::onSent(json::parse(std::string(R"({"to":"B","kind":")") + p.kind + "\"}"));
+        EXPECT_FALSE(state.posting);
+        EXPECT_EQ(state.panel, game::panelNone) << "sent closes the sheet";
+    }
 }
 
 // The wrapper's wardrobe cards: the citizen's figure in the item, the name at the top + 104 and
@@ -613,7 +688,7 @@ TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn)
     const plat::Tex figure{static_cast<ImTextureID>(777), 52, 88};
     game::figureTextures().textures.clear();
     game::figureTextures().upload = [&](const avatar::Image&) { return figure; };
-    game::wrapGift("Bob");
+    game::wrapGift("B");
     ImDrawList* dl = nullptr;
     for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawWrap);
     const ImVec2 tee = kit::textCentre(dl, "Blue tee", 0, ui::Medium, 12);
@@ -644,6 +719,48 @@ TEST_F(MailTest, TheWrappersWardrobeCardsShowTheFigureTheNameAndWhetherItIsWorn)
     state.look = data::Look{};
     state.owned.clear();
     data::loadLooks(R"({"items":[]})", "null");
+}
+
+// "Write back" under a postcard from a citizen whose name is 50 KB of invalid UTF-8: at the post,
+// the writer opens addressed to the name as the view draws it, made valid and cut.
+TEST_F(MailTest, WriteBackAddressesTheWriterToTheNameMadeValidAndCut) {
+    kit::Kit k;
+    tallScreen();
+    sheetWithPicture();
+    auto post = std::make_shared<world::Map>();
+    post->parse(json::parse(R"({"grid":{"cols":4,"rows":4,"cell":8,
+        "walk":["....","....","....","...."]}})"));
+    post->name = "post";
+    state.map = post;
+    state.myId = 57;
+    world::Person me;
+    me.id = 57;
+    me.map = post.get();
+    me.cell = {1, 1};
+    state.people[57] = me;
+    mail::Letter card;
+    card.id = 9;
+    card.kind = "postcard";
+    card.fromId = 4;
+    card.fromName = std::string(50000, '\xFF');
+    mail::model().letters = {card};
+    mail::model().openLetter = 9;
+    game::openPanel(game::panelLetter, nullptr);
+    ImDrawList* dl = nullptr;
+    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, mail::drawLetter);
+    const ImVec2 at = kit::labelCentre(dl, "Write back");
+    ASSERT_GE(at.x, 0);
+    panelFrame(k, at.x, at.y, true, mail::drawLetter);
+    panelFrame(k, at.x, at.y, false, mail::drawLetter);
+    EXPECT_EQ(state.panel, game::panelPostcard);
+    const std::string shown = mail::drawable(card.fromName);
+    EXPECT_EQ(mail::compose().to.size(), shown.size()) << "cut";
+    EXPECT_TRUE(mail::compose().to == shown) << "made valid";
+    game::closeSheet();
+    state.people.clear();
+    state.myId = 0;
+    state.map.reset();
+    dropSheet();
 }
 
 // An unopened gift from a sender whose name is 50 KB of invalid UTF-8: the letter view draws,

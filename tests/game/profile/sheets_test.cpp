@@ -95,7 +95,7 @@ TEST_F(ProfileTest, HugeListsAndTextsDrawWithinTheVertexBudget) {
     profile::shownCard() = json::parse(card);
     for (int i = 0; i < 2; ++i) {
         EXPECT_LT(vertices(), 200000) << "card";
-        // Drawn from the stored record itself: a copy a frame would copy 64 MB of text.
+        // drawCard reads the stored record itself: a copy a frame would copy 64 MB of text.
         EXPECT_EQ(profile::drawnCard(), &profile::shownCard());
     }
 
