@@ -95,8 +95,9 @@ std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool need
     const Layers& l = layers();
     if (!l.map) return std::nullopt;
     const world::Map& m = *l.map;
-    for (auto it = l.things.rbegin(); it != l.things.rend(); ++it) {
-        const Thing& t = *it;
+    // Only the things the room draws: those past the props bound are neither drawn nor hit.
+    for (size_t k = std::min(l.shown, l.things.size()); k-- > 0;) {
+        const Thing& t = l.things[k];
         if (t.draft) continue;
         const std::optional<world::Cell> door = doorCell(t);
         const json::Value* def = findDef(t.lib, t.item);
