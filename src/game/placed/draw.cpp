@@ -184,7 +184,9 @@ void seatProps(std::vector<render::Pic>& pics, const std::vector<world::Person*>
         const json::Value* set = &sprites.get("");
         if (set->kind == json::KindNull)
             set = sprites.members().empty() ? &json::Value::null() : &sprites.members().front().second;
-        for (const json::Value& f : set->at(turn).items()) {
+        const std::vector<json::Value>& frames = set->at(turn).items();
+        for (size_t k = 0; k < std::min(frames.size(), kMaxRideFrames); ++k) {
+            const json::Value& f = frames[k];
             render::Pic pic;
             pic.tex = tex;
             pic.pixels = pixels;

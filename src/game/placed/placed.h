@@ -120,6 +120,9 @@ std::optional<world::Cell> doorCell(const Thing& thing);
 // The door cell of the topmost placed thing under the map-picture point (x, y).
 std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool needFootprint);
 std::string nextLine(world::Person& npc);
+// Pictures a ride prop shows under its rider, the first of its frames as the library lists
+// them: every rider's are gathered and depth-sorted each frame.
+inline constexpr size_t kMaxRideFrames = 4;
 void seatProps(std::vector<render::Pic>& pics, const std::vector<world::Person*>& people,
                double now);
 void drawLayer(ImDrawList* list, render::Renderer& renderer, render::Scene& scene);

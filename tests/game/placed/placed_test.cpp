@@ -490,6 +490,25 @@ namespace {
 
 // Ride props: drawn under riders in town with the turn of their facing, in front of the rider
 // in the facings listed in "over" and behind it in the others; none indoors or while sitting.
+// A ride prop of 1,000 frames shows its first kMaxRideFrames under the rider: every rider's
+// pictures are gathered and depth-sorted each frame.
+TEST_F(Placed, ARidePropShowsABoundedNumberOfPictures) {
+    data::store("rides", R"({"rides": [{"id": "cart", "prop": "cart"}]})");
+    std::string frames;
+    for (int k = 0; k < 1000; ++k) frames += (k ? ",[" : "[") + std::to_string(8 * k) + ", 0, 8, 8, 0, 0]";
+    state.propsSheet->doc = json::parse(R"({"items": {"cart": {"size": [1, 1], "sprites": {"": [[)" + frames + "]]}}}}");
+    map->kind = "town";
+    world::Person rider;
+    rider.map = map.get();
+    rider.setCell({4, 4});
+    rider.rideKind = "cart";
+    std::vector<render::Pic> pics;
+    seatProps(pics, {&rider}, 0);
+    ASSERT_EQ(pics.size(), kMaxRideFrames);
+    EXPECT_EQ(pics.back().src[0], 8 * static_cast<int>(kMaxRideFrames - 1));
+    data::store("rides", "{}");
+}
+
 TEST_F(Placed, RidersInTownShowTheirPropTurnedAndSeated) {
     data::store("rides", R"({"rides": [{"id": "bike", "prop": "bike", "turns": {"dr": 1, "ul": 2},
         "seat": {"dr": [3, 2]}, "over": ["ul"],
