@@ -5,9 +5,11 @@
 //
 // Then hostile records against the frame budget of 50 ms, each beside an ordinary one (the
 // floor): a "map" with a roster of 20,000 citizens entered (parsed off the frame, as the channel
-// does) beside one of 60; 20,000 joins into a place beside 60; and a room message placing
-// 100,000 copies of one prop on one spot, with the drawing order of the room's props made as
-// the frame after it does, beside a room of 300 props spread over the floor.
+// does) beside one of 60; 20,000 joins into a place beside 60; and room messages placing
+// 100,000 copies of one prop on one spot, 2,000 things of a five-frame prop on one spot and
+// 1,000 shops with 1,000 benches on one cell (they tie: the list order decides), each with the
+// drawing order of the room's props made as the frame after it does, beside a room of 300
+// props spread over the floor.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -186,7 +188,10 @@ void BM_Joins(benchmark::State& st) {
 
 const char* kProps = R"({"version": "1", "items": {
   "shop": {"size": [3, 2], "door": 2, "sprites": {"": [[[0, 0, 96, 64, -40, -24, 0, 0, 24, 16]]]}},
-  "bench": {"size": [2, 1], "block": false, "sprites": {"": [[[0, 0, 32, 16, -16, -4, 0, 0, 16, 8]]]}}}})";
+  "bench": {"size": [2, 1], "block": false, "sprites": {"": [[[0, 0, 32, 16, -16, -4, 0, 0, 16, 8]]]}},
+  "stall": {"size": [3, 2], "sprites": {"": [[[0, 0, 96, 64, -40, -24, 0, 0, 24, 16],
+    [0, 0, 96, 64, -39, -24, 0, 0, 24, 16], [0, 0, 96, 64, -38, -24, 0, 0, 24, 16],
+    [0, 0, 96, 64, -37, -24, 0, 0, 24, 16], [0, 0, 96, 64, -36, -24, 0, 0, 24, 16]]]}}}})";
 
 // A "placed" message of the room, then the room's props put in drawing order.
 void placedRoom(benchmark::State& st, const std::string& things) {
@@ -214,6 +219,21 @@ void BM_PlacedStack100000(benchmark::State& st) {
     placedRoom(st, things);
 }
 
+void BM_PlacedFrames2000(benchmark::State& st) {
+    std::string things;
+    for (int i = 0; i < 2000; ++i)
+        things += std::string(i ? "," : "") + R"({"id":1,"lib":"props","item":"stall","i":6,"j":4})";
+    placedRoom(st, things);
+}
+
+void BM_PlacedShopsAndBenches(benchmark::State& st) {
+    std::string things;
+    for (int i = 0; i < 2000; ++i)
+        things += std::string(i ? "," : "") + R"({"id":1,"lib":"props","item":")" +
+                  (i % 2 ? "bench" : "shop") + R"(","i":6,"j":4})";
+    placedRoom(st, things);
+}
+
 void BM_PlacedRoom300(benchmark::State& st) {
     Lcg r;
     std::string things;
@@ -230,6 +250,8 @@ BENCHMARK(BM_EnterMap)->Arg(60)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Joins)->Arg(60)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlacedRoom300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlacedStack100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedFrames2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlacedShopsAndBenches)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndDispatch)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

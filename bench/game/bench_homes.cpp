@@ -1,6 +1,6 @@
 // A furnished room of 300 pieces: the depth order of its props against a plain sort by
-// footprint x + y + z / 1000, and one full rebuild of the room (walk grid, seats, pictures,
-// props, lights). Textures are stand-ins; nothing is sent to a GPU.
+// footprint x + y + z / 1000 (goal: within twice its time), and one full rebuild of the room
+// (walk grid, seats, pictures, props, lights). Textures are stand-ins; nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -159,6 +159,15 @@ def hostile_seeds():
         # without a pair between copies.
         ("props-stack", ['{"t":"placed","placed":[~~rep 100000~~{"id":1,"lib":"props",'
                          '"item":"shop","i":6,"j":4}~~end~~]}']),
+        # 2,000 things of a five-frame prop on one spot, and 1,000 shops with 1,000 benches on
+        # one cell (they tie: the list order decides): stacks ordered as chains, no pair made.
+        ("props-frames", ['{"t":"placed","placed":[~~rep 2000~~{"id":1,"lib":"props",'
+                          '"item":"stall","i":6,"j":4}~~end~~]}']),
+        ("props-tie", ['{"t":"placed","placed":[~~rep 1000~~{"id":1,"lib":"props","item":"shop",'
+                       '"i":6,"j":4},{"id":2,"lib":"props","item":"bench","i":6,"j":4}~~end~~]}']),
+        # A prop of 1,000 frames 2,000 times: the room stops at its bound of props.
+        ("props-fence", ['{"t":"placed","placed":[~~rep 2000~~{"id":1,"lib":"props",'
+                         '"item":"fence","i":6,"j":4}~~end~~]}']),
         # Chat lines of 600 characters none of which was drawn before: Chinese, Korean and
         # the extension blocks, each a glyph to rasterise at every size it shows in.
         ("chat-glyphs", [{"t": "chat", "id": 8, "name": "Bob",

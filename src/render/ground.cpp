@@ -7,10 +7,10 @@
 //   [SECTION] Snow cover
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
-#include <map>
 #include <queue>
+#include <tuple>
 
 #include "interface/colours.h"
 #include "interface/input.h"
@@ -22,10 +22,33 @@ namespace render {
 
 namespace {
 
+// What makes props alike: picture rectangle, footprint and depth (their bits, so that NaN and
+// -0 stay themselves), then the list index.
+struct Likeness {
+    int32_t x, y, w, h;
+    std::array<uint32_t, 5> bits;
+    uint32_t index;
+    bool operator<(const Likeness& o) const {
+        if (x != o.x) return x < o.x;
+        return std::tie(y, w, h, bits, index) < std::tie(o.y, o.w, o.h, o.bits, o.index);
+    }
+};
+
+Likeness likeness(const world::Prop& p, uint32_t index) {
+    return {p.at[0], p.at[1], p.src[2], p.src[3],
+            {std::bit_cast<uint32_t>(p.fp[0]), std::bit_cast<uint32_t>(p.fp[1]),
+             std::bit_cast<uint32_t>(p.fp[2]), std::bit_cast<uint32_t>(p.fp[3]), std::bit_cast<uint32_t>(p.z)},
+            index};
+}
+
+bool alike(const Likeness& a, const Likeness& b) {
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h && a.bits == b.bits;
+}
+
 // In 64 bits: a picture placed near the int limits must not wrap.
-bool propRectsOverlap(const world::Prop& a, const world::Prop& b) {
-    return b.at[0] < int64_t{a.at[0]} + a.src[2] && a.at[0] < int64_t{b.at[0]} + b.src[2] &&
-           b.at[1] < int64_t{a.at[1]} + a.src[3] && a.at[1] < int64_t{b.at[1]} + b.src[3];
+bool rectsOverlap(const Likeness& a, const Likeness& b) {
+    return b.x < int64_t{a.x} + a.w && a.x < int64_t{b.x} + b.w &&
+           b.y < int64_t{a.y} + a.h && a.y < int64_t{b.y} + b.h;
 }
 
 }  // namespace
@@ -158,126 +181,136 @@ void Renderer::drawProps(ImDrawList* dl, Scene& scene, float dt) {
 // cycle is broken by the smallest key of all. Overlapping pairs are found by a sweep along x and
 // the free props are kept in a heap, so a furnished room of hundreds of props sorts quickly.
 //
-// Props alike in picture rectangle, footprint and depth (a stack of copies on one spot) form one
-// node: among themselves the later goes first, and every other prop relates to all of them the
-// same way, so the node is a chain whose next copy is free once the one before it is taken and
-// the node's predecessors are all taken. That gives the order of the pairwise edges without
-// making them. A stack that ties with another overlapping prop (footprints overlapping at equal
-// depth, where the list order decides each pair) keeps its pairwise edges.
+// Props alike in picture rectangle, footprint and depth (a stack of copies on one spot) are one
+// node of the sweep. The footprint rule relates every other prop to all of them the same way,
+// and among themselves the list order decides: the stack is a chain (the later first, or the
+// earlier first where a footprint goes before its own copy: an empty or negative one), and only
+// its next prop can be free. Two overlapping stacks either go one way for all their pairs (an
+// edge, counted once per prop of the stack that goes first) or tie (both or neither footprint
+// goes first), where the list order decides each pair: a stack's next prop then waits while the
+// other still holds a prop listed after it (the later first) or before it (the earlier first),
+// which the other's highest or lowest untaken index tells. No pair of props is made: copies on
+// one spot cost a step per prop, stacks that tie a step per prop and tie of its stack.
 std::vector<world::Prop> sortProps(std::vector<world::Prop> props) {
     const size_t n = props.size();
-    const auto bitsOf = [](float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, sizeof b);
-        return b;
-    };
-    using Likeness = std::array<uint32_t, 9>;
-    const auto likeness = [&](const world::Prop& p) {
-        return Likeness{static_cast<uint32_t>(p.at[0]), static_cast<uint32_t>(p.at[1]),
-                        static_cast<uint32_t>(p.src[2]), static_cast<uint32_t>(p.src[3]),
-                        bitsOf(p.fp[0]), bitsOf(p.fp[1]), bitsOf(p.fp[2]), bitsOf(p.fp[3]),
-                        bitsOf(p.z)};
-    };
-    // Whether the list order decides a pair (neither or both footprints go first).
-    const auto tie = [](const world::Prop& a, const world::Prop& b) {
-        return drawsBefore(a.fp, a.z, b.fp, b.z) == drawsBefore(b.fp, b.z, a.fp, a.z);
-    };
+    // Props by x, then alike ones together in list order: the sweep's order and the stacks.
+    std::vector<Likeness> byX(n);
+    for (size_t i = 0; i < n; ++i) byX[i] = likeness(props[i], static_cast<uint32_t>(i));
+    std::sort(byX.begin(), byX.end());
+    // Stack s holds byX[first[s]] .. byX[first[s + 1] - 1]. A prop with an empty picture does
+    // not overlap its own copy and stays alone.
+    std::vector<uint32_t> first, stackOf(n);
+    first.reserve(n + 1);
+    for (size_t k = 0; k < n; ++k) {
+        const Likeness& p = byX[k];
+        if (k == 0 || !(p.w > 0 && p.h > 0) || !alike(byX[k - 1], p)) first.push_back(static_cast<uint32_t>(k));
+        stackOf[p.index] = static_cast<uint32_t>(first.size() - 1);
+    }
+    const size_t m = first.size();
+    first.push_back(static_cast<uint32_t>(n));
+    const auto size = [&](size_t s) { return first[s + 1] - first[s]; };
 
-    // Stacks: members in list order. A prop with an empty picture overlaps nothing, itself
-    // included, and stays alone.
-    std::vector<std::vector<uint32_t>> stacks;
-    {
-        std::map<Likeness, uint32_t> byLikeness;
-        for (size_t i = 0; i < n; ++i) {
-            const world::Prop& p = props[i];
-            if (p.src[2] > 0 && p.src[3] > 0) {
-                auto [at, added] = byLikeness.try_emplace(likeness(p), static_cast<uint32_t>(stacks.size()));
-                if (!added) {
-                    stacks[at->second].push_back(static_cast<uint32_t>(i));
-                    continue;
-                }
+    // Overlapping stacks. A tie between two single props is an edge like any other.
+    struct Tie {
+        uint32_t a, b;
+        bool laterFirst;      // neither footprint goes first, so the later prop of a pair does
+        bool aWaits, bWaits;  // the stack's next prop waits for the other stack
+    };
+    std::vector<std::pair<uint32_t, uint32_t>> edges;  // the stack that goes first, the later one
+    std::vector<Tie> ties;
+    for (size_t s = 0; s < m; ++s) {
+        const Likeness& a = byX[first[s]];
+        const int64_t right = int64_t{a.x} + a.w;
+        for (size_t t = s + 1; t < m && byX[first[t]].x < right; ++t) {
+            const Likeness& b = byX[first[t]];
+            if (!rectsOverlap(a, b)) continue;
+            const world::Prop& pa = props[a.index];
+            const world::Prop& pb = props[b.index];
+            const bool ab = drawsBefore(pa.fp, pa.z, pb.fp, pb.z);
+            const bool ba = drawsBefore(pb.fp, pb.z, pa.fp, pa.z);
+            const uint32_t us = static_cast<uint32_t>(s), ut = static_cast<uint32_t>(t);
+            if (ab == ba && (size(s) > 1 || size(t) > 1)) {
+                ties.push_back({us, ut, !ab, false, false});
+                continue;
             }
-            stacks.push_back({static_cast<uint32_t>(i)});
-        }
-    }
-    // Overlapping stacks, by a sweep along x over their first members.
-    const auto overlappingPairs = [&](const std::vector<std::vector<uint32_t>>& nodes, auto each) {
-        std::vector<uint32_t> byX(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i) byX[i] = static_cast<uint32_t>(i);
-        const auto first = [&](uint32_t node) -> const world::Prop& { return props[nodes[node][0]]; };
-        std::sort(byX.begin(), byX.end(),
-                  [&](uint32_t a, uint32_t b) { return first(a).at[0] < first(b).at[0]; });
-        for (size_t a = 0; a < byX.size(); ++a) {
-            const world::Prop& pa = first(byX[a]);
-            const int64_t right = int64_t{pa.at[0]} + pa.src[2];
-            for (size_t b = a + 1; b < byX.size() && first(byX[b]).at[0] < right; ++b)
-                if (propRectsOverlap(pa, first(byX[b]))) each(byX[a], byX[b]);
-        }
-    };
-    // A stack that ties with another is taken apart into its props.
-    std::vector<bool> apart(stacks.size(), false);
-    overlappingPairs(stacks, [&](uint32_t a, uint32_t b) {
-        if ((stacks[a].size() > 1 || stacks[b].size() > 1) &&
-            tie(props[stacks[a][0]], props[stacks[b][0]]))
-            apart[a] = apart[b] = true;
-    });
-    // Nodes hold their props in the order they go: copies of one stack go later first, unless
-    // a footprint goes before its own copy (an empty or negative footprint), then earlier first.
-    std::vector<std::vector<uint32_t>> nodes;
-    nodes.reserve(stacks.size());
-    for (size_t s = 0; s < stacks.size(); ++s) {
-        if (stacks[s].size() == 1) {
-            nodes.push_back(std::move(stacks[s]));
-        } else if (apart[s]) {
-            for (uint32_t i : stacks[s]) nodes.push_back({i});
-        } else {
-            const world::Prop& p = props[stacks[s][0]];
-            if (!drawsBefore(p.fp, p.z, p.fp, p.z)) std::reverse(stacks[s].begin(), stacks[s].end());
-            nodes.push_back(std::move(stacks[s]));
+            const bool sFirst = ab != ba ? ab : (a.index < b.index) == ab;
+            edges.emplace_back(sFirst ? us : ut, sFirst ? ut : us);
         }
     }
 
-    // Edges between nodes: the one whose props go first, the later one. Between two nodes with
-    // more than one prop the direction holds for every pair (no tie is left between them).
-    const size_t m = nodes.size();
-    std::vector<std::pair<uint32_t, uint32_t>> edges;
-    std::vector<size_t> before(m, 0);  // props of earlier nodes not yet taken
-    overlappingPairs(nodes, [&](uint32_t a, uint32_t b) {
-        const uint32_t ia = nodes[a].front(), ib = nodes[b].front();
-        const uint32_t i = std::min(ia, ib), j = std::max(ia, ib);
-        const bool iFirst = drawsBefore(props[i].fp, props[i].z, props[j].fp, props[j].z);
-        const uint32_t firstNode = (iFirst == (i == ia)) ? a : b;
-        const uint32_t laterNode = firstNode == a ? b : a;
-        edges.emplace_back(firstNode, laterNode);
-        before[laterNode] += nodes[firstNode].size();
-    });
+    struct Stack {
+        uint32_t lo = 0, hi = 0;     // its untaken props lie in byX[lo .. hi - 1]
+        uint32_t low = 0, high = 0;  // their lowest and highest index (none left: max, 0)
+        uint32_t before = 0;         // untaken props of the stacks that go first
+        uint32_t waits = 0;          // tying stacks its next prop waits for
+        bool laterFirst = true;      // order among its own copies
+        bool queued = false;         // its next prop is in the heap
+        uint32_t next() const { return laterFirst ? high : low; }
+    };
+    std::vector<Stack> stacks(m);
+    for (size_t s = 0; s < m; ++s) {
+        Stack& st = stacks[s];
+        st.lo = first[s];
+        st.hi = first[s + 1];
+        st.low = byX[st.lo].index;
+        st.high = byX[st.hi - 1].index;
+        const world::Prop& p = props[st.low];
+        if (size(s) > 1) st.laterFirst = !drawsBefore(p.fp, p.z, p.fp, p.z);
+    }
+    // The later stacks of each stack, and the ties of each stack, packed.
     std::vector<uint32_t> start(m + 1, 0), after(edges.size());
-    for (const auto& e : edges) ++start[e.first + 1];
-    for (size_t i = 0; i < m; ++i) start[i + 1] += start[i];
-    std::vector<uint32_t> fill(start.begin(), start.end() - 1);
-    for (const auto& e : edges) after[fill[e.first]++] = e.second;
+    for (const auto& e : edges) {
+        ++start[e.first + 1];
+        stacks[e.second].before += size(e.first);
+    }
+    for (size_t s = 0; s < m; ++s) start[s + 1] += start[s];
+    {
+        std::vector<uint32_t> fill(start.begin(), start.end() - 1);
+        for (const auto& e : edges) after[fill[e.first]++] = e.second;
+    }
+    std::vector<uint32_t> tieStart(ties.empty() ? 0 : m + 1, 0), tieOf(2 * ties.size());
+    if (!ties.empty()) {
+        for (const Tie& t : ties) ++tieStart[t.a + 1], ++tieStart[t.b + 1];
+        for (size_t s = 0; s < m; ++s) tieStart[s + 1] += tieStart[s];
+        std::vector<uint32_t> fill(tieStart.begin(), tieStart.end() - 1);
+        for (size_t k = 0; k < ties.size(); ++k) {
+            tieOf[fill[ties[k].a]++] = static_cast<uint32_t>(k);
+            tieOf[fill[ties[k].b]++] = static_cast<uint32_t>(k);
+        }
+    }
+    // Whether each stack's next prop waits for the other: the other still holds a prop listed
+    // after it (the later first) or before it (the earlier first).
+    const auto settle = [&](Tie& t) {
+        Stack& a = stacks[t.a];
+        Stack& b = stacks[t.b];
+        const bool aWaits = t.laterFirst ? b.high > a.next() : b.low < a.next();
+        const bool bWaits = t.laterFirst ? a.high > b.next() : a.low < b.next();
+        if (aWaits != t.aWaits) a.waits += aWaits ? 1 : -1;
+        if (bWaits != t.bWaits) b.waits += bWaits ? 1 : -1;
+        t.aWaits = aWaits;
+        t.bWaits = bWaits;
+    };
 
     using Entry = std::pair<float, uint32_t>;  // key, index
-    std::vector<Entry> keyed(n);
-    std::vector<uint32_t> nodeOf(n);
-    for (size_t i = 0; i < n; ++i) {
+    const auto keyOf = [&](uint32_t i) {
         const float k = props[i].fp[0] + props[i].fp[1] + 0.001f * props[i].z;
-        keyed[i] = {std::isnan(k) ? INFINITY : k, static_cast<uint32_t>(i)};
-    }
-    for (size_t v = 0; v < m; ++v)
-        for (uint32_t i : nodes[v]) nodeOf[i] = static_cast<uint32_t>(v);
-    std::vector<bool> taken(n, false);
-    // The next prop of a node to go: its first one not yet taken.
-    std::vector<size_t> head(m, 0);
-    const auto headOf = [&](size_t v) -> int64_t {
-        while (head[v] < nodes[v].size() && taken[nodes[v][head[v]]]) ++head[v];
-        return head[v] < nodes[v].size() ? int64_t{nodes[v][head[v]]} : -1;
+        return Entry{std::isnan(k) ? INFINITY : k, i};
     };
+    // A stack whose next prop waits for nothing puts it in the heap, where it stays free until
+    // taken: what a given prop waits for only ever lessens.
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> free;
-    for (size_t v = 0; v < m; ++v)
-        if (before[v] == 0) free.push(keyed[nodes[v].front()]);
-    std::vector<Entry> all = keyed;  // every prop by key, for breaking cycles
-    std::sort(all.begin(), all.end());
+    const auto offer = [&](uint32_t s) {
+        Stack& st = stacks[s];
+        if (!st.queued && st.lo < st.hi && st.before == 0 && st.waits == 0) {
+            free.push(keyOf(st.next()));
+            st.queued = true;
+        }
+    };
+    for (Tie& t : ties) settle(t);
+    for (size_t s = 0; s < m; ++s) offer(static_cast<uint32_t>(s));
+
+    std::vector<uint8_t> taken(n, 0);
+    std::vector<Entry> all;  // the props left at the first cycle by key, for breaking cycles
     size_t cursor = 0;
     std::vector<world::Prop> out;
     out.reserve(n);
@@ -287,19 +320,31 @@ std::vector<world::Prop> sortProps(std::vector<world::Prop> props) {
             best = free.top().second;
             free.pop();
         } else {  // a cycle: the smallest key breaks it
+            if (all.empty()) {
+                for (size_t i = 0; i < n; ++i)
+                    if (!taken[i]) all.push_back(keyOf(static_cast<uint32_t>(i)));
+                std::sort(all.begin(), all.end());
+            }
             while (taken[all[cursor].second]) ++cursor;
             best = all[cursor].second;
         }
-        const uint32_t v = nodeOf[best];
-        const bool wasHead = headOf(v) == int64_t{best};
-        taken[best] = true;
-        if (wasHead && before[v] == 0)
-            if (const int64_t next = headOf(v); next >= 0) free.push(keyed[static_cast<size_t>(next)]);
-        for (uint32_t k = start[v]; k < start[v + 1]; ++k) {
-            const uint32_t later = after[k];
-            if (before[later] > 0 && --before[later] == 0)
-                if (const int64_t next = headOf(later); next >= 0) free.push(keyed[static_cast<size_t>(next)]);
-        }
+        const uint32_t s = stackOf[best];
+        Stack& st = stacks[s];
+        taken[best] = 1;
+        st.queued = false;
+        while (st.lo < st.hi && taken[byX[st.lo].index]) ++st.lo;
+        while (st.lo < st.hi && taken[byX[st.hi - 1].index]) --st.hi;
+        st.low = st.lo < st.hi ? byX[st.lo].index : UINT32_MAX;
+        st.high = st.lo < st.hi ? byX[st.hi - 1].index : 0;
+        for (uint32_t k = start[s]; k < start[s + 1]; ++k)
+            if (--stacks[after[k]].before == 0) offer(after[k]);
+        if (!ties.empty())
+            for (uint32_t k = tieStart[s]; k < tieStart[s + 1]; ++k) {
+                Tie& t = ties[tieOf[k]];
+                settle(t);
+                offer(t.a == s ? t.b : t.a);
+            }
+        offer(s);
         out.push_back(std::move(props[best]));
     }
     return out;

@@ -135,7 +135,10 @@ TEST(SortProps, StacksOfCopiesKeepThePairwiseOrder) {
         prop("", 0, 0, 8, 8, 0), prop("", 0, 0, 8, 8, 1), prop("", 10, 0, 8, 8, 0),
         prop("", 4, 4, 8, 8, 0, 8, 4), prop("", 0, 10, 4, 4, 0), prop("", 5, 0, 4, 30, 0),
         prop("", 3, 0, 3, 4, 1), prop("", 0, 0, 0, 8, 0), prop("", 0, 0, 8, 8, 0, 0, 0, 0, 32),
-        prop("", 0, 0, 8, 8, 0, 100, 100)};
+        prop("", 0, 0, 8, 8, 0, 100, 100),
+        // A footprint of negative width that goes before the first shape's, which goes before
+        // it: the list order decides, the earlier first; and one of NaN, which ties with all.
+        prop("", 8, 0, -8, 8, 0), prop("", NAN, 0, 8, 8, 0, 2, 2)};
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
         std::vector<world::Prop> in;
@@ -160,6 +163,35 @@ TEST(SortProps, AHundredThousandCopiesOnOneSpot) {
     EXPECT_EQ(out[0], 99999);
     EXPECT_EQ(out[99999], 0);
     EXPECT_EQ(out[100000], -1) << "the prop in front of the stack comes last";
+}
+
+// Stacks of copies on one spot that tie with each other (a hostile room): 100,000 shops and
+// benches in turn, or five pictures a pixel apart in turn. The list order decides every pair
+// between them, the later first, and they sort without a pair between their props.
+TEST(SortProps, StacksThatTieOnOneSpot) {
+    struct Case {
+        const char* what;
+        std::vector<world::Prop> kinds;
+    } cases[] = {
+        {"shops and benches", {prop("", 48, 32, 24, 16, 0, 60, 26, 96, 64), prop("", 48, 32, 16, 8, 0, 84, 46, 32, 16)}},
+        {"five pictures a pixel apart",
+         {prop("", 48, 32, 24, 16, 0, 60, 26, 96, 64), prop("", 48, 32, 24, 16, 0, 61, 26, 96, 64),
+          prop("", 48, 32, 24, 16, 0, 62, 26, 96, 64), prop("", 48, 32, 24, 16, 0, 63, 26, 96, 64),
+          prop("", 48, 32, 24, 16, 0, 64, 26, 96, 64)}},
+    };
+    for (const Case& c : cases) {
+        // Listed first and with the smallest key, but in front of them all.
+        std::vector<world::Prop> in{prop("", 72, 0, 8, 8, 0, 90, 40)};
+        in.front().owner = -1;
+        std::vector<int> want;
+        for (int i = 0; i < 100000; ++i) {
+            in.push_back(c.kinds[i % c.kinds.size()]);
+            in.back().owner = i;
+            want.push_back(99999 - i);
+        }
+        want.push_back(-1);
+        EXPECT_EQ(owners(render::sortProps(std::move(in))), want) << c.what;
+    }
 }
 
 TEST(SortItems, FootprintsThenHeightThenKeyStably) {

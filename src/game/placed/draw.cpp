@@ -95,8 +95,9 @@ std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool need
     const Layers& l = layers();
     if (!l.map) return std::nullopt;
     const world::Map& m = *l.map;
-    for (auto it = l.things.rbegin(); it != l.things.rend(); ++it) {
-        const Thing& t = *it;
+    // Only the things the room draws: those past the props bound are neither drawn nor hit.
+    for (size_t k = std::min(l.shown, l.things.size()); k-- > 0;) {
+        const Thing& t = l.things[k];
         if (t.draft) continue;
         const std::optional<world::Cell> door = doorCell(t);
         const json::Value* def = findDef(t.lib, t.item);
@@ -183,7 +184,9 @@ void seatProps(std::vector<render::Pic>& pics, const std::vector<world::Person*>
         const json::Value* set = &sprites.get("");
         if (set->kind == json::KindNull)
             set = sprites.members().empty() ? &json::Value::null() : &sprites.members().front().second;
-        for (const json::Value& f : set->at(turn).items()) {
+        const std::vector<json::Value>& frames = set->at(turn).items();
+        for (size_t k = 0; k < std::min(frames.size(), kMaxRideFrames); ++k) {
+            const json::Value& f = frames[k];
             render::Pic pic;
             pic.tex = tex;
             pic.pixels = pixels;

@@ -368,9 +368,18 @@ void rebuild() {
     const bool sized = m.walk.cells.size() >= static_cast<size_t>(m.cols) * static_cast<size_t>(std::max(m.rows, 0));
 
     std::vector<world::Prop> props;
-    for (const Thing& t : L.things) {
+    size_t frames = 0;  // of the things taken
+    for (L.shown = 0; L.shown < L.things.size(); ++L.shown) {
+        const Thing& t = L.things[L.shown];
         const json::Value* def = findDef(t.lib, t.item);
         if (!def) continue;
+        const std::vector<json::Value>& list = framesOf(t, *def).items();
+        if (list.size() > kMaxProps - frames) {
+            std::fprintf(stderr, "placed: the room's things make more than %zu props; the first %zu things are shown\n",
+                         kMaxProps, L.shown);
+            break;
+        }
+        frames += list.size();
         const auto [tex, pixels] = pageOf(t.lib, *def);
         const bool blocking = blocks(t);
         const float ou = static_cast<float>(t.i) * 8 + m.u0, ov = static_cast<float>(t.j) * 8 + m.v0;
@@ -378,7 +387,7 @@ void rebuild() {
         const json::Value& size = def->get("size");
         bool xray = size.at(0).num(0) * size.at(1).num(0) >= 4;
         for (const json::Value& tag : def->get("tags").items()) xray = xray || tag.str() == "tree";
-        for (const json::Value& f : framesOf(t, *def).items()) {
+        for (const json::Value& f : list) {
             if (blocking && sized)
                 footprintCells(t, f, [&](int32_t c, int32_t r) {
                     m.walk.cells[static_cast<size_t>(c) + static_cast<size_t>(r) * m.cols] = 0;

@@ -52,6 +52,10 @@ inline constexpr double kPageRetryMs = 5000;  // a failed page is asked for agai
 // Things one message may place in a room; the rest of a longer list is not read, as every
 // prop is drawn each frame and ordered against those its picture overlaps.
 inline constexpr size_t kMaxThings = 2000;
+// Props the room's things may make, one a frame of each thing's sprites as the library lists
+// them: the things from the first whose frames would pass the bound are left out (not drawn,
+// not blocking, not hit), with a log line.
+inline constexpr size_t kMaxProps = 2000;
 
 // One element of a ground pattern: 'q' fills the quad (a, b)-(c, d), else a line; colour 'l'
 // is the light colour, else the speck colour. Cell-local coordinates 0..1.
@@ -72,6 +76,7 @@ struct Layers {
     world::Map* map = nullptr;  // not owned; null until a town is entered
     std::string instance;
     std::vector<Thing> things;
+    size_t shown = 0;  // the leading things the last rebuild took, within kMaxProps
     std::vector<Entrance> entrances;
     std::vector<world::Cell> npcCells;
     std::vector<uint8_t> savedWalk;  // the walk mask before any layer touched it
@@ -115,6 +120,9 @@ std::optional<world::Cell> doorCell(const Thing& thing);
 // The door cell of the topmost placed thing under the map-picture point (x, y).
 std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool needFootprint);
 std::string nextLine(world::Person& npc);
+// Pictures a ride prop shows under its rider, the first of its frames as the library lists
+// them: every rider's are gathered and depth-sorted each frame.
+inline constexpr size_t kMaxRideFrames = 4;
 void seatProps(std::vector<render::Pic>& pics, const std::vector<world::Person*>& people,
                double now);
 void drawLayer(ImDrawList* list, render::Renderer& renderer, render::Scene& scene);

@@ -138,6 +138,49 @@ TEST_F(Placed, ARoomMessagePlacesABoundedNumberOfThings) {
     EXPECT_EQ(layers().things.size(), 1u);
 }
 
+// Each frame of a thing's sprites is a prop: the room takes its things while their props stay
+// within kMaxProps, with a log line past it, and a thing past the bound is not drawn, does not
+// block and is not hit.
+TEST_F(Placed, ThingsAreTakenWhileTheirPropsStayWithinTheBound) {
+    std::string stall, tall;  // five frames a pixel apart; 1,000 frames side by side
+    for (int k = 0; k < 5; ++k) stall += (k ? ",[0, 0, 48, 40, " : "[0, 0, 48, 40, ") + std::to_string(k - 24) + ", -30, 0, 0, 24, 16]";
+    for (int k = 0; k < 1000; ++k) tall += (k ? ",[0, 0, 8, 8, " : "[0, 0, 8, 8, ") + std::to_string(8 * k) + ", 0, 0, 0, 8, 8]";
+    state.propsSheet->doc = json::parse(R"({"items": {
+        "shop": {"size": [3, 2], "door": 2, "sprites": {"": [[[0, 0, 48, 40, -24, -30, 0, 0, 24, 16]]]}},
+        "stall": {"sprites": {"": [[)" + stall + R"(]]}},
+        "tall": {"sprites": {"": [[)" + tall + R"(]]}}}})");
+    const auto many = [](int n, const std::string& item) {
+        std::string s;
+        for (int k = 0; k < n; ++k) s += std::string(k ? "," : "") + R"({"lib": "props", "item": ")" + item + R"(", "i": 6, "j": 4})";
+        return s;
+    };
+    const std::string shop = R"({"id": 9, "lib": "props", "item": "shop", "i": 2, "j": 3})";
+    const auto [x, y] = world::toScreen(map.get(), 2 * 8, 3 * 8, 0);
+    struct Case {
+        const char* what;
+        std::string things;
+        size_t props, shown;  // props made, things taken
+        bool shopShown;
+    } cases[] = {
+        {"2,000 things of five frames on one spot", many(2000, "stall"), 2000, 400, false},
+        {"2,000 things of 1,000 frames", many(2000, "tall"), 2000, 2, false},
+        {"a thing past the bound", many(2, "tall") + "," + shop, 2000, 2, false},
+        {"a thing within it", many(1, "tall") + "," + shop, 1001, 2, true},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        placed("[" + c.things + "]");
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(map->placedProps.size(), c.props) << c.what;
+        EXPECT_EQ(log, c.shown == layers().things.size() ? ""
+                       : "placed: the room's things make more than 2000 props; the first " +
+                             std::to_string(c.shown) + " things are shown\n") << c.what;
+        if (c.things.find("shop") == std::string::npos) continue;
+        EXPECT_EQ(open(2, 3), !c.shopShown) << c.what;
+        EXPECT_EQ(hitTest(std::round(x), std::round(y) - 5, {9, 9}, false).has_value(), c.shopShown) << c.what;
+    }
+}
+
 TEST_F(Placed, ALayerRebuildLeavesTheRendererAloneOnMapsNeverAHome) {
     // In town, as on every map that is no home: no home record, the renderer on the map and
     // showing another feature's props (the shops' fronts).
@@ -447,6 +490,25 @@ namespace {
 
 // Ride props: drawn under riders in town with the turn of their facing, in front of the rider
 // in the facings listed in "over" and behind it in the others; none indoors or while sitting.
+// A ride prop of 1,000 frames shows its first kMaxRideFrames under the rider: every rider's
+// pictures are gathered and depth-sorted each frame.
+TEST_F(Placed, ARidePropShowsABoundedNumberOfPictures) {
+    data::store("rides", R"({"rides": [{"id": "cart", "prop": "cart"}]})");
+    std::string frames;
+    for (int k = 0; k < 1000; ++k) frames += (k ? ",[" : "[") + std::to_string(8 * k) + ", 0, 8, 8, 0, 0]";
+    state.propsSheet->doc = json::parse(R"({"items": {"cart": {"size": [1, 1], "sprites": {"": [[)" + frames + "]]}}}}");
+    map->kind = "town";
+    world::Person rider;
+    rider.map = map.get();
+    rider.setCell({4, 4});
+    rider.rideKind = "cart";
+    std::vector<render::Pic> pics;
+    seatProps(pics, {&rider}, 0);
+    ASSERT_EQ(pics.size(), kMaxRideFrames);
+    EXPECT_EQ(pics.back().src[0], 8 * static_cast<int>(kMaxRideFrames - 1));
+    data::store("rides", "{}");
+}
+
 TEST_F(Placed, RidersInTownShowTheirPropTurnedAndSeated) {
     data::store("rides", R"({"rides": [{"id": "bike", "prop": "bike", "turns": {"dr": 1, "ul": 2},
         "seat": {"dr": [3, 2]}, "over": ["ul"],
