@@ -3,6 +3,7 @@
 // around the player and labels over the townsfolk, against the same frame with no figures.
 // Then 3,000 joined figures each in a look of its own, from their first frame on (the worst
 // frame, the sheets kept and the resident size), beside the same crowd in 20 looks.
+// Then 300 figures each saying a line of 2 KB, beside the same crowd silent.
 // Then the same busy town with the town ambience in three steady states (a partly cloudy
 // summer day, an autumn day, a summer night), each beside the frame with the ambience off.
 // Then the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
@@ -304,8 +305,9 @@ struct Busiest {
     }
 };
 
+// said: a line every figure says for the whole run (none when empty).
 void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1,
-           bool distinct = false, bool busiest = false) {
+           bool distinct = false, bool busiest = false, const std::string& said = {}) {
     Gui gui;
     Town& t = town();
     // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain; the
@@ -315,6 +317,10 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
     t.walkers(figures, start, distinct);
+    for (world::Person& p : t.people) {
+        p.speech = said;
+        p.speechUntil = said.empty() ? 0 : 1e15;
+    }
     std::optional<Busiest> extras;
     if (busiest) extras.emplace(t, start);
     t.sky.kind = ambience.weather;
@@ -441,6 +447,25 @@ void BM_EmptyFrame(benchmark::State& state) { frame(state, 0); }
 void BM_JoinedDistinctLooks(benchmark::State& s) { frame(s, 3000, {}, -1, true); }
 void BM_JoinedFewLooks(benchmark::State& s) { frame(s, 3000); }
 
+// 300 figures each saying a line of 2 KB (words, or Chinese characters), beside the same crowd
+// silent. Goal: the speaking crowd's frame stays within the frame budget.
+std::string twoKb(bool chinese) {
+    std::string line;
+    for (int k = 0; line.size() < 2046; ++k) {
+        if (!chinese) {
+            line += "the old lamp by the fountain glows ";
+            continue;
+        }
+        const int c = 0x4E00 + k;  // three bytes each in UTF-8
+        line += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return line.substr(0, 2046);
+}
+void BM_SpeakingCrowd(benchmark::State& s) { frame(s, 300, {}, -1, false, false, twoKb(false)); }
+void BM_SpeakingCrowdChinese(benchmark::State& s) { frame(s, 300, {}, -1, false, false, twoKb(true)); }
+void BM_SilentCrowd(benchmark::State& s) { frame(s, 300); }
+
 // The ambience in its steady states, each beside the same busy frame with the hooks off.
 constexpr Ambience kSummerDay{"summer", "partly", 12};
 constexpr Ambience kAutumnDay{"autumn", "partly", 12};
@@ -469,6 +494,9 @@ BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedDistinctLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedFewLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpeakingCrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpeakingCrowdChinese)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SilentCrowd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayNoAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutumnDayAmbience)->Unit(benchmark::kMicrosecond);

@@ -200,10 +200,20 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
 // [SECTION] Speech
 // ---------------------------------------------------------------------------------------------
 
+std::string speechShown(std::string_view said) {
+    // A character takes four bytes at most, so stray tail bytes cannot stretch the head either.
+    const std::string_view head = ui::shown(said, 4 * kSpeechChars);
+    size_t chars = 0, cut = 0;
+    for (; cut < head.size(); ++cut)
+        if ((static_cast<unsigned char>(head[cut]) & 0xC0) != 0x80 && chars++ == kSpeechChars) break;
+    if (cut == said.size()) return std::string(said);
+    return std::string(head.substr(0, cut)) + "\xE2\x80\xA6";
+}
+
 void Renderer::drawSpeech(ImDrawList* dl, const std::string& said, double until, float x, float y,
                           double now) {
     const float s = uiScale;
-    const std::string_view text = ui::shown(said);  // a huge speech is drawn only in part
+    const std::string text = speechShown(said);
     const float w = 20 * s + std::min(ui::textWidth(0, 14 * s, text), 220 * s);
     const float h = ui::wrappedHeight(0, 14 * s, 220 * s, text) + 12 * s;
     const float left = std::round(x - w / 2), top = std::round(y - h - 10 * s);
