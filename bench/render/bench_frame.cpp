@@ -9,7 +9,8 @@
 // Then the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
 // cell, patterned ground), beside the same frame without a terrain.
 // Last the busiest scene: everything above on at once at the default zoom, with the darkness of
-// 40 lights, pets, held gear and a placed room's props, beside the empty scene.
+// 40 lights, pets, held gear and a placed room's props, at night in rain and again at dusk
+// (where the ambience draws), beside the empty scene.
 // Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
 // sent to a GPU.
 #include <benchmark/benchmark.h>
@@ -119,10 +120,11 @@ struct Town {
         renderer.setMap(map.get());
     }
 
-    // n figures walking between pavement cells within 24 cells of (40, 40); the first is "me".
-    // Their looks are painted before the frames, unless each is distinct (as after a crowd of
-    // joins): the frames then paint them.
-    void walkers(int n, double now, bool distinct = false) {
+    // n figures walking between pavement cells within 24 cells of (40, 40), each walk of the
+    // given number of legs from one cell to the next; the first is "me". Their looks are painted
+    // before the frames, unless each is distinct (as after a crowd of joins): the frames then
+    // paint them.
+    void walkers(int n, double now, bool distinct = false, int legs = 1) {
         people.clear();
         people.reserve(n);
         std::mt19937 rng(7);
@@ -147,7 +149,11 @@ struct Town {
             p.setLook(look);
             const world::Cell from = open();
             p.setCell(from);
-            std::vector<world::Cell> path = world::findPath(map->walk, from, open(), 20000);
+            std::vector<world::Cell> path = {from};
+            for (int leg = 0; leg < legs; ++leg) {
+                const std::vector<world::Cell> next = world::findPath(map->walk, path.back(), open(), 20000);
+                if (next.size() > 1) path.insert(path.end(), next.begin() + 1, next.end());
+            }
             if (path.size() > 1) p.setPath(path, now, now, world::kMsPerCell);
             people.push_back(std::move(p));
         }
@@ -316,7 +322,9 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     const std::optional<world::HeightField> heights = t.map->heightField;
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
-    t.walkers(figures, start, distinct);
+    // Behind a warm-up the walks (40 legs, some minutes) outlast it, so figures walk in the
+    // measured frames too.
+    t.walkers(figures, start, distinct, ambience.season ? 40 : 1);
     for (world::Person& p : t.people) {
         p.speech = said;
         p.speechUntil = said.empty() ? 0 : 1e15;
@@ -378,7 +386,7 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     // A draw command is due where the texture changes or a blend or sampler switch comes
     // between two draws; any other command is one the frame could have saved.
     double commands = 0, textureChanges = 0, switches = 0, due = 0, frames = 0, shown = 0;
-    double worst = 0;
+    double worst = 0, walking = 0, standstills = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
         ImGui::NewFrame();
@@ -401,10 +409,15 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
             switched = false;
             last = c.TexRef.GetTexID();
         }
-        for (const render::Item& it : t.renderer.items())
+        double walkers = 0;
+        for (const render::Item& it : t.renderer.items()) {
             shown += it.kind == render::ItemPerson && it.rect[0] * 1.0f > -t.renderer.camX &&
                      it.rect[0] * 1.0f < -t.renderer.camX + 1280 && it.rect[1] * 1.0f > -t.renderer.camY &&
                      it.rect[1] * 1.0f < -t.renderer.camY + 800;
+            walkers += it.kind == render::ItemPerson && it.pos.moving;
+        }
+        walking += walkers;
+        standstills += figures > 0 && walkers == 0;
         ++frames;
         ImGui::EndFrame();
         now += 1000.0 / 60;
@@ -420,6 +433,7 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     state.counters["figures_in_view"] = shown / frames;
     state.counters["state_switches"] = switches / frames;
     state.counters["items"] = static_cast<double>(t.renderer.items().size());
+    state.counters["walking"] = walking / frames;  // figures walking, a measured frame
     if (ambience.season) {
         const game::ambient::Ambience& a = game::ambient::ambience();
         state.counters["birds"] = static_cast<double>(a.birds.size());
@@ -428,9 +442,14 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
         state.counters["butterflies"] = static_cast<double>(a.butterflies.size());
         state.counters["fireflies"] = static_cast<double>(a.fireflies.size());
     }
+    if (busiest && standstills > 0)
+        state.SkipWithError("a measured frame of the busiest scene had no figure walking");
     if (terrain >= 0 || busiest) {
         state.counters["zoom"] = t.renderer.zoom;
         if (terrain >= 0) t.renderer.zoomBy(10);
+        // Leaving a room keeps its placed props on the map; they point into the props sheet
+        // that the busiest scene frees, so the room is emptied first.
+        game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench"})"));
         game::placed::onEnter(nullptr, json::Value());
         t.map->walk.cells = walk;
         t.map->heightField = heights;
@@ -482,14 +501,18 @@ void BM_TerrainFrame(benchmark::State& s) { frame(s, 100, {}, 1); }
 void BM_NoTerrainFrame(benchmark::State& s) { frame(s, 100, {}, 0); }
 
 // Everything on at once at the default zoom: 100 walking figures with pets and held gear,
-// traffic, rain at night, the summer ambience, a terrain on every cell with a placed room's
-// props, and the darkness of 40 lights. Goal: under 1 ms of CPU a frame more than the empty
-// scene (BM_EmptyFrame) of the same run.
+// traffic, rain at night, the summer ambience's hooks, a terrain on every cell with a placed
+// room's props, and the darkness of 40 lights. The ambience draws nothing at night or in rain,
+// so the same scene at dusk in a partly cloudy summer draws it instead of the rain: clouds,
+// birds, flocks and butterflies, under the lit street lamps. Goal: each under 1 ms of CPU a
+// frame more than the empty scene (BM_EmptyFrame) of the same run.
 void BM_BusiestFrame(benchmark::State& s) { frame(s, 100, {"summer", "rain", 21}, -1, false, true); }
+void BM_BusiestDuskFrame(benchmark::State& s) { frame(s, 100, {"summer", "partly", 18}, -1, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusiestDuskFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedDistinctLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
