@@ -236,6 +236,46 @@ TEST(Frame, SpeechShowsTheHeadOfItsLine) {
     EXPECT_EQ(vertices(line), vertices(times("caf" + e + " au lait ", 9) + "caf" + dots));
 }
 
+// A frame draws at most kMaxBubbles bubbles: speakers in view first, front ones first. Below the
+// cap every speaker keeps its bubble, in view or not. A half-faded bubble marks the one speaker
+// whose bubble is in question.
+TEST(Frame, BubblesOfACrowdAreBoundedInViewAndFrontFirst) {
+    Town t;
+    auto sheet = solidSheet(1, 1, 1, t.gpu.make(676, 352));
+    std::vector<world::Person> crowd;  // as many speakers as the cap, on cells (2..11, 2..11)
+    for (int i = 0; i < render::kMaxBubbles; ++i)
+        crowd.push_back(figure(t.map.get(), 2 + i / 10, 2 + i % 10, sheet));
+    const auto bubbles = [&](uint32_t alpha, const std::vector<world::Person*>& people) {
+        t.scene.people = people;
+        for (world::Person* p : people) {
+            p->speech = "Hi there";
+            p->speechUntil = p == people.back() ? t.scene.frameClock + 200 : 1e9;  // the last fades
+        }
+        int n = 0;
+        for (const ImDrawVert& v : t.draw()->VtxBuffer) n += v.col == ((alpha << 24) | 0x00F8FDFFu);
+        return n;
+    };
+    world::Person back = figure(t.map.get(), 0, 0, sheet), front = figure(t.map.get(), 15, 15, sheet);
+    world::Person below = figure(t.map.get(), 60, 60, sheet);  // in front, but out of view
+    const int one = bubbles(127, {&back});
+    ASSERT_GT(one, 0);
+
+    std::vector<world::Person*> all;
+    for (world::Person& p : crowd) all.push_back(&p);
+    const struct {
+        world::Person* last;
+        int full, faded;
+    } cases[] = {{&back, render::kMaxBubbles, 0}, {&front, render::kMaxBubbles - 1, 1},
+                 {&below, render::kMaxBubbles, 0}};
+    for (const auto& c : cases) {
+        std::vector<world::Person*> people = all;
+        people.push_back(c.last);
+        EXPECT_EQ(bubbles(255, people), c.full * one) << c.last->cell.col;
+        EXPECT_EQ(bubbles(127, people), c.faded * one) << c.last->cell.col;
+    }
+    EXPECT_EQ(bubbles(127, {&crowd[0], &below}), one);  // below the cap it rises into view
+}
+
 // A 16 MB speech draws a bubble of its head only, and the names of labels are bounded too.
 TEST(Frame, AHugeSpeechDrawsOnlyItsBoundedPart) {
     Town t;
