@@ -322,9 +322,10 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     const std::optional<world::HeightField> heights = t.map->heightField;
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
-    // Behind a warm-up the walks (40 legs, some minutes) outlast it, so figures walk in the
-    // measured frames too.
-    t.walkers(figures, start, distinct, ambience.season ? 40 : 1);
+    // Walks of 40 legs (some minutes) outlast the ambience's warm-up, so figures walk in the
+    // measured frames too; the frames compared with those have the same walks. The crowds of
+    // hundreds or thousands have no warm-up and keep one leg.
+    t.walkers(figures, start, distinct, figures <= 100 ? 40 : 1);
     for (world::Person& p : t.people) {
         p.speech = said;
         p.speechUntil = said.empty() ? 0 : 1e15;
