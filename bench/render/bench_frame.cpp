@@ -3,12 +3,14 @@
 // around the player and labels over the townsfolk, against the same frame with no figures.
 // Then 3,000 joined figures each in a look of its own, from their first frame on (the worst
 // frame, the sheets kept and the resident size), beside the same crowd in 20 looks.
+// Then 300 figures each saying a line of 2 KB, beside the same crowd silent.
 // Then the same busy town with the town ambience in three steady states (a partly cloudy
 // summer day, an autumn day, a summer night), each beside the frame with the ambience off.
 // Then the busy town at zoom 1 with a room terrain on every cell (corner heights, four specks a
 // cell, patterned ground), beside the same frame without a terrain.
 // Last the busiest scene: everything above on at once at the default zoom, with the darkness of
-// 40 lights, pets, held gear and a placed room's props, beside the empty scene.
+// 40 lights, pets, held gear and a placed room's props, at night in rain and again at dusk
+// (where the ambience draws), beside the empty scene.
 // Textures are stand-ins: the frame's draw list is built exactly as on screen, but nothing is
 // sent to a GPU.
 #include <benchmark/benchmark.h>
@@ -118,10 +120,11 @@ struct Town {
         renderer.setMap(map.get());
     }
 
-    // n figures walking between pavement cells within 24 cells of (40, 40); the first is "me".
-    // Their looks are painted before the frames, unless each is distinct (as after a crowd of
-    // joins): the frames then paint them.
-    void walkers(int n, double now, bool distinct = false) {
+    // n figures walking between pavement cells within 24 cells of (40, 40), each walk of the
+    // given number of legs from one cell to the next; the first is "me". Their looks are painted
+    // before the frames, unless each is distinct (as after a crowd of joins): the frames then
+    // paint them.
+    void walkers(int n, double now, bool distinct = false, int legs = 1) {
         people.clear();
         people.reserve(n);
         std::mt19937 rng(7);
@@ -146,7 +149,11 @@ struct Town {
             p.setLook(look);
             const world::Cell from = open();
             p.setCell(from);
-            std::vector<world::Cell> path = world::findPath(map->walk, from, open(), 20000);
+            std::vector<world::Cell> path = {from};
+            for (int leg = 0; leg < legs; ++leg) {
+                const std::vector<world::Cell> next = world::findPath(map->walk, path.back(), open(), 20000);
+                if (next.size() > 1) path.insert(path.end(), next.begin() + 1, next.end());
+            }
             if (path.size() > 1) p.setPath(path, now, now, world::kMsPerCell);
             people.push_back(std::move(p));
         }
@@ -304,8 +311,9 @@ struct Busiest {
     }
 };
 
+// said: a line every figure says for the whole run (none when empty).
 void frame(benchmark::State& state, int figures, Ambience ambience = {}, int terrain = -1,
-           bool distinct = false, bool busiest = false) {
+           bool distinct = false, bool busiest = false, const std::string& said = {}) {
     Gui gui;
     Town& t = town();
     // With terrain 0 or 1 the frame is drawn at zoom 1, with (1) or without (0) a terrain; the
@@ -314,7 +322,14 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     const std::optional<world::HeightField> heights = t.map->heightField;
     if (terrain >= 0) layTerrain(t, terrain == 1);
     const double start = ambience.hour * 3600000.0;  // 9 PM: night, unless the ambience says
-    t.walkers(figures, start, distinct);
+    // Walks of 40 legs (some minutes) outlast the ambience's warm-up, so figures walk in the
+    // measured frames too; the frames compared with those have the same walks. The crowds of
+    // hundreds or thousands have no warm-up and keep one leg.
+    t.walkers(figures, start, distinct, figures <= 100 ? 40 : 1);
+    for (world::Person& p : t.people) {
+        p.speech = said;
+        p.speechUntil = said.empty() ? 0 : 1e15;
+    }
     std::optional<Busiest> extras;
     if (busiest) extras.emplace(t, start);
     t.sky.kind = ambience.weather;
@@ -372,7 +387,7 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     // A draw command is due where the texture changes or a blend or sampler switch comes
     // between two draws; any other command is one the frame could have saved.
     double commands = 0, textureChanges = 0, switches = 0, due = 0, frames = 0, shown = 0;
-    double worst = 0;
+    double worst = 0, walking = 0, standstills = 0;
     for (auto _ : state) {
         const auto began = std::chrono::steady_clock::now();
         ImGui::NewFrame();
@@ -395,10 +410,15 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
             switched = false;
             last = c.TexRef.GetTexID();
         }
-        for (const render::Item& it : t.renderer.items())
+        double walkers = 0;
+        for (const render::Item& it : t.renderer.items()) {
             shown += it.kind == render::ItemPerson && it.rect[0] * 1.0f > -t.renderer.camX &&
                      it.rect[0] * 1.0f < -t.renderer.camX + 1280 && it.rect[1] * 1.0f > -t.renderer.camY &&
                      it.rect[1] * 1.0f < -t.renderer.camY + 800;
+            walkers += it.kind == render::ItemPerson && it.pos.moving;
+        }
+        walking += walkers;
+        standstills += figures > 0 && walkers == 0;
         ++frames;
         ImGui::EndFrame();
         now += 1000.0 / 60;
@@ -414,6 +434,7 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
     state.counters["figures_in_view"] = shown / frames;
     state.counters["state_switches"] = switches / frames;
     state.counters["items"] = static_cast<double>(t.renderer.items().size());
+    state.counters["walking"] = walking / frames;  // figures walking, a measured frame
     if (ambience.season) {
         const game::ambient::Ambience& a = game::ambient::ambience();
         state.counters["birds"] = static_cast<double>(a.birds.size());
@@ -422,9 +443,14 @@ void frame(benchmark::State& state, int figures, Ambience ambience = {}, int ter
         state.counters["butterflies"] = static_cast<double>(a.butterflies.size());
         state.counters["fireflies"] = static_cast<double>(a.fireflies.size());
     }
+    if (busiest && standstills > 0)
+        state.SkipWithError("a measured frame of the busiest scene had no figure walking");
     if (terrain >= 0 || busiest) {
         state.counters["zoom"] = t.renderer.zoom;
         if (terrain >= 0) t.renderer.zoomBy(10);
+        // Leaving a room keeps its placed props on the map; they point into the props sheet
+        // that the busiest scene frees, so the room is emptied first.
+        game::placed::onEnter(t.map.get(), json::parse(R"({"instance": "bench"})"));
         game::placed::onEnter(nullptr, json::Value());
         t.map->walk.cells = walk;
         t.map->heightField = heights;
@@ -440,6 +466,25 @@ void BM_EmptyFrame(benchmark::State& state) { frame(state, 0); }
 // the worst frame and the resident size stay near the crowd of few looks.
 void BM_JoinedDistinctLooks(benchmark::State& s) { frame(s, 3000, {}, -1, true); }
 void BM_JoinedFewLooks(benchmark::State& s) { frame(s, 3000); }
+
+// 300 figures each saying a line of 2 KB (words, or Chinese characters), beside the same crowd
+// silent. Goal: the speaking crowd's frame stays within the frame budget.
+std::string twoKb(bool chinese) {
+    std::string line;
+    for (int k = 0; line.size() < 2046; ++k) {
+        if (!chinese) {
+            line += "the old lamp by the fountain glows ";
+            continue;
+        }
+        const int c = 0x4E00 + k;  // three bytes each in UTF-8
+        line += {static_cast<char>(0xE0 | (c >> 12)), static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+                 static_cast<char>(0x80 | (c & 0x3F))};
+    }
+    return line.substr(0, 2046);
+}
+void BM_SpeakingCrowd(benchmark::State& s) { frame(s, 300, {}, -1, false, false, twoKb(false)); }
+void BM_SpeakingCrowdChinese(benchmark::State& s) { frame(s, 300, {}, -1, false, false, twoKb(true)); }
+void BM_SilentCrowd(benchmark::State& s) { frame(s, 300); }
 
 // The ambience in its steady states, each beside the same busy frame with the hooks off.
 constexpr Ambience kSummerDay{"summer", "partly", 12};
@@ -457,18 +502,25 @@ void BM_TerrainFrame(benchmark::State& s) { frame(s, 100, {}, 1); }
 void BM_NoTerrainFrame(benchmark::State& s) { frame(s, 100, {}, 0); }
 
 // Everything on at once at the default zoom: 100 walking figures with pets and held gear,
-// traffic, rain at night, the summer ambience, a terrain on every cell with a placed room's
-// props, and the darkness of 40 lights. Goal: under 1 ms of CPU a frame more than the empty
-// scene (BM_EmptyFrame) of the same run.
+// traffic, rain at night, the summer ambience's hooks, a terrain on every cell with a placed
+// room's props, and the darkness of 40 lights. The ambience draws nothing at night or in rain,
+// so the same scene at dusk in a partly cloudy summer draws it instead of the rain: clouds,
+// birds, flocks and butterflies, under the lit street lamps. Goal: each under 1 ms of CPU a
+// frame more than the empty scene (BM_EmptyFrame) of the same run.
 void BM_BusiestFrame(benchmark::State& s) { frame(s, 100, {"summer", "rain", 21}, -1, false, true); }
+void BM_BusiestDuskFrame(benchmark::State& s) { frame(s, 100, {"summer", "partly", 18}, -1, false, true); }
 
 }  // namespace
 
 BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BusiestDuskFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BusyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedDistinctLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JoinedFewLooks)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpeakingCrowd)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SpeakingCrowdChinese)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SilentCrowd)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SummerDayNoAmbience)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AutumnDayAmbience)->Unit(benchmark::kMicrosecond);

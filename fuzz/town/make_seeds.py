@@ -174,6 +174,14 @@ def hostile_seeds():
                           "text": "".join(chr(base + 600 * (i % 6) + k) for k in range(600))}
                          for i, base in enumerate([0x4E00] * 6 + [0xAC00] * 4 + [0x3400] * 2 +
                                                   [0x20000] * 2)]),
+        # 300 citizens in one place each saying a line of 2 KB (40 Chinese characters, then
+        # words): a frame draws a bounded number of bubbles, each the head of its line.
+        ("speaking-crowd", ['{"t":"map","map":"central","you":{"cell":[17,22]},"players":['
+                            '~~rep 300~~{"id":~~i~~,"name":"C~~i~~","cell":[17,23]}~~end~~]}',
+                            '[~~rep 300~~{"t":"chat","id":~~i~~,"name":"C~~i~~","text":' +
+                            json.dumps("".join(chr(0x5000 + k) for k in range(40)) +
+                                       ("the lamp by the fountain " * 78)[:1928]) +
+                            '}~~end~~]']),
     ]
 
 

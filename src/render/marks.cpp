@@ -132,7 +132,8 @@ void stackLabel(const std::vector<Label>& placed, Label& label, float scale) {
 
 void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
     const float s = uiScale, z = static_cast<float>(zoom);
-    // Front people place their labels first.
+    // Front items first: people place their labels, and speakers take the frame's bubbles, in
+    // this order.
     std::vector<int32_t> order(items_.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -159,12 +160,34 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
     }
 
     const double clock = scene.frameClock;
+    const auto speaking = [&](const Item& it) {
+        if (it.kind == ItemPicture) {
+            const Pic& pic = scene.pics[static_cast<size_t>(it.pic)];
+            return !pic.speech.empty() && clock < pic.speechUntil;
+        }
+        return it.kind == ItemPerson && !it.person->speech.empty() && clock < it.person->speechUntil;
+    };
+    // At most kMaxBubbles bubbles: first to speakers in view, then to those outside it (a
+    // bubble may rise into view from below).
+    std::vector<char> bubble(items_.size(), 0);
+    int bubbles = 0;
+    for (const bool inView : {true, false})
+        for (int32_t i : order) {
+            const Item& it = items_[static_cast<size_t>(i)];
+            if (bubbles < kMaxBubbles && speaking(it) &&
+                viewOverlaps(static_cast<float>(it.rect[0]), static_cast<float>(it.rect[1]),
+                             static_cast<float>(it.rect[2]), static_cast<float>(it.rect[3])) == inView) {
+                bubble[static_cast<size_t>(i)] = 1;
+                ++bubbles;
+            }
+        }
+
     for (size_t i = 0; i < items_.size(); ++i) {
         const Item& it = items_[i];
         const float ax = z * it.anchor[0] + camX;
         if (it.kind == ItemPicture) {
             const Pic& pic = scene.pics[static_cast<size_t>(it.pic)];
-            if (!pic.speech.empty() && clock < pic.speechUntil)
+            if (bubble[i])
                 drawSpeech(dl, pic.speech, pic.speechUntil, ax,
                            z * static_cast<float>(it.rect[1] + 4) + camY, clock);
             continue;
@@ -190,7 +213,7 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
             ui::label(dl, 1, 12 * s, ImVec2(l->x + (l->width + crownW) / 2, l->y + l->height / 2),
                       ui::white, l->text);
         }
-        if (!p.speech.empty() && clock < p.speechUntil)
+        if (bubble[i])
             drawSpeech(dl, p.speech, p.speechUntil, ax,
                        l ? l->y : z * static_cast<float>(it.rect[1] + 10) + camY, clock);
     }
@@ -200,10 +223,20 @@ void Renderer::drawLabelsAndSpeech(ImDrawList* dl, Scene& scene) {
 // [SECTION] Speech
 // ---------------------------------------------------------------------------------------------
 
+std::string speechShown(std::string_view said) {
+    // A character takes four bytes at most, so stray tail bytes cannot stretch the head either.
+    const std::string_view head = ui::shown(said, 4 * kSpeechChars);
+    size_t chars = 0, cut = 0;
+    for (; cut < head.size(); ++cut)
+        if ((static_cast<unsigned char>(head[cut]) & 0xC0) != 0x80 && chars++ == kSpeechChars) break;
+    if (cut == said.size()) return std::string(said);
+    return std::string(head.substr(0, cut)) + "\xE2\x80\xA6";
+}
+
 void Renderer::drawSpeech(ImDrawList* dl, const std::string& said, double until, float x, float y,
                           double now) {
     const float s = uiScale;
-    const std::string_view text = ui::shown(said);  // a huge speech is drawn only in part
+    const std::string text = speechShown(said);
     const float w = 20 * s + std::min(ui::textWidth(0, 14 * s, text), 220 * s);
     const float h = ui::wrappedHeight(0, 14 * s, 220 * s, text) + 12 * s;
     const float left = std::round(x - w / 2), top = std::round(y - h - 10 * s);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/json.h"
@@ -354,6 +355,17 @@ float carLightStrength(const sky::Sky& sky, double now);
 int particleCount(const std::string& kind, const std::string& strength, float w, float h,
                   float scale);
 float random01();  // the renderer's own mt19937 seeded with 12345
+// A speech bubble shows at most as many characters as the chat bar lets a player type: a line
+// of 2 KB over each of hundreds of figures would otherwise be laid out every frame. The chat log
+// keeps the whole line.
+constexpr size_t kSpeechChars = 120;
+// The line a bubble shows: the whole line up to kSpeechChars characters, else its first
+// kSpeechChars whole characters and "…".
+std::string speechShown(std::string_view said);
+// Bubbles drawn a frame, those of figures and pictures in view first, front ones first: a place
+// of 500 citizens all speaking would otherwise draw more vertices than a frame may hold. As many
+// as a 1280 x 800 window shows of three-line bubbles side by side.
+constexpr int kMaxBubbles = 64;
 // Moves a new label up past the last placed label it overlaps, at most six times.
 void stackLabel(const std::vector<Label>& placed, Label& label, float scale);
 // A figure laid flat on the ground (snow angels).

@@ -199,8 +199,84 @@ TEST(Frame, SpeechFadesOverItsLastMoments) {
     EXPECT_EQ(bubbleAlpha(5000), 255);
 }
 
-// A 16 MB speech draws a bubble of the bounded part only: the vertices stay those of a few
-// thousand glyphs, and the bubble is no taller than that part needs.
+// A bubble shows the head of its line, as many characters as the chat bar lets a player type,
+// cut on a whole character with "…"; a line no longer than that shows whole.
+TEST(Frame, SpeechShowsTheHeadOfItsLine) {
+    const auto times = [](const std::string& s, int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += s;
+        return out;
+    };
+    const std::string e = "\xC3\xA9", han = "\xE4\xB8\x80", dots = "\xE2\x80\xA6";
+    const struct {
+        std::string said, shown;
+    } cases[] = {
+        {"", ""},
+        {"Hello there", "Hello there"},
+        {times("w", 120), times("w", 120)},
+        {times("w", 121), times("w", 120) + dots},
+        {times(e, 1024), times(e, 120) + dots},              // 2 KB of two-byte characters
+        {"a" + times(han, 682), "a" + times(han, 119) + dots},  // 2 KB of Chinese
+        {times("\x80", 2048), dots},                          // stray tail bytes only
+    };
+    for (const auto& c : cases) {
+        const std::string got = render::speechShown(c.said);
+        EXPECT_TRUE(got == c.shown) << "a line of " << c.said.size() << " bytes shows " << got.size()
+                                    << " bytes, not " << c.shown.size();
+    }
+
+    // The 2 KB line draws exactly the bubble of its head.
+    Town t;
+    const auto vertices = [&](const std::string& said) {
+        ImDrawList* dl = t.gui.frame();
+        t.r.drawSpeech(dl, said, 5000, 200, 200, 1000);
+        return dl->VtxBuffer.Size;
+    };
+    const std::string line = times("caf" + e + " au lait ", 160);
+    EXPECT_EQ(vertices(line), vertices(times("caf" + e + " au lait ", 9) + "caf" + dots));
+}
+
+// A frame draws at most kMaxBubbles bubbles: speakers in view first, front ones first. Below the
+// cap every speaker keeps its bubble, in view or not. A half-faded bubble marks the one speaker
+// whose bubble is in question.
+TEST(Frame, BubblesOfACrowdAreBoundedInViewAndFrontFirst) {
+    Town t;
+    auto sheet = solidSheet(1, 1, 1, t.gpu.make(676, 352));
+    std::vector<world::Person> crowd;  // as many speakers as the cap, on cells (2..11, 2..11)
+    for (int i = 0; i < render::kMaxBubbles; ++i)
+        crowd.push_back(figure(t.map.get(), 2 + i / 10, 2 + i % 10, sheet));
+    const auto bubbles = [&](uint32_t alpha, const std::vector<world::Person*>& people) {
+        t.scene.people = people;
+        for (world::Person* p : people) {
+            p->speech = "Hi there";
+            p->speechUntil = p == people.back() ? t.scene.frameClock + 200 : 1e9;  // the last fades
+        }
+        int n = 0;
+        for (const ImDrawVert& v : t.draw()->VtxBuffer) n += v.col == ((alpha << 24) | 0x00F8FDFFu);
+        return n;
+    };
+    world::Person back = figure(t.map.get(), 0, 0, sheet), front = figure(t.map.get(), 15, 15, sheet);
+    world::Person below = figure(t.map.get(), 60, 60, sheet);  // in front, but out of view
+    const int one = bubbles(127, {&back});
+    ASSERT_GT(one, 0);
+
+    std::vector<world::Person*> all;
+    for (world::Person& p : crowd) all.push_back(&p);
+    const struct {
+        world::Person* last;
+        int full, faded;
+    } cases[] = {{&back, render::kMaxBubbles, 0}, {&front, render::kMaxBubbles - 1, 1},
+                 {&below, render::kMaxBubbles, 0}};
+    for (const auto& c : cases) {
+        std::vector<world::Person*> people = all;
+        people.push_back(c.last);
+        EXPECT_EQ(bubbles(255, people), c.full * one) << c.last->cell.col;
+        EXPECT_EQ(bubbles(127, people), c.faded * one) << c.last->cell.col;
+    }
+    EXPECT_EQ(bubbles(127, {&crowd[0], &below}), one);  // below the cap it rises into view
+}
+
+// A 16 MB speech draws a bubble of its head only, and the names of labels are bounded too.
 TEST(Frame, AHugeSpeechDrawsOnlyItsBoundedPart) {
     Town t;
     std::string huge;
@@ -208,10 +284,10 @@ TEST(Frame, AHugeSpeechDrawsOnlyItsBoundedPart) {
     while (huge.size() < (size_t(16) << 20)) huge += "caf\xC3\xA9 au lait ";
     ImDrawList* dl = t.gui.frame();
     t.r.drawSpeech(dl, huge, 5000, 200, 200, 1000);
-    EXPECT_GT(dl->VtxBuffer.Size, 1000);
-    EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * ui::kShownBytes + 1000));
+    EXPECT_GT(dl->VtxBuffer.Size, 100);
+    EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * render::kSpeechChars + 200));
 
-    // The names of labels are bounded the same way.
+    // The names of labels are cut at ui::kShownBytes.
     auto sheet = solidSheet(200, 0, 0, t.gpu.make(676, 352));
     world::Person npc = figure(t.map.get(), 6, 6, sheet);
     npc.npc = true;
