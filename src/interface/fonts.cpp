@@ -112,7 +112,8 @@ struct Allowance {
 Allowance gAllowance;
 
 // Latin-1 and the general punctuation (dashes, quotes, bullets, the ellipsis `fit` adds): the
-// letters of the interface's own texts, which the library looks up as soon as a text needs them.
+// letters of the interface's own texts, which the library looks up, and rasterises, as soon as a
+// text needs them.
 bool ownAlphabet(unsigned c) { return c < 0x100 || (c >= 0x2000 && c < 0x2070); }
 
 bool widthKnown(const ImFontBaked* b, unsigned c) {
@@ -127,21 +128,15 @@ bool glyphKnown(const ImFontBaked* b, unsigned c) {
 // allowance lasts; past it, the character becomes the placeholder in a copy kept in `hold`.
 // Returns false when anything was replaced.
 bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool drawing) {
-    ImFontBaked* baked = f->GetFontBaked(size);
-    if (!baked) return true;
-    baked->LoadNoRenderOnLayout = 1;
-    const auto known = [&](unsigned c) {
-        return c < 0x20 || (drawing ? glyphKnown(baked, c) : widthKnown(baked, c));
-    };
-    // Text of ASCII characters the font already has at this size, the most of what is measured
-    // and drawn, is let through without decoding.
+    // Text of ASCII only, the most of what is measured and drawn, is all the client's own.
     const char* p = s.data();
     const char* end = p + s.size();
-    while (p < end && static_cast<unsigned char>(*p) < 0x80 && known(static_cast<unsigned char>(*p)))
-        ++p;
+    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
     if (p == end) return true;
     const int frame = ImGui::GetFrameCount();
     if (gAllowance.frame != frame) gAllowance = Allowance{frame};
+    ImFontBaked* baked = f->GetFontBaked(size);
+    if (!baked) return true;
     int& taken = drawing ? gAllowance.glyphs : gAllowance.widths;
     const int allowed = drawing ? kNewGlyphsPerFrame : kNewWidthsPerFrame;
     bool copying = false;
@@ -149,15 +144,20 @@ bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool d
         unsigned int c = 0;
         const char* next = p + ImTextCharFromUtf8(&c, p, end);
         if (next == p) next = p + 1;  // a zero byte
-        bool keep = known(c);
-        // The client's own letters are looked up here too, not left to the library's measure:
-        // for a face that rounds widths to whole pixels (the built-in one), the first width it
-        // reads without rasterising comes back unrounded, and a kept measure would differ.
-        const bool own = ownAlphabet(c);
-        if (!keep && (own || taken < allowed)) {
-            if (!own) ++taken;
-            if (drawing) baked->FindGlyph(ImWchar(c));
-            else baked->GetCharAdvance(ImWchar(c));
+        bool keep = ownAlphabet(c) || (drawing ? glyphKnown(baked, c) : widthKnown(baked, c));
+        if (!keep && taken < allowed) {
+            ++taken;
+            if (drawing) {
+                baked->FindGlyph(ImWchar(c));
+            } else {
+                // Only these reads skip rasterising. The client's own letters are drawn soon
+                // after they are measured, so the library loads them whole; read this way, a
+                // face that rounds widths to whole pixels (the built-in one) would measure a
+                // character unrounded the first time.
+                baked->LoadNoRenderOnLayout = 1;
+                baked->GetCharAdvance(ImWchar(c));
+                baked->LoadNoRenderOnLayout = 0;
+            }
             keep = true;
         }
         if (!keep && !copying) {
