@@ -116,6 +116,19 @@ Allowance gAllowance;
 // text needs them.
 bool ownAlphabet(unsigned c) { return c < 0x100 || (c >= 0x2000 && c < 0x2070); }
 
+// Whether no byte of s has its top bit set, read eight bytes at a time.
+bool asciiOnly(std::string_view s) {
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
 bool widthKnown(const ImFontBaked* b, unsigned c) {
     return c < unsigned(b->IndexAdvanceX.Size) && b->IndexAdvanceX[int(c)] >= 0;
 }
@@ -129,10 +142,7 @@ bool glyphKnown(const ImFontBaked* b, unsigned c) {
 // Returns false when anything was replaced.
 bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool drawing) {
     // Text of ASCII only, the most of what is measured and drawn, is all the client's own.
-    const char* p = s.data();
-    const char* end = p + s.size();
-    while (p < end && static_cast<unsigned char>(*p) < 0x80) ++p;
-    if (p == end) return true;
+    if (asciiOnly(s)) return true;
     const int frame = ImGui::GetFrameCount();
     if (gAllowance.frame != frame) gAllowance = Allowance{frame};
     ImFontBaked* baked = f->GetFontBaked(size);
@@ -140,6 +150,8 @@ bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool d
     int& taken = drawing ? gAllowance.glyphs : gAllowance.widths;
     const int allowed = drawing ? kNewGlyphsPerFrame : kNewWidthsPerFrame;
     bool copying = false;
+    const char* p = s.data();
+    const char* end = p + s.size();
     while (p < end) {
         unsigned int c = 0;
         const char* next = p + ImTextCharFromUtf8(&c, p, end);
