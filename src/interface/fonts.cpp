@@ -95,9 +95,11 @@ uint64_t fnv64(std::string_view s) {
 // only so many through: kNewWidthsPerFrame widths for laying text out (the library is told to
 // read a width without rasterising) and kNewGlyphsPerFrame glyphs rasterised for drawing. The
 // rest are laid out and drawn as a placeholder and come in over the next frames.
+// The client's own alphabet is not held back: its few hundred characters cost a few
+// milliseconds once per font and size, and the interface's first frames need them all at once.
 // The atlas keeps every glyph drawn until its texture grows past kAtlasPixels; then, before the
 // next frame, every size's glyphs are dropped and the texture repacked small, and what is on
-// screen is rasterised again within the same allowance.
+// screen is rasterised again, other citizens' characters within the same allowance.
 // ---------------------------------------------------------------------------------------------
 
 constexpr const char* kPlaceholder = "\xE2\x96\xA1";  // WHITE SQUARE, from the symbols face
@@ -109,6 +111,24 @@ struct Allowance {
 };
 Allowance gAllowance;
 
+// Latin-1 and the general punctuation (dashes, quotes, bullets, the ellipsis `fit` adds): the
+// letters of the interface's own texts, which the library looks up, and rasterises, as soon as a
+// text needs them.
+bool ownAlphabet(unsigned c) { return c < 0x100 || (c >= 0x2000 && c < 0x2070); }
+
+// Whether no byte of s has its top bit set, read eight bytes at a time.
+bool asciiOnly(std::string_view s) {
+    uint64_t bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= s.size(); i += 8) {
+        uint64_t word;
+        std::memcpy(&word, s.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < s.size(); ++i) bits |= static_cast<unsigned char>(s[i]);
+    return (bits & 0x8080808080808080ull) == 0;
+}
+
 bool widthKnown(const ImFontBaked* b, unsigned c) {
     return c < unsigned(b->IndexAdvanceX.Size) && b->IndexAdvanceX[int(c)] >= 0;
 }
@@ -116,15 +136,17 @@ bool glyphKnown(const ImFontBaked* b, unsigned c) {
     return c < unsigned(b->IndexLookup.Size) && b->IndexLookup[int(c)] != kNotLookedUp;
 }
 
-// The text as it may be laid out (or drawn) now. Each character the font has not yet met at
-// this size is looked up at once while the frame's allowance lasts; past it, the character
-// becomes the placeholder in a copy kept in `hold`. Returns false when anything was replaced.
+// The text as it may be laid out (or drawn) now. Each character beyond the client's own
+// alphabet that the font has not yet met at this size is looked up at once while the frame's
+// allowance lasts; past it, the character becomes the placeholder in a copy kept in `hold`.
+// Returns false when anything was replaced.
 bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool drawing) {
+    // Text of ASCII only, the most of what is measured and drawn, is all the client's own.
+    if (asciiOnly(s)) return true;
     const int frame = ImGui::GetFrameCount();
     if (gAllowance.frame != frame) gAllowance = Allowance{frame};
     ImFontBaked* baked = f->GetFontBaked(size);
     if (!baked) return true;
-    baked->LoadNoRenderOnLayout = 1;
     int& taken = drawing ? gAllowance.glyphs : gAllowance.widths;
     const int allowed = drawing ? kNewGlyphsPerFrame : kNewWidthsPerFrame;
     bool copying = false;
@@ -134,11 +156,20 @@ bool admit(ImFont* f, float size, std::string_view& s, std::string& hold, bool d
         unsigned int c = 0;
         const char* next = p + ImTextCharFromUtf8(&c, p, end);
         if (next == p) next = p + 1;  // a zero byte
-        bool keep = c < 0x20 || (drawing ? glyphKnown(baked, c) : widthKnown(baked, c));
+        bool keep = ownAlphabet(c) || (drawing ? glyphKnown(baked, c) : widthKnown(baked, c));
         if (!keep && taken < allowed) {
             ++taken;
-            if (drawing) baked->FindGlyph(ImWchar(c));
-            else baked->GetCharAdvance(ImWchar(c));
+            if (drawing) {
+                baked->FindGlyph(ImWchar(c));
+            } else {
+                // Only these reads skip rasterising. The client's own letters are drawn soon
+                // after they are measured, so the library loads them whole; read this way, a
+                // face that rounds widths to whole pixels (the built-in one) would measure a
+                // character unrounded the first time.
+                baked->LoadNoRenderOnLayout = 1;
+                baked->GetCharAdvance(ImWchar(c));
+                baked->LoadNoRenderOnLayout = 0;
+            }
             keep = true;
         }
         if (!keep && !copying) {

@@ -49,6 +49,8 @@ std::string_view shown(std::string_view s, size_t maxBytes = kShownBytes);
 // laying text out, and this many glyphs rasterised for drawing it, a frame; the others are
 // laid out and drawn as a placeholder until a later frame has room for them. Reading a width
 // from an outline face also runs the glyph's outline for its bounds, so widths come dear too.
+// The client's own alphabet (Latin-1 and the general punctuation, U+2000 to U+206F) never
+// waits; the characters beyond it, which come with other citizens' text, are held to these.
 constexpr int kNewWidthsPerFrame = 128;
 constexpr int kNewGlyphsPerFrame = 32;
 // Once the font atlas's texture holds more texels than this, all its glyphs are dropped before

@@ -5,6 +5,7 @@
 
 #include "interface/colours.h"
 #include "interface/fonts.h"
+#include "imgui_internal.h"
 #include "platform/platform.h"
 #include "kit.h"
 
@@ -235,6 +236,69 @@ TEST(Text, NewGlyphsComeInAFewAFrame) {
     // All in: the kept measure is the line's own, not the one laid out with placeholders.
     const ImVec2 whole = ui::font(0)->CalcTextSizeA(size, 1e9f, 0, line.data(), line.data() + line.size());
     EXPECT_FLOAT_EQ(ui::textWidth(0, size, line), whole.x);
+}
+
+// The client's own alphabet never waits for the allowance: in a fresh atlas, after a chat of
+// never-seen Chinese has spent the frame's widths and glyphs, the sign-up form's texts, printable
+// ASCII, Latin-1 and the general punctuation are laid out with their own widths and drawn with
+// their own glyphs in that same frame, at a small and a large size. The chat's characters past
+// the allowance still stand as the placeholder.
+TEST(Text, TheClientsOwnAlphabetNeverWaitsForTheAllowance) {
+    kit::Kit k;
+    if (plat::mapSystemFile("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc").empty())
+        GTEST_SKIP() << "fonts-noto-cjk is not installed (scripts/setup installs it)";
+    // Room for every glyph of the frame: a texture that grew would leave the texture
+    // coordinates drawn before it apart from the glyphs' own.
+    ImFontAtlas* atlas = ImGui::GetIO().Fonts;
+    atlas->TexMinWidth = atlas->TexMinHeight = 1024;
+    atlas->CompactCache();
+    const ImTextureData* texture = atlas->TexData;
+
+    const auto utf8 = [](unsigned c) {
+        char bytes[5];
+        return std::string(bytes, size_t(ImTextCharToUtf8(bytes, c)));
+    };
+    constexpr int kChat = 200;
+    std::string chat;
+    for (int i = 0; i < kChat; ++i) chat += utf8(0x4E00 + unsigned(i));
+    std::string ascii, latin1;
+    for (unsigned c = 0x20; c < 0x7F; ++c) ascii += utf8(c);
+    for (unsigned c = 0xA0; c < 0x100; ++c) latin1 += utf8(c);
+    const std::string own[] = {
+        "TamberCity", "A little town, and everyone in it.", "New citizen", "Sign in", "Name",
+        "Your citizen's name", "Password", "8 characters or more", "I'm 13 or older",
+        "I've read and accept the Privacy Notice", "Read the Privacy Notice",
+        "Names are 3 to 16 letters, numbers or underscores. Pick a password you don't use "
+        "anywhere else.",
+        "Become a citizen", "A TeamTamber game \u00b7 127.0.0.1", "https://\u2026",
+        "\u2014 \u2018quoted\u2019 \u201cquoted\u201d \u2022", ascii, latin1,
+    };
+    // The placeholder quads among the glyph quads drawn from vertex `first` on.
+    const auto placeholders = [&](int first, float size) {
+        const ImFontGlyph* box = ui::font(0)->GetFontBaked(size)->FindGlyph(0x25A1);
+        EXPECT_EQ(unsigned(box->Codepoint), 0x25A1u);
+        int n = 0;
+        for (int i = first; i < k.dl->VtxBuffer.Size; i += 4)
+            n += k.dl->VtxBuffer[i].uv.x == box->U0 && k.dl->VtxBuffer[i].uv.y == box->V0;
+        return n;
+    };
+
+    // Everything is drawn wrapped inside the 800-pixel display: glyphs beyond it are culled.
+    k.frame(0, 0, false);
+    ui::wrapped(k.dl, 0, 15, ImVec2(0, 0), 400, ui::ink, chat);  // measured too: widths spent
+    EXPECT_EQ(placeholders(0, 15), kChat - ui::kNewGlyphsPerFrame);
+    for (const float size : {13.0f, 28.0f}) {
+        for (const std::string& s : own) {
+            const float width = ui::textWidth(0, size, s);
+            EXPECT_FLOAT_EQ(width, ui::font(0)->CalcTextSizeA(size, 1e9f, 0, s.data(),
+                                                              s.data() + s.size()).x)
+                << s << " at " << size;
+            const int first = k.dl->VtxBuffer.Size;
+            ui::wrapped(k.dl, 0, size, ImVec2(0, 200), 760, ui::ink, s);
+            EXPECT_EQ(placeholders(first, size), 0) << s << " at " << size;
+        }
+    }
+    ASSERT_EQ(atlas->TexData, texture) << "the texture grew in the frame";
 }
 
 // The atlas grows with the glyphs drawn; once its texture is past kAtlasPixels, every glyph is
