@@ -71,7 +71,7 @@ struct Event {
 // past kMaxEvents drops the oldest (said once a burst), and the actors of an event past
 // kMaxActors are not read (said once an event).
 inline constexpr size_t kMaxEvents = 16;
-inline constexpr size_t kMaxActors = 32;
+inline constexpr size_t kMaxActors = 16;
 
 struct Model {
     std::optional<double> jailAt;  // server time an event takes the citizen to jail

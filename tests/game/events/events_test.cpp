@@ -184,9 +184,9 @@ TEST_F(Events, EventsAndTheirActorsAreBounded) {
     };
     testing::internal::CaptureStderr();
     addEvent(event(1, 40));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "events: an event of 40 actors; the first 32 are shown\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "events: an event of 40 actors; the first 16 are shown\n");
     ASSERT_EQ(m.list.back().figures.size(), kMaxActors);
-    EXPECT_EQ(m.list.back().figures.back().id, -531);
+    EXPECT_EQ(m.list.back().figures.back().id, -515);
     EXPECT_EQ(visibleActors(m, 100, 0).size(), kMaxActors);
 
     testing::internal::CaptureStderr();
