@@ -31,8 +31,10 @@ std::map<std::string, FrontPic> gFrontPics;  // by file, for the run
 std::vector<world::Prop> gLotProps;
 int gFrontsLoaded = 0;
 // The built list stands for the lots generation it was built at (moved on at each lots
-// message and place entered) and the front pictures loaded by then.
+// message and place entered), the list it read (a sign-out empties it without either) and the
+// front pictures loaded by then.
 uint64_t gLotsGeneration = 1, gBuiltGeneration = 0;
+const json::Value* gBuiltList = nullptr;
 int gBuiltFronts = -1;
 
 // The props a lot adds after its own prop in the map's list.
@@ -135,15 +137,16 @@ void buildLots() {
     if (!map || map->doc.get("lots").kind == json::KindNull) return;
     render::Renderer& r = state.renderer;
     if (r.map != map.get()) return;  // the renderer shows another place for now
-    if (gBuiltGeneration == gLotsGeneration && gBuiltFronts == gFrontsLoaded &&
-        r.overrideProps == &gLotProps)
+    const std::vector<json::Value>& shops = shopLots().items();
+    if (gBuiltGeneration == gLotsGeneration && gBuiltList == shops.data() &&
+        gBuiltFronts == gFrontsLoaded && r.overrideProps == &gLotProps)
         return;
     gBuiltGeneration = gLotsGeneration;
+    gBuiltList = shops.data();
     gBuiltFronts = gFrontsLoaded;
     gLotProps = map->props;
 
     // The last shop of each lot, and the first prop of each name.
-    const std::vector<json::Value>& shops = shopLots().items();
     if (shops.size() > kMaxShopLots)
         std::fprintf(stderr, "business: %zu shops on lots; the first %zu are shown\n", shops.size(),
                      kMaxShopLots);

@@ -438,6 +438,10 @@ TEST_F(Lots, OwnFrontsGetASignAndTheLastShopOfALotWins) {
     const world::Prop* first = business::lotProps().data();
     business::buildLots();
     EXPECT_EQ(business::lotProps().data(), first);
+    // A sign-out empties the lots without a lots message: their signs go too.
+    business::forget();
+    business::buildLots();
+    EXPECT_EQ(names(), (std::vector<std::string>{"lot-a", "tree", "lot-b"}));
 }
 
 TEST_F(Lots, AWallArrivingLateShowsFromTheNextFrame) {
