@@ -168,6 +168,28 @@ def hostile_seeds():
         # A prop of 1,000 frames 2,000 times: the room stops at its bound of props.
         ("props-fence", ['{"t":"placed","placed":[~~rep 2000~~{"id":1,"lib":"props",'
                          '"item":"fence","i":6,"j":4}~~end~~]}']),
+        # A home entered with 100,000 pieces, then 50 more put: it keeps a bounded number,
+        # drawn while their pictures stay within a bound.
+        ("home-items", ['{"t":"map","map":"apt-test","you":{"cell":[4,8]},"players":[],"home":{'
+                        '"owner":7,"items":[~~rep 100000~~{"id":~~i~~,"item":"sofa","finish":"oak",'
+                        '"cell":[2,2]}~~end~~]}}',
+                        '[~~rep 50~~{"t":"furni","put":{"id":-~~i~~,"item":"table","finish":"oak",'
+                        '"cell":[5,5]}}~~end~~]']),
+        # 40 events of 1,000 townsfolk each, on show for good beside the citizen: the last
+        # events are kept and the first actors of each shown.
+        ("event-actors", ['{"t":"event","ev":{"id":"e","t1":9e15,"actors":[~~rep 1000~~{"what":'
+                          '"person","npc":"n~~i~~","show":[0,9e15],"keys":[[0,140,180,0,"dl"]]}'
+                          '~~end~~]}}'] * 40),
+        # 100,000 shops on lots, megabytes of text, on the street of lots: no frame writes
+        # them out again, and a rebuild reads a bounded number.
+        ("lots-text", ['{"t":"map","map":"mainstreet","you":{"cell":[5,5]},"players":[]}',
+                       '{"t":"lots","lots":[~~rep 100000~~{"lot":"lot-~~i~~","name":"Shop number '
+                       '~~i~~","open":true,"front":{"wall":"brick","awning":"stripes"}}~~end~~]}']),
+        # A pool hall entered with 100,000 table records, none seating the citizen: a bounded
+        # number are kept for the frames to ask.
+        ("pool-records", ['{"t":"map","map":"poolhall","you":{"cell":[5,5]},"players":[],"pool":['
+                          '~~rep 100000~~{"id":"t~~i~~","phase":"play","seats":[{"id":8},{"id":9}]}'
+                          '~~end~~]}']),
         # Chat lines of 600 characters none of which was drawn before: Chinese, Korean and
         # the extension blocks, each a glyph to rasterise at every size it shows in.
         ("chat-glyphs", [{"t": "chat", "id": 8, "name": "Bob",

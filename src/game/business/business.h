@@ -10,6 +10,7 @@
 // what the business files share and what the tests reach.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -152,6 +153,9 @@ PictureLoader& frontLoader();  // net::picture; tests put a fake in
 // once; no picture when the lot offers no such choice.
 FrontChoice frontPic(const json::Value& entry, const std::string& kind, const std::string& choice);
 void forgetLots(bool props);  // the next frame rebuilds; props: also the built list
+// Shops read from the lots list at a rebuild, far above the town's lots: the rest are not
+// shown, with a log line.
+inline constexpr size_t kMaxShopLots = 1000;
 std::vector<world::Prop>& lotProps();
 
 struct SignValues {

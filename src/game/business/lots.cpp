@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 #include "data/names.h"
 #include "game/business/business.h"
@@ -26,8 +29,19 @@ namespace {
 
 std::map<std::string, FrontPic> gFrontPics;  // by file, for the run
 std::vector<world::Prop> gLotProps;
-std::string gLotsKey;
 int gFrontsLoaded = 0;
+// The built list stands for the lots generation it was built at (moved on at each lots
+// message and place entered), the list it read (a sign-out empties it without either) and the
+// front pictures loaded by then.
+uint64_t gLotsGeneration = 1, gBuiltGeneration = 0;
+const json::Value* gBuiltList = nullptr;
+int gBuiltFronts = -1;
+
+// The props a lot adds after its own prop in the map's list.
+struct Added {
+    size_t after;
+    std::vector<world::Prop> props;
+};
 
 float number(const json::Value& v) {
     const double d = v.num(0);
@@ -81,7 +95,7 @@ PictureLoader& frontLoader() {
 }
 
 void forgetLots(bool props) {
-    gLotsKey.clear();
+    ++gLotsGeneration;
     if (props) gLotProps.clear();
 }
 
@@ -123,23 +137,33 @@ void buildLots() {
     if (!map || map->doc.get("lots").kind == json::KindNull) return;
     render::Renderer& r = state.renderer;
     if (r.map != map.get()) return;  // the renderer shows another place for now
-    std::string key = toText(shopLots());
-    key += '|';
-    key += std::to_string(gFrontsLoaded);
-    if (key == gLotsKey && r.overrideProps == &gLotProps) return;
-    gLotsKey = std::move(key);
+    const std::vector<json::Value>& shops = shopLots().items();
+    if (gBuiltGeneration == gLotsGeneration && gBuiltList == shops.data() &&
+        gBuiltFronts == gFrontsLoaded && r.overrideProps == &gLotProps)
+        return;
+    gBuiltGeneration = gLotsGeneration;
+    gBuiltList = shops.data();
+    gBuiltFronts = gFrontsLoaded;
     gLotProps = map->props;
 
-    const json::Value& shops = shopLots();
+    // The last shop of each lot, and the first prop of each name.
+    if (shops.size() > kMaxShopLots)
+        std::fprintf(stderr, "business: %zu shops on lots; the first %zu are shown\n", shops.size(),
+                     kMaxShopLots);
+    std::unordered_map<std::string_view, const json::Value*> shopOf;
+    for (size_t i = 0; i < shops.size() && i < kMaxShopLots; ++i) shopOf[shops[i].get("lot").str()] = &shops[i];
+    std::unordered_map<std::string_view, size_t> propOf;
+    for (size_t i = 0; i < map->props.size(); ++i) propOf.try_emplace(map->props[i].name, i);
+
+    std::vector<Added> adds;
     for (const json::Value& lot : map->doc.get("lots").items()) {
         const std::string& id = lot.get("id").str();
-        const json::Value* shop = nullptr;
-        for (const json::Value& s : shops.items())
-            if (s.get("lot").str() == id) shop = &s;
-        if (!shop) continue;
-        const auto base = std::find_if(gLotProps.begin(), gLotProps.end(),
-                                       [&](const world::Prop& p) { return p.name == id; });
-        if (base == gLotProps.end()) continue;
+        const auto found = shopOf.find(id);
+        if (found == shopOf.end()) continue;
+        const json::Value* shop = found->second;
+        const auto at = propOf.find(id);
+        if (at == propOf.end()) continue;
+        world::Prop* const base = &gLotProps[at->second];
         const world::Prop original = *base;
         std::vector<world::Prop> added;
 
@@ -161,9 +185,22 @@ void buildLots() {
             }
         }
         added.push_back(signProp(map, lot, *shop, *base));
-        gLotProps.insert(base + 1, std::make_move_iterator(added.begin()),
-                         std::make_move_iterator(added.end()));
+        adds.push_back({at->second, std::move(added)});
     }
+    // Each prop, then what its lots add, the last lot's first (as each went in right after
+    // the prop).
+    std::reverse(adds.begin(), adds.end());
+    std::stable_sort(adds.begin(), adds.end(), [](const Added& a, const Added& b) { return a.after < b.after; });
+    std::vector<world::Prop> props;
+    props.reserve(gLotProps.size() + 3 * adds.size());
+    auto next = adds.begin();
+    for (size_t i = 0; i < gLotProps.size(); ++i) {
+        props.push_back(std::move(gLotProps[i]));
+        for (; next != adds.end() && next->after == i; ++next)
+            props.insert(props.end(), std::make_move_iterator(next->props.begin()),
+                         std::make_move_iterator(next->props.end()));
+    }
+    gLotProps = std::move(props);
     r.overrideProps = &gLotProps;
     // The same list at the same size with a new sign (OPEN to CLOSED): the renderer sorts its
     // drawing list again when the map's prop generation moves on.

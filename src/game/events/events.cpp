@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 
 #include "data/catalogue.h"
 #include "data/look.h"
@@ -90,6 +91,15 @@ Actor readActor(const json::Value& v) {
     return a;
 }
 
+namespace {
+
+void armJail(Model& m, const json::Value& v, int32_t myId) {
+    const int32_t id = idOf(v.get("jail").get("id"));
+    if (id != 0 && id == myId) m.jailAt = number(v.get("jail").get("at"));
+}
+
+}  // namespace
+
 void add(Model& m, const json::Value& v, int32_t myId) {
     if (!m.map) return;
     Event e;
@@ -100,20 +110,43 @@ void add(Model& m, const json::Value& v, int32_t myId) {
     e.t1 = number(v.get("t1"));
     e.jailId = idOf(v.get("jail").get("id"));
     e.jailAt = number(v.get("jail").get("at"));
-    for (const json::Value& a : v.get("actors").items()) e.actors.push_back(readActor(a));
+    const std::vector<json::Value>& actors = v.get("actors").items();
+    if (actors.size() > kMaxActors)
+        std::fprintf(stderr, "events: an event of %zu actors; the first %zu are shown\n", actors.size(), kMaxActors);
+    for (size_t i = 0; i < actors.size() && i < kMaxActors; ++i) e.actors.push_back(readActor(actors[i]));
     for (size_t i = 0; i < e.actors.size(); ++i) {
         if (e.actors[i].what != "person") continue;
         e.figures.push_back(makeFigure(e.actors[i], i, m.map));
         e.figureActor.push_back(i);
     }
-    if (e.jailId != 0 && e.jailId == myId) m.jailAt = e.jailAt;
+    armJail(m, v, myId);
+    if (m.list.size() < kMaxEvents) {
+        m.toldFull = false;
+    } else {
+        if (!m.toldFull)
+            std::fprintf(stderr, "events: more than %zu events at once; the oldest are dropped\n", kMaxEvents);
+        m.toldFull = true;
+        m.list.pop_front();
+    }
     m.list.push_back(std::move(e));
 }
 
 void reset(Model& m, world::Map* map, const json::Value& events, int32_t myId) {
     m.map = map;
     m.list.clear();
-    for (const json::Value& ev : events.items()) add(m, ev, myId);
+    m.toldFull = false;
+    if (!m.map) return;  // as add
+    // Only the last kMaxEvents would stay: the earlier ones are not read beyond their jail.
+    const std::vector<json::Value>& all = events.items();
+    const size_t skipped = all.size() > kMaxEvents ? all.size() - kMaxEvents : 0;
+    if (skipped > 0)
+        std::fprintf(stderr, "events: a place of %zu events; the last %zu are kept\n", all.size(), kMaxEvents);
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (i < skipped)
+            armJail(m, all[i], myId);
+        else
+            add(m, all[i], myId);
+    }
 }
 
 void prune(Model& m, double t) {

@@ -66,10 +66,18 @@ struct Event {
     std::vector<size_t> figureActor;     // each figure's index in actors
 };
 
+// Events kept at once and actors read from one event, far above any scene: each frame scans
+// every actor of every event several times and draws each person actor as a figure. An event
+// past kMaxEvents drops the oldest (said once a burst), and the actors of an event past
+// kMaxActors are not read (said once an event).
+inline constexpr size_t kMaxEvents = 16;
+inline constexpr size_t kMaxActors = 16;
+
 struct Model {
     std::optional<double> jailAt;  // server time an event takes the citizen to jail
     world::Map* map = nullptr;     // not owned; null until the first town entry
     std::deque<Event> list;        // arrival order
+    bool toldFull = false;         // a drop past kMaxEvents was logged since the list had room
 };
 
 Model& model();  // the one model of the run

@@ -22,6 +22,7 @@ json::Value gHome;
 json::Value gInventory;
 std::weak_ptr<world::Map> gHomeMap;
 std::weak_ptr<world::Map> gEnteredBefore;  // the map entered last, home or not
+bool gToldFull = false;  // a put past kMaxPieces was logged since a piece was last kept
 
 Item itemFrom(const json::Value& v) {
     Item it;
@@ -85,8 +86,15 @@ void enter(world::Map& map, const json::Value& home) {
     gHome = home;
     forgetPlaced();
     resetDecorate();
-    for (const json::Value& v : home.get("items").items()) {
+    gToldFull = false;
+    const std::vector<json::Value>& items = home.get("items").items();
+    for (const json::Value& v : items) {
         Item it = itemFrom(v);
+        if (placedForEdit().size() == kMaxPieces && !placedForEdit().count(it.id)) {
+            std::fprintf(stderr, "homes: a home of %zu items; the first %zu pieces are kept\n",
+                         items.size(), kMaxPieces);
+            break;
+        }
         placedForEdit()[it.id] = std::move(it);
     }
     if (map.name == "shop") dropCounterSpots(map);
@@ -100,8 +108,15 @@ void onFurni(const json::Value& m) {
     if (put.kind != json::KindNull) {
         Item it = itemFrom(put);
         const int32_t id = it.id;
-        placedForEdit()[id] = std::move(it);
-        placedArrived(id);
+        std::map<int32_t, Item>& pieces = placedForEdit();
+        if (pieces.size() < kMaxPieces || pieces.count(id)) {
+            pieces[id] = std::move(it);
+            placedArrived(id);
+            gToldFull = false;
+        } else if (!gToldFull) {  // once a burst
+            std::fprintf(stderr, "homes: the home holds %zu pieces; new ones are not kept\n", kMaxPieces);
+            gToldFull = true;
+        }
     }
     const json::Value& gone = m.get("gone");
     if (gone.kind != json::KindNull) {

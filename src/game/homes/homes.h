@@ -9,6 +9,7 @@
 //   [SECTION] Home       entering, the current home, the inventory, the messages
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,15 @@ struct SpritePiece {
     const world::Picture* pixels = nullptr;
     int32_t id = 0;                        // the placed id
 };
+
+// Pieces a home keeps, far above any real home: a home's "items" are read up to it and a
+// "furni" put of one more new piece is not kept, each with a log line, as every piece is
+// tested by each placement check and each rebuild.
+inline constexpr size_t kMaxPieces = 1000;
+// Pictures the pieces may make, one a sprite of each piece as the library lists it: the
+// pieces from the first (in id order) whose sprites would pass the bound are not drawn (no
+// pictures, props or light; they still block and seat), with a log line each rebuild.
+inline constexpr size_t kMaxPictures = 2000;
 
 const std::map<int32_t, Item>& placed();
 void rebuild();

@@ -2,6 +2,7 @@
 // grid in which furniture blocks walking, the seats figures can use, flat pictures for wall
 // pieces and rugs, depth-sorted props for everything else, and lamp lights.
 #include <cmath>
+#include <cstdio>
 
 #include "game/homes/homes.h"
 #include "game/homes/living.h"
@@ -150,18 +151,30 @@ void rebuild() {
     std::vector<world::Prop> props = m->props;
     std::vector<SpritePiece> walls, rugs;
     std::vector<render::IndoorLight> lights;
+    size_t pictures = 0, taken = 0;  // sprites of the pieces taken so far, and those pieces
     for (const auto& [id, it] : gPlaced) {
         const json::Value* entry = decor::findFurniture(it.item);
-        if (!entry) continue;
+        if (!entry) {
+            ++taken;
+            continue;
+        }
+        const json::Value* def = spriteDef(it.item);
+        const bool lit = it.on && entry->get("light").kind != json::KindNull;
+        const json::Value& list = def ? rotationList(*def, it.finish, lit, it.rot) : json::Value::null();
+        if (list.items().size() > kMaxPictures - pictures) {
+            std::fprintf(stderr, "homes: the pieces make more than %zu pictures; the first %zu pieces are drawn\n",
+                         kMaxPictures, taken);
+            break;
+        }
+        pictures += list.items().size();
+        ++taken;
         std::vector<SpritePiece> made = spritesOf(it.item, it.finish, it.on, it.x, it.y, it.rot);
         for (SpritePiece& p : made) p.id = id;
         if (decor::isWall(*entry)) {
             walls.insert(walls.end(), made.begin(), made.end());
         } else if (decor::isRug(*entry)) {
             rugs.insert(rugs.end(), made.begin(), made.end());
-        } else if (const json::Value* def = spriteDef(it.item)) {
-            const bool lit = it.on && entry->get("light").kind != json::KindNull;
-            const json::Value& list = rotationList(*def, it.finish, lit, it.rot);
+        } else if (def) {
             const float cu = 8.0f * static_cast<float>(it.x) + m->u0;
             const float cv = 8.0f * static_cast<float>(it.y) + m->v0;
             for (size_t i = 0; i < made.size(); ++i) props.push_back(makeProp(made[i], cu, cv, list.at(i)));

@@ -114,6 +114,10 @@ std::string text(const std::string& key);  // the game text "pool." + key
 // A table has two seats: a record is kept with at most that many, so that no frame reads a
 // longer list (the balls are cut likewise where they are read).
 inline constexpr size_t maxSeats = 2;
+// Tables read from the map's "pool" and records from the "map" message's, far above any hall:
+// every frame asks the records (and the tables) which seat the player, with a log line when
+// the rest are left out.
+inline constexpr size_t maxTables = 64;
 json::Value keptRecord(const json::Value& record);  // the record, its "seats" cut to maxSeats
 const json::Value* stateOf(const std::string& id);
 bool hasSeat(const json::Value& record, int32_t citizen);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "data/json_write.h"
@@ -200,8 +201,10 @@ bool atTable() { return myTable() != nullptr; }
 
 void enter(world::Map* map, const json::Value& m) {
     tables.clear();
-    if (map)
-        for (const json::Value& e : map->doc.get("pool").items()) tables.push_back(readTable(e));
+    const std::vector<json::Value>& placed = map ? map->doc.get("pool").items() : json::Value::null().items();
+    if (placed.size() > maxTables)
+        std::fprintf(stderr, "pool: a map of %zu tables; the first %zu are read\n", placed.size(), maxTables);
+    for (size_t i = 0; i < placed.size() && i < maxTables; ++i) tables.push_back(readTable(placed[i]));
     states.clear();
     anims.clear();
     aims.clear();
@@ -213,10 +216,14 @@ void enter(world::Map* map, const json::Value& m) {
     watched.clear();
     said.clear();
     // Announcements already made when the place is entered are never shown.
-    for (const json::Value& e : m.get("pool").items()) {
-        const std::string& id = e.get("id").str();
-        states[id] = keptRecord(e);
-        said[id] = e.get("said").str();
+    const std::vector<json::Value>& records = m.get("pool").items();
+    if (records.size() > maxTables)
+        std::fprintf(stderr, "pool: a place of %zu table records; the first %zu are kept\n", records.size(),
+                     maxTables);
+    for (size_t i = 0; i < records.size() && i < maxTables; ++i) {
+        const std::string& id = records[i].get("id").str();
+        states[id] = keptRecord(records[i]);
+        said[id] = records[i].get("said").str();
     }
 }
 

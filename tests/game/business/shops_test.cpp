@@ -438,6 +438,10 @@ TEST_F(Lots, OwnFrontsGetASignAndTheLastShopOfALotWins) {
     const world::Prop* first = business::lotProps().data();
     business::buildLots();
     EXPECT_EQ(business::lotProps().data(), first);
+    // A sign-out empties the lots without a lots message: their signs go too.
+    business::forget();
+    business::buildLots();
+    EXPECT_EQ(names(), (std::vector<std::string>{"lot-a", "tree", "lot-b"}));
 }
 
 TEST_F(Lots, AWallArrivingLateShowsFromTheNextFrame) {
@@ -498,6 +502,31 @@ TEST_F(Lots, AWallAndAnAwningSharingAFileKeepTheirOwnCorners) {
     business::buildLots();
     EXPECT_EQ(names(), (std::vector<std::string>{"lot-a", "sign-lot-a", "tree", "lot-b"}));
     EXPECT_EQ(prop("lot-a").at[0], 1);
+}
+
+// A rebuild reads the first kMaxShopLots shops of the lots list: a shop past them shows no
+// sign, with a log line.
+TEST_F(Lots, TheFirstShopsOfALongListAreRead) {
+    std::string others;
+    for (size_t i = 1; i < business::kMaxShopLots; ++i) others += R"({"lot":"lot-x","name":"Elsewhere"},)";
+    struct Case {
+        const char* what;
+        std::string list;
+        bool signed_;
+        std::string log;
+    } cases[] = {
+        {"the last shop read", "[" + others + R"({"lot":"lot-b","name":"Cuts"}])", true, ""},
+        {"a shop past the bound", "[" + others + R"({"lot":"lot-x"},{"lot":"lot-b","name":"Cuts"}])", false,
+         "business: 1001 shops on lots; the first 1000 are shown\n"},
+    };
+    for (const Case& c : cases) {
+        lots(c.list);
+        testing::internal::CaptureStderr();
+        business::buildLots();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.log) << c.what;
+        const std::vector<std::string> shown = names();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "sign-lot-b"), c.signed_ ? 1 : 0) << c.what;
+    }
 }
 
 TEST_F(Lots, AFrontPictureNameLeavingTheAssetsAsksForNothing) {

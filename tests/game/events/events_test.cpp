@@ -167,6 +167,44 @@ TEST_F(Events, PruningDropsEventsOnlyAfterTheirEndAndJailArmsOnlyForTheCitizen) 
     EXPECT_TRUE(m.jailAt);  // only entering a place with a sentence disarms it
 }
 
+// An event shows its first kMaxActors actors; the model keeps the last kMaxEvents events, an
+// event past them dropping the oldest; a place entered with more keeps its last ones, and an
+// earlier one naming the citizen still arms the jail deadline. Each said once.
+TEST_F(Events, EventsAndTheirActorsAreBounded) {
+    const auto event = [](int n, int actors, int jailId = 0) {
+        std::string list;
+        for (int k = 0; k < actors; ++k) list += std::string(k ? "," : "") + R"({"what": "person", "show": [0, 9000]})";
+        return R"({"id": "e)" + std::to_string(n) + R"(", "t1": 9000, "jail": {"id": )" + std::to_string(jailId) +
+               R"(, "at": 500}, "actors": [)" + list + "]}";
+    };
+    const auto ids = [&] {
+        std::string out;
+        for (const Event& e : m.list) out += e.id + " ";
+        return out;
+    };
+    testing::internal::CaptureStderr();
+    addEvent(event(1, 40));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "events: an event of 40 actors; the first 16 are shown\n");
+    ASSERT_EQ(m.list.back().figures.size(), kMaxActors);
+    EXPECT_EQ(m.list.back().figures.back().id, -515);
+    EXPECT_EQ(visibleActors(m, 100, 0).size(), kMaxActors);
+
+    testing::internal::CaptureStderr();
+    for (int n = 2; n <= 20; ++n) addEvent(event(n, 1));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "events: more than 16 events at once; the oldest are dropped\n");
+    EXPECT_EQ(ids(), "e5 e6 e7 e8 e9 e10 e11 e12 e13 e14 e15 e16 e17 e18 e19 e20 ");
+
+    std::string place = event(1, 1, 7);
+    for (int n = 2; n <= 20; ++n) place += "," + event(n, 1);
+    testing::internal::CaptureStderr();
+    m.jailAt.reset();
+    reset(m, map.get(), json::parse("[" + place + "]"), 7);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "events: a place of 20 events; the last 16 are kept\n");
+    EXPECT_EQ(ids(), "e5 e6 e7 e8 e9 e10 e11 e12 e13 e14 e15 e16 e17 e18 e19 e20 ");
+    ASSERT_TRUE(m.jailAt);
+    EXPECT_EQ(*m.jailAt, 500);
+}
+
 TEST_F(Events, CarsSwapTheirLightFramesEveryQuarterSecond) {
     addEvent(R"({"t1": 1e15, "actors": [
         {"what": "car", "car": "police", "show": [0, 1e15], "lights": [[0, 1e15]],

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 
 #include "game/homes/homes.h"
@@ -254,6 +255,77 @@ TEST_F(Homes, PicturesPropsAndLights) {
     homes::selectPiece(5);
     homes::rebuild();
     EXPECT_EQ(r.amberCells, (std::vector<world::Cell>{{4, 4}}));
+}
+
+// A home keeps kMaxPieces pieces: its "items" are read up to them and a put of one more new
+// piece is not kept, each said once, while a put for a kept piece still moves it and a piece
+// taken away makes room for the next.
+TEST_F(Homes, AHomeKeepsABoundedNumberOfPieces) {
+    std::string items;
+    for (int id = 1; id <= 1005; ++id)
+        items += std::string(id > 1 ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "item": "table", "finish": "oak", "cell": [1, 1]})";
+    const auto logged = [](const std::function<void()>& f) {
+        testing::internal::CaptureStderr();
+        f();
+        return testing::internal::GetCapturedStderr();
+    };
+    const auto put = [](int id, int x) {
+        homes::onFurni(json::parse(R"({"put": {"id": )" + std::to_string(id) + R"(, "item": "table", "finish": "oak", "cell": [)" +
+                                   std::to_string(x) + ", 1]}}"));
+    };
+    EXPECT_EQ(logged([&] { enter((R"({"items": [)" + items + "]}").c_str()); }),
+              "homes: a home of 1005 items; the first 1000 pieces are kept\n");
+    ASSERT_EQ(homes::placed().size(), homes::kMaxPieces);
+    EXPECT_EQ(homes::placed().rbegin()->first, 1000);
+
+    EXPECT_EQ(logged([&] { put(2000, 3); put(2001, 3); }), "homes: the home holds 1000 pieces; new ones are not kept\n");
+    EXPECT_FALSE(homes::placed().count(2000));
+    EXPECT_EQ(logged([&] { put(5, 6); }), "");
+    EXPECT_EQ(homes::placed().at(5).x, 6);
+    homes::onFurni(json::parse(R"({"gone": 5})"));
+    EXPECT_EQ(logged([&] { put(2000, 3); }), "");
+    EXPECT_EQ(homes::placed().at(2000).x, 3);
+}
+
+// Each sprite of a piece is a picture: the pieces, in id order, are drawn while their pictures
+// stay within kMaxPictures, with a log line past it; a piece past the bound has no pictures,
+// props or light, and still blocks its cell.
+TEST_F(Homes, PiecesAreDrawnWhileTheirPicturesStayWithinTheBound) {
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [
+        {"id": "fence", "size": [1, 1]}, {"id": "rug", "kind": "rug", "size": [2, 2]},
+        {"id": "lamp", "size": [1, 1], "light": [4, 4, 20]}]})"));
+    std::string fence;  // 1,000 sprites side by side
+    for (int k = 0; k < 1000; ++k) fence += (k ? ",[0, 0, 8, 8, " : "[0, 0, 8, 8, ") + std::to_string(8 * k) + ", 0, 0, 0, 8, 8]";
+    game::state.furnitureSheet->doc = json::parse(R"({"items": {
+        "fence": {"sprites": {"oak": [[)" + fence + R"(]]}},
+        "rug": {"sprites": {"oak": [[[32, 0, 16, 8, -8, -4, 0, 0, 16, 16]]]}},
+        "lamp": {"sprites": {"oak": [[[0, 16, 8, 16, -4, -14, 0, 0, 8, 8]]]}}}})");
+    const auto piece = [](int id, const char* item, int x) {
+        return R"({"id": )" + std::to_string(id) + R"(, "item": ")" + item + R"(", "finish": "oak", "on": true, "cell": [)" +
+               std::to_string(x) + ", 4]}";
+    };
+    const size_t own = map->props.size();
+    struct Case {
+        const char* what;
+        std::string items;
+        size_t props, flat, lights, drawn;  // furniture props, flat pictures, lights, pieces drawn
+    } cases[] = {
+        {"three fences", piece(1, "fence", 1) + "," + piece(2, "fence", 2) + "," + piece(3, "fence", 3), 2000, 0, 0, 2},
+        {"a lamp and a rug past the bound", piece(1, "fence", 1) + "," + piece(2, "fence", 2) + "," + piece(3, "lamp", 3) + "," + piece(4, "rug", 5), 2000, 0, 0, 2},
+        {"a lamp and a rug within it", piece(1, "fence", 1) + "," + piece(3, "lamp", 3) + "," + piece(4, "rug", 5), 1001, 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        enter(("{\"items\": [" + c.items + "]}").c_str());
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(homes::furnitureProps().size() - own, c.props) << c.what;
+        EXPECT_EQ(homes::flatPictures().size(), c.flat) << c.what;
+        EXPECT_EQ(game::state.renderer.indoorLights.size(), c.lights) << c.what;
+        EXPECT_EQ(log, c.drawn == homes::placed().size() ? ""
+                       : "homes: the pieces make more than 2000 pictures; the first " + std::to_string(c.drawn) +
+                             " pieces are drawn\n") << c.what;
+        EXPECT_FALSE(map->walkGrid("", false).walkable(3, 4)) << c.what;  // drawn or not, it blocks
+    }
 }
 
 TEST_F(Homes, MessagesOutsideAndInsideHomes) {

@@ -205,6 +205,33 @@ namespace {
 
 // A table has two seats: a record naming 100,002 keeps the first two however it arrives, and
 // nothing after them seats the citizen or shows.
+// A place reads the first maxTables tables of its map and records of its "map" message, each
+// cut said once: a record past them is not kept, so it seats nobody.
+TEST_F(Pool, APlaceReadsABoundedNumberOfTablesAndRecords) {
+    for (const size_t n : {pool::maxTables, pool::maxTables + 6}) {
+        std::string placed, records;
+        for (size_t i = 1; i <= n; ++i) {
+            const std::string id = "t" + std::to_string(i), sep = i > 1 ? "," : "";
+            placed += sep + R"({"id":")" + id + R"(","felt":[20,16],"zone":[12,8,80,48]})";
+            records += sep + R"({"id":")" + id + R"(","phase":"open","seats":[{"id":)" + (i == n ? "7" : "8") + "}]}";
+        }
+        json::Value doc = json::parse(pooltest::kHall);
+        doc.set("pool", json::parse("[" + placed + "]"));
+        auto map = std::make_shared<world::Map>();
+        map->parse(doc);
+        testing::internal::CaptureStderr();
+        pool::enter(map.get(), json::parse(R"({"pool":[)" + records + "]}"));
+        const std::string log = testing::internal::GetCapturedStderr();
+        const bool cut = n > pool::maxTables;
+        EXPECT_EQ(log, cut ? "pool: a map of 70 tables; the first 64 are read\n"
+                             "pool: a place of 70 table records; the first 64 are kept\n"
+                           : "") << n;
+        EXPECT_EQ(pool::tables.size(), pool::maxTables) << n;
+        EXPECT_EQ(pool::states.size(), pool::maxTables) << n;
+        EXPECT_EQ(pool::seatedTable() != nullptr, !cut) << n;
+    }
+}
+
 TEST_F(Pool, ARecordKeepsATablesTwoSeatsWhateverItLists) {
     std::string seats = R"({"id":8,"name":"Bob"},{"id":9,"name":"Cy"})";
     for (int i = 0; i < 100000; ++i) seats += R"(,{"id":7,"name":"Ann"})";
