@@ -57,6 +57,7 @@
 #include "game/bag/bag.h"
 #include "game/bank/bank.h"
 #include "game/boards/boards.h"
+#include "game/core/feature.h"
 #include "game/business/business.h"
 #include "game/cinema/page.h"
 #include "game/fishing/fishing.h"
@@ -414,8 +415,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fprintf(stderr, "fuzz_town: %s has no readable looks and game texts\n", root);
         std::exit(2);
     }
-    for (const std::string& name : game::signin::sharedDocs)
-        data::store(name, readFile(town + "/shared/" + name + ".json"));
+    // Each document as the client's boot takes it: stored, then handed to the features that
+    // read it when it arrives (the home furniture catalogue among them).
+    for (const std::string& name : game::signin::sharedDocs) {
+        const std::string text = readFile(town + "/shared/" + name + ".json");
+        data::store(name, text);
+        for (auto loaded : game::composition().documentLoaded) loaded(name, text);
+    }
     world::paintDefaultSheet();  // as the client's boot does
     // The web engine's libraries, which the client loads on a worker while its loading screen
     // shows: the theater page's first video would otherwise load them inside a judged frame.
