@@ -304,7 +304,8 @@ std::string replaceAll(const std::string& s, const std::string& from, const std:
 
 // A keyframe track sampled at t (ms); keys sorted by time.
 TrackPose sampleTrack(const std::vector<TrackKey>& track, double t);
-std::vector<TrackKey> readTrack(const json::Value& rows);  // rows [time, u, v, height, facing]
+// Rows [time, u, v, height, facing], at most `most` of them.
+std::vector<TrackKey> readTrack(const json::Value& rows, size_t most = SIZE_MAX);
 
 // Traffic look-ups shared with the renderer and tests.
 TrafficSnap readSnapshot(const json::Value& object);

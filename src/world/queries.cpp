@@ -1,4 +1,5 @@
 // The look-ups the rest of the client asks a loaded map, and keyframe tracks.
+#include <algorithm>
 #include <cmath>
 
 #include "data/registry.h"
@@ -169,10 +170,12 @@ TrackPose sampleTrack(const std::vector<TrackKey>& track, double t) {
     return {last.u, last.v, last.h, last.facing, false, 0, 0};
 }
 
-std::vector<TrackKey> readTrack(const json::Value& rows) {
+std::vector<TrackKey> readTrack(const json::Value& rows, size_t most) {
+    const size_t n = std::min(rows.items().size(), most);
     std::vector<TrackKey> keys;
-    keys.reserve(rows.items().size());
-    for (const json::Value& r : rows.items()) {
+    keys.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        const json::Value& r = rows.items()[i];
         keys.push_back({r.at(0).num(0), static_cast<float>(r.at(1).num(0)),
                         static_cast<float>(r.at(2).num(0)), static_cast<float>(r.at(3).num(0)),
                         r.at(4).str()});

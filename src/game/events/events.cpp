@@ -79,14 +79,16 @@ Actor readActor(const json::Value& v) {
     a.pic = v.get("pic").str();
     a.player = v.get("player");
     a.playerId = idOf(a.player.get("id"));
-    a.keys = world::readTrack(v.get("keys"));
+    a.keys = world::readTrack(v.get("keys"), kMaxActorRows);
     const json::Value& show = v.get("show");
     a.showFrom = number(show.at(0));
     a.showTo = number(show.at(1));
-    for (const json::Value& l : v.get("lights").items())
-        a.lights.push_back({number(l.at(0)), number(l.at(1))});
-    for (const json::Value& s : v.get("says").items())
-        a.says.push_back({number(s.at(0)), number(s.at(2)), s.at(1).str()});
+    const std::vector<json::Value>& lights = v.get("lights").items();
+    for (size_t i = 0; i < lights.size() && i < kMaxActorRows; ++i)
+        a.lights.push_back({number(lights[i].at(0)), number(lights[i].at(1))});
+    const std::vector<json::Value>& says = v.get("says").items();
+    for (size_t i = 0; i < says.size() && i < kMaxActorRows; ++i)
+        a.says.push_back({number(says[i].at(0)), number(says[i].at(2)), says[i].at(1).str()});
     a.pet = v.get("pet");
     return a;
 }
@@ -113,7 +115,15 @@ void add(Model& m, const json::Value& v, int32_t myId) {
     const std::vector<json::Value>& actors = v.get("actors").items();
     if (actors.size() > kMaxActors)
         std::fprintf(stderr, "events: an event of %zu actors; the first %zu are shown\n", actors.size(), kMaxActors);
-    for (size_t i = 0; i < actors.size() && i < kMaxActors; ++i) e.actors.push_back(readActor(actors[i]));
+    bool longLists = false;
+    for (size_t i = 0; i < actors.size() && i < kMaxActors; ++i) {
+        for (const char* list : {"keys", "lights", "says"})
+            longLists = longLists || actors[i].get(list).items().size() > kMaxActorRows;
+        e.actors.push_back(readActor(actors[i]));
+    }
+    if (longLists)
+        std::fprintf(stderr, "events: an actor of more than %zu keys, lights or lines; the first %zu are read\n",
+                     kMaxActorRows, kMaxActorRows);
     for (size_t i = 0; i < e.actors.size(); ++i) {
         if (e.actors[i].what != "person") continue;
         e.figures.push_back(makeFigure(e.actors[i], i, m.map));

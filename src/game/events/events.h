@@ -72,6 +72,9 @@ struct Event {
 // kMaxActors are not read (said once an event).
 inline constexpr size_t kMaxEvents = 16;
 inline constexpr size_t kMaxActors = 16;
+// Key frames, light intervals and lines read from one actor, each list on its own: every frame
+// samples the track and looks for the current line and light from the start of each list.
+inline constexpr size_t kMaxActorRows = 256;
 
 struct Model {
     std::optional<double> jailAt;  // server time an event takes the citizen to jail

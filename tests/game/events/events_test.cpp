@@ -205,6 +205,32 @@ TEST_F(Events, EventsAndTheirActorsAreBounded) {
     EXPECT_EQ(*m.jailAt, 500);
 }
 
+// An actor's key frames, lights and lines are read up to kMaxActorRows each, said once an event;
+// the figure walks the track it kept.
+TEST_F(Events, AnActorsListsAreBounded) {
+    std::string keys, lights, says;
+    for (int k = 0; k < 1000; ++k) {
+        const std::string t = std::to_string(k * 10);
+        keys += (k ? "," : "") + ("[" + t + ", " + std::to_string(k) + ", 0, 0, \"dr\"]");
+        lights += (k ? "," : "") + ("[" + t + ", " + std::to_string(k * 10 + 5) + "]");
+        says += (k ? "," : "") + ("[" + t + ", \"hi\", 5]");
+    }
+    testing::internal::CaptureStderr();
+    addEvent(R"({"t1": 1e15, "actors": [{"what": "person", "show": [0, 1e15], "keys": [)" + keys +
+             R"(], "lights": [)" + lights + R"(], "says": [)" + says + "]}]}");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "events: an actor of more than 256 keys, lights or lines; the first 256 are read\n");
+    const Actor& a = m.list.back().actors.at(0);
+    EXPECT_EQ(a.keys.size(), kMaxActorRows);
+    EXPECT_EQ(a.lights.size(), kMaxActorRows);
+    EXPECT_EQ(a.says.size(), kMaxActorRows);
+    EXPECT_EQ(m.list.back().figures.at(0).track.back().u, 255.0f);
+
+    testing::internal::CaptureStderr();
+    addEvent(R"({"t1": 1e15, "actors": [{"what": "person", "keys": [[0, 1, 2, 0, "dr"]]}]})");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST_F(Events, CarsSwapTheirLightFramesEveryQuarterSecond) {
     addEvent(R"({"t1": 1e15, "actors": [
         {"what": "car", "car": "police", "show": [0, 1e15], "lights": [[0, 1e15]],
