@@ -6,11 +6,11 @@ cookie. Cy opens a staff page and the server drops him ("kicked"); Dee signs in 
 page carries no cookie of Cy's. Dee opens a staff page and signs out from the menu; Bo's player
 page carries none of hers. At the end the store on disk holds no session cookie."""
 import os
-import sqlite3
 import threading
 
 from harness import Session, check, sent_by, wait_for
 from saved_session import FORM, LOADED, marker, session_data, until_marker
+from web_cookies import session_cookie, stored_sessions
 
 W, H = 900, 700
 TOAST = (450, 121)      # the staff notice
@@ -39,18 +39,6 @@ def staff_page(n):
             until_marker(100 + n + 1, STAFF_PAGE_SECONDS)]
 
 
-def stored_sessions(data):
-    """The tc_session cookies in the web views' store on disk."""
-    path = os.path.join(data, "webview", "cookies.sqlite")
-    if not os.path.exists(path):
-        return []
-    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-    try:
-        return [r[0] for r in db.execute("SELECT value FROM moz_cookies WHERE name='tc_session'")]
-    finally:
-        db.close()
-
-
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "theater", "startCell": [6, 8]})
@@ -68,14 +56,6 @@ with Session() as s:
 
     def cookies(r):
         return " ".join(v for k, v in r["headers"] if k.lower() == "cookie")
-
-    def session_cookie(r):
-        """The tc_session value a request carried, "" when none."""
-        for part in cookies(r).split(";"):
-            key, _, value = part.strip().partition("=")
-            if key == "tc_session":
-                return value
-        return ""
 
     def answer_staff_page(name, n):
         """Plays the server's side of staff_page(n) for the citizen; returns the session cookie

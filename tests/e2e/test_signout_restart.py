@@ -6,11 +6,11 @@ opens, Bob signs in at the form and the client quits at his privacy gate, the en
 started. The third run restores Bob's saved session: his theater's player page carries no
 session cookie, and none is left in the web views' store on disk."""
 import os
-import sqlite3
 import threading
 
 from harness import Session, check, sent_by, wait_for
 from saved_session import FORM, LOADED, marker, session_data, until_marker
+from web_cookies import session_cookie, stored_sessions
 
 W, H = 900, 700
 TOAST = (450, 121)  # the staff notice
@@ -19,18 +19,6 @@ PLAYER = "until 60 video | slot0{ready=1"
 STAFF_PAGE_SECONDS = 90
 NOTICE = {"t": "reports", "open": 1,
           "about": {"kind": "chat", "by": "Bo", "about": "Al", "reason": "Scamming"}}
-
-
-def stored_sessions(data):
-    """The tc_session cookies in the web views' store on disk."""
-    path = os.path.join(data, "webview", "cookies.sqlite")
-    if not os.path.exists(path):
-        return []
-    db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
-    try:
-        return [r[0] for r in db.execute("SELECT value FROM moz_cookies WHERE name='tc_session'")]
-    finally:
-        db.close()
 
 
 with Session() as s:
@@ -47,15 +35,6 @@ with Session() as s:
 
     def requests(path):
         return [r for r in server.control("requests") if r["path"] == path]
-
-    def session_cookie(r):
-        """The tc_session value a request carried, "" when none."""
-        for k, v in r["headers"]:
-            for part in v.split(";") if k.lower() == "cookie" else []:
-                key, _, value = part.strip().partition("=")
-                if key == "tc_session":
-                    return value
-        return ""
 
     # Ann's staff page stores her cookie; the client quits with her signed in.
     result = {}
