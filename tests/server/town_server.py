@@ -74,6 +74,9 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                                     bytes, then close
                                           slow      seconds to wait between 1 KiB pieces of
                                                     the body
+                                          after     with status: the request is handled first,
+                                                    as a front that forwarded it would, and
+                                                    the status then answers it
                                           times     how many requests it applies to (default:
                                                     all); used-up faults are removed
     POST /_control/faults/clear         removes every fault
@@ -550,6 +553,7 @@ class Handler(BaseHTTPRequestHandler):
         body = self.read_body()
         if path.startswith("/_control/"):
             return self.control(path[len("/_control/"):], body, query)
+        body_in = body
         town = self.town
         with town.lock:
             town.requests.append({
@@ -565,6 +569,12 @@ class Handler(BaseHTTPRequestHandler):
                 return
             if "status" in fault:
                 body = fault.get("body", {"error": "injected"})
+                if fault.get("after"):
+                    self.discard = True
+                    try:
+                        self.route(method, path, query, body_in)
+                    finally:
+                        self.discard = False
                 return self.answer(int(fault["status"]),
                                    body.encode() if isinstance(body, str) else body, fault)
         self.fault = fault
@@ -574,6 +584,8 @@ class Handler(BaseHTTPRequestHandler):
             self.close_connection = True
 
     def answer(self, status, payload, fault=None, content_type="application/json"):
+        if getattr(self, "discard", False):
+            return  # the route's own answer to a request a fault answers after handling it
         if fault is None:
             fault = getattr(self, "fault", None)
         data = payload if isinstance(payload, bytes) else \
