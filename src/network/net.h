@@ -94,12 +94,16 @@ size_t rtUnsent();                     // texts queued or posted and not yet ans
 
 // What became of a queued text, by its ticket.
 enum class Fate {
-    Pending,  // queued, or in a batch not yet answered (a batch without answer is sent again)
+    Pending,  // queued, or in a batch not yet answered (a batch that never reached the server
+              // is sent again)
     Taken,    // its batch was answered 2xx, or was on its way when the session ended
-    Refused,  // its batch was answered with an error status, or it was dropped unsent: the
-              // queue's bound, a stop or a new session; also a ticket rtSend never gave
+    Refused,  // the server did not take it: its batch was answered with a status that says so
+              // (4xx, say), or it was dropped unsent: the queue's bound, a stop or a new
+              // session; also a ticket rtSend never gave
+    Unknown,  // its batch went out and no answer came, or a 5xx that a front may have sent
+              // after passing the batch on: never sent again, and maybe taken
 };
-Fate rtFate(uint64_t ticket);  // refusals older than the last 64 runs of them read as taken
+Fate rtFate(uint64_t ticket);  // refusals and unknowns older than their last 64 runs read as taken
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

@@ -27,7 +27,7 @@ constexpr int kOpenReceiveMs = 15000;
 constexpr int kSendReceiveMs = 15000;
 constexpr int kPollReceiveMs = 40000;
 constexpr size_t kBatch = 20;
-constexpr size_t kRefusedRuns = 64;  // runs of refused tickets kept for rtFate
+constexpr size_t kFateRuns = 64;  // runs of refused and of unknown tickets kept for rtFate
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
 struct Outgoing {
@@ -35,9 +35,28 @@ struct Outgoing {
     std::string text;
 };
 
-// Consecutive refused tickets, first to last.
+// Consecutive tickets of one fate, first to last.
 struct Run {
     uint64_t first = 0, last = 0;
+};
+
+// The latest runs of tickets of one fate, oldest first. Fates come mostly in ticket order, so
+// tickets join into runs, and only the latest runs are kept.
+struct Runs {
+    std::deque<Run> runs;
+
+    void add(uint64_t ticket) {
+        if (!runs.empty() && runs.back().last + 1 == ticket) {
+            runs.back().last = ticket;
+            return;
+        }
+        runs.push_back({ticket, ticket});
+        if (runs.size() > kFateRuns) runs.pop_front();
+    }
+    bool holds(uint64_t ticket) const {
+        return std::any_of(runs.begin(), runs.end(),
+                           [ticket](const Run& r) { return ticket >= r.first && ticket <= r.last; });
+    }
 };
 
 // The detached real-time threads may still run while the process exits, so what they share
@@ -50,7 +69,8 @@ std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
 std::deque<Outgoing>& gOutbound = *new std::deque<Outgoing>;
 // The tickets of the batch the send thread has posted and not yet had answered.
 std::vector<uint64_t>& gInFlight = *new std::vector<uint64_t>;
-std::deque<Run>& gRefused = *new std::deque<Run>;  // the latest runs, oldest first
+Runs& gRefused = *new Runs;
+Runs& gUnknown = *new Runs;
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
@@ -76,16 +96,8 @@ void pause(uint64_t generation, int ms) {
     gSignal.wait_for(lock, milliseconds(ms), [&] { return !current(generation); });
 }
 
-// Notes a ticket whose text the server did not take; the lock is held. Refusals come mostly in
-// ticket order, so they join into runs, and only the latest runs are kept.
-void refuse(uint64_t ticket) {
-    if (!gRefused.empty() && gRefused.back().last + 1 == ticket) {
-        gRefused.back().last = ticket;
-        return;
-    }
-    gRefused.push_back({ticket, ticket});
-    if (gRefused.size() > kRefusedRuns) gRefused.pop_front();
-}
+// Notes a ticket whose text the server did not take; the lock is held.
+void refuse(uint64_t ticket) { gRefused.add(ticket); }
 
 // Drops the oldest unsent messages beyond the bound; the lock is held.
 void boundOutbound() {
@@ -165,8 +177,8 @@ Fate rtFate(uint64_t ticket) {
     if (std::any_of(gOutbound.begin(), gOutbound.end(),
                     [ticket](const Outgoing& o) { return o.ticket == ticket; }))
         return Fate::Pending;
-    for (const Run& r : gRefused)
-        if (ticket >= r.first && ticket <= r.last) return Fate::Refused;
+    if (gRefused.holds(ticket)) return Fate::Refused;
+    if (gUnknown.holds(ticket)) return Fate::Unknown;
     return Fate::Taken;
 }
 
@@ -294,15 +306,20 @@ void rtSendThread(uint64_t generation) {
         body += ']';
         plat::Response r = rtRequest("POST", "/rt/send?sid=" + sid, body, kSendReceiveMs);
         if (!current(generation)) return;
-        if (r.status != 0) {
-            // Any answer settles the batch: it is not sent again. An error status refuses it.
+        if (r.status != 0 || r.sent) {
+            // A batch that went out is never sent again, answered or not: the server may have
+            // taken it. A 2xx takes it; a 5xx may come from a front that passed it on, and no
+            // answer says nothing, so both leave its fate unknown; any other status refuses it.
             std::lock_guard<std::mutex> lock(gLock);
             if (!current(generation)) return;
             gInFlight.clear();
-            if (r.status < 200 || r.status > 299)
-                for (const Outgoing& o : batch) refuse(o.ticket);
+            const bool taken = r.status >= 200 && r.status <= 299;
+            const bool unknown = r.status == 0 || (r.status >= 500 && r.status <= 599);
+            if (!taken)
+                for (const Outgoing& o : batch) (unknown ? gUnknown : gRefused).add(o.ticket);
         } else {
-            // No answer: the batch goes back to the front, ahead of anything queued meanwhile.
+            // It never reached the server: it goes back to the front, ahead of anything queued
+            // meanwhile.
             {
                 std::lock_guard<std::mutex> lock(gLock);
                 if (!current(generation)) return;

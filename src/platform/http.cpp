@@ -240,6 +240,10 @@ Response transfer(const std::string& method, const std::string& address,
 
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t bodySent = 0;
+    curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &bodySent);
+    // A body cut short cannot have been acted on; one that went out whole may have been.
+    const bool sent = t.connected && (t.uploaded || static_cast<size_t>(bodySent) >= t.uploadSize);
     char* next = nullptr;
     if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
         *location = next;
@@ -249,12 +253,15 @@ Response transfer(const std::string& method, const std::string& address,
 
     if (t.tooLarge) {
         std::fprintf(stderr, "http: an answer over %zu MB was refused\n", kMaxResponseBody >> 20);
-        return {};
+        Response refused;
+        refused.sent = true;
+        return refused;
     }
     // No status line came: no answer at all. A failure after the status line keeps the status and
     // the bytes read so far.
     out.status = static_cast<int32_t>(status);
     out.complete = complete && out.status != 0;
+    out.sent = sent || out.status != 0;
     if (out.status == 0) out.body.clear();
     return out;
 }

@@ -99,6 +99,8 @@ struct Response {
     int32_t status = 0;          // 0 when no answer came
     std::vector<uint8_t> body;
     bool complete = false;       // the whole answer arrived (false: none, or its body was cut)
+    bool sent = false;           // the request went out whole: even without an answer, the
+                                 // server may have acted on it, so it is not to be repeated
 };
 
 // Blocking request on the calling thread. Header lines are "Name: value" without line ends.
