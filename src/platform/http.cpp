@@ -47,6 +47,7 @@ struct Transfer {
     size_t uploadSize = 0;
     bool connected = false;
     bool uploaded = false;
+    bool retryRefused = false;
     bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
 };
@@ -71,9 +72,16 @@ size_t onHeader(char*, size_t size, size_t count, void* user) {
     return size * count;
 }
 
-// Called once the connection is made (or reused), right before the request goes out.
+// Called once the connection is made (or reused), right before the request goes out. curl calls
+// it again when it repeats the request on a new connection because a reused one closed without
+// an answer. A body that already went out whole may have been acted on, so it is not repeated:
+// the request ends there, without an answer.
 int onConnected(void* user, char*, char*, int, int) {
     auto* t = static_cast<Transfer*>(user);
+    if (t->connected && t->uploadSize > 0 && t->uploaded) {
+        t->retryRefused = true;
+        return CURL_PREREQFUNC_ABORT;
+    }
     t->connected = true;
     t->lastActivity = Clock::now();
     return CURL_PREREQFUNC_OK;
@@ -250,6 +258,9 @@ Response transfer(const std::string& method, const std::string& address,
     }
     curl_easy_cleanup(easy);
     curl_slist_free_all(lines);
+    if (t.retryRefused)
+        std::fprintf(stderr, "http: a %s went out and its connection closed without an answer; "
+                             "it is not sent again\n", method.c_str());
 
     if (t.tooLarge) {
         std::fprintf(stderr, "http: an answer over %zu MB was refused\n", kMaxResponseBody >> 20);

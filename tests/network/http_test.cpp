@@ -1,6 +1,10 @@
 // plat::request against the local town server: what goes out, what comes back, and when it
 // gives up.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -86,6 +90,48 @@ TEST_F(Http, ReceiveTimeOutIsAnIdleLimit) {
     EXPECT_GT(secondsSince(start), 1.5);
 }
 
+// Whether a request without an answer may still have been acted on: only one that went out
+// whole may, so only one that did not can be repeated safely.
+TEST_F(Http, SentTellsWhetherTheRequestWentOutWhole) {
+    const std::string body = R"({"card":1})";
+    EXPECT_FALSE(plat::request("POST", "http://127.0.0.1:1/x", {}, body, 5000).sent) << "refused";
+
+    town.control("fault", R"({"path":"/held","delay":3,"times":1})");
+    const plat::Response held = plat::request("POST", town.url() + "/held", {}, body, 300);
+    EXPECT_EQ(held.status, 0);
+    EXPECT_TRUE(held.sent) << "answer held past the limit";
+    town.control("fault", R"({"path":"/dropped","drop":true,"times":1})");
+    const plat::Response dropped = plat::request("POST", town.url() + "/dropped", {}, body, 5000);
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_TRUE(dropped.sent) << "closed after reading it";
+    EXPECT_TRUE(plat::request("POST", town.url() + "/answered", {}, body, 5000).sent);
+
+    // A peer that resets the connection without reading: a body larger than the socket buffers
+    // cannot have gone out whole.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&at), len), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&at), &len), 0);
+    std::thread peer([listener] {
+        const int c = accept(listener, nullptr, nullptr);
+        const linger reset{1, 0};
+        setsockopt(c, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        close(c);
+    });
+    const plat::Response cut =
+        plat::request("POST", "http://127.0.0.1:" + std::to_string(ntohs(at.sin_port)) + "/x",
+                      {}, std::string(size_t{64} << 20, 'x'), 5000);
+    peer.join();
+    close(listener);
+    EXPECT_EQ(cut.status, 0);
+    EXPECT_FALSE(cut.sent) << "cut short";
+}
+
 TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {
     const size_t limit = plat::kMaxResponseBody;
     const plat::Response fits = plat::request(
@@ -96,6 +142,7 @@ TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {
         "GET", town.url() + "/bytes?n=" + std::to_string(limit + 1), {}, "", 20000);
     EXPECT_EQ(over.status, 0);
     EXPECT_TRUE(over.body.empty());
+    EXPECT_TRUE(over.sent) << "the server answered it";
 }
 
 TEST(HttpRedirect, WhereASecretMayFollow) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <ostream>
 #include <thread>
 
@@ -16,7 +17,10 @@ using namespace testing_town;
 namespace net {
 // Fates by name in failure messages.
 void PrintTo(Fate f, std::ostream* os) {
-    *os << (f == Fate::Pending ? "pending" : f == Fate::Taken ? "taken" : "refused");
+    *os << (f == Fate::Pending  ? "pending"
+            : f == Fate::Taken  ? "taken"
+            : f == Fate::Unknown ? "unknown"
+                                 : "refused");
 }
 }  // namespace net
 
@@ -119,24 +123,54 @@ TEST_F(Realtime, OpensPollsAndSendsInBatchesOfTwenty) {
     }
 }
 
-TEST_F(Realtime, UnansweredBatchIsSentAgainFirst_ErrorAnsweredBatchIsLost) {
+// A batch that cannot have reached the server (no connection) goes again, ahead of anything
+// queued meanwhile. One that went out is never sent again, whatever came back: the server may
+// have taken it, so only an answer that says it did not (a 4xx) refuses it.
+TEST_F(Realtime, OnlyABatchThatNeverReachedTheServerIsSentAgain) {
     connect();
-    town.control("fault", R"({"path":"/rt/send","drop":true})");
-    net::rtSend(msg("a"));
+    // Without pumping, so no ping joins the batches counted here.
+    const auto until = [](const std::function<bool()>& done) {
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!done() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    };
+    const auto settled = [&](uint64_t ticket) {
+        until([&] { return net::rtFate(ticket) != net::Fate::Pending; });
+        return net::rtFate(ticket);
+    };
+    net::setBase("http://127.0.0.1:1");  // nothing listens there: the connection is refused
+    const uint64_t a = net::rtSend(msg("a"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // lets it be refused first
+    EXPECT_EQ(net::rtFate(a), net::Fate::Pending);
     net::rtSend(msg("b"));
-    ASSERT_TRUE(waitRequests("/rt/send", 1));
-    net::rtSend(msg("c"));
-    town.control("faults/clear", "{}");
-    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 3; }));
-    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "c"}));
+    net::setBase(town.url());
+    ASSERT_TRUE(until([&] { return sentTexts().size() >= 2; }));
+    EXPECT_EQ(settled(a), net::Fate::Taken);
 
-    town.control("fault", R"({"path":"/rt/send","status":500,"times":1})");
-    const size_t before = town.requests("/rt/send").size();
-    net::rtSend(msg("lost"));
-    ASSERT_TRUE(waitRequests("/rt/send", before + 1));
-    net::rtSend(msg("d"));
-    ASSERT_TRUE(pumpUntil([&] { return sentTexts().size() >= 4; }));
-    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    struct Case {
+        const char* text;
+        const char* fault;
+        net::Fate fate;
+    } cases[] = {
+        {"dropped", R"({"path":"/rt/send","drop":true,"times":1})", net::Fate::Unknown},
+        {"500", R"({"path":"/rt/send","status":500,"times":1})", net::Fate::Unknown},
+        {"passed on, then 504", R"({"path":"/rt/send","status":504,"after":true,"times":1})",
+         net::Fate::Unknown},
+        {"400", R"({"path":"/rt/send","status":400,"times":1})", net::Fate::Refused},
+    };
+    for (const Case& c : cases) {
+        town.control("fault", c.fault);
+        const size_t before = town.requests("/rt/send").size();
+        EXPECT_EQ(settled(net::rtSend(msg(c.text))), c.fate) << c.text;
+        // The next text's batch is the first the server answers after this one.
+        const uint64_t next = net::rtSend(msg("after"));
+        EXPECT_EQ(settled(next), net::Fate::Taken) << c.text;
+        EXPECT_EQ(town.requests("/rt/send").size(), before + 2) << c.text << ": sent again";
+    }
+    // Of the four, only the one passed on before its 504 reached the town's handling, once.
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "after", "after",
+                                                     "passed on, then 504", "after", "after"}));
 }
 
 // Each text's ticket tells its fate: pending while queued, on its way or sent again after no
@@ -150,28 +184,17 @@ TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
     const uint64_t a = net::rtSend(msg("a"));
     EXPECT_EQ(settled(a), net::Fate::Taken);
 
-    for (const char* fault : {R"({"path":"/rt/send","status":500,"times":1})",
-                              R"({"path":"/rt/send","status":410,"times":1})"}) {
-        town.control("fault", fault);
-        EXPECT_EQ(settled(net::rtSend(msg("lost"))), net::Fate::Refused) << fault;
-    }
+    town.control("fault", R"({"path":"/rt/send","status":410,"times":1})");
+    EXPECT_EQ(settled(net::rtSend(msg("lost"))), net::Fate::Refused);
 
-    // Held at the server, or dropped without an answer and sent again: pending until taken.
-    struct Case {
-        const char* text;
-        const char* fault;
-    } cases[] = {{"held", R"({"path":"/rt/send","delay":0.5})"},
-                 {"sent again", R"({"path":"/rt/send","drop":true})"}};
-    for (const Case& c : cases) {
-        town.control("fault", c.fault);
-        const size_t before = town.requests("/rt/send").size();
-        const uint64_t t = net::rtSend(msg(c.text));
-        ASSERT_TRUE(waitRequests("/rt/send", before + 1));
-        EXPECT_EQ(net::rtFate(t), net::Fate::Pending) << c.text;
-        town.control("faults/clear");
-        EXPECT_EQ(settled(t), net::Fate::Taken) << c.text;
-    }
-    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "held", "sent again"}));
+    // Held at the server: pending until answered.
+    town.control("fault", R"({"path":"/rt/send","delay":0.5,"times":1})");
+    const size_t before = town.requests("/rt/send").size();
+    const uint64_t held = net::rtSend(msg("held"));
+    ASSERT_TRUE(waitRequests("/rt/send", before + 1));
+    EXPECT_EQ(net::rtFate(held), net::Fate::Pending);
+    EXPECT_EQ(settled(held), net::Fate::Taken);
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "held"}));
     EXPECT_EQ(net::rtFate(a), net::Fate::Taken) << "a fate stays";
 }
 
