@@ -76,6 +76,17 @@ protected:
         json::addString(m, "x", x);
         return json::wrapObject(m);
     }
+    // Waits without pumping, so no ping joins the batches a test counts.
+    static bool until(const std::function<bool()>& done, int timeoutMs = 10000) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (!done() && Clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    }
+    static net::Fate settled(uint64_t ticket, int timeoutMs = 10000) {
+        until([&] { return net::rtFate(ticket) != net::Fate::Pending; }, timeoutMs);
+        return net::rtFate(ticket);
+    }
     void queue(const std::string& messagesJson) {
         town.control("queue", "{\"messages\":" + messagesJson + "}");
     }
@@ -128,17 +139,6 @@ TEST_F(Realtime, OpensPollsAndSendsInBatchesOfTwenty) {
 // have taken it, so only an answer that says it did not (a 4xx) refuses it.
 TEST_F(Realtime, OnlyABatchThatNeverReachedTheServerIsSentAgain) {
     connect();
-    // Without pumping, so no ping joins the batches counted here.
-    const auto until = [](const std::function<bool()>& done) {
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
-        while (!done() && Clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        return done();
-    };
-    const auto settled = [&](uint64_t ticket) {
-        until([&] { return net::rtFate(ticket) != net::Fate::Pending; });
-        return net::rtFate(ticket);
-    };
     net::setBase("http://127.0.0.1:1");  // nothing listens there: the connection is refused
     const uint64_t a = net::rtSend(msg("a"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));  // lets it be refused first
@@ -171,6 +171,18 @@ TEST_F(Realtime, OnlyABatchThatNeverReachedTheServerIsSentAgain) {
     // Of the four, only the one passed on before its 504 reached the town's handling, once.
     EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "b", "after", "after",
                                                      "passed on, then 504", "after", "after"}));
+}
+
+// A batch answered after the send's 15 s limit went out and may have been taken: it is not
+// sent again, though the server holds it.
+TEST_F(Realtime, ABatchAnsweredTooLateIsNotSentAgain) {
+    connect();
+    town.control("fault", R"({"path":"/rt/send","delay":17,"times":1})");
+    EXPECT_EQ(settled(net::rtSend(msg("late")), 30000), net::Fate::Unknown);
+    ASSERT_TRUE(until([&] { return !sentTexts().empty(); }, 10000));
+    EXPECT_EQ(settled(net::rtSend(msg("after"))), net::Fate::Taken);
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"late", "after"}));
+    EXPECT_EQ(town.requests("/rt/send").size(), 2u);
 }
 
 // Each text's ticket tells its fate: pending while queued, on its way or sent again after no
