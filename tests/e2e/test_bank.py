@@ -2,8 +2,9 @@
 to the teller opens Tony's bank panel, which asks for the state; "1,500" and Deposit send the
 exact deposit, whose answer updates the panel and the wallet; the TamberBucks "Deposit: all"
 sends the whole purse, and an empty field's deposit of 0 is refused by the server with a
-notice; on the send tab the fee shows before sending, and a double tap on Send
-sends one transfer while the answer is held; the statement lists what happened; and the
+notice; on the send tab the fee shows before sending, Send tapped every second for ten
+seconds sends one transfer while its answer is held, and a transfer the channel's send refuses
+(a 400) gives Send back at once, to send it again; the statement lists what happened; and the
 officer Grady speaks.
 
 The client runs its script while this test plays the server's side through its control
@@ -62,8 +63,12 @@ with Session() as s:
         tap(SEND_TAB), SETTLED, "shot send.png",
         tap(SEND_TO), "type Bo", tap(SEND_COINS), "type 100", tap(NOTE), "type rent",
         SETTLED, "shot filled.png",
-        tap(SEND), tap(SEND), "shot waiting.png",
+        tap(SEND)] + ["wait 1", tap(SEND)] * 10 + ["shot waiting.png",
         'game send {"t":"mark","n":1}', until_marker(777), "shot sent.png",
+        # Every send refused until the transfer's is: a sync after it is answered once the
+        # client knows of the refusal.
+        'game send {"t":"mark","n":2}', until_marker(778), tap(SEND), until_marker(779)
+        ] + sync(780) + ["shot refused.png", tap(SEND)] + sync(781) + [
         tap(STATEMENT_TAB), SETTLED, "shot statement.png",
         "game close", "game npc grady", 'until 30 state | "talking":true', "game state",
         "shot grady.png", "quit"]
@@ -76,6 +81,14 @@ with Session() as s:
     wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
     server.control("bank", {"hold": False})
     server.control("queue", {"user": "Ann", "messages": [marker(777)]})
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 60)
+    before = len(server.control("requests"))
+    server.control("fault", {"path": "/rt/send", "status": 400})
+    server.control("queue", {"user": "Ann", "messages": [marker(778)]})
+    refused = wait_for(lambda: any(r["path"] == "/rt/send" and '"bankSend"' in r["body"]
+                                   for r in server.control("requests")[before:]), 60)
+    server.control("faults/clear")
+    server.control("queue", {"user": "Ann", "messages": [marker(779)]})
     client.join(200)
 
     run = result.get("run")
@@ -86,7 +99,9 @@ with Session() as s:
           "the teller asks for the state, then the exact deposits go out, an empty field as 0: "
           "%s" % mine[:4])
     sends = [m for m in mine if m.get("t") == "bankSend"]
-    check(sends == [TRANSFER], "a double tap on Send sends one transfer: %s" % sends)
+    check(refused, "the transfer's send is refused")
+    check(sends == [TRANSFER, TRANSFER], "eleven taps on Send over ten seconds of a held answer "
+          "send one transfer, and the refused one is sent again: %s" % sends)
     states = run.states() if run else []
     check(len(states) == 4, "four state lines: %d" % len(states))
     if len(states) == 4:
@@ -106,3 +121,5 @@ with Session() as s:
                                                                           SEND_BOX)
         check(held < 50 and answered > 500, "Send greys while the answer is held and comes back "
               "with it (%d, then %d green pixels)" % (held, answered))
+        back = green(run.image("refused.png"), SEND_BOX)
+        check(back > 500, "Send is back once its transfer is refused (%d green pixels)" % back)

@@ -50,9 +50,7 @@ std::string statementSubtitle(const json::Value& entry);  // amount · fee · "n
 
 // [SECTION] Panel -------------------------------------------------------------------------------
 
-inline constexpr double kSendWaitMs = 3000;  // the send button waits this long for an answer
-
-// The open panel's state: its six fields and the send button's wait.
+// The open panel's state: its six fields and the message its buttons wait on.
 struct St {
     ui::Field coinsAmount{"", false, 0, 9};
     ui::Field tbAmount{"", false, 0, 9};
@@ -60,25 +58,33 @@ struct St {
     ui::Field sendCoins{"", false, 0, 9};
     ui::Field sendTb{"", false, 0, 9};
     ui::Field note{"", false, 3, 60};
-    double sentAt = -1;       // frame clock of the last send, -1 before one
+    // A deposit, withdrawal or transfer sent from this panel: every button that sends stays
+    // off until the next "bank" answer or the channel's refusal of it. The server's answer
+    // comes on the long poll, which may be slow, so no wait for it is long enough to press
+    // again without risking a second transfer. Closing the panel drops the St, and the wait.
+    bool sent = false;
+    uint64_t ticket = 0;      // the channel's ticket of that message
     uint64_t sentAnswer = 0;  // answers() then
 };
 
 int& tab();  // the selected tab, kept for the run
 std::vector<std::string> tabIds();  // the member names of "bank.tabs" in document order
 
+bool waiting(const St& st);  // a message sent from the panel still waits for its answer
+
 // Account tab: a press of button 0 (deposit), 1 (withdraw) or 2 (deposit all) of the coins
-// ("coins") or TamberBucks ("tb") block sends its message and empties the field.
-void pressCurrency(const std::string& key, ui::Field& amount, int button);
+// ("coins") or TamberBucks ("tb") block sends its message and empties the field; nothing
+// while a message waits.
+void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button);
 std::string feeLine(const St& st);  // "" while both amounts to send are 0
-bool canSend(const St& st);         // a name, an amount, and no send waiting for its answer
-void pressSend(St& st);             // {"t":"bankSend",...} once; the button then waits
+bool canSend(const St& st);         // a name, an amount, and no message waiting for its answer
+void pressSend(St& st);             // {"t":"bankSend",...} once; the buttons then wait
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st);  // the sheet's content, every frame
 void balanceLine(ImDrawList* dl, Sheet& s);  // "account" label and the account's two balances
 // One currency's block: heading, wallet and account, the amount field and its three buttons.
-void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
-                 ui::Field& amount, int64_t wallet, int64_t account);
+void currencyRow(ImDrawList* dl, Sheet& s, St& st, const std::string& title,
+                 const std::string& key, ui::Field& amount, int64_t wallet, int64_t account);
 
 
 // Entry points composed in game/features.cpp and called by other features.

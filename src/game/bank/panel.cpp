@@ -16,6 +16,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "network/net.h"
 
 namespace game::bank {
 
@@ -30,8 +31,10 @@ std::string& addWhole(std::string& m, const char* key, int64_t v) {
     return json::addRaw(m, key, std::to_string(v));
 }
 
-bool waiting(const St& st) {
-    return st.sentAt >= 0 && answers() == st.sentAnswer && state.now - st.sentAt < kSendWaitMs;
+void sent(St& st, uint64_t ticket) {
+    st.sent = true;
+    st.ticket = ticket;
+    st.sentAnswer = answers();
 }
 
 void banker(ImDrawList* dl, Sheet& s) {
@@ -44,9 +47,9 @@ void banker(ImDrawList* dl, Sheet& s) {
 void accountTab(ImDrawList* dl, Sheet& s, St& st) {
     const json::Value& r = record();
     balanceLine(dl, s);
-    currencyRow(dl, s, text("coins"), "coins", st.coinsAmount, whole(r.get("wallet").get("coins")),
-                whole(r.get("coins")));
-    currencyRow(dl, s, text("tb"), "tb", st.tbAmount, whole(r.get("wallet").get("tb")),
+    currencyRow(dl, s, st, text("coins"), "coins", st.coinsAmount,
+                whole(r.get("wallet").get("coins")), whole(r.get("coins")));
+    currencyRow(dl, s, st, text("tb"), "tb", st.tbAmount, whole(r.get("wallet").get("tb")),
                 whole(r.get("tb")));
 }
 
@@ -59,7 +62,6 @@ void sendTab(ImDrawList* dl, Sheet& s, St& st) {
     const std::string line = feeLine(st);
     if (!line.empty()) sheetText(dl, s, line, kAmount, 14);
     if (choiceRow(dl, s, {Choice{text("sendButton"), 0, canSend(st)}}) == 0) pressSend(st);
-    if (waiting(st)) ui::wake();  // the button comes back by itself once the wait is over
 }
 
 void statementTab(ImDrawList* dl, Sheet& s) {
@@ -84,18 +86,19 @@ void balanceLine(ImDrawList* dl, Sheet& s) {
     s.y += ui::u(34);
 }
 
-void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
-                 ui::Field& amount, int64_t wallet, int64_t account) {
+void currencyRow(ImDrawList* dl, Sheet& s, St& st, const std::string& title,
+                 const std::string& key, ui::Field& amount, int64_t wallet, int64_t account) {
     sheetHeading(dl, s, title);
     sheetNote(dl, s, text("wallet") + ": " + thousands(wallet) + "   \u00b7   " + text("account") +
                          ": " + thousands(account));
     const float w = std::min(s.right - s.left, ui::u(160));
     ui::field(dl, {s.left, s.y, s.left + w, s.y + ui::u(42)}, amount, "0", 1);
     s.y += ui::u(50);
-    const int pressed = choiceRow(dl, s, {Choice{text("deposit"), 0, true},
-                                          Choice{text("withdraw"), 1, true},
-                                          Choice{text("deposit") + ": " + text("all"), 1, true}});
-    if (pressed >= 0) pressCurrency(key, amount, pressed);
+    const bool on = !waiting(st);
+    const int pressed = choiceRow(dl, s, {Choice{text("deposit"), 0, on},
+                                          Choice{text("withdraw"), 1, on},
+                                          Choice{text("deposit") + ": " + text("all"), 1, on}});
+    if (pressed >= 0) pressCurrency(st, key, amount, pressed);
 }
 
 int& tab() { return tabIndex; }
@@ -106,13 +109,18 @@ std::vector<std::string> tabIds() {
     return ids;
 }
 
-void pressCurrency(const std::string& key, ui::Field& amount, int button) {
+bool waiting(const St& st) {
+    return st.sent && answers() == st.sentAnswer && net::rtFate(st.ticket) != net::Fate::Refused;
+}
+
+void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button) {
+    if (waiting(st)) return;
     const int64_t n = button == 2 ? whole(record().get("wallet").get(key))
                                   : business::parseAmount(amount.text);
     std::string m;
     json::addString(m, "t", button == 1 ? "bankWithdraw" : "bankDeposit");
     addWhole(m, key.c_str(), n);
-    townSend(json::wrapObject(m));
+    sent(st, townSend(json::wrapObject(m)));
     amount.text.clear();
 }
 
@@ -142,12 +150,13 @@ void pressSend(St& st) {
     addWhole(m, "coins", business::parseAmount(st.sendCoins.text));
     addWhole(m, "tb", business::parseAmount(st.sendTb.text));
     json::addString(m, "note", st.note.text);
-    townSend(json::wrapObject(m));
-    st.sentAt = state.now;
-    st.sentAnswer = answers();
+    sent(st, townSend(json::wrapObject(m)));
 }
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st) {
+    // Once answered or refused, the message is forgotten: a refusal read much later may no
+    // longer be known as one.
+    if (!waiting(st)) st.sent = false;
     banker(dl, s);
     // Without tabs the panel still offers the account; a tab index from a longer list shows
     // the last tab.
