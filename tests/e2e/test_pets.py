@@ -104,8 +104,9 @@ with Session() as s:
         LOADED, SETTLED, "shot list.png", tap(HAMSTER_CARD), LOADED, SETTLED,
         "shot species.png", tap(NAME_FIELD), "type Pip", 'game send {"t":"mark","n":3}',
         until_marker(5003), tap(ADOPT), tap(ADOPT),
-        # An adoption holds the button for 1.5 s of the client's clock after the first tap.
-        'game send {"t":"mark","n":4}', until_marker(5004), "wait 1.5", tap(ADOPT),
+        # An adoption holds the button until an answer: new balances (the marker's wallet)
+        # give it back.
+        'game send {"t":"mark","n":4}', until_marker(5004), SETTLED, tap(ADOPT),
         'until 20 state | "talking":true', "game state", "shot adopted.png"] + \
         next_line(0) + next_line(1) + [
         tap(HUD_PETS)] + sheet("pets") + sync(5013) + [SETTLED, "shot panel.png",
@@ -147,8 +148,8 @@ with Session() as s:
     mine = sent_by(server, "Ann")
     check({"t": "petAct", "pet": 12, "a": "pet"} in mine, "the menu's Pet sends petAct")
     buys = [m for m in mine if m.get("t") == "buyPet"]
-    check(buys == [BUY, BUY], "two adoptions 1.5 s apart go out, the tap between does not: %s"
-          % buys)
+    check(buys == [BUY, BUY], "an adoption before and one after an answer go out, the tap "
+          "between does not: %s" % buys)
     check({"t": "petOut", "id": 31} in mine, "Take along sends petOut 31")
     check({"t": "petName", "id": 31, "name": "Pip Jr"} in mine,
           "the name field sends petName: %s" % [m for m in mine if m.get("t") == "petName"])

@@ -2,8 +2,9 @@
 own displays, no furniture) cake stands on two of its three places, three pieces of litter lie
 about and the sign reads open; at the counter Ann gets the visitor's sheet and buys a cake.
 Owning the shop, Ann taps a piece of litter: she walks there and "shopSweep" goes out. In a
-barber shop the chair opens at the counter; picking "Bob" and paying sends the cut, and once
-the server's new look arrives the trial starts again, so a second tap on pay sends nothing. On
+barber shop the chair opens at the counter; picking "Bob" and paying sends the cut, a second
+tap while the cut awaits its answer sends nothing, and once the server's new look arrives the
+trial starts again, so pay sends nothing either. On
 "mainstreet" the lots push fetches lot-a's brick wall and striped awning, and the lot shows its
 board and a green OPEN pane, red once the shop closes."""
 import os
@@ -49,7 +50,7 @@ def count(img, colour):
 
 
 def mine(server, name):
-    return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move", "sync")]
+    return [m for m in sent_by(server, name) if m["t"] not in ("ping", "move", "sync", "chat")]
 
 
 with Session() as s:
@@ -106,18 +107,27 @@ with Session() as s:
                             {"id": "beard", "price": 10}])
     server.control("business", {"shop": barber})
     server.control("clear")
-    # The sync's wallet leaves plenty of coins: only the trial can keep pay from sending.
+    # The cut is taken and left unanswered until a chat "cut" brings its new look, however
+    # long: pay stays off meanwhile.
+    server.control("react", {"t": "barberCut", "reply": []})
+    server.control("react", {"t": "chat", "match": {"text": "cut"}, "reply": [
+        {"t": "look", "id": "{{$id}}", "look": dict(look, hair="bob")}, marker(1000)]})
+    # The marker's wallet leaves plenty of coins: only the trial can keep pay from sending.
     run = s.run(TOWN_LOADED + [
         "game cell 5 4"] + sheet("chair") + ["game state", "shot chair.png",
         tap(BOB), SETTLED, SCROLL, SETTLED, "shot picked.png",  # the fling comes to rest
-        tap(PAY)] + sync(1000) + [SETTLED, "shot paid.png", tap(PAY), "quit"], args=args,
+        tap(PAY), SETTLED, tap(PAY), 'game send {"t":"chat","text":"cut"}', until_marker(1000),
+        SETTLED, "shot paid.png", tap(PAY)] + sync(1001) + ["quit"], args=args,
         data=ann("chair"), name="chair", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["chair"], "the chair opens: %s" % states)
     check(mine(server, "Ann") == [{"t": "barberCut", "hair": "bob", "hairColour": 2,
                                    "facial": "none"}],
-          "one cut is paid for; the new look resets the trial: %s" % mine(server, "Ann"))
+          "one cut is paid for: pay waits for its answer, and the new look resets the trial: %s"
+          % mine(server, "Ann"))
+    server.control("reactions/clear", {})
+    server.control("react", SYNC_RULE)
 
     # The street: lot-a's brick wall, striped awning and sign; then the shop closes.
     lots = [{"lot": "lot-a", "name": "Peach Pie", "open": True, "board": "",

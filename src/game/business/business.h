@@ -23,6 +23,7 @@
 #include "game/business/goods.h"
 #include "game/core/feature.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "imgui.h"
 #include "interface/colours.h"
 #include "interface/field.h"
@@ -48,6 +49,9 @@ json::Value& myJob();        // "job" of it: the job held in another citizen's s
 json::Value& jobOffers();    // "offers" of it
 json::Value& currentShop();  // the shop of the current place; null outside shops
 json::Value& shopLots();     // the shops standing on the town's lots
+// What the answer to a purchase or restock in a shop changes: the count of shop records come so
+// far (a "shop" message or a place's snapshot) and the balances in hand (core/pending.h).
+std::string shopMark();
 
 const json::Value& text(const std::string& key);       // "business." + key
 const json::Value& panelData(const std::string& key);  // "business.panel." + key
@@ -205,6 +209,7 @@ struct OwnerState {
     ui::Field search{"", false, 0, 40};
     std::string slot = "top";
     bool giveUpAsk = false;
+    Pendings stocking;  // restocks awaiting their answer by good: its buttons stay off
 };
 
 void ownerPanel();
@@ -240,6 +245,7 @@ std::string editMessage(int64_t id, const TeamForm& form);  // "staffEdit" from 
 struct StaffState {
     int tab = 0;
     int quitAsk = 0;
+    Pendings stocking;  // restocks awaiting their answer by good: its buttons stay off
 };
 void staffPanel();
 void drawStaff(ImDrawList* dl, Sheet& s, StaffState& st);

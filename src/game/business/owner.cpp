@@ -40,12 +40,12 @@ void sendPrice(const char* member, const std::string& id, const ui::Field& field
     townSend(json::wrapObject(m));
 }
 
-void sendStock(const std::string& good, int n) {
+uint64_t sendStock(const std::string& good, int n) {
     std::string m;
     json::addString(m, "t", "shopStock");
     json::addString(m, "good", good);
     json::addNumber(m, "n", n);
-    townSend(json::wrapObject(m));
+    return townSend(json::wrapObject(m));
 }
 
 void sendItem(const char* type, const std::string& item) {
@@ -168,7 +168,7 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
         ui::Field& field = priceField(st.prices, "good:" + id, whole(good.get("price")));
-        const bool restock = canRestock(good);
+        const bool restock = canRestock(good) && !held(st.stocking, id, shopMark());
         const int pressed = listRow(
             dl, s, good.get("name").str() + kDot + wholeText(good.get("price")),
             filled("have", {{"n", wholeText(good.get("n"))}}) + kDot +
@@ -177,7 +177,8 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
              Choice{filled("restock", {{"n", "5"}}), 1, restock}, Choice{"Set price", 1, true}},
             [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
         priceBox(dl, s, field);
-        if ((pressed == 0 || pressed == 1) && restock) sendStock(id, pressed == 0 ? 10 : 5);
+        if ((pressed == 0 || pressed == 1) && restock)
+            hold(st.stocking[id], sendStock(id, pressed == 0 ? 10 : 5), shopMark());
         if (pressed == 2) sendPrice("good", id, field);
     }
 }

@@ -18,6 +18,7 @@ namespace game::business {
 namespace {
 
 json::Value gBusiness, gJob, gOffers, gShop, gLots;
+uint64_t gShopRecords = 0;  // shop records come so far: "shop" messages and snapshots
 
 }  // namespace
 
@@ -26,6 +27,7 @@ json::Value& myJob() { return gJob; }
 json::Value& jobOffers() { return gOffers; }
 json::Value& currentShop() { return gShop; }
 json::Value& shopLots() { return gLots; }
+std::string shopMark() { return std::to_string(gShopRecords) + "/" + walletMark(); }
 
 const json::Value& text(const std::string& key) { return dataAt(("business." + key).c_str()); }
 const json::Value& panelData(const std::string& key) {
@@ -51,7 +53,10 @@ void onBusiness(const json::Value& m) {
     gOffers = m.get("offers");
 }
 
-void onShop(const json::Value& m) { gShop = m.get("shop"); }
+void onShop(const json::Value& m) {
+    gShop = m.get("shop");
+    ++gShopRecords;
+}
 
 void onLots(const json::Value& m) {
     gLots = m.get("lots");
@@ -62,6 +67,7 @@ void onInstance(world::Map* map, const json::Value& snapshot) {
     (void)map;  // the place's shop comes with the snapshot
     forgetLots(true);
     gShop = snapshot.get("shop");
+    ++gShopRecords;
     if (snapshot.get("lots").kind != json::KindNull) gLots = snapshot.get("lots");
     if (gShop.kind == json::KindNull || gShop.get("role").str() == "owner") return;
     const std::string& welcome = gShop.get("welcome").str();

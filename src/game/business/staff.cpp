@@ -13,10 +13,10 @@ namespace {
 
 const char* kDot = " \u00b7 ";
 
-void stockTab(ImDrawList* dl, Sheet& s, const json::Value& shop) {
+void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop) {
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
-        const bool restock = canRestock(good);
+        const bool restock = canRestock(good) && !held(st.stocking, id, shopMark());
         const int pressed = listRow(
             dl, s, good.get("name").str() + kDot + wholeText(good.get("price")),
             fill(panelText("have"), {{"n", wholeText(good.get("n"))}}) + kDot +
@@ -29,7 +29,7 @@ void stockTab(ImDrawList* dl, Sheet& s, const json::Value& shop) {
             json::addString(m, "t", "shopStock");
             json::addString(m, "good", id);
             json::addNumber(m, "n", pressed == 0 ? 10 : 5);
-            townSend(json::wrapObject(m));
+            hold(st.stocking[id], townSend(json::wrapObject(m)), shopMark());
         }
     }
 }
@@ -98,7 +98,7 @@ void drawStaff(ImDrawList* dl, Sheet& s, StaffState& st) {
     const std::vector<std::string> tabs = staffTabs(shop);
     const int last = static_cast<int>(tabs.size()) - 1;
     st.tab = std::min(std::max(pillTabs(dl, s, tabs, std::min(st.tab, last)), 0), last);
-    if (st.tab == 1) stockTab(dl, s, shop);
+    if (st.tab == 1) stockTab(dl, s, st, shop);
     else shopTab(dl, s, st, shop);
 }
 

@@ -34,7 +34,8 @@ SheetOptions sideSheet(float width) {
     return options;
 }
 
-void drawVisitor(ImDrawList* dl, Sheet& s) {
+// buying: purchases awaiting their answer by good; the good's buy button stays off meanwhile.
+void drawVisitor(ImDrawList* dl, Sheet& s, Pendings& buying) {
     const json::Value& shop = currentShop();
     if (shop.kind == json::KindNull) {
         closeSheet();
@@ -47,14 +48,15 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
     if (const std::string crew = crewNote(shop); !crew.empty()) sheetNote(dl, s, crew);
     for (const VisitorRow& row : visitorRows(shop)) {
         const std::string id = row.id;
+        const bool enabled = row.enabled && !held(buying, id, shopMark());
         const int tapped =
-            listRow(dl, s, row.title, row.detail, {Choice{panelText("buy"), 3, row.enabled}},
+            listRow(dl, s, row.title, row.detail, {Choice{panelText("buy"), 3, enabled}},
                     [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
-        if (tapped == 0 && row.enabled) {
+        if (tapped == 0 && enabled) {
             std::string m;
             json::addString(m, "t", "shopBuy");
             json::addString(m, "good", id);
-            townSend(json::wrapObject(m));
+            hold(buying[id], townSend(json::wrapObject(m)), shopMark());
         }
     }
 }
@@ -62,7 +64,10 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
 struct ChairState {
     data::Look trial;
     std::string key;
+    Pending paying;  // a cut awaiting its answer (the look or the balances change)
 };
+
+std::string cutMark() { return data::lookKey(state.look) + "/" + walletMark(); }
 
 void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     const json::Value& shop = currentShop();
@@ -106,13 +111,14 @@ void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
 
     if (cost.count == 0) sheetNote(dl, s, panelText("chairNothing"));
     else if (!cost.customer) sheetNote(dl, s, panelText("staffRate"));
-    const bool canPay = cost.count > 0 && state.coins >= cost.total;
+    const bool canPay =
+        cost.count > 0 && state.coins >= cost.total && !held(st.paying, cutMark());
     const int pressed = choiceRow(
         dl, s, {Choice{fill(panelText("chairPay"), {{"coins", std::to_string(cost.total)}}), 0,
                        canPay},
                 Choice{panelText("chairClose"), 1, true}});
     if (pressed == 0 && canPay) {
-        townSend(cutMessage(st.trial));
+        hold(st.paying, townSend(cutMessage(st.trial)), cutMark());
     } else if (pressed == 1) {
         closeSheet();
     }
@@ -169,7 +175,9 @@ void visitorPanel() {
         chair();
         return;
     }
-    openSheet("shopVisitor", drawVisitor, sideSheet(600));
+    auto buying = std::make_shared<Pendings>();
+    openSheet("shopVisitor", [buying](ImDrawList* dl, Sheet& s) { drawVisitor(dl, s, *buying); },
+              sideSheet(600));
 }
 
 // ---------------------------------------------------------------------------------------------

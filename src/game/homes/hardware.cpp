@@ -8,6 +8,7 @@
 #include "data/json_write.h"
 #include "data/registry.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
@@ -22,24 +23,42 @@ namespace {
 
 int32_t truncated(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
 
+uint64_t sendMaterial(const std::string& id, int32_t n) {
+    std::string m;
+    json::addString(m, "t", "buyMaterial");
+    json::addString(m, "item", id);
+    json::addNumber(m, "n", n);
+    return townSend(json::wrapObject(m));
+}
+
+// What the answer to a pack of a material changes: the balances, the material's count.
+std::string packMark(const std::string& id) {
+    return walletMark() + "/" + std::to_string(truncated(inventory().get("materials").get(id)));
+}
+
 void openMaterials(std::vector<std::string> filter) {
     auto shown = std::make_shared<std::vector<std::string>>(std::move(filter));
+    auto buying = std::make_shared<Pendings>();  // packs awaiting their answer, by material
     SheetOptions o;
     o.width = 640;
-    openSheet("materials", [shown](ImDrawList* dl, Sheet& s) {
+    openSheet("materials", [shown, buying](ImDrawList* dl, Sheet& s) {
         sheetTitle(dl, s, text("materialsTitle"));
         sheetBody(dl, s, text("materialsLead"));
         for (const MaterialRow& row : materialRows(*shown, state.coins)) {
+            const bool free = !held(*buying, row.id, packMark(row.id));
             std::vector<Choice> buttons;
-            for (const Pack& p : row.packs) buttons.push_back({p.label, 1, p.enabled});
+            for (const Pack& p : row.packs) buttons.push_back({p.label, 1, free && p.enabled});
             const ui::Colour col = materialColour(row.id);
             const int tapped = listRow(dl, s, row.name, row.subtitle, buttons,
                                        [col](ImDrawList* d, const ui::Rect& r) {
                                            d->AddCircleFilled(ImVec2((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2),
                                                               0.38f * r.w(), col, 24);
                                        });
-            if (tapped >= 0 && tapped < static_cast<int>(row.packs.size()))
-                buyMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n);
+            if (free && tapped >= 0 && tapped < static_cast<int>(row.packs.size())) {
+                hold((*buying)[row.id],
+                     sendMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
+                     packMark(row.id));
+            }
         }
         if (!shown->empty() && choiceRow(dl, s, {{"All materials", 1, true}}) == 0) shown->clear();
     }, o);
@@ -75,13 +94,7 @@ std::vector<MaterialRow> materialRows(const std::vector<std::string>& filter, in
     return rows;
 }
 
-void buyMaterial(const std::string& id, int32_t n) {
-    std::string m;
-    json::addString(m, "t", "buyMaterial");
-    json::addString(m, "item", id);
-    json::addNumber(m, "n", n);
-    townSend(json::wrapObject(m));
-}
+void buyMaterial(const std::string& id, int32_t n) { sendMaterial(id, n); }
 
 void buyRod() { townSend(R"({"t":"fishBuyRod"})"); }
 

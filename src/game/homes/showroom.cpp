@@ -6,6 +6,7 @@
 
 #include "data/json_write.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "game/town/walk.h"
@@ -35,8 +36,23 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
     return {whole(price.get("coins")), false};
 }
 
-// One detail: the piece large, its price, its finishes and the buy button.
-void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& piece) {
+uint64_t sendPiece(const std::string& item, const std::string& finish) {
+    std::string m;
+    json::addString(m, "t", "buyPiece");
+    json::addString(m, "item", item);
+    json::addString(m, "finish", finish);
+    return townSend(json::wrapObject(m));
+}
+
+// What the answer to a purchase changes: the balances, the pieces in the inventory.
+std::string pieceMark() {
+    return walletMark() + "/" + std::to_string(inventory().get("pieces").size());
+}
+
+// One detail: the piece large, its price, its finishes and the buy button, which stays off
+// while a purchase of the piece (in buying, by piece) awaits its answer.
+void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, Pendings& buying,
+                const json::Value& piece) {
     const float u = ui::u(1);
     ui::Rect square;
     if (!pieceDetailTop(dl, s, "\xE2\x80\xB9 The showroom", p.item, p.finish, square)) return;
@@ -47,8 +63,10 @@ void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& p
     sheetText(dl, beside, price, ui::ink, 15);
     s.y = std::max(beside.y, square.y1) + 12 * u;
     finishChips(dl, s, piece, p.finish, [](const json::Value& f) { return f.get("name").str(); });
-    const bool can = affordable(piece, state.coins, state.tb);
-    if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0) buyPiece(p.item, p.finish);
+    const bool can =
+        affordable(piece, state.coins, state.tb) && !held(buying, p.item, pieceMark());
+    if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0 && can)
+        hold(buying[p.item], sendPiece(p.item, p.finish), pieceMark());
 }
 
 void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {
@@ -139,27 +157,23 @@ bool affordable(const json::Value& piece, int64_t coins, int64_t tb) {
     return (inTb ? tb : coins) >= amount;
 }
 
-void buyPiece(const std::string& item, const std::string& finish) {
-    std::string m;
-    json::addString(m, "t", "buyPiece");
-    json::addString(m, "item", item);
-    json::addString(m, "finish", finish);
-    townSend(json::wrapObject(m));
-}
+void buyPiece(const std::string& item, const std::string& finish) { sendPiece(item, finish); }
 
 void openShowroom() {
     auto panel = std::make_shared<ShowroomPanel>();
+    auto buying = std::make_shared<Pendings>();
     SheetOptions o;
     o.closable = true;
     o.side = false;
     o.dim = true;
     o.width = 720;
-    openSheet("showroom", [panel](ImDrawList* dl, Sheet& s) {
+    openSheet("showroom", [panel, buying](ImDrawList* dl, Sheet& s) {
         if (panel->item.empty()) {
             drawList(dl, s, *panel);
             return;
         }
-        if (const json::Value* piece = decor::findFurniture(panel->item)) drawDetail(dl, s, *panel, *piece);
+        if (const json::Value* piece = decor::findFurniture(panel->item))
+            drawDetail(dl, s, *panel, *buying, *piece);
     }, o);
 }
 

@@ -21,6 +21,7 @@
 
 #include "data/json.h"
 #include "game/core/feature.h"
+#include "game/core/pending.h"
 #include "interface/field.h"
 #include "interface/layers.h"
 #include "interface/sheet_widgets.h"
@@ -178,7 +179,9 @@ struct StoreState {
     int tab = 0;
     std::string chosenSpecies, chosenVariant;
     ui::Field newName{"", false, 1, 16};
-    double waitUntil = 0;
+    // An adoption from the tap until its answer (the balances or the pets list change, or
+    // "adopted" closes the store): the adopt button stays off meanwhile.
+    Pending adopting;
 };
 struct Price {
     int64_t amount = 0;
@@ -194,6 +197,7 @@ std::vector<StoreCard> storeCards(int tab);  // the species listed on a tab, in 
 int gridColumns(float width, float cardStep);  // max(1, (width + 8) / cardStep)
 std::string adoptLabel(const std::string& speciesId, const std::string& variantId);
 bool adopt(StoreState& st);  // the checks in order, then "buyPet"; true when it was sent
+bool adoptHeld(StoreState& st);  // an adoption awaits its answer
 void store();                // opens "petstore" on the everyday list
 std::vector<NpcMenuEntry> counterEntries();
 std::string greeting();

@@ -136,7 +136,7 @@ void speciesPage(ImDrawList* dl, Sheet& s, StoreState& st) {
     moneyTag(dl, s.left, s.y, game::state.coins, game::state.tb, 14, kAfford);
     s.y += ui::u(30);
     const int tapped = choiceRow(
-        dl, s, {{adoptLabel(st.chosenSpecies, st.chosenVariant), 3, game::state.now >= st.waitUntil},
+        dl, s, {{adoptLabel(st.chosenSpecies, st.chosenVariant), 3, !adoptHeld(st)},
                 {"\u2039 Back", 1, true}});
     if (tapped == 1) st.chosenSpecies.clear();
     if (tapped == 0) adopt(st);
@@ -181,8 +181,17 @@ std::string adoptLabel(const std::string& speciesId, const std::string& variantI
            " \u00b7 " + thousands(price.amount) + (price.coins ? " coins" : " TB");
 }
 
+namespace {
+
+// What the answer to an adoption changes: the balances, the pets list.
+std::string adoptMark() { return walletMark() + "/" + std::to_string(petCount()); }
+
+}  // namespace
+
+bool adoptHeld(StoreState& st) { return held(st.adopting, adoptMark()); }
+
 bool adopt(StoreState& st) {
-    if (game::state.now < st.waitUntil) return false;
+    if (adoptHeld(st)) return false;
     const json::Value* sp = species(st.chosenSpecies);
     const json::Value& v = variants(st.chosenSpecies, st.chosenVariant);
     if (!sp || v.kind == json::KindNull) return false;
@@ -199,13 +208,12 @@ bool adopt(StoreState& st) {
         toast(textString("noTb"), 0, 3200);
         return false;
     }
-    st.waitUntil = game::state.now + 1500;
     std::string m;
     json::addString(m, "t", "buyPet");
     json::addString(m, "species", st.chosenSpecies);
     json::addString(m, "variant", st.chosenVariant);
     json::addString(m, "name", st.newName.text.empty() ? v.get("name").str() : st.newName.text);
-    townSend(json::wrapObject(m));
+    hold(st.adopting, townSend(json::wrapObject(m)), adoptMark());
     return true;
 }
 

@@ -31,7 +31,8 @@ ChurchView churchView(bool bookOnly) {
         v.candle = true;
         v.lead = fill(text("candleLead"), {{"lit", std::to_string(lit)}});
         v.candleLabel = text("candle") + " \u00b7 " + coinsText(price);
-        v.candleEnabled = lit < max && state.coins >= price;
+        v.candleEnabled =
+            lit < max && state.coins >= price && !held(buying, "candle", walletMark());
     }
     const std::vector<std::string> lines = strings(church.get("lines"));
     if (bookState.kind != json::KindNull && bookState.get("canSign").flag()) v.signLines = lines;
@@ -46,14 +47,18 @@ ChurchView churchView(bool bookOnly) {
     return v;
 }
 
+void pressCandle(const ChurchView& v) {
+    if (v.candleEnabled && !held(buying, "candle", walletMark()))
+        hold(buying["candle"], sendType("placeCandle"), walletMark());
+}
+
 void drawChurch(ImDrawList* dl, Sheet& s, bool bookOnly) {
     const ChurchView v = churchView(bookOnly);
     personRowByName(dl, s, "grace");
     if (v.candle) {
         sheetHeading(dl, s, text("candle"));
         sheetBody(dl, s, v.lead);
-        if (choiceRow(dl, s, {{v.candleLabel, 0, v.candleEnabled}}) == 0 && v.candleEnabled)
-            sendType("placeCandle");
+        if (choiceRow(dl, s, {{v.candleLabel, 0, v.candleEnabled}}) == 0) pressCandle(v);
     }
     if (!v.signLines.empty()) {
         sheetHeading(dl, s, text("bookSign"));

@@ -28,6 +28,10 @@ namespace {
 
 std::string specialId() { return placeState.get("special").str(); }
 
+std::string foodKey(const std::string& id, bool toGo) {
+    return "food:" + id + (toGo ? ":go" : ":here");
+}
+
 }  // namespace
 
 std::vector<FoodRow> foodRows() {
@@ -40,11 +44,15 @@ std::vector<FoodRow> foodRows() {
         row.title = item.get("name").str();
         const json::Value& good = item.get("good");
         const int32_t here = foodPrice(special, item, false);
-        row.buttons.push_back({text("here") + " \u00b7 " + coinsText(here), 0, state.coins >= here});
+        const bool hereFree = !held(buying, foodKey(row.id, false), walletMark());
+        row.buttons.push_back(
+            {text("here") + " \u00b7 " + coinsText(here), 0, hereFree && state.coins >= here});
         if (good.kind != json::KindNull) {
             row.good = good.str();
             const int32_t go = foodPrice(special, item, true);
-            row.buttons.push_back({text("go") + " \u00b7 " + coinsText(go), 1, state.coins >= go});
+            const bool goFree = !held(buying, foodKey(row.id, true), walletMark());
+            row.buttons.push_back(
+                {text("go") + " \u00b7 " + coinsText(go), 1, goFree && state.coins >= go});
         }
         if (!special.empty() && row.id == special)
             row.subtitle = place.get("text").get("specialTag").str();
@@ -55,13 +63,14 @@ std::vector<FoodRow> foodRows() {
 
 void pressFood(const FoodRow& row, int button) {
     if (button < 0 || button >= static_cast<int>(row.buttons.size()) ||
-        !row.buttons[static_cast<size_t>(button)].enabled)
+        !row.buttons[static_cast<size_t>(button)].enabled ||
+        held(buying, foodKey(row.id, button == 1), walletMark()))
         return;
     std::string m;
     json::addString(m, "t", "placeFood");
     json::addString(m, "item", row.id);
     appendBool(m, "go", button == 1);
-    townSend(json::wrapObject(m));
+    hold(buying[foodKey(row.id, button == 1)], townSend(json::wrapObject(m)), walletMark());
 }
 
 void drawFood(ImDrawList* dl, Sheet& s) {

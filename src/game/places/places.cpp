@@ -24,6 +24,7 @@ std::string current;
 json::Value placeState;
 json::Value bookState;
 bool quizStarted = false;
+Pendings buying;
 
 const json::Value& doc() { return data::doc("places"); }
 
@@ -35,10 +36,10 @@ std::string coinsText(int64_t amount) {
     return fill(text("coins"), {{"coins", std::to_string(amount)}});
 }
 
-void sendType(const char* type) {
+uint64_t sendType(const char* type) {
     std::string m;
     json::addString(m, "t", type);
-    townSend(json::wrapObject(m));
+    return townSend(json::wrapObject(m));
 }
 
 int32_t number(const json::Value& v, int32_t fallback) {
@@ -64,6 +65,7 @@ SheetOptions sidePanel() {
     o.side = true;
     o.dim = false;
     o.width = 640;
+    o.onClose = [] { buying.clear(); };
     return o;
 }
 
@@ -102,6 +104,7 @@ void enter(world::Map* map) {
     placeState = json::Value();
     bookState = json::Value();
     quizStarted = false;
+    buying.clear();  // the panel went without its close
 }
 
 void onPlace(const json::Value& m) {
@@ -114,6 +117,7 @@ void forget() {
     current.clear();
     placeState = json::Value();
     bookState = json::Value();
+    buying.clear();
     forgetQuiz();
 }
 

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/core/pending.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
@@ -44,12 +45,17 @@ extern std::string current;     // the place the player is in; "" outside every 
 extern json::Value placeState;  // the last "place" message for the current place
 extern json::Value bookState;   // the last "placeBook" message
 extern bool quizStarted;        // false: the safety panel shows its first page
+// The purchases of the food counter, the place shop and the church's candles, each from its tap
+// until the server's "wallet", by button: "food:<id>:here" or ":go", "good:<id>",
+// "piece:<id>", "candle". A button stays off while its purchase waits; a panel's close lets all
+// go.
+extern Pendings buying;
 
 const json::Value& doc();                          // the "places" document, null before it loads
 std::string text(const std::string& key);          // its "text" entry, "" unless a string
 const json::Value& findPlace(const std::string& id);  // its place record, else null
 std::string coinsText(int64_t amount);             // "coins" with {coins} filled, plain decimal
-void sendType(const char* type);                   // {"t": type}
+uint64_t sendType(const char* type);               // {"t": type}; its ticket
 std::string keeperPlaces(const std::string& keeperId);  // the keeper's place, "" when none
 void open(const std::string& kind);                // a place panel by kind
 int32_t number(const json::Value& v, int32_t fallback = 0);  // truncated, saturated; NaN: fallback
@@ -65,7 +71,7 @@ struct FoodRow {
 };
 int32_t foodPrice(const std::string& special, const json::Value& item, bool toGo);
 std::vector<FoodRow> foodRows();
-void pressFood(const FoodRow& row, int button);  // {"t":"placeFood",...}
+void pressFood(const FoodRow& row, int button);  // {"t":"placeFood",...}, holding `buying`
 void specialToast();                             // the open("special") row
 void drawFoodArt(ImDrawList* dl, const std::string& foodId, const ui::Rect& cell);
 void drawJukebox(ImDrawList* dl, Sheet& s);
@@ -87,7 +93,7 @@ struct ShopRow {
 };
 int effectiveTab();                 // the tab shown: fixed when the place sells only one kind
 std::vector<ShopRow> shopRows();    // the rows of the tab shown
-void pressShop(const ShopRow& row);  // "placeGood" or "placePiece"
+void pressShop(const ShopRow& row);  // "placeGood" or "placePiece", holding `buying`
 void browse();                       // one random shelf line as a toast
 void drawShop(ImDrawList* dl, Sheet& s);
 
@@ -105,6 +111,7 @@ struct ChurchView {
 };
 ChurchView churchView(bool bookOnly);
 int litCandles();  // the last "place" message's "candles", 0 while none
+void pressCandle(const ChurchView& v);  // "placeCandle" when enabled, holding `buying`
 void drawChurch(ImDrawList* dl, Sheet& s, bool bookOnly);
 
 // ---------------------------------------------------------------------------------------------

@@ -36,8 +36,9 @@ std::vector<ShopRow> shopRows() {
             const json::Value* good = business::findGood(id);
             if (!good) continue;
             const int32_t price = number(good->get("price"));
+            const bool free = !held(buying, "good:" + id, walletMark());
             rows.push_back({id, good->get("name").str(), {},
-                            {coinsText(price), 0, state.coins >= price}, {}, {}});
+                            {coinsText(price), 0, free && state.coins >= price}, {}, {}});
         }
         return rows;
     }
@@ -55,12 +56,13 @@ std::vector<ShopRow> shopRows() {
         std::string& chosen = pieceFinish[id];
         if (chosen.empty() && !row.finishIds.empty()) chosen = row.finishIds.front();
         row.finish = chosen;
+        const bool free = !held(buying, "piece:" + id, walletMark());
         const int32_t tb = number(piece->get("price").get("tb"));
         if (tb != 0) {
-            row.button = {std::to_string(tb) + " TamberBucks", 0, state.tb >= tb};
+            row.button = {std::to_string(tb) + " TamberBucks", 0, free && state.tb >= tb};
         } else {
             const int32_t coins = number(piece->get("price").get("coins"));
-            row.button = {coinsText(coins), 0, state.coins >= coins};
+            row.button = {coinsText(coins), 0, free && state.coins >= coins};
         }
         rows.push_back(std::move(row));
     }
@@ -68,7 +70,8 @@ std::vector<ShopRow> shopRows() {
 }
 
 void pressShop(const ShopRow& row) {
-    if (!row.button.enabled) return;
+    const std::string key = (effectiveTab() == 0 ? "good:" : "piece:") + row.id;
+    if (!row.button.enabled || held(buying, key, walletMark())) return;
     std::string m;
     if (effectiveTab() == 0) {
         json::addString(m, "t", "placeGood");
@@ -78,7 +81,7 @@ void pressShop(const ShopRow& row) {
         json::addString(m, "item", row.id);
         json::addString(m, "finish", row.finish);
     }
-    townSend(json::wrapObject(m));
+    hold(buying[key], townSend(json::wrapObject(m)), walletMark());
 }
 
 void drawShop(ImDrawList* dl, Sheet& s) {

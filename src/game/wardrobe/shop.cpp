@@ -167,7 +167,17 @@ std::function<void(const std::string&)> boughtHookFor(const std::string& id,
     };
 }
 
+namespace {
+
+// What the answer to a purchase changes: the balances, the owned items.
+std::string buyMark() { return walletMark() + "/" + std::to_string(state.owned.size()); }
+
+}  // namespace
+
+bool buyHeld(ShopState& st, const std::string& item) { return held(st.buying, item, buyMark()); }
+
 bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
+    if (buyHeld(st, item.id)) return false;
     int price = item.coins;
     if (st.store) {
         const auto p = prices.find(item.id);
@@ -182,8 +192,10 @@ bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
         return false;
     }
     st.tryOn.outfit[slotOf(st.slot)] = item.id;
-    townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
-         json::quote(item.id) + "}");
+    hold(st.buying[item.id],
+         townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
+                  json::quote(item.id) + "}"),
+         buyMark());
     boughtHook = boughtHookFor(item.id, item.name);
     return true;
 }
@@ -317,6 +329,7 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
         const float y = s.y + static_cast<float>(i / columns) * u(168);
         const ui::Rect card = ui::rect(x, y, cw, u(160));
         const bool buyable = item && hasBuy(st, *item, prices);
+        const bool free = buyable && !buyHeld(st, item->id);
         const ui::Rect buyRect = ui::rect(x + (cw - u(60)) / 2, card.y1 - u(4) - u(26), u(60), u(26));
         bool bought = false;
         if (card.y1 >= 0 && card.y0 <= state.screenH) {
@@ -334,11 +347,11 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
                       ui::fit(1, u(13), cw - u(10), item ? item->name : "Nothing"));
             const PriceLine line = priceLine(st, item, prices);
             ui::label(dl, 1, u(12), {x + cw / 2, y + u(124)}, line.colour, line.text);
-            if (buyable && ui::button(dl, buyRect, "Buy", 3, true)) {
+            if (buyable && ui::button(dl, buyRect, "Buy", 3, free)) {
                 buy(st, *item, prices);
                 bought = true;
             }
-        } else if (buyable && ui::tapped(buyRect)) {
+        } else if (buyable && free && ui::tapped(buyRect)) {
             buy(st, *item, prices);
             bought = true;
         }

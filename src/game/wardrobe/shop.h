@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/look.h"
+#include "game/core/pending.h"
 #include "game/wardrobe/creator.h"
 #include "interface/colours.h"
 #include "interface/field.h"
@@ -38,6 +39,9 @@ struct ShopState {
     ui::Field search{"", false, 0, 40};
     int shown = 36;
     Preview preview;
+    // Purchases by item, each from "Buy" until its answer (the balances or the owned items
+    // change): the item's "Buy" is drawn off meanwhile.
+    Pendings buying;
 };
 
 extern const std::set<std::string> accessorySlots;  // may be left empty: a "Nothing" card
@@ -65,8 +69,9 @@ struct PriceLine {
 };
 PriceLine priceLine(const ShopState& st, const data::Item* item, const PriceList& prices);
 bool hasBuy(const ShopState& st, const data::Item& item, const PriceList& prices);
-// "Buy": the money checks (a toast and false when short), else the try-on, the message and the
-// bought hook.
+bool buyHeld(ShopState& st, const std::string& item);  // a purchase of it awaits its answer
+// "Buy": nothing while a purchase of the item awaits its answer; the money checks (a toast and
+// false when short), else the try-on, the message and the bought hook.
 bool buy(ShopState& st, const data::Item& item, const PriceList& prices);
 // A hook that toasts "Bought: " + name once when its item is bought and then empties itself.
 std::function<void(const std::string&)> boughtHookFor(const std::string& id,

@@ -4,6 +4,7 @@
 #include "business_fixture.h"
 #include "interface/find_text.h"
 #include "game/wardrobe/shop.h"
+#include "network/net.h"
 
 namespace {
 
@@ -340,6 +341,62 @@ TEST_F(Owner, TheWardrobeCatalogueAddsAndRemovesPieces) {
     ASSERT_TRUE(tap("Add"));  // the vest: the listed tee is never offered
     EXPECT_EQ(take(), std::vector<std::string>{R"({"t":"catalogueAdd","item":"vest"})"});
     data::loadLooks(R"({"items":[]})", "null");
+}
+
+// The shop panels' buttons that spend: the owner's and the employee's restock, the visitor's buy.
+struct Spender {
+    const char* what;
+    const char* shop;
+    void (*open)();
+    const char* tab;  // tapped first; null: none
+    const char* button;
+};
+const Spender kSpenders[] = {
+    {"owner", R"({"role":"owner","owner":7,"type":"goods","goods":[{"id":"cake","n":3}]})",
+     business::ownerPanel, "Stock", "+10 more"},
+    {"employee", R"({"role":"employee","type":"goods","me":{"id":7,"perms":{"stock":1}},
+                     "goods":[{"id":"cake","n":3}]})",
+     business::staffPanel, "Stock", "+5 more"},
+    {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake","n":3}]})",
+     business::visitorPanel, nullptr, "Buy"},
+};
+
+// A restock or a buy holds the panel's spending buttons from the tap until the server's answer
+// (the next shop record, or new balances), however long the long poll takes: a second tap
+// meanwhile sends nothing. The channel's refusal gives them back at once.
+TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilTheShopAnswers) {
+    data::gameDoc = json::parse(R"({"business": {"panel": {"shop": "Shop", "stock": "Stock",
+        "restock": "+{n} more", "buy": "Buy"}}})");
+    kit::Kit kit;
+    k = &kit;
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    for (const Spender& c : kSpenders) {
+        SCOPED_TRACE(c.what);
+        net::rtStop();
+        shop(c.shop);
+        c.open();
+        if (c.tab) {
+            ASSERT_TRUE(tap(c.tab));
+        }
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u);
+        game::state.now += 600000;
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
+
+        shop(c.shop);  // the answer
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 2u) << "answered: the button is back";
+        game::state.coins += 5;  // new balances answer too
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 3u);
+        net::rtStop();  // the queued texts are dropped: the channel refused them
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+        game::closeSheet();
+    }
+    net::rtStop();
+    game::state.coins = 0;
 }
 
 TEST_F(Business, TheEmployeeSeesTheStockTabOnlyWithItsPermissionAndFallsBack) {

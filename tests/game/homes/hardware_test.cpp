@@ -8,8 +8,11 @@
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/find_text.h"
+#include "interface/fonts.h"
 #include "interface/kit.h"
 #include "interface/panels.h"
+#include "interface/widgets.h"
+#include "network/net.h"
 #include "world/map.h"
 
 namespace homes = game::homes;
@@ -210,6 +213,71 @@ TEST_F(Hardware, KensMenuAndThePackButtonsSendWhatTheySay) {
     EXPECT_FALSE(tap("+5 \xC2\xB7 45")) << "the paint is on another shelf";
     game::closeSheet();
     game::state.coins = 0;
+}
+
+// A pack of materials or a showroom piece holds its panel's buy buttons from the tap until the
+// answer (the material's count, the inventory's pieces or the balances change), however long
+// the long poll takes; the channel's refusal gives them back at once.
+TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    data::gameDoc = json::parse(R"({"home": {"each": "{price} each", "have": "you have {n}",
+        "buy": "Buy"}})");
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "stool", "name": "Stool",
+        "price": {"coins": 40}}], "materials": [{"id": "wood", "name": "Wood", "price": 4}]})"));
+    game::state.coins = 100;
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    // A button's label, or a showroom tile's name (13 units).
+    const auto tap = [&](const char* label) {
+        for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);  // the sheet slides in
+        ImDrawList* dl = k.sheetFrame(-100, -100, false);
+        ImVec2 at = kit::labelCentre(dl, label);
+        if (at.x < 0) at = kit::textCentre(dl, label, 0, ui::Medium, ui::u(13));
+        if (at.x < 0) return false;
+        k.sheetFrame(at.x, at.y, true);
+        k.sheetFrame(at.x, at.y, false);
+        return true;
+    };
+    struct Case {
+        const char* what;
+        void (*open)();
+        const char* tile;  // tapped first; null: none
+        const char* button;
+        const char* answer;  // an "inventory" message
+    } cases[] = {
+        {"pack", [] { homes::workbench("lumber"); }, nullptr, "+5 \xC2\xB7 20",
+         R"({"materials": {"wood": 5}})"},
+        {"piece", homes::openShowroom, "Stool", "Buy \xC2\xB7 40 coins",
+         R"({"pieces": [{"id": 1, "item": "stool"}]})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        net::rtStop();
+        homes::onInventory(json::Value());
+        c.open();
+        if (c.tile) {
+            ASSERT_TRUE(tap(c.tile));
+        }
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u);
+        game::state.now += 600000;
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
+        homes::onInventory(json::parse(c.answer));
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 2u) << "answered: the button is back";
+        game::state.coins -= 4;  // new balances answer too
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 3u);
+        net::rtStop();  // the queued texts are dropped: the channel refused them
+        ASSERT_TRUE(tap(c.button));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+        game::closeSheet();
+    }
+    net::rtStop();
+    game::state.coins = 0;
+    decor::setCatalogue("{}");
 }
 
 TEST_F(Hardware, PanelsDrawOddDataWithoutFailing) {

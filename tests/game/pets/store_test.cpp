@@ -4,6 +4,8 @@
 #include "game/jobs/jobs.h"
 #include "game/talk/talk.h"
 #include "interface/fonts.h"
+#include "network/net.h"
+#include "game/town/walk.h"
 #include "pets_fixture.h"
 
 namespace {
@@ -167,15 +169,49 @@ TEST_F(PetsTest, AdoptChecksTheLimitThenCoinsThenTamberBucks) {
     st.newName.text = "Pip";
     EXPECT_TRUE(pets::adopt(st));
     EXPECT_EQ(sent.back(), R"({"t":"buyPet","species":"hamster","variant":"gold","name":"Pip"})");
-    EXPECT_EQ(st.waitUntil, state.now + 1500);
-    // A second tap within 1500 ms sends nothing; after it, the variant's own name for an empty field.
-    state.now += 1499;
-    EXPECT_FALSE(pets::adopt(st));
-    state.now += 1;
+    // Once answered (the balance changed), the variant's own name for an empty field.
+    state.coins = 0;
+    state.tb = 120;
+    st.chosenSpecies = "turtle";
+    st.chosenVariant = "green";
     st.newName.text.clear();
     EXPECT_TRUE(pets::adopt(st));
     EXPECT_EQ(sent.size(), 2u);
-    EXPECT_EQ(sent.back(), R"({"t":"buyPet","species":"hamster","variant":"gold","name":"Gold"})");
+    EXPECT_EQ(sent.back(), R"({"t":"buyPet","species":"turtle","variant":"green","name":"Green"})");
+}
+
+// An adoption holds the adopt button from the tap until its answer, however long the long poll
+// takes: a new pets list, a new balance, or "adopted", which closes the store. A refusal by the
+// channel (the request never reached the server) gives it back at once.
+TEST_F(PetsTest, AnAdoptionHoldsTheButtonUntilItsAnswer) {
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds it
+    net::rtStop();
+    pets::onPets(json::parse(R"({"t":"pets","max":5,"pets":[]})"));
+    pets::StoreState st;
+    st.chosenSpecies = "hamster";
+    st.chosenVariant = "gold";
+    state.coins = 1000;
+    const auto tap = [&] {
+        const bool sentOne = pets::adopt(st);
+        EXPECT_TRUE(pets::adoptHeld(st));
+        return sentOne;
+    };
+    EXPECT_TRUE(tap());
+    state.now += 600000;
+    EXPECT_FALSE(tap()) << "no answer yet: no second adoption, however long";
+    EXPECT_EQ(net::rtUnsent(), 1u);
+
+    pets::onPets(json::parse(R"({"t":"pets","max":5,"pets":[{"id":1}]})"));
+    EXPECT_FALSE(pets::adoptHeld(st)) << "the new pets list answers it";
+    EXPECT_TRUE(tap());
+    state.coins -= 120;
+    EXPECT_FALSE(pets::adoptHeld(st)) << "so does a new balance";
+    EXPECT_TRUE(tap());
+    EXPECT_EQ(net::rtUnsent(), 3u);
+    net::rtStop();
+    EXPECT_FALSE(pets::adoptHeld(st)) << "refused by the channel: back at once";
+    EXPECT_TRUE(tap());
+    net::rtStop();
 }
 
 TEST_F(PetsTest, CounterEntriesFollowTheDogWalkingJob) {

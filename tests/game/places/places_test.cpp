@@ -7,6 +7,7 @@
 #include "game/talk/talk.h"
 #include "imgui.h"
 #include "interface/kit.h"
+#include "network/net.h"
 #include "places_fixture.h"
 #include "render/render.h"
 
@@ -270,6 +271,71 @@ TEST_F(PlacesTest, ShopPricesTamberBucksWinAndTheFirstFinishIsKept) {
     places::browse();
     EXPECT_EQ(lastToast(), "Atlas: Maps");
     places::pieceFinish.clear();
+    game::decor::setCatalogue("{}");
+    data::store("business", "{}");
+}
+
+// A buy button of the food counter, the place shop and the church: how to show it and tap it.
+struct Buyer {
+    const char* what;
+    const char* place;
+    const char* kind;  // the panel opened
+    bool (*enabled)();
+    void (*press)();
+    bool (*other)();  // another button of the panel, its own purchase; null: none
+};
+const Buyer kBuyers[] = {
+    {"food", "ogdiner", "food", [] { return places::foodRows()[1].buttons[1].enabled; },
+     [] { places::pressFood(places::foodRows()[1], 1); },
+     [] { return places::foodRows()[1].buttons[0].enabled; }},
+    {"good", "bookshop", "shop", [] { return places::shopRows()[0].button.enabled; },
+     [] { places::pressShop(places::shopRows()[0]); }, nullptr},
+    {"piece", "bookshop", "pieces", [] { return places::shopRows()[0].button.enabled; },
+     [] { places::pressShop(places::shopRows()[0]); }, nullptr},
+    {"candle", "church", "candle", [] { return places::churchView(false).candleEnabled; },
+     [] { places::pressCandle(places::churchView(false)); }, nullptr},
+};
+
+// A purchase holds its buy button from the tap until the server's "wallet", however long the
+// long poll takes: a second tap meanwhile buys nothing more. A refusal by the channel (the buy
+// never reached the server) or the panel's close gives the buttons back at once.
+TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilTheWalletAnswers) {
+    data::store("business", R"({"kinds":[{"id":"books","goods":[{"id":"book","name":"Book",
+        "price":12}]}]})");
+    ASSERT_TRUE(game::decor::setCatalogue(R"({"furniture":[
+        {"id":"stool","name":"Stool","price":{"coins":30}}]})"));
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    for (const Buyer& b : kBuyers) {
+        SCOPED_TRACE(b.what);
+        net::rtStop();
+        enter(b.place);
+        places::open(b.kind);
+        const size_t base = net::rtUnsent();  // the church asks for its guest book
+        ASSERT_TRUE(b.enabled());
+        b.press();
+        EXPECT_EQ(net::rtUnsent(), base + 1);
+        EXPECT_FALSE(b.enabled()) << "on its way: the button is off";
+        if (b.other) {
+            EXPECT_TRUE(b.other()) << "another purchase is not held";
+        }
+        state.now += 600000;
+        b.press();
+        EXPECT_EQ(net::rtUnsent(), base + 1) << "no second buy, however long";
+
+        state.coins -= 3;  // the server's "wallet"
+        EXPECT_TRUE(b.enabled());
+        b.press();
+        EXPECT_EQ(net::rtUnsent(), base + 2) << "answered: a new buy";
+        EXPECT_FALSE(b.enabled());
+
+        net::rtStop();  // the queued buys are dropped: the channel refused them
+        EXPECT_TRUE(b.enabled()) << "refused: back at once";
+        b.press();
+        EXPECT_FALSE(b.enabled());
+        game::closeSheet();
+        EXPECT_TRUE(b.enabled()) << "the panel's close lets go";
+    }
+    net::rtStop();
     game::decor::setCatalogue("{}");
     data::store("business", "{}");
 }

@@ -1,7 +1,9 @@
 // The clothes shop and the wardrobe: the view and its filters, style chips, the "Nothing" card,
 // price lines, the "Buy" checks, the bought hook, the two buttons and the bag check.
 #include "game/wardrobe/shop.h"
+#include "game/town/walk.h"
 #include "interface/panels.h"
+#include "network/net.h"
 #include "wardrobe_fixture.h"
 
 namespace {
@@ -154,6 +156,43 @@ TEST_F(Wardrobe, BuyChecksTheWalletThenSendsAndWaitsForBought) {
     EXPECT_FALSE(game::buy(player, *data::item("tee-red"), game::storePrices(player)));
     EXPECT_TRUE(game::buy(player, *data::item("shirt"), game::storePrices(player)));
     EXPECT_EQ(sent.back(), R"({"t":"shopBuyItem","item":"shirt"})");
+}
+
+// An item's "Buy" holds from the tap until the purchase's answer (new balances or owned items),
+// however long the long poll takes: a second tap meanwhile buys nothing, while another item
+// can be bought. The channel's refusal gives it back at once. The city's store and a
+// player-run store alike.
+TEST_F(Wardrobe, BuyHoldsUntilTheAnswer) {
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds it
+    state.coins = 1000;
+    for (const bool player : {false, true}) {
+        SCOPED_TRACE(player ? "player-run" : "city");
+        net::rtStop();
+        game::ShopState st;
+        if (player) st.store = store({{"tee-red", 31}, {"shirt", 29}});
+        const game::PriceList prices = game::storePrices(st);
+        const data::Item& tee = *data::item("tee-red");
+        EXPECT_TRUE(game::buy(st, tee, prices));
+        EXPECT_TRUE(game::buyHeld(st, "tee-red"));
+        state.now += 600000;
+        EXPECT_FALSE(game::buy(st, tee, prices)) << "no answer yet: no second buy";
+        EXPECT_EQ(net::rtUnsent(), 1u);
+        EXPECT_TRUE(game::buy(st, *data::item("shirt"), prices)) << "another item: its own buy";
+        EXPECT_EQ(net::rtUnsent(), 2u);
+
+        state.owned.insert("shirt");  // the answer: "owned"
+        EXPECT_FALSE(game::buyHeld(st, "tee-red"));
+        EXPECT_TRUE(game::buy(st, tee, prices));
+        state.coins -= 31;  // or "wallet"
+        EXPECT_FALSE(game::buyHeld(st, "tee-red"));
+        EXPECT_TRUE(game::buy(st, tee, prices));
+        EXPECT_EQ(net::rtUnsent(), 4u);
+        net::rtStop();
+        EXPECT_FALSE(game::buyHeld(st, "tee-red")) << "refused by the channel: back at once";
+        state.owned.clear();
+    }
+    net::rtStop();
+    game::boughtHook = nullptr;
 }
 
 TEST_F(Wardrobe, TheButtonsFollowTheTriedOnOutfitAndTheBag) {
