@@ -26,6 +26,12 @@ SETTLED = 'until 20 state | "settled":true'
 # The citizen stands still and the view rests on them: screen points are where a test
 # computed them.
 STILL = 'until 30 state | "still":true'
+# The citizen's figure is drawn from the pictures painted for its current look (they are
+# painted off the frame, on a worker): a look just changed shows in the town.
+PAINTED = 'until 30 state | "painted":true'
+# The talk box's line is typed out whole by the clock "next" reads (that of the last frame
+# drawn): "next" then moves on to the next line rather than completing this one.
+TYPED = 'until 20 state | "typed":true'
 
 
 def sheet(name):

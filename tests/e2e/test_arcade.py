@@ -8,6 +8,7 @@ counts the server's tickets."""
 import threading
 
 from harness import Session, check, sent_by
+from saved_session import TYPED
 from signed_in import IN_TOWN, signed_in
 
 W, H = 900, 700
@@ -48,10 +49,10 @@ with Session() as s:
     for game in OTHERS:
         spot = "skee-1" if game == "skee" else "cab-" + game
         script += [BACK, closed, "game spot " + spot, opened, "shot %s.png" % game]
-    # Benny's two lines: each is typed out in under half a second before "next" moves on.
+    # Benny's two lines: each is typed out before "next" moves on.
     script += [BACK, closed, "game npc benny", 'until 30 state | "talking":true',
-               "shot benny.png", "wait 0.6", "game next",
-               'until 30 state | "line":"Bring your tickets', "wait 0.8", "game next",
+               "shot benny.png", TYPED, "game next",
+               'until 30 state | "line":"Bring your tickets', TYPED, "game next",
                'until 30 state | "sheet":"arcade-prizes"', "shot prizes.png",
                "tap 188 421", 'until 30 state | "toast":"Enjoy your prize!"', "shot prized.png",
                "quit"]

@@ -12,6 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by
+from saved_session import TYPED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -68,9 +69,9 @@ with Session() as s:
     me = user["id"]
     npc_lines = []
     for _ in range(3):
-        # A line of one letter is typed out within 30 ms; "next" then closes the box.
+        # A line of one letter, typed out; "next" then closes the box.
         npc_lines += ["game npc custom-7", 'until 30 state | "talking":true', "game state",
-                      "wait 0.3", "game next", 'until 30 state | "talking":false']
+                      TYPED, "game next", 'until 30 state | "talking":false']
     script = [
         IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
         mark(1), coins(1), "shot ride.png",

@@ -6,6 +6,7 @@ toasts it; at the market Marisol's counter opens her menu, the sell panel lists 
 import threading
 
 from harness import Session, check, sent_by
+from saved_session import TYPED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -27,9 +28,9 @@ with Session() as s:
         coins(2), "shot bite.png", tap, 'until 30 state | "toast":"A rare Golden koi',
         "shot caught.png", "wait 0.15", "shot caught2.png", "wait 0.2", "shot caught3.png",
         "game state",
-        # Gus's two lines, each typed out in under a second.
-        "game npc gus", 'until 30 state | "talking":true', "game state", "wait 0.8", "game next",
-        'until 30 state | "line":"Reel in', "wait 0.8", "game next",
+        # Gus's two lines, each typed out before "next" moves on.
+        "game npc gus", 'until 30 state | "talking":true', "game state", TYPED, "game next",
+        'until 30 state | "line":"Reel in', TYPED, "game next",
         'until 30 state | "talking":false',
         "game door market", 'until 30 state | "map":"market"', "game spot fish",
         'until 30 state | "sheet":"npc:marisol"', "shot menu.png",

@@ -12,7 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
-from saved_session import FORM, IN_TOWN, NEXT_FRAME
+from saved_session import FORM, IN_TOWN, NEXT_FRAME, SETTLED
 
 W, H = 900, 1000
 
@@ -88,10 +88,10 @@ with Session() as s:
         "game state", "shot online.png",
         "game card me", card(ANN), "shot card.png",
         "game card %d" % BOB, card(BOB), "shot bob.png", "tap %d %d" % UNFRIEND,
-        # The editor, scrolled to its end (the fling settles), a status typed and saved; saving
+        # The editor, scrolled to its end (once the scroll rests), a status typed and saved; saving
         # opens the own card again.
         "game card me", card(ANN), "tap %d %d" % EDIT, 'until 30 state | "cardEdit":true',
-        "drag 660 900 660 100", "wait 1.5", "tap %d %d" % STATUS, "type Fishing today",
+        "drag 660 900 660 100", SETTLED, "tap %d %d" % STATUS, "type Fishing today",
         "tap %d %d" % SAVE, sheet("card"), card(ANN), "shot saved.png",
         # The ribbons may have come with the editor already: the shot waits for the frame in
         # which the newly opened sheet has its measured height.

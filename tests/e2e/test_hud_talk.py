@@ -5,7 +5,7 @@ chat log. The place is the fixture town's police station, with the officer stand
 import time
 
 from harness import Session, check
-from saved_session import IN_TOWN, saved_session
+from saved_session import IN_TOWN, TYPED, saved_session
 
 W, H = 900, 700
 
@@ -26,8 +26,8 @@ with Session() as s:
     # line was still typing there: on a slow machine that frame can come after it is all out.
     run = s.run([IN_TOWN, "game state", "game say /jail", 'until 30 state | "jailed":true',
                  "game npc pike", 'until 30 state | "talking":true', "shot typing.png",
-                 "game state", "wait 1.2", "game state", "shot line1.png", "game next",
-                 'until 30 state | "line":"Behave, and you\'ll be out soon."', "wait 1.2",
+                 "game state", TYPED, "game state", "shot line1.png", "game next",
+                 'until 30 state | "line":"Behave, and you\'ll be out soon."', TYPED,
                  "game state", "shot line2.png", "game next", 'until 30 state | "talking":false',
                  "game state", "game next", "quit"],
                 args=args, data=data, name="talk", timeout=120)

@@ -6,6 +6,7 @@ in two screenshots a second apart."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import STILL
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -19,7 +20,8 @@ with Session() as s:
     data, _ = signed_in(s, server, "Ann", "park")
     server.control("join", {"name": "Bob", "map": "riverpark-winter", "cell": [9, 4]})
     # Rides run on the server's clock from 150 ms after its answer: the sled's lasts 2.6 s, the
-    # slide's 2.3 s. The waits after the camera moves are its glide.
+    # slide's 2.3 s. The waits after the camera moves are its glide; the swing's two shots a
+    # second apart come once the view rests on Ann.
     script = [
         IN_TOWN, "tap 745 31", "tap 175 621", mark(1), coins(1), "wait 1", "shot top.png",
         "tap %d %d" % SLED, coins(2), "wait 1", "shot ride.png", 'until 30 state | "cell":[7,2]',
@@ -28,7 +30,7 @@ with Session() as s:
         "tap %d %d" % SECOND, "wait 0.3",
         "game cell 4 7", 'until 30 state | "cell":[4,7]', "wait 1", "shot foot.png",
         "tap %d %d" % SECOND, coins(3), "wait 1", "shot slide.png",
-        'until 30 state | "cell":[2,6]', "wait 1.5", "shot swing1.png", "wait 1",
+        'until 30 state | "cell":[2,6]', STILL, "shot swing1.png", "wait 1",
         "shot swing2.png",
         "game npc mo", 'until 30 state | "talking":true', "game state", "quit",
     ]

@@ -8,7 +8,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by
-from saved_session import LOADED
+from saved_session import LOADED, TYPED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -56,10 +56,10 @@ with Session() as s:
         # The escort of 5 s: a tap meanwhile sends nothing; it ends after 104 % of its time.
         mark(4), coins(ahead(4)), "shot escort.png", "tap %d %d" % FLOOR_TAP, "wait 5.5",
         "shot after.png", mark(5),
-        # The ticket window: Johnny's two lines, each typed out in under a second, then the
-        # window; a second visit opens it at once.
-        "game spot tickets", 'until 30 state | "talking":true', "game state", "wait 0.8",
-        "game next", 'until 30 state | "line":"Tickets are sold', "wait 0.8", "game next",
+        # The ticket window: Johnny's two lines, each typed out before "next" moves on, then
+        # the window; a second visit opens it at once.
+        "game spot tickets", 'until 30 state | "talking":true', "game state", TYPED,
+        "game next", 'until 30 state | "line":"Tickets are sold', TYPED, "game next",
         window, "game state", "shot window.png", "tap %d %d" % BUY,
         'until 30 state | "toast":"Ticket bought', "shot bought.png", "game close",
         'until 30 state | "sheet":"",', "game spot tickets", window, "game state",

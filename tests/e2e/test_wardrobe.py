@@ -5,10 +5,9 @@ changes the figure in the town; "Done" sends the look and then the tour's "creat
 "buy", the server's "bought" toasts it, and closing the sheet reports "shopped"."""
 
 from harness import Session, check
-from saved_session import IN_TOWN, saved_session
+from saved_session import IN_TOWN, PAINTED, SETTLED, STILL, TYPED, saved_session
 
 W, H = 900, 700
-TYPED = "wait 1"  # the talk box types its line out before "next" goes on to the next one
 SHEET = 'until 30 state | "panel":13,'
 
 
@@ -21,11 +20,13 @@ with Session() as s:
     server.control("config", {"startMap": "closet", "startCell": [4, 6]})
     data = saved_session(s, server, "Ann", stage="create")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
-    # "Surprise me" paints the figure in the town from the new look; the shot gives it a moment.
+    # The sheet is scrolled to its foot and rests before "Surprise me" is tapped; the figure in
+    # the town is painted for its look, then for the new one, before each shot.
     run = s.run([IN_TOWN, SHEET, "game state", "shot creator.png", "key esc", "wait 0.5",
-                 "game state", "drag 660 650 660 100", "drag 660 650 660 100", "wait 1",
-                 "shot before.png", "tap 709 636", "tap 709 636", "tap 709 636", "wait 0.5",
-                 "shot surprised.png", "tap 817 636", 'until 30 state | "tourStage":"greet"',
+                 "game state", "drag 660 650 660 100", "drag 660 650 660 100", SETTLED,
+                 STILL, PAINTED, "shot before.png", "tap 709 636", "tap 709 636",
+                 "tap 709 636", PAINTED, "shot surprised.png", "tap 817 636",
+                 'until 30 state | "tourStage":"greet"',
                  'until 30 state | "panel":0,', "game state", "quit"],
                 args=args, data=data, name="creator", timeout=120)
     st = run.states()
@@ -54,7 +55,7 @@ with Session() as s:
                  "game next", 'until 30 state | "line":"Nice!"', TYPED, "game next",
                  'until 30 state | "toast":"Have a look at the clothes."',
                  "game spot shop", SHEET, "game state", "shot shop.png", "tap 618 241",
-                 "drag 660 650 660 250", "wait 1", "shot bags.png", "tap 659 580",
+                 "drag 660 650 660 250", SETTLED, "shot bags.png", "tap 659 580",
                  'until 30 state | "toast":"Bought: Canvas tote"',
                  'until 30 state | "coins":88,', "game state", "shot bought.png", "tap 674 636",
                  'until 30 state | "tourStage":"walk"', "game state", "quit"],

@@ -7,7 +7,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by
-from saved_session import FORM, LOADED
+from saved_session import FORM, LOADED, PAINTED, SETTLED
 
 W, H = 900, 700
 SIGN_IN = [FORM, "tap 541 216", "tap 450 356", "type Ann", "tap 450 432",
@@ -27,9 +27,12 @@ with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "closet", "startCell": [4, 6]})
     server.control("account", {"name": "Ann", "password": "password1", "stage": "create"})
-    script = SIGN_IN + ['until 30 state | "sheet":"creator"', LOADED, "wait 1", "frames",
+    # Each count is taken once the creator has been drawn at its height, every picture asked
+    # for has come and the figure is painted for its look (on a worker, off the frame).
+    script = SIGN_IN + ['until 30 state | "sheet":"creator"', SETTLED, LOADED, PAINTED, "frames",
                         'game send {"t":"mark","n":1}',
-                        'until 40 state | "toast":"all repeated"', LOADED, "wait 0.5", "frames",
+                        'until 40 state | "toast":"all repeated"', SETTLED, LOADED, PAINTED,
+                        "frames",
                         "game state", "quit"]
     result = {}
     client = threading.Thread(target=lambda: result.update(run=s.run(

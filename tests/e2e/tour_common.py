@@ -1,8 +1,8 @@
 """What the guided tour's end-to-end tests share: the window size, a town server that starts Ann
-at a place and stage with her session saved, the script's wait for the town, and her state
-lines."""
+at a place and stage with her session saved, the script's waits for the town and for a line
+typed out, and her state lines."""
 from harness import check
-from saved_session import IN_TOWN, saved_session
+from saved_session import IN_TOWN, TYPED, saved_session  # noqa: F401  (for the tests)
 
 W, H = 900, 700
 
@@ -18,11 +18,6 @@ def town(s, start_map, cell, stage):
 def line(text, whole=True):
     """Waits until the talk box shows the line (or, not whole, a line starting with the text)."""
     return 'until 30 state | "line":"%s%s' % (text, '"' if whole else "")
-
-
-# The talk box types a line out against the client's clock (2 characters per 24 ms); "next"
-# while it types only completes it, so the script lets it finish first.
-TYPED = "wait 1"
 
 
 def states(run, count, what):

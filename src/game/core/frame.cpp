@@ -351,6 +351,9 @@ std::string consoleCommand(const std::string& command) {
         // points reach the map points a script computed for that place.
         appendBool(m, "still", mine && !mine->posAt(net::serverNow()).moving &&
                                    state.renderer.cameraResting);
+        // The citizen's figure is drawn from the sheet painted for its current look, not from
+        // the default look's while the painter's thread has it: a look just changed shows.
+        appendBool(m, "painted", mine && mine->sheet && mine->sheet->ready);
         return json::wrapObject(m);
     }
     if (verb == "account") {  // opens the account sheet, as the main menu will
