@@ -4,7 +4,7 @@ dresses the citizen. In the city store a lower-case search finds a piece too dea
 on it is refused with a toast and nothing is sent."""
 
 from harness import Session, check
-from saved_session import IN_TOWN, saved_session
+from saved_session import IN_TOWN, SETTLED, saved_session
 
 W, H = 900, 700
 SHEET = 'until 30 state | "panel":13,'
@@ -46,7 +46,7 @@ with Session() as s:
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
     # The search field, "velvet", the list scrolled to the coat (the fling settles), "Buy".
     run = s.run([IN_TOWN, "game spot shop", SHEET, "tap 723 410", "type velvet",
-                 "tap 560 150", "drag 660 600 660 300", "wait 1.5", "shot dear.png",
+                 "tap 560 150", "drag 660 600 660 300", SETTLED, "shot dear.png",
                  "tap 659 580", 'until 30 state | "toast":"You don', "game state", "quit"],
                 args=args, data=data, name="dear", timeout=120)
     st = run.states()

@@ -27,6 +27,9 @@ bool held(Pendings& all, const std::string& key, const std::string& markNow) {
     return false;
 }
 
-std::string walletMark() { return std::to_string(state.coins) + "/" + std::to_string(state.tb); }
+std::string walletMark() {
+    return std::to_string(state.coins) + "/" + std::to_string(state.tb) + "/" +
+           std::to_string(state.notices);
+}
 
 }  // namespace game

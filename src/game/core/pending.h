@@ -27,6 +27,8 @@ void hold(Pending& p, uint64_t ticket, std::string mark);
 // from the one held (the answer came).
 bool held(Pending& p, const std::string& markNow);
 bool held(Pendings& all, const std::string& key, const std::string& markNow);  // none: false
-std::string walletMark();  // the balances in hand as one text: what a "wallet" answer changes
+// The balances in hand and the notices received, as one text: what a "wallet" answer, or the
+// notice that refuses a purchase, changes.
+std::string walletMark();
 
 }  // namespace game

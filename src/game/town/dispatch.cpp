@@ -262,6 +262,7 @@ void onMailPrefs(const json::Value& m) { state.mailOpen = m.get("open").flag(tru
 void onNotice(const json::Value& m) {
     toast(str(m, "text"), 0, 3200);
     state.posting = false;
+    ++state.notices;
 }
 
 void onKicked(const json::Value& m);

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "game/homes/decor.h"
+#include "game/town/town.h"
 #include "game/talk/talk.h"
 #include "imgui.h"
 #include "interface/kit.h"
@@ -326,6 +327,11 @@ TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilTheWalletAnswers) {
         EXPECT_TRUE(b.enabled());
         b.press();
         EXPECT_EQ(net::rtUnsent(), base + 2) << "answered: a new buy";
+        EXPECT_FALSE(b.enabled());
+        game::onEvent(parse(R"({"t":"notice","text":"You can't buy that."})"));
+        EXPECT_TRUE(b.enabled()) << "refused by a notice: back at once";
+        b.press();
+        EXPECT_EQ(net::rtUnsent(), base + 3);
         EXPECT_FALSE(b.enabled());
 
         net::rtStop();  // the queued buys are dropped: the channel refused them
