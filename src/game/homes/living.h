@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/core/pending.h"
 #include "game/homes/homes.h"
 #include "interface/colours.h"
 #include "interface/field.h"
@@ -138,6 +139,7 @@ void buyPiece(const std::string& item, const std::string& finish);
 // The make panel: pieces with a recipe, and the fishing rod
 struct MakePanel {
     std::string item, finish;  // the piece in detail and its finish; no item: the list
+    Pending making;            // a craft or rod on its way: Make waits for its answer
 };
 int32_t haveMaterial(const std::string& id);           // held in the inventory, 0 when unknown
 bool haveAll(const std::map<std::string, int32_t>& need);
@@ -147,8 +149,8 @@ std::string shortNote(const std::map<std::string, int32_t>& need);  // "" when n
 std::string finishLabel(const json::Value& finish);       // the name, " (+ paint)" with paint
 std::vector<Tile> makeTiles();                            // one per craftable piece
 const json::Value& rodRecipe();                           // "fishing" "rod" "recipe"
-void sendCraft(const std::string& item, const std::string& finish);
-void makeRod();
+uint64_t sendCraft(const std::string& item, const std::string& finish);  // the ticket
+uint64_t makeRod();                                                      // the ticket
 
 // Home music: the server's "music" state, the listen choice, the panel and the bar
 struct MusicPanel {

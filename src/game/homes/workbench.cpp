@@ -18,6 +18,10 @@ namespace game::homes {
 
 namespace {
 
+// What the answer to a craft changes: the materials in the inventory (a notice that refuses it
+// changes the wallet's mark).
+std::string makeMark() { return walletMark() + "/" + toText(inventory().get("materials")); }
+
 // The lower-cased display name of a material: the catalogue's, else its id.
 std::string materialName(const std::string& id) {
     const json::Value* material = decor::findMaterial(id);
@@ -40,7 +44,9 @@ void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece
     finishChips(dl, s, piece, p.finish, finishLabel);
     const bool ready = haveAll(need);
     if (!ready) sheetNote(dl, s, shortNote(need));
-    if (choiceRow(dl, s, {{text("make"), 0, ready}}) == 0) sendCraft(p.item, p.finish);
+    const bool free = !held(p.making, makeMark());
+    if (choiceRow(dl, s, {{text("make"), 0, ready && free}}) == 0 && ready && free)
+        hold(p.making, sendCraft(p.item, p.finish), makeMark());
 }
 
 void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
@@ -50,10 +56,11 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     if (openTile(tiles, drawTiles(dl, s, tiles), p.item, p.finish)) return;
     sheetHeading(dl, s, game::text("fishing.tools"));
     const json::Value& recipe = rodRecipe();
+    const bool can = haveAll(needOf(recipe)) && !held(p.making, makeMark());
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
-                               {{text("make"), 0, haveAll(needOf(recipe))}},
+                               {{text("make"), 0, can}},
                                [](ImDrawList* d, const ui::Rect& r) { thingIcon(d, "rod", r); });
-    if (button == 0) makeRod();
+    if (button == 0 && can) hold(p.making, makeRod(), makeMark());
 }
 
 }  // namespace
@@ -109,15 +116,15 @@ std::vector<Tile> makeTiles() {
 
 const json::Value& rodRecipe() { return data::doc("fishing").get("rod").get("recipe"); }
 
-void sendCraft(const std::string& item, const std::string& finish) {
+uint64_t sendCraft(const std::string& item, const std::string& finish) {
     std::string m;
     json::addString(m, "t", "craft");
     json::addString(m, "item", item);
     json::addString(m, "finish", finish);
-    townSend(json::wrapObject(m));
+    return townSend(json::wrapObject(m));
 }
 
-void makeRod() { townSend(R"({"t":"fishMakeRod"})"); }
+uint64_t makeRod() { return townSend(R"({"t":"fishMakeRod"})"); }
 
 void openMake() {
     auto panel = std::make_shared<MakePanel>();

@@ -215,7 +215,7 @@ TEST_F(Hardware, KensMenuAndThePackButtonsSendWhatTheySay) {
     game::state.coins = 0;
 }
 
-// A pack of materials or a showroom piece holds its panel's buy buttons from the tap until the
+// A pack of materials, a showroom piece or a craft holds its panel's buttons from the tap until the
 // answer (the material's count, the inventory's pieces or the balances change), however long
 // the long poll takes; the channel's refusal gives them back at once.
 TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
@@ -223,9 +223,10 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
     game::state.screenW = 800;
     game::state.screenH = 600;
     data::gameDoc = json::parse(R"({"home": {"each": "{price} each", "have": "you have {n}",
-        "buy": "Buy"}})");
+        "buy": "Buy", "make": "Make"}})");
     ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [{"id": "stool", "name": "Stool",
-        "price": {"coins": 40}}], "materials": [{"id": "wood", "name": "Wood", "price": 4}]})"));
+        "price": {"coins": 40}}, {"id": "table", "name": "Table", "recipe": {"wood": 4}}],
+        "materials": [{"id": "wood", "name": "Wood", "price": 4}]})"));
     game::state.coins = 100;
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
     // A button's label, or a showroom tile's name (13 units).
@@ -245,16 +246,19 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
         const char* tile;  // tapped first; null: none
         const char* button;
         const char* answer;  // an "inventory" message
+        const char* start = "null";  // the inventory before
     } cases[] = {
         {"pack", [] { homes::workbench("lumber"); }, nullptr, "+5 \xC2\xB7 20",
          R"({"materials": {"wood": 5}})"},
         {"piece", homes::openShowroom, "Stool", "Buy \xC2\xB7 40 coins",
          R"({"pieces": [{"id": 1, "item": "stool"}]})"},
+        {"craft", homes::openMake, "Table", "Make", R"({"materials": {"wood": 8}})",
+         R"({"materials": {"wood": 12}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         net::rtStop();
-        homes::onInventory(json::Value());
+        homes::onInventory(json::parse(c.start));
         c.open();
         if (c.tile) {
             ASSERT_TRUE(tap(c.tile));
