@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imgui.h"
+#include "interface/find_text.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
 #include "interface/layers.h"
@@ -76,6 +77,18 @@ struct Kit {
     void tap(float x, float y) {
         frame(x, y, true);
         frame(x, y, false);
+    }
+    // Once the open sheet has slid in, a tap on a button's label, or else on a text drawn at
+    // 13 units (a tile's name); false when neither is drawn.
+    bool tapSheetText(const char* text) {
+        for (int i = 0; i < 40; ++i) sheetFrame(-100, -100, false);
+        ImDrawList* list = sheetFrame(-100, -100, false);
+        ImVec2 at = labelCentre(list, text);
+        if (at.x < 0) at = textCentre(list, text, 0, ui::Medium, ui::u(13));
+        if (at.x < 0) return false;
+        sheetFrame(at.x, at.y, true);
+        sheetFrame(at.x, at.y, false);
+        return true;
     }
 };
 

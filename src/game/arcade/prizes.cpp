@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "data/catalogue.h"
 #include "data/json_write.h"
@@ -13,6 +14,7 @@
 #include "game/arcade/cabinet.h"
 #include "game/arcade/run.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/homes/decor.h"
 #include "game/homes/homes.h"
@@ -91,9 +93,16 @@ void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic
     ui::pixelated(dl, false);
 }
 
+// What the answer to a prize changes: the tickets, the owned clothes, the pieces in store (a
+// notice that refuses it changes the wallet's mark).
+std::string prizeMark() {
+    return std::to_string(state.tickets) + "/" + std::to_string(state.owned.size()) + "/" +
+           std::to_string(homes::inventory().get("pieces").size()) + "/" + walletMark();
+}
+
 }  // namespace
 
-void prizesPanel(ImDrawList* dl, Sheet& s) {
+void prizesPanel(ImDrawList* dl, Sheet& s, Pendings& taking) {
     const float u = ui::u(1);
     sheetHeader(dl, s, textString("prizes"),
                 textString("prizeLead") + " You have " + std::to_string(state.tickets) + " " +
@@ -125,11 +134,12 @@ void prizesPanel(ImDrawList* dl, Sheet& s) {
         const ui::Rect b{x0 + 10 * u, y0 + 144 * u, x0 + g.cardWidth - 10 * u, y0 + 186 * u};
         if (c.taken) {
             ui::label(dl, 1, 13 * u, ImVec2(cx, (b.y0 + b.y1) / 2), 0xFF626A6D, textString("taken"));
-        } else if (ui::button(dl, b, textString("take"), 0, !c.shortOf)) {
+        } else if (const bool free = !held(taking, prize.get("id").str(), prizeMark());
+                   ui::button(dl, b, textString("take"), 0, !c.shortOf && free) && free) {
             std::string m;
             json::addString(m, "t", "prize");
             json::addString(m, "id", prize.get("id").str());
-            sendObject(m);
+            hold(taking[prize.get("id").str()], sendObject(m), prizeMark());
         }
     }
     const size_t rows = (prizes.size() + size_t(g.columns) - 1) / size_t(g.columns);
@@ -142,7 +152,9 @@ void openPrizes() {
     o.side = false;
     o.dim = true;
     o.width = 720;
-    openSheet("arcade-prizes", prizesPanel, o);
+    openSheet("arcade-prizes", [taking = std::make_shared<Pendings>()](ImDrawList* dl, Sheet& s) {
+        prizesPanel(dl, s, *taking);
+    }, o);
 }
 
 void onPrized(const json::Value&) { toast(textString("prized"), 0, 3200); }

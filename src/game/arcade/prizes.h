@@ -7,6 +7,7 @@
 
 #include "data/json.h"
 #include "data/look.h"
+#include "game/core/pending.h"
 
 struct ImDrawList;
 
@@ -36,7 +37,8 @@ PrizeCard prizeCard(const json::Value& prize);
 // The player's look wearing a clothes prize in its slot; an unknown slot leaves it unchanged.
 data::Look prizeLook(const data::Look& look, const data::Item& item);
 
-void prizesPanel(ImDrawList* dl, Sheet& s);
+// taking: the prizes on their way, by id; each card's Take waits for its own answer.
+void prizesPanel(ImDrawList* dl, Sheet& s, Pendings& taking);
 void openPrizes();
 
 

@@ -44,7 +44,7 @@ uint32_t seedOf(const json::Value& v) {
 }
 
 // Through the town sender, which tests can capture.
-void sendObject(const std::string& members) { townSend(json::wrapObject(members)); }
+uint64_t sendObject(const std::string& members) { return townSend(json::wrapObject(members)); }
 
 void start() {
     Cabinet& c = cabinet();

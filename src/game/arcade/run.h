@@ -69,7 +69,7 @@ void queueInput(const std::string& action, std::vector<int64_t> values);
 void drive(double nowMs);     // advances the run; once per frame after the controls
 void timeOuts(double nowMs);  // gives up a start or a score that got no answer
 void clearRun();              // state 0, run gone (opening or closing the cabinet)
-void sendObject(const std::string& members);  // {members} to the send queue
+uint64_t sendObject(const std::string& members);  // {members} to the send queue; its ticket
 
 // The log as the server reads it: [[tick,"action",v...],...].
 std::string logText(const std::vector<Entry>& log);

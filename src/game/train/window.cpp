@@ -1,10 +1,12 @@
 // The depot's ticket window where Johnny sells rail tickets, the far station's call box, Pearl
 // and Johnny at the diner, and the toasts that answer a purchase or a used ticket.
 #include <cmath>
+#include <memory>
 
 #include "data/catalogue.h"
 #include "data/json_write.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/homes/homes.h"
 #include "game/state.h"
@@ -32,13 +34,17 @@ int32_t intOf(const json::Value& v, int32_t def) {
     return v.kind == json::KindNumber ? v.asInt(def) : def;
 }
 
-void sendType(const char* type) {
+uint64_t sendType(const char* type) {
     std::string m;
     json::addString(m, "t", type);
-    townSend(json::wrapObject(m));
+    return townSend(json::wrapObject(m));
 }
 
-void drawWindowSheet(ImDrawList* dl, Sheet& s) {
+// What the answer to a ticket's purchase changes: the balances, the tickets held.
+std::string ticketMark() { return walletMark() + "/" + std::to_string(ticketsHeld()); }
+
+// buying: the ticket on its way, if any; Buy waits for its answer.
+void drawWindowSheet(ImDrawList* dl, Sheet& s, Pending& buying) {
     if (const auto j = data::npcs.find("johnny"); j != data::npcs.end())
         personRow(dl, s, j->second.look, textOf("window"), j->second.title);
     sheetBody(dl, s, textOf("lead"));
@@ -46,7 +52,9 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     const int32_t held = ticketsHeld();
     sheetNote(dl, s, fill(textOf("have"), {{"n", std::to_string(held)}}));
     const BuyButton buy = buyButton(state.coins, held);
-    if (choiceRow(dl, s, {{buy.label, 0, buy.enabled}}) == 0) sendType("trainTicket");
+    const bool can = buy.enabled && !game::held(buying, ticketMark());
+    if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)
+        hold(buying, sendType("trainTicket"), ticketMark());
     if (optionCard(dl, s, textOf("howMenu"), true)) {
         closeSheet();
         talkTo(findByName("johnny"), texts("people.johnny.hello"), nullptr);
@@ -69,7 +77,9 @@ void openWindowSheet() {
     o.side = false;
     o.dim = true;
     o.width = 560;
-    openSheet("trainWindow", drawWindowSheet, o);
+    openSheet("trainWindow", [buying = std::make_shared<Pending>()](ImDrawList* dl, Sheet& s) {
+        drawWindowSheet(dl, s, *buying);
+    }, o);
 }
 
 }  // namespace

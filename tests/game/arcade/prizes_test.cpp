@@ -8,7 +8,10 @@
 #include "game/homes/decor.h"
 #include "game/state.h"
 #include "game/talk/talk.h"
+#include "game/town/walk.h"
+#include "interface/kit.h"
 #include "interface/panels.h"
+#include "network/net.h"
 #include "world/person.h"
 
 namespace {
@@ -50,6 +53,38 @@ TEST(ArcadePrizes, OwnedClothesShowTaken) {
     state.owned.clear();
     EXPECT_FALSE(arcade::prizeCard(prize).taken);
     data::loadLooks(R"({"items":[]})", "null");
+}
+
+// A prize's Take waits for its answer (the tickets, the owned clothes or the pieces change),
+// however long the long poll takes; the channel's refusal gives it back at once.
+TEST(ArcadePrizes, TakeWaitsForItsAnswer) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    data::gameDoc = json::parse(R"({"arcade":{"take":"Take","tickets":"tickets"}})");
+    data::store("arcade", R"({"prizes":[{"id":"lamp","kind":"furniture","item":"lamp",
+        "tickets":2}]})");
+    game::decor::setCatalogue("{}");
+    state.tickets = 10;
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    net::rtStop();
+    arcade::openPrizes();
+    ASSERT_TRUE(k.tapSheetText("Take"));
+    EXPECT_EQ(net::rtUnsent(), 1u);
+    state.now += 600000;
+    ASSERT_TRUE(k.tapSheetText("Take"));
+    EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
+    arcade::setTickets(8);  // the server's "tickets"
+    ASSERT_TRUE(k.tapSheetText("Take"));
+    EXPECT_EQ(net::rtUnsent(), 2u) << "answered: Take is back";
+    net::rtStop();  // the queued texts are dropped: the channel refused them
+    ASSERT_TRUE(k.tapSheetText("Take"));
+    EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+    game::closeSheet();
+    net::rtStop();
+    state.tickets = 0;
+    data::store("arcade", "null");
+    data::gameDoc = json::Value();
 }
 
 // Benny greets the first time only; the counter opens after his lines, and at once afterwards.

@@ -229,17 +229,7 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
         "materials": [{"id": "wood", "name": "Wood", "price": 4}]})"));
     game::state.coins = 100;
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
-    // A button's label, or a showroom tile's name (13 units).
-    const auto tap = [&](const char* label) {
-        for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);  // the sheet slides in
-        ImDrawList* dl = k.sheetFrame(-100, -100, false);
-        ImVec2 at = kit::labelCentre(dl, label);
-        if (at.x < 0) at = kit::textCentre(dl, label, 0, ui::Medium, ui::u(13));
-        if (at.x < 0) return false;
-        k.sheetFrame(at.x, at.y, true);
-        k.sheetFrame(at.x, at.y, false);
-        return true;
-    };
+    const auto tap = [&](const char* label) { return k.tapSheetText(label); };
     struct Case {
         const char* what;
         void (*open)();

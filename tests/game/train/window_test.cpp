@@ -3,7 +3,12 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
+#include "game/homes/homes.h"
+#include "game/state.h"
+#include "game/town/walk.h"
 #include "game/train/train.h"
+#include "interface/kit.h"
+#include "network/net.h"
 
 namespace {
 
@@ -36,6 +41,35 @@ TEST_F(TrainWindow, TheBuyButtonNeedsTheCoinsAndRoomForATicket) {
     EXPECT_TRUE(buyButton(0, 0).enabled);
     EXPECT_FALSE(buyButton(0, 1).enabled);
     EXPECT_EQ(buyButton(0, 0).label, "Buy a ticket, 0 coins");
+}
+
+// Buy waits for its ticket's answer (the balances or the tickets held change), however long the
+// long poll takes; the channel's refusal gives it back at once.
+TEST_F(TrainWindow, BuyWaitsForItsAnswer) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    game::state.coins = 5000;
+    game::homes::onInventory(json::Value());
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    net::rtStop();
+    game::train::window();
+    const char* buy = "Buy a ticket, 1,500 coins";
+    ASSERT_TRUE(k.tapSheetText(buy));
+    EXPECT_EQ(net::rtUnsent(), 1u);
+    game::state.now += 600000;
+    ASSERT_TRUE(k.tapSheetText(buy));
+    EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
+    game::homes::onInventory(json::parse(R"({"materials":{"railticket":1}})"));
+    ASSERT_TRUE(k.tapSheetText(buy));
+    EXPECT_EQ(net::rtUnsent(), 2u) << "answered: Buy is back";
+    net::rtStop();  // the queued texts are dropped: the channel refused them
+    ASSERT_TRUE(k.tapSheetText(buy));
+    EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+    game::closeSheet();
+    net::rtStop();
+    game::homes::onInventory(json::Value());
+    game::state.coins = 0;
 }
 
 }  // namespace
