@@ -878,7 +878,9 @@ void drawWrap(ImDrawList* dl, float dt) {
 
 namespace game {
 
-// Closing the writer or the wrapper in any way clears the compose flag.
+// Closing the writer or the wrapper in any way frees posting unless the post's answer is still
+// to come (mail.h, postClosed); opening either looks again, as the post's fate may have become
+// known while no sheet was open.
 void writeCard(const std::string& to, bool fixedTo, const std::string& text,
                const std::string& card, const std::string& stamp) {
     if (!state.mailSheet) {
@@ -896,7 +898,8 @@ void writeCard(const std::string& to, bool fixedTo, const std::string& text,
     c.picker = {};
     mail::toField().text = to;
     mail::messageField().text = text;
-    openPanel(panelPostcard, [] { state.posting = false; });
+    mail::postClosed();
+    openPanel(panelPostcard, mail::postClosed);
 }
 
 void wrapGift(const std::string& to) {
@@ -915,7 +918,8 @@ void wrapGift(const std::string& to) {
     mail::toField().text = to;
     mail::messageField().text.clear();
     mail::amountField().text = "0";
-    openPanel(panelGift, [] { state.posting = false; });
+    mail::postClosed();
+    openPanel(panelGift, mail::postClosed);
 }
 
 }  // namespace game
