@@ -31,6 +31,7 @@ struct NamedSheet {
 NamedSheet gSheet;
 bool gClosableNow = false;  // closable flag of the sheet framed this frame
 std::string gFrameKey;      // key of the sheet framed this frame
+ui::Rect gFrameBody;        // and its scrolling body
 
 // Per sheet key, for the run: scroll state and the content height measured last frame.
 std::map<std::string, ui::Scroll> gScrolls;
@@ -145,6 +146,7 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     gCover = !side && dim ? ui::Rect{0, 0, W, H} : panel;
     scroll.content = h;
     ui::scroll(scroll, body, dt);
+    gFrameBody = body;
 
     gClosableNow = closable;
     if (closable) {
@@ -171,7 +173,8 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
     const float measured = scroll.offset + (sheet.y - sheet.body.y0) + u(16);
     const float maxOffset = std::max(scroll.content - scroll.view, 0.0f);
     gSettled = gSettled && std::fabs(measured - height) < 0.5f && !scroll.dragging &&
-               scroll.velocity == 0 && scroll.offset >= 0 && scroll.offset <= maxOffset;
+               scroll.velocity == 0 && !scroll.seeking && scroll.offset >= 0 &&
+               scroll.offset <= maxOffset;
     height = measured;
     dl->PopClipRect();
     if (gClosableNow && panelOpen()) {
@@ -179,6 +182,18 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
         ui::fill(dl, close, ui::cream, u(22));
         ui::icon(dl, 0, ImVec2((close.x0 + close.x1) / 2, (close.y0 + close.y1) / 2), u(14), ui::ink);
     }
+}
+
+void revealInSheet(const ui::Rect& r) {
+    ui::Scroll& scroll = gScrolls[gFrameKey];
+    const ui::Rect& body = gFrameBody;
+    float by = 0;  // how far the content moves up
+    if (r.h() > body.h() || r.y0 < body.y0) {
+        by = r.y0 - body.y0;
+    } else if (r.y1 > body.y1) {
+        by = r.y1 - body.y1;
+    }
+    if (by != 0) ui::scrollTo(scroll, scroll.offset + by);
 }
 
 void closeOnEscape(bool inTown) {

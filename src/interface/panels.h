@@ -52,6 +52,11 @@ void drawSheet(ImDrawList* dl, float dt);  // the open named sheet: frame, conte
 // Draws the backdrop and the panel of the open panel, scrolls its body and clips to it.
 Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float widthUnits, bool dim);
 void endSheet(ImDrawList* dl, const Sheet& sheet);  // content height, clip, close button
+// Scrolls the sheet framed this frame, easing as its own scrolling does, until the rectangle (in
+// this frame's screen points) shows whole in its body, or its top does when it is taller than
+// the body. Called once, in the frame something the citizen must see appears, such as a
+// question under the content.
+void revealInSheet(const ui::Rect& r);
 
 // One Escape closes one thing: the popups, else an escapable panel, else the page; with none
 // of these open outside the town the program quits. The caller checks ui::escape().

@@ -33,6 +33,7 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         if (s.grabbed) {
             s.grabOffset = s.offset;
             s.velocity = 0;  // a touch stops a fling
+            s.seeking = false;
         }
     }
     if (!input.down && !input.released) s.grabbed = false;
@@ -55,9 +56,19 @@ void scroll(Scroll& s, const Rect& r, float dt) {
     }
     if (input.wheel != 0 && inside) {
         s.velocity = 0;
+        s.seeking = false;
         s.offset = std::clamp(s.offset - u(kWheelStep) * input.wheel, 0.0f, maxOffset);
     }
 
+    if (s.seeking && !s.dragging) {
+        const float target = std::clamp(s.target, 0.0f, maxOffset);
+        s.velocity = 0;
+        s.offset += (target - s.offset) * std::min(kSpringRate * dt, 1.0f);
+        if (std::fabs(target - s.offset) < kSnap) {
+            s.offset = target;
+            s.seeking = false;
+        }
+    }
     if (!s.dragging) {
         if (s.velocity != 0) {
             s.offset += s.velocity * dt;
@@ -77,7 +88,13 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         }
     }
 
-    if (s.dragging || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset) wake();
+    if (s.dragging || s.seeking || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset) wake();
+}
+
+void scrollTo(Scroll& s, float offset) {
+    s.seeking = true;
+    s.target = offset;
+    s.velocity = 0;
 }
 
 }  // namespace ui

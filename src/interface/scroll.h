@@ -14,9 +14,14 @@ struct Scroll {
     bool dragging = false; // a vertical drag is scrolling this viewport
     bool grabbed = false;  // the current press began inside the viewport
     float grabOffset = 0;  // offset when that press began
+    bool seeking = false;  // easing toward target (ui::scrollTo) until there or touched
+    float target = 0;      // the offset sought, kept within the content as it changes
 };
 
 // Advances the state for this frame (dt in seconds); content top = viewport top - offset.
 void scroll(Scroll& s, const Rect& viewport, float dt);
+// Eases the offset to the given one over the next frames, as the spring back from an end does;
+// a press in the viewport or the wheel stops it.
+void scrollTo(Scroll& s, float offset);
 
 }  // namespace ui

@@ -133,3 +133,37 @@ with Session() as s:
     check(st[0].get("panel") == 5, "the boxes open the mailbox in the tour: %s" % st[0])
     check(st[1].get("panel") == 0 and st[1].get("toast") == "Open Didev's gift first.",
           "closing it before the guide's gift asks for the gift: %s" % st[1])
+
+    # -- The gift's question at the default size: the sheet scrolls to it ---------------------
+    # At 1280 x 800 the wrapper's form fills the sheet, and the question "Send 5 coins to
+    # Mara?..." comes under it; once the sheet is at rest the whole question box, "Post it"
+    # included, shows in it, and a tap on "Post it" there posts the gift.
+    server = s.server()
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done")
+    POST_IT = (1009, 697)
+    run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', panel(5), SETTLED, "tap 1006 456",
+                 panel(9), SETTLED, "tap 574 194", "key back", "type 5", "tap 746 526",
+                 "type Mara", SETTLED, "tap 1002 662", SETTLED, "shot asked.png",
+                 "tap %d %d" % POST_IT, 'until 30 state | "toast":"Your gift is on its way to Mara!"',
+                 "quit"],
+                args=["--server", server.url, "--size", "1280x800"], data=data, name="fold",
+                timeout=90)
+    check(run.rc == 0, "fold: client exits 0 (rc %s)" % run.rc)
+    timed_out = [l for l in run.game_log() if "timed out" in l]
+    check(not timed_out, "fold: every wait was met: %s" % timed_out)
+    asked = run.image("asked.png")
+    # The question box's fill down the sheet's middle, and the green of "Post it" at its right.
+    box = [y for y in range(800) if asked.pixel(640, y)[:3] == (251, 246, 234)]
+    rows = range(box[0], box[-1] + 1) if box else []
+    green = [(x, y) for y in rows for x in range(940, 1060)
+             if near((23, 181, 102), 8)(asked.pixel(x, y))]
+    check(len(box) > 60, "the question box shows whole: %d rows" % len(box))
+    check(len(green) > 1500 and
+          min(x for x, _ in green) < POST_IT[0] < max(x for x, _ in green) and
+          min(y for _, y in green) < POST_IT[1] < max(y for _, y in green),
+          "Post it shows whole in it, under the tap: %d green points" % len(green))
+    ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
+    check([m.get("coins") for m in ann if m.get("t") == "gift"] == [5],
+          "the tap on Post it posts the gift of 5 coins")

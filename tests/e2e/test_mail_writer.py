@@ -1,9 +1,11 @@
 """The postcard writer and "Wear it" against the town server, at the post office in stage
 "done". The desk opens the writer with the back of the card beside the address (the window is
 wide); then the guide's gift is unwrapped in the mailbox and "Wear it" sends the outfit and
-says so. A card or gift whose send the server refuses gives "Post it" back at once; one the
-server takes stays posted once, "Post it" off, however long the long poll holds back "sent".
-A typed emoji and Chinese characters reach the server byte for byte."""
+says so. A card or gift whose send the server refuses (a 4xx) gives "Post it" back at once;
+one the server takes stays posted once, "Post it" off, however long the long poll holds back
+"sent", and so does one a front answers 504 after passing it on. A writer closed and opened
+again while its card is on its way shows it posting and posts nothing more. A typed emoji and
+Chinese characters reach the server byte for byte."""
 
 import threading
 
@@ -44,7 +46,7 @@ with Session() as s:
 
     # -- Posts the server refuses, and posts whose answer the long poll holds back -----------
     # Each cue the client sends ({"t":"cue","n":n}) sets the next step up, and a wallet marker of
-    # 500 + 10 n (+ 1) says it is ready. A refusal: every send answered 500 until the post's own
+    # 500 + 10 n (+ 1) says it is ready. A refusal: every send answered 400 until the post's own
     # batch has been, then marker + 1. A hold: the next poll waits HOLD s before it answers, so
     # "sent" for a post made meanwhile comes that late, and a tap 9.5 s after the post comes
     # while the answer is still on its way.
@@ -69,7 +71,7 @@ with Session() as s:
                 wallet(500 + 10 * n)  # the poll held now answers; the next one is held
                 continue
             before = len(server.control("requests"))
-            server.control("fault", {"path": "/rt/send", "status": 500})
+            server.control("fault", {"path": "/rt/send", "status": 400})
             wallet(500 + 10 * n)
             post = '"t":"%s"' % refuse
             refused.append(wait_for(lambda: next(
@@ -131,3 +133,69 @@ with Session() as s:
     check(cards[-1:] and cards[-1]["text"].encode("utf-8") == TYPED.encode("utf-8"),
           "the server has the typed text byte for byte: %r" % cards[-1:])
     check([g.get("coins") for g in gifts] == [5], "one gift of 5 coins at the server: %s" % gifts)
+
+    # -- A 504 from a front that passed the post on, and a writer reopened while posting ------
+    # Cue 1 (a card) and cue 2 (a gift): every send is handled by the town and then answered
+    # 504 until the post's own batch has been, and the next poll is held HOLD s, so "sent"
+    # comes that late; a tap 4 s after the post finds "Post it" still off. Cue 3: the poll
+    # held, the writer closed 2 s after "Post it" and opened again at the desk with the same
+    # card shows the post on its way, and its "Post it" posts nothing; "sent" then closes it.
+    server = s.server()
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done")
+    forwarded = []  # the batches answered 504 that carried a post
+
+    def conduct_forwarded():
+        for n, post in ((1, "send"), (2, "gift"), (3, None)):
+            if not wait_for(lambda: any(m["msg"] == {"t": "cue", "n": n}
+                                        for m in server.control("messages")), 90):
+                return
+            server.control("fault", {"path": "/rt/poll", "delay": HOLD, "times": 1})
+            if not post:
+                wallet(500 + 10 * n)
+                continue
+            before = len(server.control("requests"))
+            server.control("fault", {"path": "/rt/send", "status": 504, "after": True})
+            wallet(500 + 10 * n)
+            forwarded.append(wait_for(lambda: next(
+                (r["body"] for r in server.control("requests")[before:]
+                 if r["path"] == "/rt/send" and '"t":"%s"' % post in r["body"]), None), 60))
+            server.control("faults/clear")  # the held poll has taken its own fault already
+
+    conductor = threading.Thread(target=conduct_forwarded, daemon=True)
+    conductor.start()
+    CARD_SENT = 'until 30 state | "toast":"Your postcard is on its way to Mara!"'
+    script = (
+        [IN_TOWN, "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
+        ["type forwarded", cue % 1, until_marker(510), POST_CARD, posting % "true", "wait 4",
+         POST_CARD, CARD_SENT, "game state",
+         "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
+         'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
+        [cue % 2, until_marker(520), POST_GIFT, posting % "true", "wait 4", SEND_GIFT, SETTLED,
+         POST_GIFT, 'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
+         "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
+        ["type reopened", cue % 3, until_marker(530), POST_CARD, posting % "true", "wait 2",
+         "game close", 'until 20 state | "panel":0,',
+         "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
+        ["type reopened", "game state", "shot reopened.png", POST_CARD, CARD_SENT, "game state",
+         "quit"])
+    run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
+                name="forwarded", timeout=150)
+    conductor.join(5)
+    check(run.rc == 0, "forwarded: client exits 0 (rc %s)" % run.rc)
+    timed_out = [l for l in run.game_log() if "timed out" in l]
+    check(not timed_out, "forwarded: every wait was met: %s" % timed_out)
+    check(len(forwarded) == 2 and all(forwarded), "the batches answered 504 carried the card "
+          "and the gift: %s" % forwarded)
+    st = [(x.get("panel"), x.get("posting")) for x in run.states()]
+    check(st == [(0, False), (0, False), (8, True), (0, False)],
+          "sent closes each; the reopened writer shows the post on its way: %s" % st)
+    reopened = run.image("reopened.png")
+    check(button(reopened, (151, 221, 183)) > 1000 and button(reopened, (23, 181, 102)) == 0,
+          "the reopened writer draws Post it disabled")
+    ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
+    cards = [m.get("text") for m in ann if m.get("t") == "send"]
+    gifts = [m.get("coins") for m in ann if m.get("t") == "gift"]
+    check(cards == ["forwarded", "reopened"], "one card of each at the server: %s" % cards)
+    check(gifts == [5], "one gift of 5 coins at the server: %s" % gifts)

@@ -311,4 +311,62 @@ TEST_F(Panels, ScrollKeptPerSheet) {
     EXPECT_NEAR(offset, 0, 0.01) << "after another sheet: from the top";
 }
 
+// A question appearing under a form below the fold: the sheet eases down until it shows whole
+// and then holds still; a question already in view moves nothing, and the wheel stops the easing.
+TEST_F(Panels, RevealScrollsANewQuestionIntoViewEasing) {
+    kit::Kit k;
+    bool asking = false, ask = false;
+    ui::Rect question{}, body{};
+    auto form = [&](ImDrawList*, game::Sheet& s) {
+        body = s.body;
+        s.y += 800;  // the form
+        if (asking) {
+            question = ui::rect(s.left, s.y, s.right - s.left, 100);
+            if (ask) game::revealInSheet(question);
+            ask = false;
+            s.y += 110;
+        }
+    };
+    auto frameWith = [&](float wheel) {
+        k.frame(400, 300, false, wheel);
+        game::drawSheet(k.dl, 0.016f);
+    };
+    auto settle = [&] {
+        for (int i = 0; i < 300 && !game::sheetSettled(); ++i) frameWith(0);
+        return game::sheetSettled();
+    };
+    game::openSheet("form", form, options("form"));
+    ASSERT_TRUE(settle());
+    asking = ask = true;
+    frameWith(0);
+    const float start = question.y1;
+    ASSERT_GT(start, body.y1) << "below the fold";
+    frameWith(0);
+    EXPECT_LT(question.y1, start);
+    EXPECT_GT(question.y1, body.y1) << "eased, not jumped";
+    EXPECT_FALSE(game::sheetSettled());
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(question.y1, body.y1, 0.5f) << "shown whole, at the body's foot";
+
+    // In view already: nothing moves.
+    ask = true;
+    frameWith(0);
+    frameWith(0);
+    EXPECT_NEAR(question.y1, body.y1, 0.5f);
+    EXPECT_TRUE(game::sheetSettled());
+
+    // Back at the top, asked again, then a wheel notch: the easing stops where the wheel left it.
+    game::resetSheetScroll();
+    frameWith(0);
+    ASSERT_TRUE(settle());
+    ask = true;
+    frameWith(0);
+    frameWith(0);
+    frameWith(-1);
+    const float left = question.y1;
+    frameWith(0);
+    EXPECT_EQ(question.y1, left);
+    EXPECT_GT(question.y1, body.y1);
+}
+
 }  // namespace

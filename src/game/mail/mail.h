@@ -128,10 +128,14 @@ std::string giftMessage(const std::string& to, int32_t coins, const Wrap& wrap,
                         const std::string& text, const std::string& item);
 void postCard();  // "Post it" on the writer
 void postGift();  // "Post it" on the wrapper's question
-// Posting is allowed again once the channel has refused the post (it never reached the server);
-// a post on its way or taken waits for "sent", a notice or the sheet's close, however long. The
-// writer and the wrapper call this every frame.
+// Posting is allowed again once the channel has refused the post (the server said it did not
+// take it, or it was never sent). A post still on its way, or taken, waits for "sent" or a
+// notice however long, the sheet's close included: a reopened writer or wrapper shows it
+// posting. A post whose fate stays unknown (sent, no answer or a 5xx) waits for those or for
+// the sheet's close. The writer and the wrapper call watchPost every frame; their close, and
+// their opening, call postClosed.
 void watchPost();
+void postClosed();
 
 // The shared drawings over the mail sprite sheet; nothing while it is not loaded.
 const json::Value& sheetEntry(const std::string& name);  // a member of its description
@@ -183,6 +187,7 @@ struct Compose {
     Wrap wrap{"stripes"};  // a new gift's paper; a received letter without one reads "plain"
     NamePicker picker;
     uint64_t post = 0;  // the channel's ticket of the last post
+    int postPanel = 0;  // the panel kind that made it, which its "sent" closes
 };
 Compose& compose();
 

@@ -321,6 +321,7 @@ void postCard() {
     state.posting = true;
     c.tourCard = c.fixedTo && state.tourStage == "post";
     c.post = townSend(sendMessage(c.to, c.card, c.stamp, c.text));
+    c.postPanel = panelPostcard;
 }
 
 void postGift() {
@@ -331,15 +332,32 @@ void postGift() {
     state.posting = true;
     c.tourCard = false;
     c.post = townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
+    c.postPanel = panelGift;
 }
+
+namespace {
+
+// Posting is free again: the post is over without an answer to wait for.
+void release() {
+    state.posting = false;
+    compose().tourCard = false;
+}
+
+}  // namespace
 
 void watchPost() {
     // The server's answer to a post that reached it comes on the long poll, which may be slow:
     // no wait for it is long enough to post again without risking a second card or gift.
-    if (state.posting && net::rtFate(compose().post) == net::Fate::Refused) {
-        state.posting = false;
-        compose().tourCard = false;
-    }
+    if (state.posting && net::rtFate(compose().post) == net::Fate::Refused) release();
+}
+
+void postClosed() {
+    // A post still queued or in a batch on its way, or one the server took, has its answer to
+    // come; one refused or of unknown fate may never have one, and with its sheet closed the
+    // citizen may post again.
+    if (!state.posting) return;
+    const net::Fate fate = net::rtFate(compose().post);
+    if (fate == net::Fate::Refused || fate == net::Fate::Unknown) release();
 }
 
 void forget() {
@@ -388,7 +406,9 @@ void onSent(const json::Value& m) {
         state.posting = false;
         const bool tourCard = compose().tourCard;
         compose().tourCard = false;
-        closeSheet();
+        // The post's sheet, or the same sheet reopened meanwhile; not another panel opened
+        // after it closed.
+        if (state.panel == compose().postPanel) closeSheet();
         // The tour's card counts as posted only once the server confirms it, whatever stage the
         // server has moved the tour to meanwhile.
         if (tourCard) tourMark(&TourMarks::cardPosted);

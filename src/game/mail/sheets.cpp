@@ -840,12 +840,13 @@ void drawWrap(ImDrawList* dl, float dt) {
     const std::string sendL = "Send the gift";
     const float sw = ui::buttonWidth(sendL, 15), cnw = ui::buttonWidth("Cancel", 15);
     const bool can = (!c.item.empty() || coins > 0) && !c.to.empty() && !state.posting;
-    bool cancel = false;
+    bool cancel = false, asked = false;
     if (ui::button(dl, ui::rect(s.right - sw, s.y, sw, u(46)), sendL, 0, can)) {
         ui::unfocus(to);
         ui::unfocus(note);
         ui::unfocus(amountField());
         c.confirming = true;
+        asked = true;
     } else if (ui::button(dl, ui::rect(s.right - sw - u(8) - cnw, s.y, cnw, u(46)), "Cancel", 1)) {
         cancel = true;
     }
@@ -857,6 +858,8 @@ void drawWrap(ImDrawList* dl, float dt) {
         const ui::Rect qb = ui::rect(s.left, s.y, contentW, qh);
         ui::fill(dl, qb, 0xffeaf6fb, u(14));
         ui::outline(dl, qb, 0xffc6dce6, u(2), u(14));
+        // The question comes under the form, maybe below the fold: the sheet scrolls to it.
+        if (asked) revealInSheet(ui::rect(qb.x0, qb.y0, qb.w(), qb.h() + u(10)));
         ui::wrapped(dl, 1, u(15), at(qb.x0 + u(12), qb.y0 + u(10)), std::max(0.0f, contentW - u(24)),
                     ui::ink, q);
         const float pw = ui::buttonWidth("Post it", 15), nw = ui::buttonWidth("Not yet", 15);
@@ -875,7 +878,9 @@ void drawWrap(ImDrawList* dl, float dt) {
 
 namespace game {
 
-// Closing the writer or the wrapper in any way clears the compose flag.
+// Closing the writer or the wrapper in any way frees posting unless the post's answer is still
+// to come (mail.h, postClosed); opening either looks again, as the post's fate may have become
+// known while no sheet was open.
 void writeCard(const std::string& to, bool fixedTo, const std::string& text,
                const std::string& card, const std::string& stamp) {
     if (!state.mailSheet) {
@@ -893,7 +898,8 @@ void writeCard(const std::string& to, bool fixedTo, const std::string& text,
     c.picker = {};
     mail::toField().text = to;
     mail::messageField().text = text;
-    openPanel(panelPostcard, [] { state.posting = false; });
+    mail::postClosed();
+    openPanel(panelPostcard, mail::postClosed);
 }
 
 void wrapGift(const std::string& to) {
@@ -912,7 +918,8 @@ void wrapGift(const std::string& to) {
     mail::toField().text = to;
     mail::messageField().text.clear();
     mail::amountField().text = "0";
-    openPanel(panelGift, [] { state.posting = false; });
+    mail::postClosed();
+    openPanel(panelGift, mail::postClosed);
 }
 
 }  // namespace game

@@ -610,6 +610,7 @@ struct PostItTest : MailTest {
 
 // With no session, a post waits in the channel's queue: "Post it" stays off however long. A stop
 // drops it unsent, so the channel refuses it, and "Post it" comes back at once and posts again.
+// Closed while that post is queued, the sheet reopens still posting.
 TEST_F(PostItTest, ComesBackAtOnceWhenTheChannelRefusesThePost) {
     kit::Kit k;
     tallScreen();
@@ -632,7 +633,12 @@ TEST_F(PostItTest, ComesBackAtOnceWhenTheChannelRefusesThePost) {
         ASSERT_TRUE(tapPostIt(k, p));
         EXPECT_EQ(net::rtUnsent(), 1u) << "posted again";
         game::closeSheet();
-        EXPECT_FALSE(state.posting);
+        EXPECT_TRUE(state.posting) << "closed while still queued: its answer is to come";
+        p.open();
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_EQ(net::rtUnsent(), 1u) << "reopened: nothing posted";
+        EXPECT_TRUE(state.posting) << "reopened, it shows the post on its way";
+        game::closeSheet();
     }
     net::rtStop();
 }
@@ -672,6 +678,79 @@ TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
         EXPECT_FALSE(state.posting);
         EXPECT_EQ(state.panel, game::panelNone) << "sent closes the sheet";
     }
+}
+
+// What the post's fate frees, through the town's channel: the server took it (200), a front
+// passed it on and answered 504, or the server refused it (400). Posting comes back on a refusal
+// at once; a post of unknown fate waits while its sheet is open and is free once it closes; a
+// taken one waits for "sent" through a close and a reopening, and "sent" then closes the sheet
+// showing it, not another panel opened after it.
+TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
+    testing_town::Town town;
+    struct Channel {
+        Channel() { testing_town::startNet(); }
+        ~Channel() { testing_town::stopNet(); }
+    } channel;
+    net::setBase(town.url());
+    net::setToken(town.signIn(testing_town::uniqueName("fate")));
+    net::rtStart();
+    kit::Kit k;
+    tallScreen();
+    const auto posted = [&](const std::string& type) {
+        size_t n = 0;
+        const json::Value all = town.control("messages");
+        for (const json::Value& m : all.items()) n += m.get("msg").get("t").str() == type;
+        return n;
+    };
+    struct Case {
+        const char* what;
+        const char* fault;  // on the post's send; none: taken
+        net::Fate fate;
+        bool heldOpen, heldClosed;  // posting stays off while the sheet is open; once closed
+        size_t atServer;            // posts the server handled, after a reopening and a tap
+    } cases[] = {
+        {"taken", nullptr, net::Fate::Taken, true, true, 1},
+        {"504 after handling", R"({"path":"/rt/send","status":504,"after":true,"times":1})",
+         net::Fate::Unknown, true, false, 2},
+        {"400", R"({"path":"/rt/send","status":400,"times":1})", net::Fate::Refused, false,
+         false, 1},
+    };
+    for (const Poster& p : kPosters)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+            const size_t before = posted(p.type);
+            p.open();
+            if (c.fault) town.control("fault", c.fault);
+            ASSERT_TRUE(tapPostIt(k, p));
+            ASSERT_TRUE(testing_town::pumpUntil(
+                [&] { return net::rtFate(mail::compose().post) != net::Fate::Pending; }));
+            EXPECT_EQ(net::rtFate(mail::compose().post), c.fate);
+            state.now += 600000;
+            panelFrame(k, -100, -100, false, p.draw);
+            EXPECT_EQ(state.posting, c.heldOpen) << "open";
+            game::closeSheet();
+            EXPECT_EQ(state.posting, c.heldClosed) << "closed";
+            p.open();
+            ASSERT_TRUE(tapPostIt(k, p));
+            ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+            EXPECT_EQ(posted(p.type) - before, c.atServer) << "posts at the server";
+            EXPECT_TRUE(state.posting);
+            game::mail::onSent(json::parse(std::string(R"({"to":"B","kind":")") + p.kind + "\"}"));
+            EXPECT_FALSE(state.posting);
+            EXPECT_EQ(state.panel, game::panelNone) << "sent closes the reopened sheet";
+        }
+
+    // Closed while taken, the mailbox opened meanwhile: "sent" leaves the mailbox open.
+    const Poster& card = kPosters[0];
+    card.open();
+    ASSERT_TRUE(tapPostIt(k, card));
+    ASSERT_TRUE(testing_town::pumpUntil(
+        [&] { return net::rtFate(mail::compose().post) == net::Fate::Taken; }));
+    game::openPanel(game::panelMailbox, nullptr);
+    EXPECT_TRUE(state.posting);
+    game::mail::onSent(json::parse(R"({"to":"B","kind":"postcard"})"));
+    EXPECT_FALSE(state.posting);
+    EXPECT_EQ(state.panel, game::panelMailbox);
 }
 
 // The wrapper's wardrobe cards: the citizen's figure in the item, the name at the top + 104 and
