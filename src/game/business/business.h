@@ -122,7 +122,9 @@ struct Place {
     float u = 0, v = 0, z = 0;
 };
 // The display places: the placed furniture's in a furnished shop, else the map's "displays".
-std::vector<Place> displays(const json::Value& mapDoc);
+// A furnished shop's are made again only when its pieces, the catalogue or the room's corner
+// changed; the list stays valid until the next call.
+const std::vector<Place>& displays(const json::Value& mapDoc);
 int litterCount(size_t places, const json::Value& tidy);  // pieces shown at that tidiness
 // For each good, the display places that show it (places dealt to the goods in turn, a share
 // of them by stock against fullAt, at least one while any is in stock).
