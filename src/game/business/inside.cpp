@@ -4,6 +4,7 @@
 // and sweep; the server decides what comes of it and sends the new tidiness.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -70,7 +71,12 @@ const std::vector<Place>& displays(const json::Value& mapDoc) {
             return f.places;
         Furnished next{true, catalogue, m != nullptr, m ? m->u0 : 0, m ? m->v0 : 0, {}, {}};
         for (const auto& [id, it] : homes::placed()) next.pieces.push_back({id, it.item, it.x, it.y, it.rot});
-        for (const decor::Display& d : homes::displayPoints()) next.places.push_back({d.u, d.v, d.z});
+        const std::vector<decor::Display> points = homes::displayPoints();
+        if (points.size() > kMaxPlaces)
+            std::fprintf(stderr, "business: the shop's pieces make %zu display places; the first %zu are used\n",
+                         points.size(), kMaxPlaces);
+        for (size_t i = 0; i < points.size() && i < kMaxPlaces; ++i)
+            next.places.push_back({points[i].u, points[i].v, points[i].z});
         gFurnished = std::move(next);
         return gFurnished.places;
     }
