@@ -1,13 +1,17 @@
 // A furnished room of 300 pieces: the depth order of its props against a plain sort by
 // footprint x + y + z / 1000 (goal: within twice its time), and one full rebuild of the room
-// (walk grid, seats, pictures, props, lights). Textures are stand-ins; nothing is sent to a GPU.
+// (walk grid, seats, pictures, props, lights). A home of 1,000 pieces entered, moved and asked
+// for its shop places with a hostile catalogue, beside the plain one (goal: each within 10 ms,
+// well under a 50 ms frame). Textures are stand-ins; nothing is sent to a GPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "game/business/business.h"
 #include "game/homes/homes.h"
 #include "game/state.h"
 #include "world/loader.h"
@@ -99,6 +103,67 @@ void BM_Rebuild300(benchmark::State& state) {
     state.counters["flat"] = static_cast<double>(game::homes::flatPictures().size());
 }
 
+// A home of 1,000 pieces entered, one furniture message, and a shop's display places asked for
+// as its goods do each frame: with a hostile catalogue of 100,001 entries whose last piece
+// lists 10,000 seats and display points, beside the fixture's catalogue of five pieces with
+// 1,000 chairs (the floor).
+struct Hostile {
+    std::string catalogue, items;
+    Hostile() {
+        std::string seats, points;
+        for (int k = 0; k < 10000; ++k) {
+            seats += std::string(k ? "," : "") + R"({"cell":[0,0],"at":[4,4]})";
+            points += std::string(k ? "," : "") + "[4,4,8]";
+        }
+        catalogue = R"({"furniture":[)";
+        for (int i = 0; i < 100000; ++i) catalogue += R"({"id":"plain-)" + std::to_string(i) + R"("},)";
+        catalogue += R"({"id":"throne","size":[1,1],"seats":[)" + seats + R"(],"displays":[)" + points + "]}]}";
+    }
+};
+
+std::string home(const char* item, bool shop) {
+    std::string list;
+    for (int i = 1; i <= 1000; ++i)
+        list += (i > 1 ? "," : "") + std::string("{\"id\":") + std::to_string(i) + ",\"item\":\"" + item +
+                "\",\"finish\":\"oak\",\"cell\":[" + std::to_string(i % 38) + "," + std::to_string(i / 38) + "]}";
+    return std::string("{\"owner\":1,\"shop\":") + (shop ? "true" : "false") + ",\"items\":[" + list + "]}";
+}
+
+void withCatalogue(bool hostile, const std::function<void()>& run) {
+    static const Hostile h;
+    room();
+    game::decor::setCatalogue(hostile ? h.catalogue : kCatalogue);
+    run();
+    game::decor::setCatalogue(kCatalogue);
+    game::homes::enter(*room().map, json::Value());
+}
+
+void BM_Enter1000(benchmark::State& state, bool hostile) {
+    const json::Value doc = json::parse(home(hostile ? "throne" : "chair", false));
+    withCatalogue(hostile, [&] {
+        for (auto _ : state) game::homes::enter(*room().map, doc);
+    });
+}
+
+void BM_Furni1000(benchmark::State& state, bool hostile) {
+    const json::Value doc = json::parse(home(hostile ? "throne" : "chair", false));
+    const json::Value put = json::parse(std::string(R"({"put":{"id":1,"item":")") + (hostile ? "throne" : "chair") +
+                                        R"(","finish":"oak","cell":[5,5]}})");
+    withCatalogue(hostile, [&] {
+        game::homes::enter(*room().map, doc);
+        for (auto _ : state) game::homes::onFurni(put);
+    });
+}
+
+void BM_ShopDisplays1000(benchmark::State& state, bool hostile) {
+    const json::Value doc = json::parse(home(hostile ? "throne" : "chair", true));
+    withCatalogue(hostile, [&] {
+        game::homes::enter(*room().map, doc);
+        for (auto _ : state) benchmark::DoNotOptimize(game::business::displays(room().map->doc).size());
+        state.counters["places"] = static_cast<double>(game::business::displays(room().map->doc).size());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +171,12 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("DepthSort300", BM_DepthSort300)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("PlainSort300", BM_PlainSort300)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Rebuild300", BM_Rebuild300)->Unit(benchmark::kMicrosecond);
+    for (const bool hostile : {false, true}) {
+        const std::string of = hostile ? "Thrones" : "Chairs";
+        benchmark::RegisterBenchmark(("Enter1000" + of).c_str(), BM_Enter1000, hostile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Furni1000" + of).c_str(), BM_Furni1000, hostile)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("ShopDisplays1000" + of).c_str(), BM_ShopDisplays1000, hostile)->Unit(benchmark::kMicrosecond);
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

@@ -24,8 +24,13 @@
 //
 // A frame's budget covers the frame itself, not the messages dispatched before it: in this
 // instrumented build a handler's one copy of a 16 MB text costs 60-650 ms of memory poisoning
-// alone, which says nothing of the client's frame. The "props" and "furniture" sheets of the
-// fixture tree are loaded with stand-in textures, so placed things become props.
+// alone, which says nothing of the client's frame. The "props", "furniture" and "work" sheets of
+// the fixture tree are loaded with stand-in textures, so placed things become props and a
+// shop's goods stand on their display places.
+//
+// The fixture's libraries get hostile entries of their own here: the home catalogue 100,000
+// plain pieces ahead of its own and a "throne" listing 10,000 seats and 10,000 display points
+// (with a sprite), and the props library a "tower" of 3,000 frames.
 //
 // The town's documents come from the fixture tree the town server builds (TC_FUZZ_TOWN names
 // it; fuzz/town/run builds it). Downloads go to a closed local port, so every request fails
@@ -115,6 +120,30 @@ std::shared_ptr<world::SheetFile> fixtureSheet(const std::string& name, ImTextur
     sheet->imagePixels.assign(64 * 64 * 4, 255);
     sheet->image = plat::Tex{id, 64, 64};
     return sheet;
+}
+
+// The home catalogue's text with 100,000 plain pieces and the throne first in its furniture.
+std::string withHostileFurniture(const std::string& text) {
+    const size_t key = text.find("\"furniture\"");
+    const size_t open = key == std::string::npos ? key : text.find('[', key);
+    if (open == std::string::npos) return text;
+    std::string pieces;
+    for (int i = 1; i <= 100000; ++i) pieces += "{\"id\":\"plain-" + std::to_string(i) + "\",\"size\":[1,1]},";
+    std::string seats, displays;
+    for (int i = 0; i < 10000; ++i) {
+        seats += std::string(i ? "," : "") + "{\"cell\":[0,0],\"at\":[4,4]}";
+        displays += std::string(i ? "," : "") + "[" + std::to_string(i % 8) + ",4,8]";
+    }
+    pieces += "{\"id\":\"throne\",\"size\":[1,1],\"use\":\"sit\",\"seats\":[" + seats +
+              "],\"displays\":[" + displays + "]}";
+    const bool more = text.find_first_not_of(" \t\r\n", open + 1) != text.find(']', open);
+    return text.substr(0, open + 1) + pieces + (more ? "," : "") + text.substr(open + 1);
+}
+
+// A library item added to a sheet's "items".
+void addItem(world::SheetFile& sheet, const char* id, const std::string& definition) {
+    for (json::Entry& member : sheet.doc.entries)
+        if (member.first == "items") return member.second.set(id, json::parse(definition));
 }
 
 double frameBudgetMs = 50;
@@ -418,7 +447,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Each document as the client's boot takes it: stored, then handed to the features that
     // read it when it arrives (the home furniture catalogue among them).
     for (const std::string& name : game::signin::sharedDocs) {
-        const std::string text = readFile(town + "/shared/" + name + ".json");
+        std::string text = readFile(town + "/shared/" + name + ".json");
+        if (name == "home") text = withHostileFurniture(text);
         data::store(name, text);
         for (auto loaded : game::composition().documentLoaded) loaded(name, text);
     }
@@ -432,6 +462,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     while (!plat::mediaWarmed()) usleep(1000);
     game::state.propsSheet = fixtureSheet("props", ImTextureID(0x70));
     game::state.furnitureSheet = fixtureSheet("furniture", ImTextureID(0x71));
+    game::state.workSheet = fixtureSheet("work", ImTextureID(0x72));
+    std::string tower;  // 3,000 frames in a row
+    for (int k = 0; k < 3000; ++k) tower += (k ? "," : "") + std::string("[96,0,8,8,") + std::to_string(8 * k) + ",0,0,0,8,8]";
+    addItem(*game::state.propsSheet, "tower", R"({"size":[1,1],"block":false,"sprites":{"":[[)" + tower + "]]}}");
+    addItem(*game::state.furnitureSheet, "throne", R"({"sprites":{"":[[[0,0,16,16,-8,-12,0,0,8,8]]]}})");
     game::setMapLoader(loadFixtureMap);
     if (const char* ms = getenv("TC_FUZZ_FRAME_MS"); ms && *ms) frameBudgetMs = std::atof(ms);
     if (const char* v = getenv("TC_FUZZ_VERTICES"); v && *v) vertexBudget = std::atoi(v);

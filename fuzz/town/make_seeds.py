@@ -175,6 +175,23 @@ def hostile_seeds():
                         '"cell":[2,2]}~~end~~]}}',
                         '[~~rep 50~~{"t":"furni","put":{"id":-~~i~~,"item":"table","finish":"oak",'
                         '"cell":[5,5]}}~~end~~]']),
+        # A shop entered with 1,000 thrones, each listing 10,000 seats and display points in a
+        # catalogue of 100,011 pieces, its goods in stock, then 50 thrones moved: each piece
+        # brings a bounded number of seats and places, found through the catalogue's index, and
+        # the goods' places are not made again in every frame.
+        ("shop-thrones", ['{"t":"map","map":"shop","you":{"cell":[4,8]},"players":[],"home":{'
+                          '"owner":7,"shop":true,"items":[~~rep 1000~~{"id":~~i~~,"item":"throne",'
+                          '"finish":"oak","cell":[2,2]}~~end~~]}}',
+                          '{"t":"shop","shop":{"owner":7,"role":"owner","type":"goods","open":true,'
+                          '"tidy":50,"goods":[{"id":"cake","n":40},{"id":"pie","n":40}]}}',
+                          '[~~rep 50~~{"t":"furni","put":{"id":~~i~~,"item":"throne","finish":"oak",'
+                          '"cell":[3,3]}}~~end~~]']),
+        # A tower of 3,000 frames placed first, then 100 shops, benches and trees: the tower
+        # brings a bounded number of frames and the things after it show.
+        ("props-tower", ['{"t":"placed","placed":[{"id":1,"lib":"props","item":"tower","i":6,"j":4},'
+                         '~~rep 100~~{"id":2,"lib":"props","item":"shop","i":2,"j":3},{"id":3,'
+                         '"lib":"props","item":"bench","i":8,"j":6},{"id":4,"lib":"props",'
+                         '"item":"tree","i":9,"j":2}~~end~~]}']),
         # 40 events of 1,000 townsfolk each, on show for good beside the citizen: the last
         # events are kept and the first actors of each shown.
         ("event-actors", ['{"t":"event","ev":{"id":"e","t1":9e15,"actors":[~~rep 1000~~{"what":'

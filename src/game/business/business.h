@@ -125,8 +125,13 @@ std::string cutMessage(const data::Look& trial);  // "barberCut"
 struct Place {
     float u = 0, v = 0, z = 0;
 };
-// The display places: the placed furniture's in a furnished shop, else the map's "displays".
-std::vector<Place> displays(const json::Value& mapDoc);
+// Display places a furnished shop's goods take, the first of its pieces' in id order: each
+// shown place is a picture drawn every frame and blended with every prop in front of it.
+inline constexpr size_t kMaxPlaces = 128;
+// The display places: the placed furniture's in a furnished shop (up to kMaxPlaces, with a log
+// line past them), else the map's "displays". A furnished shop's are made again only when its
+// pieces, the catalogue or the room's corner changed; the list stays valid until the next call.
+const std::vector<Place>& displays(const json::Value& mapDoc);
 int litterCount(size_t places, const json::Value& tidy);  // pieces shown at that tidiness
 // For each good, the display places that show it (places dealt to the goods in turn, a share
 // of them by stock against fullAt, at least one while any is in stock).

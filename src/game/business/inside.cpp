@@ -4,7 +4,9 @@
 // and sweep; the server decides what comes of it and sends the new tidiness.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
 
 #include "game/business/business.h"
 #include "game/homes/homes.h"
@@ -32,17 +34,56 @@ int32_t cellOf(float at, float origin, float size) {
     return static_cast<int32_t>(std::clamp(c, -2147483648.0, 2147483647.0));
 }
 
+// A furnished shop's display places and what they were made from: the placed pieces, the
+// catalogue's generation and the corner of the home's map. The goods ask for them each frame;
+// they are made again only when one of those changed.
+struct Furnished {
+    bool made = false;
+    uint64_t catalogue = 0;
+    bool mapped = false;
+    float u0 = 0, v0 = 0;
+    std::vector<decor::Piece> pieces;  // in id order
+    std::vector<Place> places;
+};
+Furnished gFurnished;
+std::vector<Place> gMapPlaces;
+
+bool samePieces(const std::vector<decor::Piece>& kept, const std::map<int32_t, homes::Item>& now) {
+    if (kept.size() != now.size()) return false;
+    auto k = kept.begin();
+    for (const auto& [id, it] : now) {
+        if (k->id != id || k->x != it.x || k->y != it.y || k->rot != it.rot || k->item != it.item)
+            return false;
+        ++k;
+    }
+    return true;
+}
+
 }  // namespace
 
-std::vector<Place> displays(const json::Value& mapDoc) {
-    std::vector<Place> out;
+const std::vector<Place>& displays(const json::Value& mapDoc) {
     if (homes::current().get("shop").flag()) {
-        for (const decor::Display& d : homes::displayPoints()) out.push_back({d.u, d.v, d.z});
-        return out;
+        const world::Map* m = homes::homeMap();
+        const uint64_t catalogue = decor::catalogueGeneration();
+        const Furnished& f = gFurnished;
+        if (f.made && f.catalogue == catalogue && f.mapped == (m != nullptr) &&
+            (!m || (f.u0 == m->u0 && f.v0 == m->v0)) && samePieces(f.pieces, homes::placed()))
+            return f.places;
+        Furnished next{true, catalogue, m != nullptr, m ? m->u0 : 0, m ? m->v0 : 0, {}, {}};
+        for (const auto& [id, it] : homes::placed()) next.pieces.push_back({id, it.item, it.x, it.y, it.rot});
+        const std::vector<decor::Display> points = homes::displayPoints();
+        if (points.size() > kMaxPlaces)
+            std::fprintf(stderr, "business: the shop's pieces make %zu display places; the first %zu are used\n",
+                         points.size(), kMaxPlaces);
+        for (size_t i = 0; i < points.size() && i < kMaxPlaces; ++i)
+            next.places.push_back({points[i].u, points[i].v, points[i].z});
+        gFurnished = std::move(next);
+        return gFurnished.places;
     }
+    gMapPlaces.clear();
     for (const json::Value& d : mapDoc.get("displays").items())
-        out.push_back({number(d.at(0)), number(d.at(1)), number(d.at(2))});
-    return out;
+        gMapPlaces.push_back({number(d.at(0)), number(d.at(1)), number(d.at(2))});
+    return gMapPlaces;
 }
 
 int litterCount(size_t places, const json::Value& tidy) {
@@ -81,7 +122,7 @@ void pics(Pics& pics, double t, double now) {
     if (shop.kind == json::KindNull || !state.workSheet || !inShop()) return;
     const json::Value& doc = state.map->doc;
 
-    const std::vector<Place> places = displays(doc);
+    const std::vector<Place>& places = displays(doc);
     const json::Value& goods = shop.get("goods");
     const std::vector<std::vector<size_t>> shown = goodsShown(places.size(), goods, maxStock());
     for (size_t i = 0; i < shown.size(); ++i) {

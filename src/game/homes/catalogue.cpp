@@ -1,16 +1,21 @@
-// The furniture catalogue: the shared document "home" kept for the run and its look-ups. Every
-// search is a linear scan in document order, the first match winning; wrong kinds in the data
-// read as empty, 0 or "".
+// The furniture catalogue: the shared document "home" kept for the run and its look-ups. The
+// first entry with an id wins: furniture through an index made when the catalogue arrives, the
+// other lists by a scan in document order. Wrong kinds in the data read as empty, 0 or "".
 #include "game/homes/decor.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <unordered_map>
 
 namespace game::decor {
 
 namespace {
 
 json::Value gCatalogue;
+// Furniture by id, the first entry of each id; the keys are the catalogue's own texts.
+std::unordered_map<std::string_view, const json::Value*> gFurnitureById;
+uint64_t gGeneration = 0;
 
 const json::Value* firstWithId(const json::Value& list, const std::string& id) {
     for (const json::Value& e : list.items())
@@ -18,19 +23,52 @@ const json::Value* firstWithId(const json::Value& list, const std::string& id) {
     return nullptr;
 }
 
+// Cuts the list an entry's get(key) reads to its first `bound` elements; true when it was longer.
+bool cut(json::Value& entry, const char* key, size_t bound) {
+    for (json::Entry& member : entry.entries) {
+        if (member.first != key) continue;
+        std::vector<json::Value>& list = member.second.elements;
+        if (member.second.kind != json::KindArray || list.size() <= bound) return false;
+        list.resize(bound);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool setCatalogue(std::string_view homeDocument) {
     gCatalogue = json::parse(homeDocument);
+    gFurnitureById.clear();
+    ++gGeneration;
+    // Every placed piece's seats and display points are made at each rebuild, and a shop's
+    // display points are read by its goods: an entry brings its first few of each.
+    size_t cutEntries = 0;
+    for (json::Entry& member : gCatalogue.entries) {
+        if (member.first != "furniture") continue;
+        for (json::Value& e : member.second.elements) {
+            const bool seats = cut(e, "seats", kMaxSeats);
+            const bool displays = cut(e, "displays", kMaxDisplays);
+            cutEntries += seats || displays;
+        }
+        break;  // the member get() reads: the first of that name
+    }
+    if (cutEntries > 0)
+        std::fprintf(stderr, "homes: %zu furniture entries list more than %zu seats or %zu displays; their first ones are read\n",
+                     cutEntries, kMaxSeats, kMaxDisplays);
+    for (const json::Value& e : gCatalogue.get("furniture").items())
+        gFurnitureById.try_emplace(e.get("id").str(), &e);
     const json::Value& furniture = gCatalogue.get("furniture");
     return (furniture.kind == json::KindArray || furniture.kind == json::KindObject) &&
            furniture.size() > 0;
 }
 
 const json::Value& catalogue() { return gCatalogue; }
+uint64_t catalogueGeneration() { return gGeneration; }
 
 const json::Value* findFurniture(const std::string& id) {
-    return firstWithId(gCatalogue.get("furniture"), id);
+    const auto found = gFurnitureById.find(id);
+    return found == gFurnitureById.end() ? nullptr : found->second;
 }
 
 const json::Value* findMaterial(const std::string& id) {

@@ -8,6 +8,7 @@
 //   [SECTION] Placement   fits, counters, footprints, seats, lights, displays, walk mask
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -45,8 +46,14 @@ namespace game::decor {
 // [SECTION] Catalogue
 // ---------------------------------------------------------------------------------------------
 
+// Seats and display points a furniture entry brings, far above any real piece: the catalogue
+// keeps the first of each entry's lists, with one log line when it arrives.
+inline constexpr size_t kMaxSeats = 32;
+inline constexpr size_t kMaxDisplays = 32;
+
 bool setCatalogue(std::string_view homeDocument);   // true when "furniture" has entries
 const json::Value& catalogue();                      // null until set
+uint64_t catalogueGeneration();                      // moved on by each setCatalogue
 const json::Value* findFurniture(const std::string& id);
 const json::Value* findMaterial(const std::string& id);
 const std::vector<json::Value>& finishesOf(const json::Value& entry);

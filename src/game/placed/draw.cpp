@@ -106,7 +106,7 @@ std::optional<world::Cell> hitTest(float x, float y, world::Cell cell, bool need
         const auto [px, py] = world::toScreen(&m, ou, ov, world::Map::heightAt(&m, ou + 4, ov + 4));
         const double bx = std::round(px), by = std::round(py);
         bool hit = false, under = false;
-        for (const json::Value& f : framesOf(t, *def).items()) {
+        for (const json::Value& f : shownFrames(t, *def)) {
             const double x0 = bx + f.at(4).asInt(0), y0 = by + f.at(5).asInt(0);
             if (x0 <= x && x <= x0 + f.at(2).num(0) && y0 <= y && y <= y0 + f.at(3).num(0)) hit = true;
             if (needFootprint)

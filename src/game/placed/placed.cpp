@@ -302,6 +302,11 @@ const json::Value& framesOf(const Thing& t, const json::Value& def) {
     return byRot.kind == json::KindNull ? set->at(0) : byRot;
 }
 
+std::span<const json::Value> shownFrames(const Thing& t, const json::Value& def) {
+    const std::vector<json::Value>& list = framesOf(t, def).items();
+    return {list.data(), std::min(list.size(), kMaxThingFrames)};
+}
+
 void forget() { onEnter(nullptr, json::Value::null()); }
 
 bool holdsCitizen() { return L.map != nullptr; }
@@ -373,7 +378,7 @@ void rebuild() {
         const Thing& t = L.things[L.shown];
         const json::Value* def = findDef(t.lib, t.item);
         if (!def) continue;
-        const std::vector<json::Value>& list = framesOf(t, *def).items();
+        const std::span<const json::Value> list = shownFrames(t, *def);
         if (list.size() > kMaxProps - frames) {
             std::fprintf(stderr, "placed: the room's things make more than %zu props; the first %zu things are shown\n",
                          kMaxProps, L.shown);

@@ -52,10 +52,13 @@ inline constexpr double kPageRetryMs = 5000;  // a failed page is asked for agai
 // Things one message may place in a room; the rest of a longer list is not read, as every
 // prop is drawn each frame and ordered against those its picture overlaps.
 inline constexpr size_t kMaxThings = 2000;
-// Props the room's things may make, one a frame of each thing's sprites as the library lists
-// them: the things from the first whose frames would pass the bound are left out (not drawn,
-// not blocking, not hit), with a log line.
+// Props the room's things may make, one for each frame a thing shows: the things from the
+// first whose frames would pass the bound are left out (not drawn, not blocking, not hit), with
+// a log line.
 inline constexpr size_t kMaxProps = 2000;
+// Frames one thing brings, its first as the library lists them, far above any real prop: one
+// library item cannot take the room's whole bound and leave out every thing after it.
+inline constexpr size_t kMaxThingFrames = 32;
 
 // One element of a ground pattern: 'q' fills the quad (a, b)-(c, d), else a line; colour 'l'
 // is the light colour, else the speck colour. Cell-local coordinates 0..1.

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "business_fixture.h"
+#include "game/homes/homes.h"
 #include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/fonts.h"
@@ -216,6 +217,49 @@ TEST_F(InShop, PicturesShowGoodsLitterAndTheSign) {
     EXPECT_EQ(sources(), (std::vector<int>{50}));  // closed, tidy, no goods
     state.map->name = "central";
     EXPECT_TRUE(sources().empty());
+}
+
+// A furnished shop's goods stand on its pieces' display points: 1,000 pieces whose entry lists
+// 10,000 points make kMaxDisplays each, of which the shop takes the first kMaxPlaces, and the
+// frames after the first take the same list until a piece moves or the catalogue changes.
+TEST_F(InShop, AFurnishedShopsPlacesAreBoundedAndKeptWhileNothingChanges) {
+    std::string points, items;
+    for (int k = 0; k < 10000; ++k) points += std::string(k ? "," : "") + "[" + std::to_string(k) + ", 4, 8]";
+    for (int id = 1; id <= 1000; ++id)
+        items += std::string(id > 1 ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "item": "shelf", "cell": [1, 1]})";
+    const std::string catalogue = R"({"furniture": [{"id": "shelf", "size": [1, 1], "displays": [)" + points + "]}]}";
+    testing::internal::CaptureStderr();
+    game::decor::setCatalogue(catalogue);
+    game::homes::enter(*state.map, json::parse(R"({"owner": 7, "shop": true, "items": [)" + items + "]}"));
+    testing::internal::GetCapturedStderr();
+    const json::Value& doc = state.map->doc;
+    testing::internal::CaptureStderr();
+    const std::vector<business::Place>& places = business::displays(doc);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "business: the shop's pieces make 32000 display places; the first 128 are used\n");
+    ASSERT_EQ(places.size(), business::kMaxPlaces);
+    const float u0 = state.map->u0;
+    EXPECT_EQ(places[game::decor::kMaxDisplays - 1].u, u0 + 8 + 31);  // each piece's first points
+    EXPECT_EQ(places[game::decor::kMaxDisplays].u, u0 + 8);
+    const business::Place* made = places.data();
+    EXPECT_EQ(business::displays(doc).data(), made);  // the next frame: the same list
+
+    testing::internal::CaptureStderr();
+    game::homes::onFurni(json::parse(R"({"put": {"id": 1, "item": "shelf", "cell": [3, 1]}})"));
+    const std::vector<business::Place>& moved = business::displays(doc);
+    testing::internal::GetCapturedStderr();
+    EXPECT_NE(moved.data(), made);
+    EXPECT_EQ(moved[0].u, u0 + 24);
+    made = moved.data();
+    testing::internal::CaptureStderr();
+    game::decor::setCatalogue(R"({"furniture": [{"id": "shelf", "size": [1, 1], "displays": [[1, 2, 3]]}]})");
+    EXPECT_NE(business::displays(doc).data(), made);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(business::displays(doc)[0].u, u0 + 24 + 1);
+
+    game::homes::enter(*state.map, json::Value());
+    EXPECT_EQ(business::displays(doc).size(), 4u);  // the map's own
+    game::decor::setCatalogue("{}");
 }
 
 TEST_F(InShop, SweepingTakesTheFirstPieceHitByThoseAllowed) {

@@ -328,6 +328,39 @@ TEST_F(Homes, PiecesAreDrawnWhileTheirPicturesStayWithinTheBound) {
     }
 }
 
+// A furniture entry brings its first kMaxSeats seats and kMaxDisplays display points, said
+// once when the catalogue arrives: a home of 1,000 pieces whose entry lists 10,000 of each
+// makes that many of each per piece, on entering and at each furniture message.
+TEST_F(Homes, AnEntryBringsItsFirstSeatsAndDisplays) {
+    std::string seats, points, items;
+    for (int k = 0; k < 10000; ++k) {
+        seats += std::string(k ? "," : "") + R"({"cell": [0, 0], "at": [)" + std::to_string(k) + ", 4]}";
+        points += std::string(k ? "," : "") + "[" + std::to_string(k) + ", 4, 8]";
+    }
+    for (int id = 1; id <= 1000; ++id)
+        items += std::string(id > 1 ? "," : "") + R"({"id": )" + std::to_string(id) + R"(, "item": "throne", "cell": [2, 2]})";
+    const std::string catalogue = R"({"furniture": [{"id": "throne", "size": [1, 1], "use": "sit", "seats": [)" + seats +
+                                  R"(], "displays": [)" + points + R"(]}, {"id": "stool", "seats": [{"cell": [0, 0]}]}]})";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(decor::setCatalogue(catalogue));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "homes: 1 furniture entries list more than 32 seats or 32 displays; their first ones are read\n");
+    const json::Value& throne = *decor::findFurniture("throne");
+    const std::vector<decor::Seat> seated = decor::seatsOf(throne, 2, 2, 0, 0, 0);
+    ASSERT_EQ(seated.size(), decor::kMaxSeats);
+    EXPECT_EQ(seated.back().u, 16 + 31);  // the first ones, in order
+    const std::vector<decor::Display> shown = decor::displaysOf(throne, 2, 2, 0, 0, 0);
+    ASSERT_EQ(shown.size(), decor::kMaxDisplays);
+    EXPECT_EQ(shown.back().u, 16 + 31);
+
+    enter(("{\"items\": [" + items + "]}").c_str());
+    ASSERT_NE(map->cellInfo({2, 3}), nullptr);  // the throne's seat, from its approach cell
+    EXPECT_EQ(map->cellInfo({2, 3})->at[0], map->u0 + 16 + 31);  // the last seat read wins its cell
+    homes::onFurni(json::parse(R"({"put": {"id": 1000, "item": "throne", "cell": [5, 5]}})"));
+    EXPECT_EQ(map->cellInfo({5, 6})->at[0], map->u0 + 40 + 31);
+    EXPECT_EQ(decor::allDisplays(homes::placedList(0), 0, 0).size(), 1000 * decor::kMaxDisplays);
+}
+
 TEST_F(Homes, MessagesOutsideAndInsideHomes) {
     homes::onHomeLook(json::parse(R"({"wallpaper": "blue"})"));
     homes::onHomePets(json::parse(R"({"pets": [1]})"));

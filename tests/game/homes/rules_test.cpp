@@ -69,6 +69,23 @@ TEST_F(Rules, LookUpsTakeTheFirstMatchAndRecipesAddPaint) {
     EXPECT_EQ(decor::findFurniture("table"), nullptr);
 }
 
+// Furniture is found through an index made when the catalogue arrives: among 100,001 entries
+// the first of an id still wins, an id that is no string is the empty id, and a new catalogue
+// replaces the index.
+TEST_F(Rules, FurnitureIsFoundByIdAmongManyEntries) {
+    std::string list;
+    for (int i = 0; i < 100000; ++i) list += R"({"id": "piece-)" + std::to_string(i) + R"("},)";
+    ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [)" + list +
+                                    R"({"id": 5, "name": "numbered"}, {"id": "piece-7", "name": "again"}, {"id": ""}]})"));
+    EXPECT_EQ(decor::findFurniture("piece-99999"), &decor::catalogue().get("furniture").at(99999));
+    EXPECT_EQ(decor::findFurniture("piece-7"), &decor::catalogue().get("furniture").at(7));
+    EXPECT_EQ(decor::findFurniture("")->get("name").str(), "numbered");
+    EXPECT_EQ(decor::findFurniture("piece-100000"), nullptr);
+    ASSERT_TRUE(decor::setCatalogue(kCatalogue));
+    EXPECT_EQ(decor::findFurniture("piece-1"), nullptr);
+    EXPECT_EQ(decor::findFurniture("sofa"), &decor::catalogue().get("furniture").at(8));
+}
+
 TEST_F(Rules, FitsWithEveryMessage) {
     const std::vector<decor::Piece> placed = {
         {1, "table", 4, 2, 0}, {2, "rug", 0, 0, 0}, {3, "clock", 0, 0, 0}, {4, "mystery", 6, 6, 0}};

@@ -138,24 +138,28 @@ TEST_F(Placed, ARoomMessagePlacesABoundedNumberOfThings) {
     EXPECT_EQ(layers().things.size(), 1u);
 }
 
-// Each frame of a thing's sprites is a prop: the room takes its things while their props stay
-// within kMaxProps, with a log line past it, and a thing past the bound is not drawn, does not
-// block and is not hit.
+// Each of the first kMaxThingFrames frames of a thing's sprites is a prop: the room takes its
+// things while their props stay within kMaxProps, with a log line past it, and a thing past the
+// bound is not drawn, does not block and is not hit.
 TEST_F(Placed, ThingsAreTakenWhileTheirPropsStayWithinTheBound) {
     std::string stall, tall;  // five frames a pixel apart; 1,000 frames side by side
     for (int k = 0; k < 5; ++k) stall += (k ? ",[0, 0, 48, 40, " : "[0, 0, 48, 40, ") + std::to_string(k - 24) + ", -30, 0, 0, 24, 16]";
+    std::string tower;  // 3,000 frames side by side
     for (int k = 0; k < 1000; ++k) tall += (k ? ",[0, 0, 8, 8, " : "[0, 0, 8, 8, ") + std::to_string(8 * k) + ", 0, 0, 0, 8, 8]";
+    for (int k = 0; k < 3000; ++k) tower += (k ? ",[0, 0, 8, 8, " : "[0, 0, 8, 8, ") + std::to_string(8 * k) + ", 0, 0, 0, 8, 8]";
     state.propsSheet->doc = json::parse(R"({"items": {
         "shop": {"size": [3, 2], "door": 2, "sprites": {"": [[[0, 0, 48, 40, -24, -30, 0, 0, 24, 16]]]}},
         "stall": {"sprites": {"": [[)" + stall + R"(]]}},
-        "tall": {"sprites": {"": [[)" + tall + R"(]]}}}})");
-    const auto many = [](int n, const std::string& item) {
+        "tall": {"sprites": {"": [[)" + tall + R"(]]}},
+        "tower": {"sprites": {"": [[)" + tower + R"(]]}}}})");
+    const auto many = [](size_t n, const std::string& item) {
         std::string s;
-        for (int k = 0; k < n; ++k) s += std::string(k ? "," : "") + R"({"lib": "props", "item": ")" + item + R"(", "i": 6, "j": 4})";
+        for (size_t k = 0; k < n; ++k) s += std::string(k ? "," : "") + R"({"lib": "props", "item": ")" + item + R"(", "i": 6, "j": 4})";
         return s;
     };
     const std::string shop = R"({"id": 9, "lib": "props", "item": "shop", "i": 2, "j": 3})";
     const auto [x, y] = world::toScreen(map.get(), 2 * 8, 3 * 8, 0);
+    const size_t fit = kMaxProps / kMaxThingFrames;  // things of many frames the room takes
     struct Case {
         const char* what;
         std::string things;
@@ -163,9 +167,11 @@ TEST_F(Placed, ThingsAreTakenWhileTheirPropsStayWithinTheBound) {
         bool shopShown;
     } cases[] = {
         {"2,000 things of five frames on one spot", many(2000, "stall"), 2000, 400, false},
-        {"2,000 things of 1,000 frames", many(2000, "tall"), 2000, 2, false},
-        {"a thing past the bound", many(2, "tall") + "," + shop, 2000, 2, false},
-        {"a thing within it", many(1, "tall") + "," + shop, 1001, 2, true},
+        {"2,000 things of 1,000 frames", many(2000, "tall"), fit * kMaxThingFrames, fit, false},
+        {"a thing past the bound", many(fit + 1, "tall") + "," + shop, fit * kMaxThingFrames, fit, false},
+        {"a thing within it", many(fit, "tall") + "," + shop, fit * kMaxThingFrames + 1, fit + 1, true},
+        // One item of 3,000 frames first: it brings its first frames and the things after it show.
+        {"a tower, then a shop", many(1, "tower") + "," + shop, kMaxThingFrames + 1, 2, true},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
