@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "imgui.h"
@@ -40,6 +41,8 @@ std::map<std::string, float> gHeights;
 // its scroll at rest.
 std::string gSettledKey;
 bool gSettled = false;
+// What revealWhenShown named in the framed sheet this frame, and in the frame before.
+std::set<std::string> gShownNow, gShownBefore;
 // What the last framed sheet covered, and its key.
 std::string gCoverKey;
 ui::Rect gCover;
@@ -111,6 +114,12 @@ void drawSheet(ImDrawList* dl, float dt) {
 
 Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float widthUnits, bool dim) {
     using ui::u;
+    if (gFrameKey == sheetKey()) {
+        gShownBefore.swap(gShownNow);
+    } else {
+        gShownBefore.clear();
+    }
+    gShownNow.clear();
     gFrameKey = sheetKey();
     ui::Scroll& scroll = gScrolls[gFrameKey];
     const auto measured = gHeights.find(gFrameKey);
@@ -194,6 +203,10 @@ void revealInSheet(const ui::Rect& r) {
         by = r.y1 - body.y1;
     }
     if (by != 0) ui::scrollTo(scroll, scroll.offset + by);
+}
+
+void revealWhenShown(const std::string& id, const ui::Rect& r) {
+    if (gShownNow.insert(id).second && !gShownBefore.count(id)) revealInSheet(r);
 }
 
 void closeOnEscape(bool inTown) {

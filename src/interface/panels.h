@@ -57,6 +57,9 @@ void endSheet(ImDrawList* dl, const Sheet& sheet);  // content height, clip, clo
 // the body. Called once, in the frame something the citizen must see appears, such as a
 // question under the content.
 void revealInSheet(const ui::Rect& r);
+// revealInSheet in the first frame the thing named id is drawn in the open sheet, that is when
+// it was not drawn in the frame before: a question that shows under the content once asked.
+void revealWhenShown(const std::string& id, const ui::Rect& r);
 
 // One Escape closes one thing: the popups, else an escapable panel, else the page; with none
 // of these open outside the town the program quits. The caller checks ui::escape().

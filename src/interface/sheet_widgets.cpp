@@ -6,6 +6,8 @@
 //   [SECTION] Shared      money tag, sprite frames, thousands
 #include "interface/sheet_widgets.h"
 
+#include <functional>
+
 #include <algorithm>
 #include <utility>
 
@@ -185,6 +187,17 @@ int choiceRow(ImDrawList* dl, Sheet& s, const std::vector<Choice>& choices) {
     }
     s.y = a + u(58);
     return result;
+}
+
+int questionRow(ImDrawList* dl, Sheet& s, std::string_view question,
+                const std::vector<Choice>& choices) {
+    const float top = s.y;
+    infoBox(dl, s, question);
+    const int tapped = choiceRow(dl, s, choices);
+    // Named by its text's hash: a question may quote a long name from the server.
+    revealWhenShown(std::to_string(std::hash<std::string_view>{}(question)),
+                    {s.left, top, s.right, s.y});
+    return tapped;
 }
 
 int chipRow(ImDrawList* dl, Sheet& s, float x0, float x1, const std::vector<std::string>& labels,

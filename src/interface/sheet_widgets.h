@@ -56,6 +56,10 @@ bool textField(ImDrawList* dl, Sheet& s, std::string_view label, ui::Field& f,
                const std::string& placeholder, int lines = 1);  // submitted
 // Right-aligned, first choice at the far right; the tapped index or -1.
 int choiceRow(ImDrawList* dl, Sheet& s, const std::vector<Choice>& choices);
+// A question under the content: infoBox, then choiceRow. In the first frame it shows, the sheet
+// scrolls so that it shows whole. The tapped index or -1.
+int questionRow(ImDrawList* dl, Sheet& s, std::string_view question,
+                const std::vector<Choice>& choices);
 // Left-aligned pills between x0 and x1; the tapped index or -1.
 int chipRow(ImDrawList* dl, Sheet& s, float x0, float x1, const std::vector<std::string>& labels,
             const std::function<bool(int)>& selected);

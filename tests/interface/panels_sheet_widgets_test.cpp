@@ -402,4 +402,46 @@ TEST(SheetWidgets, SpriteFrames) {
     sheet->image = plat::Tex{};  // not ours to free
 }
 
+// A question asked under a long form shows whole once the sheet comes to rest, and pulls the
+// sheet only in the frame it appears: scrolled away, it stays where the citizen put it.
+TEST(SheetWidgets, AQuestionScrollsIntoViewWhenItAppears) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    bool asking = false;
+    float top = 0, foot = 0;
+    ui::Rect body{};
+    game::openSheet("give-up", [&](ImDrawList* dl, game::Sheet& s) {
+        body = s.body;
+        s.y += 900;  // the form
+        if (!asking) return;
+        top = s.y;
+        game::questionRow(dl, s, "Give up the shop?", {game::Choice{"Give up", 0},
+                                                        game::Choice{"Keep it", 1}});
+        foot = s.y;
+    }, {});
+    const auto settle = [&] {
+        for (int i = 0; i < 300; ++i) {
+            k.sheetFrame(-100, -100, false);
+            if (game::sheetSettled()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(settle());
+    asking = true;
+    ASSERT_TRUE(settle());
+    EXPECT_GE(top, body.y0);
+    EXPECT_LE(foot, body.y1 + 0.5f) << "the question and its choices show whole";
+
+    game::resetSheetScroll();
+    ASSERT_TRUE(settle());
+    EXPECT_GT(foot, body.y1) << "still asked, but it pulls only when it appears";
+    asking = false;
+    k.sheetFrame(-100, -100, false);
+    asking = true;
+    ASSERT_TRUE(settle());
+    EXPECT_LE(foot, body.y1 + 0.5f) << "asked again";
+    game::closeSheet();
+}
+
 }  // namespace

@@ -103,8 +103,8 @@ void shopTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop,
         if (choiceRow(dl, s, {Choice{panelText("giveUp"), 1, true}}) == 0) st.giveUpAsk = true;
         return;
     }
-    infoBox(dl, s, filled("giveUpSure", {{"name", shop.get("name").str()}}));
-    const int sure = choiceRow(dl, s, {Choice{panelText("giveUp"), 0, true}, Choice{"Keep it", 1}});
+    const int sure = questionRow(dl, s, filled("giveUpSure", {{"name", shop.get("name").str()}}),
+                                 {Choice{panelText("giveUp"), 0, true}, Choice{"Keep it", 1}});
     if (sure == 0) {
         townSend(R"({"t":"shopGiveUp","sure":true})");
         closeSheet();

@@ -62,8 +62,9 @@ bool shopTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop) 
         if (choiceRow(dl, s, {Choice{panelText("quitJob"), 1, true}}) == 0) st.quitAsk = 1;
         return true;
     }
-    infoBox(dl, s, fill(panelText("quitSure"), {{"business", shop.get("name").str()}}));
-    const int sure = choiceRow(dl, s, {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
+    const int sure =
+        questionRow(dl, s, fill(panelText("quitSure"), {{"business", shop.get("name").str()}}),
+                    {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
     if (sure == 0) {
         std::string m;
         json::addString(m, "t", "staffQuit");

@@ -62,9 +62,9 @@ void offersTab(ImDrawList* dl, Sheet& s) {
             sheetNote(dl, s, offerText("can", {{"perms", perms}}));
         const int64_t id = whole(job.get("id"), 0, true);
         if (gAsks.quitSureJob != 0 && id == gAsks.quitSureJob) {
-            infoBox(dl, s, fill(panelText("quitSure"), {{"business", job.get("business").str()}}));
-            const int sure =
-                choiceRow(dl, s, {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
+            const int sure = questionRow(
+                dl, s, fill(panelText("quitSure"), {{"business", job.get("business").str()}}),
+                {Choice{panelText("quitJob"), 0}, Choice{"Keep it", 1}});
             if (sure == 0) {
                 std::string m;
                 json::addString(m, "t", "staffQuit");

@@ -105,10 +105,10 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
             form.changePerms = grantedMap(keys, entry.get("perms"));
         }
         if (id != 0 && id == form.fireSureId) {
-            infoBox(dl, s, fill(panelText("fireSure"),
-                                {{"name", name}, {"business", shop.get("name").str()}}));
-            const int sure =
-                choiceRow(dl, s, {Choice{panelText("fire"), 0}, Choice{"Keep them", 1}});
+            const int sure = questionRow(
+                dl, s,
+                fill(panelText("fireSure"), {{"name", name}, {"business", shop.get("name").str()}}),
+                {Choice{panelText("fire"), 0}, Choice{"Keep them", 1}});
             if (sure == 0) sendFire(id);
             if (sure >= 0) form.fireSureId = 0;
         }

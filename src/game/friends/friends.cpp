@@ -93,9 +93,9 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
         if (b == 0) st.confirmRemove = id;
         // 0 means no confirmation: a record without an id never shows one by itself.
         if (st.confirmRemove != 0 && id == st.confirmRemove) {
-            infoBox(dl, s, fill(text("removeSure"), {{"name", std::string(ui::shown(name))}}));
-            const int c = choiceRow(dl, s, {Choice{text("remove"), 0, true},
-                                            Choice{text("cancel"), 1, true}});
+            const int c = questionRow(
+                dl, s, fill(text("removeSure"), {{"name", std::string(ui::shown(name))}}),
+                {Choice{text("remove"), 0, true}, Choice{text("cancel"), 1, true}});
             if (c == 0) {
                 sendWithId("friendRemove", f->get("id"));
                 st.confirmRemove = 0;

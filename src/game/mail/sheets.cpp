@@ -480,6 +480,7 @@ void drawLetter(ImDrawList* dl, float dt) {
         const ui::Rect box = ui::rect(s.left, s.y, contentW, h);
         ui::fill(dl, box, 0xffeaf6fb, u(14));
         ui::outline(dl, box, 0xffc6dce6, u(2), u(14));
+        revealWhenShown("letter-confirm", ui::rect(box.x0, box.y0, box.w(), box.h() + u(10)));
         ui::wrapped(dl, 1, u(15), at(box.x0 + u(12), box.y0 + u(10)), std::max(0.0f, contentW - u(24)),
                     ui::ink, msg);
         const std::string yes = sendsBack(l) ? "Send it back" : "Throw away";
@@ -494,6 +495,7 @@ void drawLetter(ImDrawList* dl, float dt) {
         s.y = box.y1 + u(10);
     }
     if (v.reporting) {
+        const float top = s.y;
         ui::wrapped(dl, 1, u(15), at(s.left, s.y), contentW, ui::ink,
                     "What's wrong with this " + drawable(l.kind) + "? Staff will see it.");
         s.y += u(30);
@@ -512,6 +514,7 @@ void drawLetter(ImDrawList* dl, float dt) {
             px += w + u(6);
         }
         s.y = rowTop + u(50);
+        revealWhenShown("letter-report", ui::rect(s.left, top, contentW, s.y - top));
     }
     endSheet(dl, s);
 }
