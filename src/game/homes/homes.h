@@ -98,6 +98,9 @@ inline constexpr size_t kMaxPieces = 1000;
 // pieces from the first (in id order) whose sprites would pass the bound are not drawn (no
 // pictures, props or light; they still block and seat), with a log line each rebuild.
 inline constexpr size_t kMaxPictures = 2000;
+// Pictures one piece makes: its first sprites as the library lists them, so that one piece of a
+// hostile library cannot take the whole bound and hide every piece after it.
+inline constexpr size_t kMaxPiecePictures = 32;
 
 const std::map<int32_t, Item>& placed();
 void rebuild();

@@ -64,6 +64,7 @@ std::vector<SpritePiece> spritesOf(const std::string& itemId, const std::string&
     const auto [cx, cy] = world::toScreen(m.get(), 8.0f * static_cast<float>(x) + m->u0,
                                           8.0f * static_cast<float>(y) + m->v0, 0);
     for (const json::Value& e : list.items()) {
+        if (out.size() == kMaxPiecePictures) break;
         SpritePiece p;
         p.tex = page.tex;
         p.pixels = page.pixels;
@@ -161,12 +162,13 @@ void rebuild() {
         const json::Value* def = spriteDef(it.item);
         const bool lit = it.on && entry->get("light").kind != json::KindNull;
         const json::Value& list = def ? rotationList(*def, it.finish, lit, it.rot) : json::Value::null();
-        if (list.items().size() > kMaxPictures - pictures) {
+        const size_t shown = std::min(list.items().size(), kMaxPiecePictures);
+        if (shown > kMaxPictures - pictures) {
             std::fprintf(stderr, "homes: the pieces make more than %zu pictures; the first %zu pieces are drawn\n",
                          kMaxPictures, taken);
             break;
         }
-        pictures += list.items().size();
+        pictures += shown;
         ++taken;
         std::vector<SpritePiece> made = spritesOf(it.item, it.finish, it.on, it.x, it.y, it.rot);
         for (SpritePiece& p : made) p.id = id;

@@ -287,9 +287,9 @@ TEST_F(Homes, AHomeKeepsABoundedNumberOfPieces) {
     EXPECT_EQ(homes::placed().at(2000).x, 3);
 }
 
-// Each sprite of a piece is a picture: the pieces, in id order, are drawn while their pictures
-// stay within kMaxPictures, with a log line past it; a piece past the bound has no pictures,
-// props or light, and still blocks its cell.
+// Each sprite of a piece is a picture, at most kMaxPiecePictures a piece: the pieces, in id
+// order, are drawn while their pictures stay within kMaxPictures, with a log line past it; a
+// piece past the bound has no pictures, props or light, and still blocks its cell.
 TEST_F(Homes, PiecesAreDrawnWhileTheirPicturesStayWithinTheBound) {
     ASSERT_TRUE(decor::setCatalogue(R"({"furniture": [
         {"id": "fence", "size": [1, 1]}, {"id": "rug", "kind": "rug", "size": [2, 2]},
@@ -304,15 +304,18 @@ TEST_F(Homes, PiecesAreDrawnWhileTheirPicturesStayWithinTheBound) {
         return R"({"id": )" + std::to_string(id) + R"(, "item": ")" + item + R"(", "finish": "oak", "on": true, "cell": [)" +
                std::to_string(x) + ", 4]}";
     };
+    std::string fences;  // 63 of them make 2,016 pictures: the last is past the bound
+    for (int id = 1; id <= 63; ++id) fences += piece(id, "fence", id % 8) + ",";
     const size_t own = map->props.size();
     struct Case {
         const char* what;
         std::string items;
         size_t props, flat, lights, drawn;  // furniture props, flat pictures, lights, pieces drawn
     } cases[] = {
-        {"three fences", piece(1, "fence", 1) + "," + piece(2, "fence", 2) + "," + piece(3, "fence", 3), 2000, 0, 0, 2},
-        {"a lamp and a rug past the bound", piece(1, "fence", 1) + "," + piece(2, "fence", 2) + "," + piece(3, "lamp", 3) + "," + piece(4, "rug", 5), 2000, 0, 0, 2},
-        {"a lamp and a rug within it", piece(1, "fence", 1) + "," + piece(3, "lamp", 3) + "," + piece(4, "rug", 5), 1001, 1, 1, 3},
+        {"a fence of 1,000 sprites, then two lamps", piece(1, "fence", 1) + "," + piece(2, "lamp", 2) + "," + piece(3, "lamp", 3), 34, 0, 2, 3},
+        {"63 fences", fences.substr(0, fences.size() - 1), 1984, 0, 0, 62},
+        {"a lamp and a rug past the bound", fences + piece(64, "lamp", 3) + "," + piece(65, "rug", 5), 1984, 0, 0, 62},
+        {"a lamp and a rug within it", piece(1, "fence", 1) + "," + piece(3, "lamp", 3) + "," + piece(4, "rug", 5), 33, 1, 1, 3},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();
