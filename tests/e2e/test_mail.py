@@ -3,10 +3,9 @@ for the mailbox and shows it; the postcard opens with "read" and turns to its po
 the guide's gift unwraps and shows the cap; a letter of "%s%n##" and 50 KB draws as text."""
 
 from harness import Session, check
-from saved_session import IN_TOWN, SETTLED, saved_session
+from saved_session import IN_TOWN, SETTLED, TYPED, saved_session
 
 W, H = 900, 700
-TYPED = "wait 1"  # the talk box types its line out before "next" goes on to the next one
 
 
 def panel(n):
@@ -35,7 +34,7 @@ with Session() as s:
         "tap 452 432", "key esc",
         # Quill's gift: Block, then "Send it back" and its confirmation.
         'game send {"t":"mailbox"}', panel(5), "tap 450 294", letter("2 A gift!"),
-        "shot quill.png", "tap 732 458", "tap 806 413", "wait 0.3", "shot confirm.png",
+        "shot quill.png", "tap 732 458", "tap 806 413", SETTLED, "shot confirm.png",
         "tap 796 490", 'until 30 state | "toast":"Sent back to whoever sent it."', panel(5),
         "game state", "shot box2.png",
         # With the mailbox closed the HUD's mail button shows the count the town sent last,

@@ -23,11 +23,11 @@ with Session() as s:
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
                                "mailSeed": True})
     script = SIGN_IN + [
-        "game spot desk", 'until 30 state | "panel":8,', "wait 0.5", "shot back.png",
+        "game spot desk", 'until 30 state | "panel":8,', SETTLED, "shot back.png",
         "game close", 'until 20 state | "panel":0,',
-        "game spot boxes", 'until 30 state | "panel":5,', "wait 0.5",
+        "game spot boxes", 'until 30 state | "panel":5,', SETTLED,
         "tap 450 378", 'until 20 state | "panel":6,', "tap 707 431",
-        "wait 2.5",  # the unwrapping and the reveal
+        'until 30 state | "letter":"3 Gift, opened",',  # the unwrapping and the reveal
         "tap 452 432", 'until 20 state | "toast":"Wearing your Red cap."', "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="writer",
                 timeout=60)
