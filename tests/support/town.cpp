@@ -187,4 +187,20 @@ std::string uniqueName(const std::string& stem) {
     return stem + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
+Channel::Channel(Town& town, const std::string& stem) {
+    startNet();
+    net::setBase(town.url());
+    net::setToken(town.signIn(uniqueName(stem)));
+    net::rtStart();
+}
+
+Channel::~Channel() { stopNet(); }
+
+size_t received(Town& town, const std::string& type) {
+    size_t n = 0;
+    const json::Value all = town.control("messages");
+    for (const json::Value& m : all.items()) n += m.get("msg").get("t").str() == type;
+    return n;
+}
+
 }  // namespace testing_town

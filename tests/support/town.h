@@ -51,4 +51,14 @@ void stopNet();   // the pool and channel stopped, token and base address back t
 
 std::string uniqueName(const std::string& stem);  // differs per call and per process
 
+// For its lifetime: the network started, a new citizen of the town signed in and its real-time
+// channel started; stopNet at the end.
+struct Channel {
+    Channel(Town& town, const std::string& stem);
+    ~Channel();
+    Channel(const Channel&) = delete;
+    Channel& operator=(const Channel&) = delete;
+};
+size_t received(Town& town, const std::string& type);  // real-time messages of that "t" taken
+
 }  // namespace testing_town

@@ -155,20 +155,8 @@ TEST_F(BankChannelTest, EveryButtonWaitsForTheAnswerOrTheRefusalOfWhatItSent) {
 // the server. The server's answers are never taken from the channel here.
 TEST_F(BankChannelTest, SendStaysOffUnlessTheChannelRefusedTheTransfer) {
     testing_town::Town town;
-    struct Channel {
-        Channel() { testing_town::startNet(); }
-        ~Channel() { testing_town::stopNet(); }
-    } channel;
-    net::setBase(town.url());
-    net::setToken(town.signIn(testing_town::uniqueName("bank")));
-    net::rtStart();
-    const auto transfers = [&] {
-        size_t n = 0;
-        const json::Value all = town.control("messages");
-        for (const json::Value& m : all.items())
-            n += m.get("msg").get("t").str() == "bankSend";
-        return n;
-    };
+    const testing_town::Channel channel(town, "bank");
+    const auto transfers = [&] { return testing_town::received(town, "bankSend"); };
     bank(kRecord);
     struct Case {
         const char* fault;  // on every send while the first press goes out

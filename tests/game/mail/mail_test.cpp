@@ -647,21 +647,10 @@ TEST_F(PostItTest, ComesBackAtOnceWhenTheChannelRefusesThePost) {
 // stays off without any limit of time until "sent" comes (never taken from the channel here).
 TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
     testing_town::Town town;
-    struct Channel {
-        Channel() { testing_town::startNet(); }
-        ~Channel() { testing_town::stopNet(); }
-    } channel;
-    net::setBase(town.url());
-    net::setToken(town.signIn(testing_town::uniqueName("post")));
-    net::rtStart();
+    const testing_town::Channel channel(town, "post");
     kit::Kit k;
     tallScreen();
-    const auto posted = [&](const std::string& type) {
-        size_t n = 0;
-        const json::Value all = town.control("messages");
-        for (const json::Value& m : all.items()) n += m.get("msg").get("t").str() == type;
-        return n;
-    };
+    const auto posted = [&](const std::string& type) { return testing_town::received(town, type); };
     for (const Poster& p : kPosters) {
         SCOPED_TRACE(p.what);
         p.open();
@@ -687,21 +676,10 @@ TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
 // showing it, not another panel opened after it.
 TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
     testing_town::Town town;
-    struct Channel {
-        Channel() { testing_town::startNet(); }
-        ~Channel() { testing_town::stopNet(); }
-    } channel;
-    net::setBase(town.url());
-    net::setToken(town.signIn(testing_town::uniqueName("fate")));
-    net::rtStart();
+    const testing_town::Channel channel(town, "fate");
     kit::Kit k;
     tallScreen();
-    const auto posted = [&](const std::string& type) {
-        size_t n = 0;
-        const json::Value all = town.control("messages");
-        for (const json::Value& m : all.items()) n += m.get("msg").get("t").str() == type;
-        return n;
-    };
+    const auto posted = [&](const std::string& type) { return testing_town::received(town, type); };
     struct Case {
         const char* what;
         const char* fault;  // on the post's send; none: taken
