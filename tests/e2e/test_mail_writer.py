@@ -2,7 +2,7 @@
 "done". The desk opens the writer with the back of the card beside the address (the window is
 wide); then the guide's gift is unwrapped in the mailbox and "Wear it" sends the outfit and
 says so. A card or gift whose send the server refuses (a 4xx) gives "Post it" back at once;
-one the server takes stays posted once, "Post it" off, however long the long poll holds back
+one the server takes stays posted once, "Post it" off, however long the town holds back
 "sent", and so does one a front answers 504 after passing it on. A writer closed and opened
 again while its card is on its way shows it posting and posts nothing more. A typed emoji and
 Chinese characters reach the server byte for byte."""
@@ -47,10 +47,8 @@ with Session() as s:
     # -- Posts the server refuses, and posts whose answer the long poll holds back -----------
     # Each cue the client sends ({"t":"cue","n":n}) sets the next step up, and a wallet marker of
     # 500 + 10 n (+ 1) says it is ready. A refusal: every send answered 400 until the post's own
-    # batch has been, then marker + 1. A hold: the next poll waits HOLD s before it answers, so
-    # "sent" for a post made meanwhile comes that late, and a tap 9.5 s after the post comes
-    # while the answer is still on its way.
-    HOLD = 13
+    # batch has been, then marker + 1. A hold: the town keeps the post's "sent" until the
+    # client sends {"t":"release","n":n}, after its tap 9.5 s after the post.
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
@@ -60,15 +58,20 @@ with Session() as s:
     def wallet(n):
         server.control("queue", {"user": "Ann", "messages": [marker(n)]})
 
+    def heard(msg):
+        return wait_for(lambda: any(m["msg"] == msg for m in server.control("messages")), 90)
+
     def conduct():
         # (cue, the post refused) or (cue, None) for a hold.
         for n, refuse in ((1, None), (2, "send"), (3, None), (4, "gift")):
-            if not wait_for(lambda: any(m["msg"] == {"t": "cue", "n": n}
-                                        for m in server.control("messages")), 90):
+            if not heard({"t": "cue", "n": n}):
                 return
             if not refuse:
-                server.control("fault", {"path": "/rt/poll", "delay": HOLD, "times": 1})
-                wallet(500 + 10 * n)  # the poll held now answers; the next one is held
+                server.control("mail", {"hold": True})
+                wallet(500 + 10 * n)
+                if not heard({"t": "release", "n": n}):
+                    return
+                server.control("mail", {"hold": False})
                 continue
             before = len(server.control("requests"))
             server.control("fault", {"path": "/rt/send", "status": 400})
@@ -84,6 +87,7 @@ with Session() as s:
     conductor.start()
     TYPED = "Hi \U0001F600 \u4e2d\u6587"  # an emoji (four bytes) and two CJK characters
     cue = 'game send {"t":"cue","n":%d}'
+    release = 'game send {"t":"release","n":%d}'
     posting = 'until 10 state | "posting":%s'
     POST_CARD, SEND_GIFT, POST_GIFT = "tap 822 712", "tap 805 762", "tap 812 804"
     FILL_CARD = ["tap 240 432", "type Mara", "tap 240 533"]
@@ -95,7 +99,7 @@ with Session() as s:
         ["type " + TYPED, "shot typed.png",
          # Taken, "sent" held back: a second tap past 8 s posts nothing.
          cue % 1, until_marker(510), POST_CARD, posting % "true", "wait 9.5", "game state",
-         "shot held.png", POST_CARD,
+         "shot held.png", POST_CARD, release % 1,
          'until 30 state | "toast":"Your postcard is on its way to Mara!"', "game state"] +
         # Refused: "Post it" is back at once, with the writer still open.
         MAILBOX + ["tap 694 556", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
@@ -106,7 +110,7 @@ with Session() as s:
          "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
          'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
         [cue % 3, until_marker(530), POST_GIFT, posting % "true", "wait 9.5", "game state",
-         SEND_GIFT, SETTLED, POST_GIFT,
+         SEND_GIFT, SETTLED, POST_GIFT, release % 3,
          'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state"] +
         MAILBOX + ["tap 810 556", 'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
         [cue % 4, until_marker(540), POST_GIFT, until_marker(541),
@@ -135,11 +139,11 @@ with Session() as s:
     check([g.get("coins") for g in gifts] == [5], "one gift of 5 coins at the server: %s" % gifts)
 
     # -- A 504 from a front that passed the post on, and a writer reopened while posting ------
-    # Cue 1 (a card) and cue 2 (a gift): every send is handled by the town and then answered
-    # 504 until the post's own batch has been, and the next poll is held HOLD s, so "sent"
-    # comes that late; a tap 4 s after the post finds "Post it" still off. Cue 3: the poll
-    # held, the writer closed 2 s after "Post it" and opened again at the desk with the same
-    # card shows the post on its way, and its "Post it" posts nothing; "sent" then closes it.
+    # Each cue holds "sent" as above. Cue 1 (a card) and cue 2 (a gift): every send is handled
+    # by the town and then answered 504 until the post's own batch has been; a tap 4 s after
+    # the post finds "Post it" still off. Cue 3: once the card is at the town (marker 531), the
+    # writer closed and opened again at the desk with the same card shows the post on its way,
+    # and its "Post it" posts nothing; "sent" then closes it.
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
@@ -148,20 +152,26 @@ with Session() as s:
 
     def conduct_forwarded():
         for n, post in ((1, "send"), (2, "gift"), (3, None)):
-            if not wait_for(lambda: any(m["msg"] == {"t": "cue", "n": n}
-                                        for m in server.control("messages")), 90):
+            if not heard({"t": "cue", "n": n}):
                 return
-            server.control("fault", {"path": "/rt/poll", "delay": HOLD, "times": 1})
-            if not post:
+            server.control("mail", {"hold": True})
+            if post:
+                before = len(server.control("requests"))
+                server.control("fault", {"path": "/rt/send", "status": 504, "after": True})
                 wallet(500 + 10 * n)
-                continue
-            before = len(server.control("requests"))
-            server.control("fault", {"path": "/rt/send", "status": 504, "after": True})
-            wallet(500 + 10 * n)
-            forwarded.append(wait_for(lambda: next(
-                (r["body"] for r in server.control("requests")[before:]
-                 if r["path"] == "/rt/send" and '"t":"%s"' % post in r["body"]), None), 60))
-            server.control("faults/clear")  # the held poll has taken its own fault already
+                forwarded.append(wait_for(lambda: next(
+                    (r["body"] for r in server.control("requests")[before:]
+                     if r["path"] == "/rt/send" and '"t":"%s"' % post in r["body"]), None), 60))
+                server.control("faults/clear")
+            else:
+                wallet(500 + 10 * n)
+                if wait_for(lambda: any(m["msg"].get("t") == "send" and
+                                        m["msg"].get("text") == "reopened"
+                                        for m in server.control("messages")), 60):
+                    wallet(500 + 10 * n + 1)
+            if not heard({"t": "release", "n": n}):
+                return
+            server.control("mail", {"hold": False})
 
     conductor = threading.Thread(target=conduct_forwarded, daemon=True)
     conductor.start()
@@ -169,16 +179,17 @@ with Session() as s:
     script = (
         [IN_TOWN, "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
         ["type forwarded", cue % 1, until_marker(510), POST_CARD, posting % "true", "wait 4",
-         POST_CARD, CARD_SENT, "game state",
+         POST_CARD, release % 1, CARD_SENT, "game state",
          "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
          'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
         [cue % 2, until_marker(520), POST_GIFT, posting % "true", "wait 4", SEND_GIFT, SETTLED,
-         POST_GIFT, 'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
+         POST_GIFT, release % 2, 'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
          "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
-        ["type reopened", cue % 3, until_marker(530), POST_CARD, posting % "true", "wait 2",
-         "game close", 'until 20 state | "panel":0,',
+        ["type reopened", cue % 3, until_marker(530), POST_CARD, posting % "true",
+         until_marker(531), "game close", 'until 20 state | "panel":0,',
          "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
-        ["type reopened", "game state", "shot reopened.png", POST_CARD, CARD_SENT, "game state",
+        ["type reopened", "game state", "shot reopened.png", POST_CARD, release % 3, CARD_SENT,
+         "game state",
          "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
                 name="forwarded", timeout=150)

@@ -16,6 +16,9 @@
                              with "q", else the town's names starting with q}
     mailReport {id, reason}  recorded in town.mail_reports
 
+    /_control/mail {hold: true}   a post is delivered and its "sent" waits
+    /_control/mail {hold: false}  the held "sent" answers go out, in order
+
 An account created through the account control with "mailSeed": true starts with an unread
 postcard and an unopened gift from citizens, a gift from "didev" holding a cap, a city letter
 and a returned gift; one signed up through the form starts with the guide's gift and the city
@@ -31,6 +34,8 @@ def reset(town):
     town.mailboxes = {}      # lower name -> {"letters": [...], "blocked": [...], "open": bool}
     town.mail_reports = []
     town.mail_next = 1000
+    town.mail_hold = False
+    town.mail_held = []      # (session, messages) kept while answers are held
 
 
 # What the town puts in a new citizen's box: the guide's welcome gift (holding a cap) and the
@@ -115,7 +120,11 @@ def post(town, session, account, msg, kind):
     else:
         letter.update(wrap=msg.get("wrap") or {}, item="", coins=0)
     m["letters"].append(letter)
-    town.queue_to(session, [{"t": "sent", "to": other["name"], "kind": kind}])
+    answer = [{"t": "sent", "to": other["name"], "kind": kind}]
+    if town.mail_hold:
+        town.mail_held.append((session, answer))
+    else:
+        town.queue_to(session, answer)
     for s in town.sessions.values():
         if s.name.lower() == to and not s.closing:
             town.queue_to(s, [{"t": "newMail", "unread": unread(m), "from": account["name"]}])
@@ -177,3 +186,15 @@ def react(town, session, msg, account):
     elif t == "mailReport":
         town.mail_reports.append({"id": msg.get("id"), "reason": msg.get("reason")})
     return True
+
+
+def control(town, what, req):
+    if what != "mail":
+        return None
+    if "hold" in req:
+        town.mail_hold = bool(req["hold"])
+        if not town.mail_hold:
+            for session, messages in town.mail_held:
+                town.queue_to(session, messages)
+            town.mail_held = []
+    return 200, {}
