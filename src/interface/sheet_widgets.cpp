@@ -6,9 +6,8 @@
 //   [SECTION] Shared      money tag, sprite frames, thousands
 #include "interface/sheet_widgets.h"
 
-#include <functional>
-
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 #include "data/catalogue.h"

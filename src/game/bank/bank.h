@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/core/pending.h"
 #include "interface/field.h"
 
 struct ImDrawList;
@@ -58,26 +59,23 @@ struct St {
     ui::Field sendCoins{"", false, 0, 9};
     ui::Field sendTb{"", false, 0, 9};
     ui::Field note{"", false, 3, 60};
-    // A deposit, withdrawal or transfer sent from this panel: every button that sends stays
-    // off until the next "bank" answer or the channel's refusal of it. The server's answer
-    // comes on the long poll, which may be slow, so no wait for it is long enough to press
-    // again without risking a second transfer. Closing the panel drops the St, and the wait.
-    bool sent = false;
-    uint64_t ticket = 0;      // the channel's ticket of that message
-    uint64_t sentAnswer = 0;  // answers() then
+    // A deposit, withdrawal or transfer sent from this panel, held until the next "bank"
+    // answer (its mark is answers()) or the channel's refusal of it: every button that sends
+    // stays off meanwhile. Closing the panel drops the St, and the wait.
+    Pending sending;
 };
 
 int& tab();  // the selected tab, kept for the run
 std::vector<std::string> tabIds();  // the member names of "bank.tabs" in document order
 
-bool waiting(const St& st);  // a message sent from the panel still waits for its answer
+bool waiting(St& st);  // a message sent from the panel still waits for its answer
 
 // Account tab: a press of button 0 (deposit), 1 (withdraw) or 2 (deposit all) of the coins
 // ("coins") or TamberBucks ("tb") block sends its message and empties the field; nothing
 // while a message waits.
 void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button);
 std::string feeLine(const St& st);  // "" while both amounts to send are 0
-bool canSend(const St& st);         // a name, an amount, and no message waiting for its answer
+bool canSend(St& st);               // a name, an amount, and no message waiting for its answer
 void pressSend(St& st);             // {"t":"bankSend",...} once; the buttons then wait
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st);  // the sheet's content, every frame

@@ -16,7 +16,6 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
-#include "network/net.h"
 
 namespace game::bank {
 
@@ -31,11 +30,8 @@ std::string& addWhole(std::string& m, const char* key, int64_t v) {
     return json::addRaw(m, key, std::to_string(v));
 }
 
-void sent(St& st, uint64_t ticket) {
-    st.sent = true;
-    st.ticket = ticket;
-    st.sentAnswer = answers();
-}
+// What the answer to a message sent from the panel changes: the count of "bank" answers.
+std::string answerMark() { return std::to_string(answers()); }
 
 void banker(ImDrawList* dl, Sheet& s) {
     const auto tony = data::npcs.find("tony");
@@ -109,9 +105,7 @@ std::vector<std::string> tabIds() {
     return ids;
 }
 
-bool waiting(const St& st) {
-    return st.sent && answers() == st.sentAnswer && net::rtFate(st.ticket) != net::Fate::Refused;
-}
+bool waiting(St& st) { return held(st.sending, answerMark()); }
 
 void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button) {
     if (waiting(st)) return;
@@ -120,7 +114,7 @@ void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button
     std::string m;
     json::addString(m, "t", button == 1 ? "bankWithdraw" : "bankDeposit");
     addWhole(m, key.c_str(), n);
-    sent(st, townSend(json::wrapObject(m)));
+    hold(st.sending, townSend(json::wrapObject(m)), answerMark());
     amount.text.clear();
 }
 
@@ -135,7 +129,7 @@ std::string feeLine(const St& st) {
                                      fee(tb, fees.get("tb").num(0)))}});
 }
 
-bool canSend(const St& st) {
+bool canSend(St& st) {
     return !st.sendTo.text.empty() &&
            (business::parseAmount(st.sendCoins.text) != 0 ||
             business::parseAmount(st.sendTb.text) != 0) &&
@@ -150,13 +144,13 @@ void pressSend(St& st) {
     addWhole(m, "coins", business::parseAmount(st.sendCoins.text));
     addWhole(m, "tb", business::parseAmount(st.sendTb.text));
     json::addString(m, "note", st.note.text);
-    sent(st, townSend(json::wrapObject(m)));
+    hold(st.sending, townSend(json::wrapObject(m)), answerMark());
 }
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st) {
-    // Once answered or refused, the message is forgotten: a refusal read much later may no
-    // longer be known as one.
-    if (!waiting(st)) st.sent = false;
+    // Looks every frame, whatever the tab: a refusal read much later may no longer be known as
+    // one.
+    waiting(st);
     banker(dl, s);
     // Without tabs the panel still offers the account; a tab index from a longer list shows
     // the last tab.

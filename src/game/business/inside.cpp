@@ -70,10 +70,13 @@ const std::vector<Place>& displays(const json::Value& mapDoc) {
             (!m || (f.u0 == m->u0 && f.v0 == m->v0)) && samePieces(f.pieces, homes::placed()))
             return f.places;
         Furnished next{true, catalogue, m != nullptr, m ? m->u0 : 0, m ? m->v0 : 0, {}, {}};
-        for (const auto& [id, it] : homes::placed()) next.pieces.push_back({id, it.item, it.x, it.y, it.rot});
+        for (const auto& [id, it] : homes::placed())
+            next.pieces.push_back({id, it.item, it.x, it.y, it.rot});
         const std::vector<decor::Display> points = homes::displayPoints();
         if (points.size() > kMaxPlaces)
-            std::fprintf(stderr, "business: the shop's pieces make %zu display places; the first %zu are used\n",
+            std::fprintf(stderr,
+                         "business: the shop's pieces make %zu display places; the first %zu "
+                         "are used\n",
                          points.size(), kMaxPlaces);
         for (size_t i = 0; i < points.size() && i < kMaxPlaces; ++i)
             next.places.push_back({points[i].u, points[i].v, points[i].z});

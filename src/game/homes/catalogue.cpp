@@ -54,7 +54,9 @@ bool setCatalogue(std::string_view homeDocument) {
         break;  // the member get() reads: the first of that name
     }
     if (cutEntries > 0)
-        std::fprintf(stderr, "homes: %zu furniture entries list more than %zu seats or %zu displays; their first ones are read\n",
+        std::fprintf(stderr,
+                     "homes: %zu furniture entries list more than %zu seats or %zu displays; "
+                     "their first ones are read\n",
                      cutEntries, kMaxSeats, kMaxDisplays);
     for (const json::Value& e : gCatalogue.get("furniture").items())
         gFurnitureById.try_emplace(e.get("id").str(), &e);

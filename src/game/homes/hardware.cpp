@@ -23,14 +23,6 @@ namespace {
 
 int32_t truncated(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
 
-uint64_t sendMaterial(const std::string& id, int32_t n) {
-    std::string m;
-    json::addString(m, "t", "buyMaterial");
-    json::addString(m, "item", id);
-    json::addNumber(m, "n", n);
-    return townSend(json::wrapObject(m));
-}
-
 // What the answer to a pack of a material changes: the balances, the material's count.
 std::string packMark(const std::string& id) {
     return walletMark() + "/" + std::to_string(truncated(inventory().get("materials").get(id)));
@@ -56,7 +48,7 @@ void openMaterials(std::vector<std::string> filter) {
                                        });
             if (free && tapped >= 0 && tapped < static_cast<int>(row.packs.size())) {
                 hold((*buying)[row.id],
-                     sendMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
+                     buyMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
                      packMark(row.id));
             }
         }
@@ -94,7 +86,13 @@ std::vector<MaterialRow> materialRows(const std::vector<std::string>& filter, in
     return rows;
 }
 
-void buyMaterial(const std::string& id, int32_t n) { sendMaterial(id, n); }
+uint64_t buyMaterial(const std::string& id, int32_t n) {
+    std::string m;
+    json::addString(m, "t", "buyMaterial");
+    json::addString(m, "item", id);
+    json::addNumber(m, "n", n);
+    return townSend(json::wrapObject(m));
+}
 
 void buyRod() { townSend(R"({"t":"fishBuyRod"})"); }
 

@@ -92,7 +92,7 @@ struct MaterialRow {
 const std::map<std::string, std::vector<std::string>>& aisleMaterials();
 // The catalogue's materials in its order, only those of a non-empty filter, priced for coins.
 std::vector<MaterialRow> materialRows(const std::vector<std::string>& filter, int64_t coins);
-void buyMaterial(const std::string& id, int32_t n);
+uint64_t buyMaterial(const std::string& id, int32_t n);  // the ticket
 void buyRod();
 ui::Colour materialColour(const std::string& id);  // 0xCCCCCC when unknown, opaque
 
@@ -134,7 +134,7 @@ ShowroomView showroomView(ShowroomPanel& panel);   // picks the first group when
 void pickGroup(ShowroomPanel& panel, const std::string& group);  // clears the search, 48 shown
 std::string priceText(const json::Value& piece);   // "5 TamberBucks" or "300 coins"
 bool affordable(const json::Value& piece, int64_t coins, int64_t tb);
-void buyPiece(const std::string& item, const std::string& finish);
+uint64_t buyPiece(const std::string& item, const std::string& finish);  // the ticket
 
 // The make panel: pieces with a recipe, and the fishing rod
 struct MakePanel {

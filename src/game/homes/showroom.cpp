@@ -36,14 +36,6 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
     return {whole(price.get("coins")), false};
 }
 
-uint64_t sendPiece(const std::string& item, const std::string& finish) {
-    std::string m;
-    json::addString(m, "t", "buyPiece");
-    json::addString(m, "item", item);
-    json::addString(m, "finish", finish);
-    return townSend(json::wrapObject(m));
-}
-
 // What the answer to a purchase changes: the balances, the pieces in the inventory.
 std::string pieceMark() {
     return walletMark() + "/" + std::to_string(inventory().get("pieces").size());
@@ -66,7 +58,7 @@ void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, Pendings& buying,
     const bool can =
         affordable(piece, state.coins, state.tb) && !held(buying, p.item, pieceMark());
     if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0 && can)
-        hold(buying[p.item], sendPiece(p.item, p.finish), pieceMark());
+        hold(buying[p.item], buyPiece(p.item, p.finish), pieceMark());
 }
 
 void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {
@@ -157,7 +149,13 @@ bool affordable(const json::Value& piece, int64_t coins, int64_t tb) {
     return (inTb ? tb : coins) >= amount;
 }
 
-void buyPiece(const std::string& item, const std::string& finish) { sendPiece(item, finish); }
+uint64_t buyPiece(const std::string& item, const std::string& finish) {
+    std::string m;
+    json::addString(m, "t", "buyPiece");
+    json::addString(m, "item", item);
+    json::addString(m, "finish", finish);
+    return townSend(json::wrapObject(m));
+}
 
 void openShowroom() {
     auto panel = std::make_shared<ShowroomPanel>();

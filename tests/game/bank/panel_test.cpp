@@ -174,8 +174,8 @@ TEST_F(BankChannelTest, SendStaysOffUnlessTheChannelRefusedTheTransfer) {
         fill(st);
         bank::pressSend(st);
         ASSERT_TRUE(testing_town::pumpUntil(
-            [&] { return net::rtFate(st.ticket) != net::Fate::Pending; }));
-        EXPECT_EQ(net::rtFate(st.ticket), c.fate);
+            [&] { return net::rtFate(st.sending.ticket) != net::Fate::Pending; }));
+        EXPECT_EQ(net::rtFate(st.sending.ticket), c.fate);
         town.control("faults/clear");
         state.now += 600000;
         const bool refused = c.fate == net::Fate::Refused;
