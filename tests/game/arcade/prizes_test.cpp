@@ -12,6 +12,7 @@
 #include "interface/kit.h"
 #include "interface/panels.h"
 #include "network/net.h"
+#include "support/spending.h"
 #include "world/person.h"
 
 namespace {
@@ -69,17 +70,8 @@ TEST(ArcadePrizes, TakeWaitsForItsAnswer) {
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
     net::rtStop();
     arcade::openPrizes();
-    ASSERT_TRUE(k.tapSheetText("Take"));
-    EXPECT_EQ(net::rtUnsent(), 1u);
-    state.now += 600000;
-    ASSERT_TRUE(k.tapSheetText("Take"));
-    EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
-    arcade::setTickets(8);  // the server's "tickets"
-    ASSERT_TRUE(k.tapSheetText("Take"));
-    EXPECT_EQ(net::rtUnsent(), 2u) << "answered: Take is back";
-    net::rtStop();  // the queued texts are dropped: the channel refused them
-    ASSERT_TRUE(k.tapSheetText("Take"));
-    EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+    testing_spending::expectWaitsForItsAnswer([&] { return k.tapSheetText("Take"); },
+                                              [] { arcade::setTickets(8); });  // "tickets"
     game::closeSheet();
     net::rtStop();
     state.tickets = 0;

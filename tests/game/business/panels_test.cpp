@@ -5,6 +5,7 @@
 #include "interface/find_text.h"
 #include "game/wardrobe/shop.h"
 #include "network/net.h"
+#include "support/spending.h"
 
 namespace {
 
@@ -378,21 +379,9 @@ TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilTheShopAnswers) {
         if (c.tab) {
             ASSERT_TRUE(tap(c.tab));
         }
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u);
-        game::state.now += 600000;
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
-
-        shop(c.shop);  // the answer
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 2u) << "answered: the button is back";
-        game::state.coins += 5;  // new balances answer too
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 3u);
-        net::rtStop();  // the queued texts are dropped: the channel refused them
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+        testing_spending::expectWaitsForItsAnswer([&] { return tap(c.button); },
+                                                  [&] { shop(c.shop); },  // the answer
+                                                  [] { game::state.coins += 5; });
         game::closeSheet();
     }
     net::rtStop();

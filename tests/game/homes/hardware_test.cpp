@@ -13,6 +13,7 @@
 #include "interface/panels.h"
 #include "interface/widgets.h"
 #include "network/net.h"
+#include "support/spending.h"
 #include "world/map.h"
 
 namespace homes = game::homes;
@@ -253,20 +254,9 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
         if (c.tile) {
             ASSERT_TRUE(tap(c.tile));
         }
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u);
-        game::state.now += 600000;
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
-        homes::onInventory(json::parse(c.answer));
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 2u) << "answered: the button is back";
-        game::state.coins -= 4;  // new balances answer too
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 3u);
-        net::rtStop();  // the queued texts are dropped: the channel refused them
-        ASSERT_TRUE(tap(c.button));
-        EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+        testing_spending::expectWaitsForItsAnswer([&] { return tap(c.button); },
+                                                  [&] { homes::onInventory(json::parse(c.answer)); },
+                                                  [] { game::state.coins -= 4; });
         game::closeSheet();
     }
     net::rtStop();

@@ -9,6 +9,7 @@
 #include "game/train/train.h"
 #include "interface/kit.h"
 #include "network/net.h"
+#include "support/spending.h"
 
 namespace {
 
@@ -54,18 +55,9 @@ TEST_F(TrainWindow, BuyWaitsForItsAnswer) {
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
     net::rtStop();
     game::train::window();
-    const char* buy = "Buy a ticket, 1,500 coins";
-    ASSERT_TRUE(k.tapSheetText(buy));
-    EXPECT_EQ(net::rtUnsent(), 1u);
-    game::state.now += 600000;
-    ASSERT_TRUE(k.tapSheetText(buy));
-    EXPECT_EQ(net::rtUnsent(), 1u) << "no answer yet: nothing more, however long";
-    game::homes::onInventory(json::parse(R"({"materials":{"railticket":1}})"));
-    ASSERT_TRUE(k.tapSheetText(buy));
-    EXPECT_EQ(net::rtUnsent(), 2u) << "answered: Buy is back";
-    net::rtStop();  // the queued texts are dropped: the channel refused them
-    ASSERT_TRUE(k.tapSheetText(buy));
-    EXPECT_EQ(net::rtUnsent(), 1u) << "refused: back at once";
+    testing_spending::expectWaitsForItsAnswer(
+        [&] { return k.tapSheetText("Buy a ticket, 1,500 coins"); },
+        [] { game::homes::onInventory(json::parse(R"({"materials":{"railticket":1}})")); });
     game::closeSheet();
     net::rtStop();
     game::homes::onInventory(json::Value());
