@@ -95,9 +95,9 @@ void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic
 
 // What the answer to a prize changes: the tickets, the owned clothes, the pieces in store (a
 // notice that refuses it changes the wallet's mark).
-std::string prizeMark() {
-    return std::to_string(state.tickets) + "/" + std::to_string(state.owned.size()) + "/" +
-           std::to_string(homes::inventory().get("pieces").size()) + "/" + walletMark();
+Mark prizeMark() {
+    return walletMark(std::to_string(state.tickets) + "/" + std::to_string(state.owned.size()) + "/" +
+                      std::to_string(homes::inventory().get("pieces").size()));
 }
 
 }  // namespace

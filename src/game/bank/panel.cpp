@@ -31,7 +31,7 @@ std::string& addWhole(std::string& m, const char* key, int64_t v) {
 }
 
 // What the answer to a message sent from the panel changes: the count of "bank" answers.
-std::string answerMark() { return std::to_string(answers()); }
+Mark answerMark() { return Mark{0, 0, 0, std::to_string(answers())}; }
 
 void banker(ImDrawList* dl, Sheet& s) {
     const auto tony = data::npcs.find("tony");

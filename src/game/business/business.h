@@ -51,7 +51,7 @@ json::Value& currentShop();  // the shop of the current place; null outside shop
 json::Value& shopLots();     // the shops standing on the town's lots
 // What the answer to a purchase or restock in a shop changes: the count of shop records come so
 // far (a "shop" message or a place's snapshot) and the balances in hand (core/pending.h).
-std::string shopMark();
+Mark shopMark();
 
 const json::Value& text(const std::string& key);       // "business." + key
 const json::Value& panelData(const std::string& key);  // "business.panel." + key

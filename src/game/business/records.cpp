@@ -27,7 +27,7 @@ json::Value& myJob() { return gJob; }
 json::Value& jobOffers() { return gOffers; }
 json::Value& currentShop() { return gShop; }
 json::Value& shopLots() { return gLots; }
-std::string shopMark() { return std::to_string(gShopRecords) + "/" + walletMark(); }
+Mark shopMark() { return walletMark(std::to_string(gShopRecords)); }
 
 const json::Value& text(const std::string& key) { return dataAt(("business." + key).c_str()); }
 const json::Value& panelData(const std::string& key) {

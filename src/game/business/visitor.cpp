@@ -67,7 +67,7 @@ struct ChairState {
     Pending paying;  // a cut awaiting its answer (the look or the balances change)
 };
 
-std::string cutMark() { return data::lookKey(state.look) + "/" + walletMark(); }
+Mark cutMark() { return walletMark(data::lookKey(state.look)); }
 
 void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     const json::Value& shop = currentShop();

@@ -1,7 +1,9 @@
 // A press that spends coins, TamberBucks or items, held from its send until the server's answer:
 // its button stays off meanwhile, so a second press cannot spend twice. The answer comes on the
-// long poll, which may be slow: no wait is long enough to send again. Only the answer, the
-// channel's refusal of the send (it never reached the server) or the panel's close lets go.
+// long poll, which may be slow: no wait is long enough to send again. Only the send's own
+// answer, the channel's refusal of the send (it never reached the server) or the channel losing
+// track of it lets go; in the last case the citizen is told it may not have reached the town.
+// A feature keeps its holds for the session, not in a sheet: a close and reopen keeps them.
 // UI thread only.
 #pragma once
 
@@ -11,24 +13,43 @@
 
 namespace game {
 
+// What a send's own answer changes, as it stood at the press. The town's messages carry no
+// request ids, so an answer is known by what it does: it lowers the wallet (the price is paid),
+// brings a notice (the server refuses a purchase with one) or changes the feature's own record
+// (the bought thing arrives). A rise of money is somebody else's doing and answers nothing.
+struct Mark {
+    int64_t coins = 0, tb = 0;
+    uint64_t notices = 0;
+    std::string record;  // the feature's own record the send changes; "" when only money counts
+};
+
 struct Pending {
     uint64_t ticket = 0;  // the channel's ticket of the send
     bool on = false;
-    std::string mark;     // what the answer changes, as it stood at the press
+    Mark mark;
 };
 
-// A panel's pending sends by the button (or the row of buttons) that sent them: each button
+// A feature's pending sends by the button (or the row of buttons) that sent them: each button
 // waits for its own answer only.
 using Pendings = std::map<std::string, Pending>;
 
-// Holds p from a send with that ticket; mark: what the feature's answer changes, as it is now.
-void hold(Pending& p, uint64_t ticket, std::string mark);
-// Whether p still holds: let go once the channel has refused the send or the mark differs
-// from the one held (the answer came).
-bool held(Pending& p, const std::string& markNow);
-bool held(Pendings& all, const std::string& key, const std::string& markNow);  // none: false
-// The balances in hand and the notices received, as one text: what a "wallet" answer, or the
-// notice that refuses a purchase, changes.
-std::string walletMark();
+// The balances in hand and the notices received, with the feature's own record.
+Mark walletMark(std::string record = {});
+// Whether what `now` shows can be the answer to a send pressed at `then`.
+bool answered(const Mark& then, const Mark& now);
+
+// Holds p from a send with that ticket; mark: what its answer changes, as it is now.
+void hold(Pending& p, uint64_t ticket, Mark mark);
+// Whether p still holds. It lets go once its own answer has come (`answer`, as the feature
+// judges it), the channel has refused the send, or the send's fate is unknown: then the citizen
+// reads that it may not have reached the town.
+bool held(Pending& p, bool answer);
+bool held(Pending& p, const Mark& now);  // answered(p.mark, now) is the answer
+bool held(Pendings& all, const std::string& key, const Mark& now);  // none: false
+
+// The toast for a send that went out and may not have reached the town.
+void tellMaybeLost();
+inline constexpr const char* kMaybeLost =
+    "That may not have reached the town: check before you try again.";
 
 }  // namespace game

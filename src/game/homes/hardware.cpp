@@ -24,8 +24,8 @@ namespace {
 int32_t truncated(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
 
 // What the answer to a pack of a material changes: the balances, the material's count.
-std::string packMark(const std::string& id) {
-    return walletMark() + "/" + std::to_string(truncated(inventory().get("materials").get(id)));
+Mark packMark(const std::string& id) {
+    return walletMark(std::to_string(truncated(inventory().get("materials").get(id))));
 }
 
 void openMaterials(std::vector<std::string> filter) {

@@ -37,8 +37,8 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
 }
 
 // What the answer to a purchase changes: the balances, the pieces in the inventory.
-std::string pieceMark() {
-    return walletMark() + "/" + std::to_string(inventory().get("pieces").size());
+Mark pieceMark() {
+    return walletMark(std::to_string(inventory().get("pieces").size()));
 }
 
 // One detail: the piece large, its price, its finishes and the buy button, which stays off

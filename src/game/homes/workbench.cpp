@@ -20,7 +20,7 @@ namespace {
 
 // What the answer to a craft changes: the materials in the inventory (a notice that refuses it
 // changes the wallet's mark).
-std::string makeMark() { return walletMark() + "/" + toText(inventory().get("materials")); }
+Mark makeMark() { return walletMark(toText(inventory().get("materials"))); }
 
 // The lower-cased display name of a material: the catalogue's, else its id.
 std::string materialName(const std::string& id) {

@@ -184,7 +184,7 @@ std::string adoptLabel(const std::string& speciesId, const std::string& variantI
 namespace {
 
 // What the answer to an adoption changes: the balances, the pets list.
-std::string adoptMark() { return walletMark() + "/" + std::to_string(petCount()); }
+Mark adoptMark() { return walletMark(std::to_string(petCount())); }
 
 }  // namespace
 

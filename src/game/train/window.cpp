@@ -41,7 +41,7 @@ uint64_t sendType(const char* type) {
 }
 
 // What the answer to a ticket's purchase changes: the balances, the tickets held.
-std::string ticketMark() { return walletMark() + "/" + std::to_string(ticketsHeld()); }
+Mark ticketMark() { return walletMark(std::to_string(ticketsHeld())); }
 
 // buying: the ticket on its way, if any; Buy waits for its answer.
 void drawWindowSheet(ImDrawList* dl, Sheet& s, Pending& buying) {

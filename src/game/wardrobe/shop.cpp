@@ -170,7 +170,7 @@ std::function<void(const std::string&)> boughtHookFor(const std::string& id,
 namespace {
 
 // What the answer to a purchase changes: the balances, the owned items.
-std::string buyMark() { return walletMark() + "/" + std::to_string(state.owned.size()); }
+Mark buyMark() { return walletMark(std::to_string(state.owned.size())); }
 
 }  // namespace
 
