@@ -80,6 +80,19 @@ bool balancesMoved(const Move& m, const json::Value& then, const json::Value& no
     return true;
 }
 
+// Whether the record `now` shows the move made since the record `then`. The town's messages
+// carry no request ids: a send's answer is known by what it does. The statement holds one more
+// entry like the move's, or the balances moved as the move moves them: a deposit raises the
+// account and lowers the wallet by the amount, a withdrawal the other way round, a transfer
+// lowers the account by the amount at least (the fee on top is the server's). Another
+// citizen's transfer only raises the account, and the panel's own request for the state
+// answers with the record as it was: neither shows the move. A move of nothing shows in no
+// record: the server refuses it with a notice.
+bool shows(const Move& move, const json::Value& then, const json::Value& now) {
+    if (move.coins <= 0 && move.tb <= 0) return false;
+    return entriesLike(move, now) > entriesLike(move, then) || balancesMoved(move, then, now);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -100,14 +113,6 @@ bool holdsCitizen() { return bankRecord.kind != json::KindNull || sendHold.pendi
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Held sends
 // ---------------------------------------------------------------------------------------------
-
-// The town's messages carry no request ids: a send's answer is known by what it does. Another
-// citizen's transfer raises the account, and the panel's own request for the state answers
-// with the record unchanged; neither shows the move, so neither lets go.
-bool shows(const Move& move, const json::Value& then, const json::Value& now) {
-    if (move.coins <= 0 && move.tb <= 0) return false;  // the server refuses it with a notice
-    return entriesLike(move, now) > entriesLike(move, then) || balancesMoved(move, then, now);
-}
 
 void holdSend(uint64_t ticket, Move move) {
     sendHold = Held{{}, std::move(move), bankRecord};

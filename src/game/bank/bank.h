@@ -59,19 +59,14 @@ struct Move {
     int64_t coins = 0, tb = 0;
 };
 
-// Whether the record `now` shows the move made since the record `then`: the statement holds
-// one more entry like the move's, or the balances moved as the move moves them (a deposit
-// raises the account and lowers the wallet by the amount, a withdrawal the other way round, a
-// transfer lowers the account by the amount at least: the fee on top is the server's). Money
-// that only rises, an unchanged record and a move of nothing show nothing.
-bool shows(const Move& move, const json::Value& then, const json::Value& now);
-
 // The panel's sends are held by the feature for the session, not by the open panel: a closed
 // and reopened panel still waits, and sign-out drops the hold. One send at a time.
 void holdSend(uint64_t ticket, Move move);  // sent: waits, the record as it is now kept
-// Whether the held send still waits: it lets go once the record shows its move, a notice has
-// come (the server refuses with one), the channel refused it, or its fate is unknown (then the
-// citizen reads game::kMaybeLost).
+// Whether the held send still waits: it lets go once the record shows its move made (one more
+// statement entry like it, or the balances moved as it moves them), a notice has come (the
+// server refuses with one), the channel refused it, or its fate is unknown (then the citizen
+// reads game::kMaybeLost). Another citizen's transfer and the panel's own request for the state
+// answer nothing.
 bool waiting();
 const Pending& sending();  // the held send's ticket (on: false when none waits)
 
