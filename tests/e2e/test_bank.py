@@ -2,10 +2,11 @@
 to the teller opens Tony's bank panel, which asks for the state; "1,500" and Deposit send the
 exact deposit, whose answer updates the panel and the wallet; the TamberBucks "Deposit: all"
 sends the whole purse, and an empty field's deposit of 0 is refused by the server with a
-notice; on the send tab the fee shows before sending, Send tapped every second for ten
-seconds sends one transfer while its answer is held, and a transfer the channel's send refuses
-(a 400) gives Send back at once, to send it again; the statement lists what happened; and the
-officer Grady speaks.
+notice; on the send tab the fee shows before sending, and while the town holds the transfer
+Send stays off: tapped every second, after another citizen's transfer to the player has come
+in, and again on a panel closed and opened afresh with the same transfer typed, it sends one
+transfer; a transfer the channel's send refuses (a 400) gives Send back at once, to send it
+again; the statement lists what happened; and the officer Grady speaks.
 
 The client runs its script while this test plays the server's side through its control
 interface."""
@@ -50,9 +51,12 @@ with Session() as s:
                                        "coins": 2000, "tb": 50})["token"]
     server.control("react", SYNC_RULE)
     server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
-    server.control("bank", {"hold": True})  # answers to transfers wait for the test
-    # The syncs' wallets hold what the wallet holds at that point; the one this test sends
-    # after the held answer says 777 coins, so the script knows it is in.
+    server.control("join", {"name": "Bo", "map": "cafe", "cell": [8, 6]})
+    server.control("bank", {"user": "Bo", "coins": 1000})
+    server.control("bank", {"hold": "Ann"})  # Ann's transfers wait, unmade, for the test
+    # The syncs' wallets hold what the wallet holds at that point; the markers this test sends
+    # say 771 once Bo's transfer to Ann is in and 777 after the held transfer's answer, so the
+    # script knows they are.
     script = TOWN_LOADED + [
         "game spot teller"] + sheet("bank") + sync(2000, 50) + [
         SETTLED, "game state", "shot account.png",
@@ -63,11 +67,17 @@ with Session() as s:
         tap(SEND_TAB), SETTLED, "shot send.png",
         tap(SEND_TO), "type Bo", tap(SEND_COINS), "type 100", tap(NOTE), "type rent",
         SETTLED, "shot filled.png",
-        tap(SEND)] + ["wait 1", tap(SEND)] * 10 + ["shot waiting.png",
-        'game send {"t":"mark","n":1}', until_marker(777), "shot sent.png",
+        tap(SEND), 'game send {"t":"mark","n":1}', until_marker(771)] + [
+        "wait 1", tap(SEND)] * 5 + ["shot waiting.png",
+        # The same transfer typed on a panel opened again, once its request for the state is
+        # answered.
+        "game close", "game spot teller"] + sheet("bank") + sync(500) + [
+        tap(SEND_TO), "type Bo", tap(SEND_COINS), "type 100", tap(NOTE), "type rent"] + [
+        "wait 1", tap(SEND)] * 3 + ["shot reopened.png",
+        'game send {"t":"mark","n":2}', until_marker(777), "shot sent.png",
         # Every send refused until the transfer's is: a sync after it is answered once the
         # client knows of the refusal.
-        'game send {"t":"mark","n":2}', until_marker(778), tap(SEND), until_marker(779)
+        'game send {"t":"mark","n":3}', until_marker(778), tap(SEND), until_marker(779)
         ] + sync(780) + ["shot refused.png", tap(SEND)] + sync(781) + [
         tap(STATEMENT_TAB), SETTLED, "shot statement.png",
         "game close", "game npc grady", 'until 30 state | "talking":true', "game state",
@@ -78,10 +88,16 @@ with Session() as s:
         data=session_data(os.path.join(s.folder, "bank-data"), server, token), name="bank",
         timeout=180)))
     client.start()
+    # Bo's transfer to Ann while hers waits: her account rises, and nothing of hers shows.
     wait_for(lambda: {"t": "mark", "n": 1} in sent_by(server, "Ann"), 150)
+    server.control("act", {"user": "Bo", "messages": [
+        {"t": "bankSend", "to": "Ann", "coins": 300, "tb": 0, "note": "gift"}]})
+    server.control("queue", {"user": "Ann", "messages": [marker(771)]})
+    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 60)
+    held_sends = [m for m in sent_by(server, "Ann") if m.get("t") == "bankSend"]
     server.control("bank", {"hold": False})
     server.control("queue", {"user": "Ann", "messages": [marker(777)]})
-    wait_for(lambda: {"t": "mark", "n": 2} in sent_by(server, "Ann"), 60)
+    wait_for(lambda: {"t": "mark", "n": 3} in sent_by(server, "Ann"), 60)
     before = len(server.control("requests"))
     server.control("fault", {"path": "/rt/send", "status": 400})
     server.control("queue", {"user": "Ann", "messages": [marker(778)]})
@@ -99,9 +115,11 @@ with Session() as s:
           "the teller asks for the state, then the exact deposits go out, an empty field as 0: "
           "%s" % mine[:4])
     sends = [m for m in mine if m.get("t") == "bankSend"]
+    check(held_sends == [TRANSFER], "while the transfer waits, nine taps on Send, after another "
+          "citizen's transfer came in and on a panel opened again, send it once: %s" % held_sends)
     check(refused, "the transfer's send is refused")
-    check(sends == [TRANSFER, TRANSFER], "eleven taps on Send over ten seconds of a held answer "
-          "send one transfer, and the refused one is sent again: %s" % sends)
+    check(sends == [TRANSFER, TRANSFER], "the held transfer went once, and the refused one is "
+          "sent again: %s" % sends)
     states = run.states() if run else []
     check(len(states) == 4, "four state lines: %d" % len(states))
     if len(states) == 4:
@@ -119,7 +137,9 @@ with Session() as s:
               "pixels)" % (before, after))
         held, answered = green(run.image("waiting.png"), SEND_BOX), green(run.image("sent.png"),
                                                                           SEND_BOX)
-        check(held < 50 and answered > 500, "Send greys while the answer is held and comes back "
-              "with it (%d, then %d green pixels)" % (held, answered))
+        reopened = green(run.image("reopened.png"), SEND_BOX)
+        check(held < 50 and reopened < 50 and answered > 500, "Send greys while the answer is "
+              "held, on the panel opened again too, and comes back with it (%d, %d, then %d "
+              "green pixels)" % (held, reopened, answered))
         back = green(run.image("refused.png"), SEND_BOX)
         check(back > 500, "Send is back once its transfer is refused (%d green pixels)" % back)

@@ -1,10 +1,12 @@
-// The bank's record and wording: the "bank" handler, the fee rule, amounts and ages in words,
-// the statement's rows, the officers' lines and the sign-out reset.
+// The bank's record and wording: the "bank" handler, the send the panel holds until its
+// answer, the fee rule, amounts and ages in words, the statement's rows, the officers' lines
+// and the sign-out reset.
 #include "game/bank/bank.h"
 
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "data/registry.h"
 #include "game/core/helpers.h"
@@ -20,7 +22,15 @@ namespace game::bank {
 namespace {
 
 json::Value bankRecord;
-uint64_t answerCount = 0;
+
+// The send the panel holds: its ticket and the notices at the press, what it moves and the
+// record it was pressed on.
+struct Held {
+    Pending pending;
+    Move move;
+    json::Value before;
+};
+Held sendHold;
 
 const char* kDot = " \u00b7 ";
 const char* kMinus = "\u2212";
@@ -34,26 +44,91 @@ std::string lowerAscii(std::string s) {
 // Halves away from zero, as std::round does; saturated like every whole number here.
 int64_t rounded(double x) { return wholeNumber(std::round(x)); }
 
+// How much `to` is above `from`; 0 when it is not. Exact over the whole int64 range.
+uint64_t gain(int64_t from, int64_t to) {
+    return to > from ? static_cast<uint64_t>(to) - static_cast<uint64_t>(from) : 0;
+}
+
+// The record's statement entries that look like the one the move adds.
+size_t entriesLike(const Move& m, const json::Value& r) {
+    size_t n = 0;
+    for (const json::Value& e : r.get("statement").items()) {
+        if (e.get("kind").str() != m.kind || whole(e.get("coins")) != m.coins ||
+            whole(e.get("tb")) != m.tb)
+            continue;
+        if (m.kind == "sent" && lowerAscii(e.get("other").str()) != lowerAscii(m.to)) continue;
+        ++n;
+    }
+    return n;
+}
+
+// Whether the balances moved since `then` as the move moves them, in every currency it moves.
+bool balancesMoved(const Move& m, const json::Value& then, const json::Value& now) {
+    for (const char* key : {"coins", "tb"}) {
+        const int64_t amount = std::string(key) == "coins" ? m.coins : m.tb;
+        if (amount <= 0) continue;
+        const uint64_t by = static_cast<uint64_t>(amount);
+        const int64_t was = whole(then.get(key)), is = whole(now.get(key));
+        const int64_t inHand = whole(then.get("wallet").get(key));
+        const int64_t nowInHand = whole(now.get("wallet").get(key));
+        bool moved = false;
+        if (m.kind == "in") moved = gain(was, is) == by && gain(nowInHand, inHand) == by;
+        else if (m.kind == "out") moved = gain(is, was) == by && gain(inHand, nowInHand) == by;
+        else if (m.kind == "sent") moved = gain(is, was) >= by;
+        if (!moved) return false;
+    }
+    return true;
+}
+
+// Whether the record `now` shows the move made since the record `then`. The town's messages
+// carry no request ids: a send's answer is known by what it does. The statement holds one more
+// entry like the move's, or the balances moved as the move moves them: a deposit raises the
+// account and lowers the wallet by the amount, a withdrawal the other way round, a transfer
+// lowers the account by the amount at least (the fee on top is the server's). Another
+// citizen's transfer only raises the account, and the panel's own request for the state
+// answers with the record as it was: neither shows the move. A move of nothing shows in no
+// record: the server refuses it with a notice.
+bool shows(const Move& move, const json::Value& then, const json::Value& now) {
+    if (move.coins <= 0 && move.tb <= 0) return false;
+    return entriesLike(move, now) > entriesLike(move, then) || balancesMoved(move, then, now);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Record
 // ---------------------------------------------------------------------------------------------
 
-void onBank(const json::Value& m) {
-    bankRecord = m;
-    ++answerCount;
-}
+void onBank(const json::Value& m) { bankRecord = m; }
 
 const json::Value& record() { return bankRecord; }
-uint64_t answers() { return answerCount; }
 
 void forget() {
     bankRecord = json::Value();
-    ++answerCount;  // a send waiting for the last citizen's answer waits no more
+    sendHold = Held{};  // a send waiting for the last citizen's answer waits no more
 }
 
-bool holdsCitizen() { return bankRecord.kind != json::KindNull; }
+bool holdsCitizen() { return bankRecord.kind != json::KindNull || sendHold.pending.on; }
+
+// ---------------------------------------------------------------------------------------------
+// [SECTION] Held sends
+// ---------------------------------------------------------------------------------------------
+
+void holdSend(uint64_t ticket, Move move) {
+    sendHold = Held{{}, std::move(move), bankRecord};
+    hold(sendHold.pending, ticket, Mark{0, 0, state.notices, {}});  // only the notices count
+}
+
+bool waiting() {
+    Held& h = sendHold;
+    const bool answer = h.pending.on && (state.notices != h.pending.mark.notices ||
+                                         shows(h.move, h.before, bankRecord));
+    if (held(h.pending, answer)) return true;
+    h = Held{};
+    return false;
+}
+
+const Pending& sending() { return sendHold.pending; }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Wording

@@ -28,8 +28,7 @@ namespace game::bank {
 // [SECTION] Record and wording ----------------------------------------------------------------
 
 const json::Value& record();      // the last "bank" message whole; null before the first
-uint64_t answers();               // counts "bank" messages (and sign-outs): a new answer arrived
-void forget();                    // sign-out: the next citizen sees no balances, names or notes
+void forget();  // sign-out: the next citizen sees no balances, names or notes, and no held send
 
 const json::Value& dataAt(const std::string& key);  // the game text at "bank." + key, else null
 std::string text(const std::string& key);    // that value as text, else ""
@@ -49,9 +48,31 @@ std::string feeRates();                             // "bank.feeRates" of the re
 std::string statementTitle(const json::Value& entry);     // "bank.kinds" member, "{other}" filled
 std::string statementSubtitle(const json::Value& entry);  // amount · fee · "note" · age
 
+// [SECTION] Held sends ------------------------------------------------------------------------
+
+// What a deposit, withdrawal or transfer moves, to know its answer by: the statement entry the
+// server adds for it ("in" a deposit, "out" a withdrawal, "sent" a transfer to `to`) and the
+// amounts moved.
+struct Move {
+    std::string kind;
+    std::string to;
+    int64_t coins = 0, tb = 0;
+};
+
+// The panel's sends are held by the feature for the session, not by the open panel: a closed
+// and reopened panel still waits, and sign-out drops the hold. One send at a time.
+void holdSend(uint64_t ticket, Move move);  // sent: waits, the record as it is now kept
+// Whether the held send still waits: it lets go once the record shows its move made (one more
+// statement entry like it, or the balances moved as it moves them), a notice has come (the
+// server refuses with one), the channel refused it, or its fate is unknown (then the citizen
+// reads game::kMaybeLost). Another citizen's transfer and the panel's own request for the state
+// answer nothing.
+bool waiting();
+const Pending& sending();  // the held send's ticket (on: false when none waits)
+
 // [SECTION] Panel -------------------------------------------------------------------------------
 
-// The open panel's state: its six fields and the message its buttons wait on.
+// The open panel's state: its six fields.
 struct St {
     ui::Field coinsAmount{"", false, 0, 9};
     ui::Field tbAmount{"", false, 0, 9};
@@ -59,30 +80,24 @@ struct St {
     ui::Field sendCoins{"", false, 0, 9};
     ui::Field sendTb{"", false, 0, 9};
     ui::Field note{"", false, 3, 60};
-    // A deposit, withdrawal or transfer sent from this panel, held until the next "bank"
-    // answer (its mark is answers()) or the channel's refusal of it: every button that sends
-    // stays off meanwhile. Closing the panel drops the St, and the wait.
-    Pending sending;
 };
 
 int& tab();  // the selected tab, kept for the run
 std::vector<std::string> tabIds();  // the member names of "bank.tabs" in document order
 
-bool waiting(St& st);  // a message sent from the panel still waits for its answer
-
 // Account tab: a press of button 0 (deposit), 1 (withdraw) or 2 (deposit all) of the coins
 // ("coins") or TamberBucks ("tb") block sends its message and empties the field; nothing
-// while a message waits.
-void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button);
+// while a send waits.
+void pressCurrency(const std::string& key, ui::Field& amount, int button);
 std::string feeLine(const St& st);  // "" while both amounts to send are 0
-bool canSend(St& st);               // a name, an amount, and no message waiting for its answer
-void pressSend(St& st);             // {"t":"bankSend",...} once; the buttons then wait
+bool canSend(const St& st);         // a name, an amount, and no send waiting for its answer
+void pressSend(const St& st);       // {"t":"bankSend",...} once; the buttons then wait
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st);  // the sheet's content, every frame
 void balanceLine(ImDrawList* dl, Sheet& s);  // "account" label and the account's two balances
 // One currency's block: heading, wallet and account, the amount field and its three buttons.
-void currencyRow(ImDrawList* dl, Sheet& s, St& st, const std::string& title,
-                 const std::string& key, ui::Field& amount, int64_t wallet, int64_t account);
+void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
+                 ui::Field& amount, int64_t wallet, int64_t account);
 
 
 // Entry points composed in game/features.cpp and called by other features.

@@ -30,9 +30,6 @@ std::string& addWhole(std::string& m, const char* key, int64_t v) {
     return json::addRaw(m, key, std::to_string(v));
 }
 
-// What the answer to a message sent from the panel changes: the count of "bank" answers.
-Mark answerMark() { return Mark{0, 0, 0, std::to_string(answers())}; }
-
 void banker(ImDrawList* dl, Sheet& s) {
     const auto tony = data::npcs.find("tony");
     if (tony == data::npcs.end()) return;
@@ -43,9 +40,9 @@ void banker(ImDrawList* dl, Sheet& s) {
 void accountTab(ImDrawList* dl, Sheet& s, St& st) {
     const json::Value& r = record();
     balanceLine(dl, s);
-    currencyRow(dl, s, st, text("coins"), "coins", st.coinsAmount,
+    currencyRow(dl, s, text("coins"), "coins", st.coinsAmount,
                 whole(r.get("wallet").get("coins")), whole(r.get("coins")));
-    currencyRow(dl, s, st, text("tb"), "tb", st.tbAmount, whole(r.get("wallet").get("tb")),
+    currencyRow(dl, s, text("tb"), "tb", st.tbAmount, whole(r.get("wallet").get("tb")),
                 whole(r.get("tb")));
 }
 
@@ -82,19 +79,19 @@ void balanceLine(ImDrawList* dl, Sheet& s) {
     s.y += ui::u(34);
 }
 
-void currencyRow(ImDrawList* dl, Sheet& s, St& st, const std::string& title,
-                 const std::string& key, ui::Field& amount, int64_t wallet, int64_t account) {
+void currencyRow(ImDrawList* dl, Sheet& s, const std::string& title, const std::string& key,
+                 ui::Field& amount, int64_t wallet, int64_t account) {
     sheetHeading(dl, s, title);
     sheetNote(dl, s, text("wallet") + ": " + thousands(wallet) + "   \u00b7   " + text("account") +
                          ": " + thousands(account));
     const float w = std::min(s.right - s.left, ui::u(160));
     ui::field(dl, {s.left, s.y, s.left + w, s.y + ui::u(42)}, amount, "0", 1);
     s.y += ui::u(50);
-    const bool on = !waiting(st);
+    const bool on = !waiting();
     const int pressed = choiceRow(dl, s, {Choice{text("deposit"), 0, on},
                                           Choice{text("withdraw"), 1, on},
                                           Choice{text("deposit") + ": " + text("all"), 1, on}});
-    if (pressed >= 0) pressCurrency(st, key, amount, pressed);
+    if (pressed >= 0) pressCurrency(key, amount, pressed);
 }
 
 int& tab() { return tabIndex; }
@@ -105,16 +102,15 @@ std::vector<std::string> tabIds() {
     return ids;
 }
 
-bool waiting(St& st) { return held(st.sending, answerMark()); }
-
-void pressCurrency(St& st, const std::string& key, ui::Field& amount, int button) {
-    if (waiting(st)) return;
+void pressCurrency(const std::string& key, ui::Field& amount, int button) {
+    if (waiting()) return;
     const int64_t n = button == 2 ? whole(record().get("wallet").get(key))
                                   : business::parseAmount(amount.text);
     std::string m;
     json::addString(m, "t", button == 1 ? "bankWithdraw" : "bankDeposit");
     addWhole(m, key.c_str(), n);
-    hold(st.sending, townSend(json::wrapObject(m)), answerMark());
+    const Move move{button == 1 ? "out" : "in", "", key == "coins" ? n : 0, key == "tb" ? n : 0};
+    holdSend(townSend(json::wrapObject(m)), move);
     amount.text.clear();
 }
 
@@ -129,28 +125,30 @@ std::string feeLine(const St& st) {
                                      fee(tb, fees.get("tb").num(0)))}});
 }
 
-bool canSend(St& st) {
+bool canSend(const St& st) {
     return !st.sendTo.text.empty() &&
            (business::parseAmount(st.sendCoins.text) != 0 ||
             business::parseAmount(st.sendTb.text) != 0) &&
-           !waiting(st);
+           !waiting();
 }
 
-void pressSend(St& st) {
+void pressSend(const St& st) {
     if (!canSend(st)) return;
+    const Move move{"sent", st.sendTo.text, business::parseAmount(st.sendCoins.text),
+                    business::parseAmount(st.sendTb.text)};
     std::string m;
     json::addString(m, "t", "bankSend");
-    json::addString(m, "to", st.sendTo.text);
-    addWhole(m, "coins", business::parseAmount(st.sendCoins.text));
-    addWhole(m, "tb", business::parseAmount(st.sendTb.text));
+    json::addString(m, "to", move.to);
+    addWhole(m, "coins", move.coins);
+    addWhole(m, "tb", move.tb);
     json::addString(m, "note", st.note.text);
-    hold(st.sending, townSend(json::wrapObject(m)), answerMark());
+    holdSend(townSend(json::wrapObject(m)), move);
 }
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st) {
     // Looks every frame, whatever the tab: a refusal read much later may no longer be known as
     // one.
-    waiting(st);
+    waiting();
     banker(dl, s);
     // Without tabs the panel still offers the account; a tab index from a longer list shows
     // the last tab.

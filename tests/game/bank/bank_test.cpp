@@ -130,9 +130,7 @@ TEST_F(BankTest, StatementTitlesAndSubtitles) {
 
 TEST_F(BankTest, EachBankMessageReplacesTheRecordWholeAndSignOutForgetsIt) {
     bank(R"({"t":"bank","coins":5,"statement":[{"kind":"in","other":"Bo","note":"hi"}]})");
-    const uint64_t before = bank::answers();
     bank(R"({"t":"bank","coins":7})");
-    EXPECT_EQ(bank::answers(), before + 1);
     EXPECT_EQ(bank::whole(bank::record().get("coins")), 7);
     EXPECT_EQ(bank::record().get("statement").kind, json::KindNull) << "replaced, not merged";
     EXPECT_EQ(bank::record().get("t").str(), "bank");

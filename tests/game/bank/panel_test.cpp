@@ -2,6 +2,8 @@
 // the send form's fee line, the buttons waiting for the answer to what they sent, Tony at the
 // teller, and every tab drawn headless with missing and hostile records.
 #include "bank_fixture.h"
+#include "game/bank/plug.h"
+#include "game/core/pending.h"
 #include "game/core/helpers.h"
 #include "interface/find_text.h"
 #include "interface/kit.h"
@@ -52,9 +54,8 @@ TEST_F(BankTest, AccountButtonsSendTheTypedOrTheWholeWalletAmount) {
     };
     for (const Case& c : cases) {
         sent.clear();
-        bank::St st;
         ui::Field f{c.typed, false, 0, 9};
-        bank::pressCurrency(st, c.key, f, c.button);
+        bank::pressCurrency(c.key, f, c.button);
         EXPECT_EQ(sent, (std::vector<std::string>{c.message})) << c.typed;
         EXPECT_EQ(f.text, "") << "the field is emptied";
     }
@@ -88,23 +89,58 @@ struct BankChannelTest : BankTest {
         BankTest::SetUp();
         game::townSentCapture = nullptr;
         net::rtStop();
+        state.toasts.clear();
     }
     void TearDown() override {
         net::rtStop();
+        state.toasts.clear();
         BankTest::TearDown();
     }
 };
 
-// Each of the panel's sending buttons, pressed on a filled form.
+// A "bank" record of kRecord's fees with these balances and statement entries.
+std::string bankRecord(int64_t coins, int64_t tb, int64_t walletCoins, int64_t walletTb,
+                       const std::string& statement = "") {
+    return R"({"t":"bank","coins":)" + std::to_string(coins) + R"(,"tb":)" + std::to_string(tb) +
+           R"(,"wallet":{"coins":)" + std::to_string(walletCoins) + R"(,"tb":)" +
+           std::to_string(walletTb) + R"(},"fees":{"coins":0.02,"tb":0.05},"statement":[)" +
+           statement + "]}";
+}
+
+// Each of the panel's sending buttons, pressed on a filled form over kRecord, with the town's
+// answer to it.
 struct Press {
     const char* what;
     void (*press)(bank::St&);
+    std::string answer;
 };
-const Press kPresses[] = {
-    {"deposit", [](bank::St& st) { bank::pressCurrency(st, "coins", st.coinsAmount, 0); }},
-    {"withdraw", [](bank::St& st) { bank::pressCurrency(st, "tb", st.tbAmount, 1); }},
-    {"deposit all", [](bank::St& st) { bank::pressCurrency(st, "tb", st.tbAmount, 2); }},
-    {"send", [](bank::St& st) { bank::pressSend(st); }},
+const std::vector<Press>& presses() {
+    static const std::vector<Press> all = {
+        {"deposit", [](bank::St& st) { bank::pressCurrency("coins", st.coinsAmount, 0); },
+         bankRecord(1210, 3, 70, 250, R"({"kind":"in","coins":10,"tb":0})")},
+        // Known by the balances alone: the statement is left as it was.
+        {"withdraw", [](bank::St& st) { bank::pressCurrency("coins", st.coinsAmount, 1); },
+         bankRecord(1190, 3, 90, 250)},
+        {"deposit all", [](bank::St& st) { bank::pressCurrency("tb", st.tbAmount, 2); },
+         bankRecord(1200, 253, 80, 0, R"({"kind":"in","coins":0,"tb":250})")},
+        // Known by the statement alone: another citizen's 300 came in first, so the account
+        // is higher than at the press.
+        {"send", [](bank::St& st) { bank::pressSend(st); },
+         bankRecord(1489, 3, 80, 250,
+                    R"({"kind":"sent","coins":10,"tb":0,"feeCoins":1,"other":"BO"},
+                       {"kind":"received","coins":300,"other":"Cy"})")},
+    };
+    return all;
+}
+
+// What the town may push while a press waits that is not its answer: the panel's own request
+// for the state answered unchanged, another citizen's transfer raising the account, and a
+// statement that gains an entry not the press's (a transfer to somebody else, the account as
+// it was).
+const std::string kForeign[] = {
+    kRecord,
+    bankRecord(1500, 3, 80, 250, R"({"kind":"received","coins":300,"tb":0,"other":"Cy"})"),
+    bankRecord(1200, 3, 80, 250, R"({"kind":"sent","coins":10,"tb":0,"other":"Cy"})"),
 };
 
 void fill(bank::St& st) {
@@ -112,36 +148,46 @@ void fill(bank::St& st) {
     st.sendTo.text = "Bo";
 }
 
-// A message pending in the channel keeps every sending button off however long it takes; the
-// next "bank" answer or the channel's refusal (here: dropped by a stop) frees them at once.
-TEST_F(BankChannelTest, EveryButtonWaitsForTheAnswerOrTheRefusalOfWhatItSent) {
-    bank(kRecord);
-    for (const Press& first : kPresses) {
+// A message pending in the channel keeps every sending button off however long it takes and
+// whatever else the town pushes; its own answer, a notice (the town refuses with one) or the
+// channel's refusal (here: dropped by a stop) frees them at once.
+TEST_F(BankChannelTest, EveryButtonWaitsForItsOwnAnswerANoticeOrTheRefusalOfWhatItSent) {
+    for (const Press& first : presses()) {
         SCOPED_TRACE(first.what);
         net::rtStop();
+        bank(kRecord);
         bank::St st;
         fill(st);
         first.press(st);
         ASSERT_EQ(net::rtUnsent(), 1u);
-        EXPECT_TRUE(bank::waiting(st));
+        EXPECT_TRUE(bank::waiting());
         state.now += 600000;
-        for (const Press& again : kPresses) {
-            fill(st);
-            again.press(st);
+        for (const std::string& foreign : kForeign) {
+            bank(foreign);
+            for (const Press& again : presses()) {
+                fill(st);
+                again.press(st);
+            }
+            EXPECT_EQ(net::rtUnsent(), 1u) << "nothing more is sent while it waits: " << foreign;
+            EXPECT_FALSE(bank::canSend(st));
         }
-        EXPECT_EQ(net::rtUnsent(), 1u) << "nothing more is sent while it waits";
-        EXPECT_FALSE(bank::canSend(st));
 
-        bank(kRecord);  // the answer
-        EXPECT_FALSE(bank::waiting(st));
+        bank(first.answer);
+        EXPECT_FALSE(bank::waiting());
         EXPECT_TRUE(bank::canSend(st));
         fill(st);
         first.press(st);
         EXPECT_EQ(net::rtUnsent(), 2u) << "pressed again after the answer";
-        EXPECT_TRUE(bank::waiting(st));
+        EXPECT_TRUE(bank::waiting());
 
-        net::rtStop();  // both dropped unsent: refused
-        EXPECT_FALSE(bank::waiting(st));
+        ++state.notices;  // what the town's "notice" does
+        EXPECT_FALSE(bank::waiting());
+        fill(st);
+        first.press(st);
+        EXPECT_EQ(net::rtUnsent(), 3u) << "pressed again after the notice";
+
+        net::rtStop();  // all dropped unsent: refused
+        EXPECT_FALSE(bank::waiting());
         EXPECT_TRUE(bank::canSend(st));
         fill(st);
         first.press(st);
@@ -149,41 +195,70 @@ TEST_F(BankChannelTest, EveryButtonWaitsForTheAnswerOrTheRefusalOfWhatItSent) {
     }
 }
 
-// Through the town server: a transfer the server took, or one whose batch a front may have
-// passed on before answering 502, keeps Send off without any limit of time until the answer;
-// a batch answered 400 was not taken, and Send is back at once. Each way, one transfer reaches
-// the server. The server's answers are never taken from the channel here.
-TEST_F(BankChannelTest, SendStaysOffUnlessTheChannelRefusedTheTransfer) {
+// The hold is the feature's for the session, not the panel's: a transfer typed again on a
+// panel opened afresh waits for the first one's answer; sign-out drops it.
+TEST_F(BankChannelTest, ASendWaitsThroughANewPanelAndSignOutDropsIt) {
+    bank::St first;
+    fill(first);
+    bank::pressSend(first);
+    ASSERT_EQ(net::rtUnsent(), 1u);
+    EXPECT_TRUE(game::bank::holdsCitizen()) << "without a record, the hold is the citizen's";
+    bank::St again;  // what a closed and reopened panel holds
+    fill(again);
+    EXPECT_FALSE(bank::canSend(again));
+    bank::pressSend(again);
+    EXPECT_EQ(net::rtUnsent(), 1u);
+
+    bank::forget();
+    EXPECT_FALSE(bank::waiting());
+    EXPECT_FALSE(game::bank::holdsCitizen());
+}
+
+// Through the town server. A transfer the server took keeps Send off without any limit of
+// time until its answer; a batch answered 400 was not taken, and Send is back at once. A batch
+// a front may have passed on before answering 502 may or may not have been taken: waiting for
+// an answer that may never come would keep Send off for good, so Send comes back with the
+// sentence that it may not have reached the town, and the form as typed, for the citizen to
+// check the statement before sending again. The server's answers are never taken from the
+// channel here.
+TEST_F(BankChannelTest, SendStaysOffUntilTheChannelRefusesOrLosesTheTransfer) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "bank");
     const auto transfers = [&] { return testing_town::received(town, "bankSend"); };
-    bank(kRecord);
     struct Case {
         const char* fault;  // on every send while the first press goes out
         net::Fate fate;
+        bool back;          // Send is back before any answer
+        size_t transfers;   // reaching the server, the second press included
     } cases[] = {
-        {nullptr, net::Fate::Taken},
-        {R"({"path":"/rt/send","status":502,"after":true})", net::Fate::Unknown},
-        {R"({"path":"/rt/send","status":400})", net::Fate::Refused},
+        {nullptr, net::Fate::Taken, false, 1},
+        {R"({"path":"/rt/send","status":502,"after":true})", net::Fate::Unknown, true, 2},
+        {R"({"path":"/rt/send","status":400})", net::Fate::Refused, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault ? c.fault : "no fault");
+        bank::forget();
+        bank(kRecord);
+        state.toasts.clear();
         town.control("clear");
         if (c.fault) town.control("fault", c.fault);
         bank::St st;
         fill(st);
+        st.note.text = "rent";
         bank::pressSend(st);
         ASSERT_TRUE(testing_town::pumpUntil(
-            [&] { return net::rtFate(st.sending.ticket) != net::Fate::Pending; }));
-        EXPECT_EQ(net::rtFate(st.sending.ticket), c.fate);
+            [&] { return net::rtFate(bank::sending().ticket) != net::Fate::Pending; }));
+        EXPECT_EQ(net::rtFate(bank::sending().ticket), c.fate);
         town.control("faults/clear");
         state.now += 600000;
-        const bool refused = c.fate == net::Fate::Refused;
-        EXPECT_EQ(bank::canSend(st), refused);
+        EXPECT_EQ(bank::canSend(st), c.back);
+        const bool told = !state.toasts.empty() && state.toasts.back().text == game::kMaybeLost;
+        EXPECT_EQ(told, c.fate == net::Fate::Unknown) << "the sentence only when it may be lost";
+        EXPECT_EQ(st.sendTo.text + st.sendCoins.text + st.note.text, "Bo10rent")
+            << "the form keeps what was typed";
         bank::pressSend(st);
         ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
-        EXPECT_EQ(transfers(), 1u);
-        bank(kRecord);
+        EXPECT_EQ(transfers(), c.transfers);
     }
 }
 
@@ -205,28 +280,32 @@ bool tapButton(kit::Kit& k, const char* text, int nth = 0) {
 }
 
 // On the panel the account's buttons are drawn off while a deposit waits: a second "deposit
-// all" sends nothing. Closing the panel forgets the wait; the panel opened again sends at once.
-TEST_F(BankChannelTest, TheAccountsButtonsAreOffUntilTheAnswerAndClosingForgetsTheWait) {
+// all" sends nothing, nor does one on the panel closed and opened again, whose request for
+// the state answers with the record unchanged. The deposit's answer frees them.
+TEST_F(BankChannelTest, TheAccountsButtonsAreOffUntilTheAnswerEvenOnAReopenedPanel) {
     kit::Kit k;
     state.screenW = 800;
     state.screenH = 900;
     bank(kRecord);
     bank::open({});
     ASSERT_EQ(net::rtUnsent(), 1u) << "the state asked for";
-    ASSERT_TRUE(tapButton(k, "Deposit: all"));
-    EXPECT_EQ(net::rtUnsent(), 2u);
-    ASSERT_TRUE(tapButton(k, "Deposit: all"));
-    ASSERT_TRUE(tapButton(k, "Withdraw", 1));
-    EXPECT_EQ(net::rtUnsent(), 2u) << "the buttons wait for the answer";
-    bank(kRecord);
     ASSERT_TRUE(tapButton(k, "Deposit: all", 1));
-    EXPECT_EQ(net::rtUnsent(), 3u) << "the answer frees them";
+    EXPECT_EQ(net::rtUnsent(), 2u);
+    ASSERT_TRUE(tapButton(k, "Deposit: all", 1));
+    ASSERT_TRUE(tapButton(k, "Withdraw"));
+    EXPECT_EQ(net::rtUnsent(), 2u) << "the buttons wait for the answer";
 
     game::closeSheet();
     bank::open({});
-    ASSERT_EQ(net::rtUnsent(), 4u);
-    ASSERT_TRUE(tapButton(k, "Deposit: all"));
-    EXPECT_EQ(net::rtUnsent(), 5u) << "a panel opened again does not wait";
+    ASSERT_EQ(net::rtUnsent(), 3u);
+    bank(kRecord);  // the reopened panel's own answer
+    ASSERT_TRUE(tapButton(k, "Deposit: all", 1));
+    ASSERT_TRUE(tapButton(k, "Withdraw"));
+    EXPECT_EQ(net::rtUnsent(), 3u) << "a panel opened again still waits";
+
+    bank(bankRecord(1200, 253, 80, 0, R"({"kind":"in","coins":0,"tb":250})"));
+    ASSERT_TRUE(tapButton(k, "Withdraw"));
+    EXPECT_EQ(net::rtUnsent(), 4u) << "the answer frees them";
 }
 
 TEST_F(BankTest, EveryTabDrawsOddRecordsWithoutFailing) {

@@ -17,7 +17,10 @@ feeCoins, feeTb, note, other, at}.
 
     /_control/bank {user, coins?, tb?}   sets that citizen's account balances
     /_control/bank {hold: true}          answers to bankSend wait (the transfer is made)
-    /_control/bank {hold: false}         the held answers go out, in order
+    /_control/bank {hold: name}          that citizen's bankSend messages wait whole: each
+                                         transfer is made, and answered, when released
+    /_control/bank {hold: false}         the held answers go out and the held transfers are
+                                         made, in order
 """
 import math
 import time
@@ -34,7 +37,7 @@ def now_ms():
 def reset(town):
     town.bank_accounts = {}  # citizen name (lower case) -> {"coins", "tb", "statement"}
     town.bank_hold = False
-    town.bank_held = []      # (session, messages) kept while answers are held
+    town.bank_held = []      # what goes out (or is made) when the hold ends, in order
 
 
 def account_of(town, name):
@@ -94,6 +97,9 @@ def move(town, session, msg, citizen, withdraw):
 
 def send(town, session, msg, citizen):
     who = session.name
+    if isinstance(town.bank_hold, str) and town.bank_hold.lower() == who.lower():
+        town.bank_held.append(lambda: send(town, session, msg, citizen))
+        return True
     to = msg.get("to")
     coins, tb = whole(msg.get("coins", 0)), whole(msg.get("tb", 0))
     note = msg.get("note") if isinstance(msg.get("note"), str) else ""
@@ -116,8 +122,8 @@ def send(town, session, msg, citizen):
     theirs["statement"].insert(0, {"kind": "received", "coins": coins, "tb": tb, "note": note,
                                    "other": citizen["name"], "at": at})
     answer = [record(town, who, citizen)]
-    if town.bank_hold:
-        town.bank_held.append((session, answer))
+    if town.bank_hold is True:
+        town.bank_held.append(lambda: town.queue_to(session, answer))
     else:
         town.queue_to(session, answer)
     for s in list(town.sessions.values()):
@@ -142,11 +148,12 @@ def control(town, what, req):
     if what != "bank":
         return None
     if "hold" in req:
-        town.bank_hold = bool(req["hold"])
+        hold = req["hold"]
+        town.bank_hold = hold if isinstance(hold, str) and hold else bool(hold)
         if not town.bank_hold:
-            for session, messages in town.bank_held:
-                town.queue_to(session, messages)
-            town.bank_held = []
+            held, town.bank_held = town.bank_held, []
+            for release in held:
+                release()
     if isinstance(req.get("user"), str):
         acct = account_of(town, req["user"])
         for key in ("coins", "tb"):
