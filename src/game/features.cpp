@@ -35,6 +35,7 @@
 #include "game/cinema/page.h"
 #include "game/cinema/theater.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/events/events.h"
 #include "game/events/plug.h"
@@ -327,6 +328,7 @@ const Feature featureList[] = {
     {.name = "profile", .forget = profile::forget,
      .holdsCitizen = profile::holdsCitizen},
     {.name = "bank", .forget = bank::forget, .holdsCitizen = bank::holdsCitizen},
+    {.name = "held sends", .forget = forgetHeld, .holdsCitizen = holdsWatched},
     {.name = "staff", .forget = forgetStaff, .holdsCitizen = staffHoldsCitizen},
 };
 
@@ -349,7 +351,7 @@ const TownTick timedSteps[] = {
 };
 
 // Every frame on every screen.
-const FrameTick frameTicks[] = {pocket::musicTick};
+const FrameTick frameTicks[] = {pocket::musicTick, watchHeld};
 
 // The pictures the features place in the world, after the figures and the events.
 const ScenePass scenePasses[] = {

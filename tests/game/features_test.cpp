@@ -8,6 +8,7 @@
 #include "../interface/kit.h"
 #include "fake_server.h"
 #include "game/core/feature.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/events/events.h"
 #include "game/places/places.h"
@@ -29,7 +30,7 @@ void on(const std::string& text) { game::onEvent(json::parse(text)); }
 constexpr std::string_view kCitizenKeepers[] = {
     "police", "tour",   "pocket", "homes",  "placed",  "pets",    "jobs",
     "mail",   "events", "business", "train", "trenton", "trade",  "places",
-    "library", "friends", "profile", "bank", "staff",
+    "library", "friends", "profile", "bank", "held sends", "staff",
 };
 
 const game::Feature* composed(std::string_view name) {
@@ -106,6 +107,8 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     johnny.npcId = "johnny";
     state.npcs.push_back(johnny);
     game::train::window();  // Johnny greets the citizen at the ticket window
+    game::Pending paying;     // a purchase waiting for its answer
+    game::hold(paying, 1, game::walletMark());
     // The safety quiz's answers are on their way: the grade is awaited.
     game::places::quizAnswers = {0};
     ASSERT_TRUE(game::places::checkQuiz());

@@ -1,6 +1,7 @@
 // Holding a spending press until its answer (core/pending.h).
 #include "game/core/pending.h"
 
+#include <set>
 #include <utility>
 
 #include "game/core/toasts.h"
@@ -8,6 +9,21 @@
 #include "network/net.h"
 
 namespace game {
+
+namespace {
+
+// The tickets of the holds that are on, so that a send whose fate turns unknown is told at once,
+// even while its sheet is closed and nothing asks whether its button is held. A ticket leaves
+// when its hold lets go or once its citizen has been told.
+std::set<uint64_t> gWatched;
+constexpr size_t kMaxWatched = 64;
+
+// Tells the citizen about a send of unknown fate, once: whoever takes it from the watch tells.
+void tellOnce(uint64_t ticket) {
+    if (gWatched.erase(ticket) > 0) tellMaybeLost();
+}
+
+}  // namespace
 
 Mark walletMark(std::string record) {
     return Mark{state.coins, state.tb, state.notices, std::move(record)};
@@ -22,13 +38,18 @@ void hold(Pending& p, uint64_t ticket, Mark mark) {
     p.ticket = ticket;
     p.on = true;
     p.mark = std::move(mark);
+    gWatched.insert(ticket);
+    while (gWatched.size() > kMaxWatched) gWatched.erase(gWatched.begin());
 }
 
 bool held(Pending& p, bool answer) {
     if (!p.on) return false;
     const net::Fate fate = answer ? net::Fate::Taken : net::rtFate(p.ticket);
-    if (fate == net::Fate::Unknown) tellMaybeLost();
-    if (answer || fate == net::Fate::Refused || fate == net::Fate::Unknown) p = Pending{};
+    if (fate == net::Fate::Unknown) tellOnce(p.ticket);
+    if (answer || fate == net::Fate::Refused || fate == net::Fate::Unknown) {
+        gWatched.erase(p.ticket);
+        p = Pending{};
+    }
     return p.on;
 }
 
@@ -41,6 +62,19 @@ bool held(Pendings& all, const std::string& key, const Mark& now) {
     all.erase(it);
     return false;
 }
+
+void watchHeld() {
+    for (auto it = gWatched.begin(); it != gWatched.end();) {
+        const uint64_t ticket = *it++;
+        const net::Fate fate = net::rtFate(ticket);
+        if (fate == net::Fate::Unknown) tellOnce(ticket);
+        if (fate == net::Fate::Refused) gWatched.erase(ticket);
+    }
+}
+
+void forgetHeld() { gWatched.clear(); }
+
+bool holdsWatched() { return !gWatched.empty(); }
 
 void tellMaybeLost() { toast(kMaybeLost, 0, 6000); }
 

@@ -47,6 +47,12 @@ bool held(Pending& p, bool answer);
 bool held(Pending& p, const Mark& now);  // answered(p.mark, now) is the answer
 bool held(Pendings& all, const std::string& key, const Mark& now);  // none: false
 
+// Every frame: a held send whose fate has turned unknown is told at once, sheet open or not; its
+// hold lets go when its feature next asks.
+void watchHeld();
+void forgetHeld();    // sign-out: no send of the last citizen is watched
+bool holdsWatched();  // some send is watched
+
 // The toast for a send that went out and may not have reached the town.
 void tellMaybeLost();
 inline constexpr const char* kMaybeLost =

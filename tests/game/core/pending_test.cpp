@@ -49,7 +49,7 @@ bool toldMaybeLost() {
 
 // Through the town: a send the server took waits for its answer however long; one refused lets
 // go without a word; one whose fate is unknown (a 502 that a front sent after passing the batch
-// on) lets go and tells the citizen it may not have reached the town, once.
+// on) tells the citizen at once that it may not have reached the town, once, and lets go.
 TEST_F(PendingChannel, AFateDecidesWhetherTheCitizenIsTold) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "pending");
@@ -64,18 +64,23 @@ TEST_F(PendingChannel, AFateDecidesWhetherTheCitizenIsTold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault ? c.fault : "no fault");
         state.toasts.clear();
+        game::forgetHeld();
         town.control("faults/clear");
         if (c.fault) town.control("fault", c.fault);
         game::Pending p;
         game::hold(p, net::rtSend(R"({"t":"ping"})"), game::walletMark());
         ASSERT_TRUE(testing_town::pumpUntil([&] { return net::rtFate(p.ticket) != net::Fate::Pending; }));
+        game::watchHeld();  // every frame, with the sheet closed and nobody asking
+        EXPECT_EQ(toldMaybeLost(), c.told) << "told at once";
+        state.toasts.clear();
         state.coins += 10;  // money arriving meanwhile is no answer
         EXPECT_EQ(game::held(p, game::walletMark()), c.held);
-        EXPECT_EQ(toldMaybeLost(), c.told);
-        state.toasts.clear();
-        game::held(p, game::walletMark());
+        game::watchHeld();
         EXPECT_FALSE(toldMaybeLost()) << "told once";
+        EXPECT_EQ(game::holdsWatched(), c.held);
     }
+    game::forgetHeld();
+    EXPECT_FALSE(game::holdsWatched());
     town.control("faults/clear");
 }
 
