@@ -51,7 +51,7 @@ with Session() as s:
     check([g["msg"].get("coins") for g in gifts] == [5],
           "one gift of 5 coins at the town: %s" % gifts)
     cue = [m["sid"] for m in server.control("messages") if m["msg"] == {"t": "cue", "n": 1}]
-    check(bool(cue) and all(g["sid"] != cue[0] for g in gifts),
+    check(bool(cue) and bool(gifts) and all(g["sid"] != cue[0] for g in gifts),
           "the gift came under the new session, not the forgotten one")
     st = [x.get("posting") for x in run.states()]
     check(st == [False], "posting is over once the town answered: %s" % st)
