@@ -1,5 +1,6 @@
 // The chat log: the last 80 lines said in town (citizens' chat as the server echoes it, the
-// history sent when a place is entered, and the talk box's lines), drawn as a translucent panel
+// history sent when a place is entered, the talk box's lines, and a word when the citizen's own
+// line may not have reached the town), drawn as a translucent panel
 // above the HUD's chat bar. It folds down to a pill that counts what arrived while folded; the
 // folded state is kept in the data folder's "chatlog.folded". UI thread only.
 #pragma once
