@@ -94,16 +94,20 @@ size_t rtUnsent();                     // texts queued or posted and not yet ans
 
 // What became of a queued text, by its ticket.
 enum class Fate {
-    Pending,  // queued, or in a batch not yet answered (a batch that never reached the server
-              // is sent again)
-    Taken,    // its batch was answered 2xx, or was on its way when the session ended
+    Pending,  // queued, or in a batch not yet answered (a batch that never reached the server,
+              // or that the server answered 401 or 410 as a session it no longer knows, is sent
+              // again, on the next session for the latter)
+    Taken,    // its batch was answered 2xx
     Refused,  // the server did not take it: its batch was answered with a status that says so
-              // (4xx, say), or it was dropped unsent: the queue's bound, a stop or a new
+              // (a 4xx but 401 and 410, say), or it was dropped unsent: the queue's bound, a stop or a new
               // session; also a ticket rtSend never gave
     Unknown,  // its batch went out and no answer came, or a 5xx that a front may have sent
-              // after passing the batch on: never sent again, and maybe taken
+              // after passing the batch on, or it was on its way when the session ended: never
+              // sent again, and maybe taken; also a ticket whose fate has been forgotten
 };
-Fate rtFate(uint64_t ticket);  // refusals and unknowns older than their last 64 runs read as taken
+// The last 64 runs of consecutive taken tickets and of refused ones are kept: a ticket older
+// than those of its fate reads unknown, never taken.
+Fate rtFate(uint64_t ticket);
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

@@ -1,7 +1,9 @@
 // The real-time channel: a receive thread that opens a session and long-polls for the server's
 // messages, and a send thread that posts the client's messages in batches of up to 20. Every
 // start and stop raises the generation; threads and messages of an older one are dropped. Each
-// queued text carries a ticket, so a caller can ask whether its text was taken or refused.
+// queued text carries a ticket, so a caller can ask whether its text was taken or refused. A
+// session the server has forgotten (a 401 or 410) holds back what is queued until a new one is
+// open, and a batch answered so goes again on the new session: the server did not take it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -27,7 +29,7 @@ constexpr int kOpenReceiveMs = 15000;
 constexpr int kSendReceiveMs = 15000;
 constexpr int kPollReceiveMs = 40000;
 constexpr size_t kBatch = 20;
-constexpr size_t kFateRuns = 64;  // runs of refused and of unknown tickets kept for rtFate
+constexpr size_t kFateRuns = 64;  // runs of taken and of refused tickets kept for rtFate
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
 struct Outgoing {
@@ -41,7 +43,9 @@ struct Run {
 };
 
 // The latest runs of tickets of one fate, oldest first. Fates come mostly in ticket order, so
-// tickets join into runs, and only the latest runs are kept.
+// tickets join into runs, and only the latest runs are kept. A ticket that has left the queues
+// and is in no run of taken or refused tickets reads unknown: its batch went out without a
+// clear answer, or its fate has been forgotten.
 struct Runs {
     std::deque<Run> runs;
 
@@ -69,8 +73,8 @@ std::deque<json::Value>& gInbound = *new std::deque<json::Value>;
 std::deque<Outgoing>& gOutbound = *new std::deque<Outgoing>;
 // The tickets of the batch the send thread has posted and not yet had answered.
 std::vector<uint64_t>& gInFlight = *new std::vector<uint64_t>;
+Runs& gTaken = *new Runs;
 Runs& gRefused = *new Runs;
-Runs& gUnknown = *new Runs;
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
@@ -108,7 +112,7 @@ void boundOutbound() {
     std::fprintf(stderr, "net: send queue full, dropped the %zu oldest message(s)\n", dropped);
 }
 
-// The queued texts are refused; a batch on its way is not, since it may have arrived.
+// The queued texts are refused; a batch on its way may have arrived: its fate is unknown.
 void clearSession() {
     std::lock_guard<std::mutex> lock(gLock);
     gSid.clear();
@@ -116,6 +120,12 @@ void clearSession() {
     for (const Outgoing& o : gOutbound) refuse(o.ticket);
     gOutbound.clear();
     gInFlight.clear();
+}
+
+// Forgets the shared session id when it is still `sid`, a session the server no longer knows:
+// the send thread then waits for the next one. The lock is held.
+void forgetSid(const std::string& sid) {
+    if (gSid == sid) gSid.clear();
 }
 
 plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
@@ -177,9 +187,9 @@ Fate rtFate(uint64_t ticket) {
     if (std::any_of(gOutbound.begin(), gOutbound.end(),
                     [ticket](const Outgoing& o) { return o.ticket == ticket; }))
         return Fate::Pending;
+    if (gTaken.holds(ticket)) return Fate::Taken;
     if (gRefused.holds(ticket)) return Fate::Refused;
-    if (gUnknown.holds(ticket)) return Fate::Unknown;
-    return Fate::Taken;
+    return Fate::Unknown;
 }
 
 bool rtPoll(json::Value& out) {
@@ -229,6 +239,16 @@ void rtPollThread(uint64_t generation) {
     plat::crashHandlerForThread();
     std::string sid;
     while (current(generation)) {
+        if (!sid.empty()) {
+            // The send thread forgets the shared id when a send is answered 401 or 410: the
+            // server no longer knows this session, so a new one is opened.
+            std::lock_guard<std::mutex> lock(gLock);
+            if (!current(generation)) return;
+            if (gSid != sid) {
+                sid.clear();
+                gStatus = 3;
+            }
+        }
         if (sid.empty()) {
             plat::Response r = rtRequest("POST", "/rt/open", "{}", kOpenReceiveMs);
             if (!current(generation)) return;
@@ -269,6 +289,12 @@ void rtPollThread(uint64_t generation) {
         // and waits like one: a server answering garbage at once is not polled in a tight loop.
         gStatus = 3;
         if (r.status == 401 || r.status == 410) {
+            {
+                // Nothing more goes out under the old id: the send thread waits for the new one.
+                std::lock_guard<std::mutex> lock(gLock);
+                if (!current(generation)) return;
+                forgetSid(sid);
+            }
             sid.clear();  // the next pass opens a new session
             pause(generation, 1000);
         } else {
@@ -306,7 +332,17 @@ void rtSendThread(uint64_t generation) {
         body += ']';
         plat::Response r = rtRequest("POST", "/rt/send?sid=" + sid, body, kSendReceiveMs);
         if (!current(generation)) return;
-        if (r.status != 0 || r.sent) {
+        if (r.status == 401 || r.status == 410) {
+            // The server no longer knows the session and took nothing: the batch goes back to
+            // the front and waits for the next session, which the receive thread opens.
+            std::lock_guard<std::mutex> lock(gLock);
+            if (!current(generation)) return;
+            gInFlight.clear();
+            gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
+                             std::make_move_iterator(batch.end()));
+            boundOutbound();
+            forgetSid(sid);
+        } else if (r.status != 0 || r.sent) {
             // A batch that went out is never sent again, answered or not: the server may have
             // taken it. A 2xx takes it; a 5xx may come from a front that passed it on, and no
             // answer says nothing, so both leave its fate unknown; any other status refuses it.
@@ -315,8 +351,8 @@ void rtSendThread(uint64_t generation) {
             gInFlight.clear();
             const bool taken = r.status >= 200 && r.status <= 299;
             const bool unknown = r.status == 0 || (r.status >= 500 && r.status <= 599);
-            if (!taken)
-                for (const Outgoing& o : batch) (unknown ? gUnknown : gRefused).add(o.ticket);
+            if (!unknown)
+                for (const Outgoing& o : batch) (taken ? gTaken : gRefused).add(o.ticket);
         } else {
             // It never reached the server: it goes back to the front, ahead of anything queued
             // meanwhile.

@@ -8,7 +8,10 @@
 #include "../interface/kit.h"
 #include "fake_server.h"
 #include "game/chatlog/chatlog.h"
+#include "game/hud/hud.h"
 #include "game/state.h"
+#include "network/net.h"
+#include "support/town.h"
 
 namespace {
 
@@ -142,4 +145,40 @@ TEST_F(ChatLog, AHugeChatIsKeptWholeAndDrawnBounded) {
     }
     EXPECT_GT(dl->VtxBuffer.Size, 100);
     EXPECT_LT(dl->VtxBuffer.Size, static_cast<int>(4 * ui::kShownBytes + 4000));
+}
+
+// The citizen's own line, sent from the chat bar through the town's channel: the server echoes
+// one it took, so the log adds nothing; one whose fate is unknown (a front answered 504 after
+// passing it on) or that the channel refused says it may not have reached the town, once.
+TEST_F(ChatLog, AnOwnLineThatMayNotHaveReachedTheTownSaysSo) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "chat");
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    const auto frame = [&] { game::chatPanel(k.frame(-1e9f, -1e9f, false), {100, 560, 700, 590}); };
+    struct Case {
+        const char* fault;  // on the line's send; none: taken
+        bool said;          // the log says it may not have reached the town
+    } cases[] = {
+        {nullptr, false},
+        {R"({"path":"/rt/send","status":504,"after":true,"times":1})", true},
+        {R"({"path":"/rt/send","status":400,"times":1})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault ? c.fault : "taken");
+        game::chatClear();
+        if (c.fault) town.control("fault", c.fault);
+        game::chatField().text = "hello";
+        ASSERT_TRUE(game::sendChat());
+        ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+        frame();
+        frame();
+        const size_t lines = c.said ? 1 : 0;
+        ASSERT_EQ(game::chatLines().size(), lines);
+        if (c.said) {
+            EXPECT_EQ(game::chatLines().back().text, game::kChatMaybeLost);
+            EXPECT_FALSE(game::chatLines().back().mine);
+        }
+    }
 }

@@ -186,7 +186,7 @@ TEST_F(Realtime, ABatchAnsweredTooLateIsNotSentAgain) {
 }
 
 // Each text's ticket tells its fate: pending while queued, on its way or sent again after no
-// answer; taken once its batch is answered 2xx; refused when the answer is an error status.
+// answer; taken once its batch is answered 2xx; refused when the answer is a 4xx that says so.
 TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
     connect();
     const auto settled = [](uint64_t ticket) {
@@ -196,7 +196,7 @@ TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
     const uint64_t a = net::rtSend(msg("a"));
     EXPECT_EQ(settled(a), net::Fate::Taken);
 
-    town.control("fault", R"({"path":"/rt/send","status":410,"times":1})");
+    town.control("fault", R"({"path":"/rt/send","status":403,"times":1})");
     EXPECT_EQ(settled(net::rtSend(msg("lost"))), net::Fate::Refused);
 
     // Held at the server: pending until answered.
@@ -211,7 +211,7 @@ TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
 }
 
 // Texts dropped unsent are refused: the oldest beyond the queue's bound, and the queue a stop or
-// a new session clears. A batch on its way at a stop may still arrive: it is not refused.
+// a new session clears. A batch on its way at a stop may still arrive: its fate is unknown.
 TEST_F(Realtime, TicketsOfTextsDroppedUnsentAreRefused) {
     net::rtStop();  // no session: texts wait in the queue
     const uint64_t first = net::rtSend(msg("0"));
@@ -237,7 +237,70 @@ TEST_F(Realtime, TicketsOfTextsDroppedUnsentAreRefused) {
     const uint64_t onItsWay = net::rtSend(msg("on its way"));
     ASSERT_TRUE(waitRequests("/rt/send", before + 1));
     net::rtStop();
-    EXPECT_EQ(net::rtFate(onItsWay), net::Fate::Taken);
+    EXPECT_EQ(net::rtFate(onItsWay), net::Fate::Unknown);
+}
+
+// Only the latest runs of each fate are kept: a ticket older than all of them reads unknown,
+// whatever its fate was, never taken.
+TEST_F(Realtime, AForgottenTicketReadsUnknown) {
+    connect();
+    const uint64_t taken = net::rtSend(msg("taken"));
+    ASSERT_EQ(settled(taken), net::Fate::Taken);
+    town.control("fault", R"({"path":"/rt/send","status":403,"times":1})");
+    const uint64_t refused = net::rtSend(msg("refused"));
+    ASSERT_EQ(settled(refused), net::Fate::Refused);
+    // Each pass adds a run of one taken and a run of one refused ticket.
+    uint64_t lastTaken = 0, lastRefused = 0;
+    for (int i = 0; i < 64; ++i) {
+        lastTaken = net::rtSend(msg("t"));
+        ASSERT_EQ(settled(lastTaken), net::Fate::Taken) << i;
+        town.control("fault", R"({"path":"/rt/send","status":403,"times":1})");
+        lastRefused = net::rtSend(msg("r"));
+        ASSERT_EQ(settled(lastRefused), net::Fate::Refused) << i;
+    }
+    EXPECT_EQ(net::rtFate(taken), net::Fate::Unknown);
+    EXPECT_EQ(net::rtFate(refused), net::Fate::Unknown);
+    EXPECT_EQ(net::rtFate(lastTaken), net::Fate::Taken);
+    EXPECT_EQ(net::rtFate(lastRefused), net::Fate::Refused);
+}
+
+// A session the server no longer knows (410) took nothing: a batch sent under it goes again
+// once, on the next session, and what is queued once the poll has met the 410 waits for it.
+TEST_F(Realtime, ASessionTheServerForgotHoldsItsMessagesForTheNextOne) {
+    connect();
+    const auto sids = [&] {
+        std::vector<std::string> out;
+        const json::Value sends = town.requests("/rt/send");
+        for (const json::Value& r : sends.items()) out.push_back(r.get("query").str());
+        return out;
+    };
+    // A send answered 410 while the poll still holds: the batch goes back, a new session opens.
+    town.control("fault", R"({"path":"/rt/send","status":410,"times":1})");
+    const uint64_t early = net::rtSend(msg("early"));
+    // A message ends the held poll, so the receive thread looks again; the first may come
+    // before the send thread has met the 410.
+    ASSERT_TRUE(until([&] {
+        queue(R"([{"t":"nudge"}])");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return net::rtFate(early) != net::Fate::Pending;
+    }));
+    EXPECT_EQ(net::rtFate(early), net::Fate::Taken);
+    EXPECT_EQ(sentTexts(), std::vector<std::string>{"early"});
+    ASSERT_EQ(sids().size(), 2u);
+    EXPECT_NE(sids()[0], sids()[1]) << "sent again under the new session";
+    EXPECT_EQ(town.requests("/rt/open").size(), 2u);
+
+    // The town restarts: the poll meets the 410 and the next open is slow. A text queued
+    // meanwhile goes out only under the session that open brings.
+    town.control("fault", R"({"path":"/rt/open","delay":1.5,"times":1})");
+    town.control("restart");
+    ASSERT_TRUE(until([&] { return town.requests("/rt/open").size() >= 3; }));
+    const uint64_t during = net::rtSend(msg("during"));
+    EXPECT_EQ(settled(during), net::Fate::Taken);
+    EXPECT_EQ(sentTexts(), (std::vector<std::string>{"early", "during"}));
+    const std::vector<std::string> all = sids();
+    ASSERT_EQ(all.size(), 3u) << "nothing under the forgotten session";
+    EXPECT_NE(all[2], all[1]);
 }
 
 TEST_F(Realtime, PollAnswered410OpensANewSession) {

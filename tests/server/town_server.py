@@ -103,6 +103,11 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/kick                 {user | sid, reason?}: queues "kicked" {reason}; the
                                         session ends once its poll has taken it, and the
                                         others on its map get "leave"
+    POST /_control/restart              {user | sid, messages?: [...]}: the town forgets those
+                                        sessions as a restart does, once each poll has taken
+                                        what is queued (the messages are queued first, a
+                                        held poll answers at once); their later polls and
+                                        sends answer 410
     POST /_control/reset                all of the above back to the start state
 
 
@@ -756,7 +761,7 @@ class Handler(BaseHTTPRequestHandler):
                     session = town.sessions.get(sid)
                     if session is None:
                         return self.answer(410, {"error": "gone"})
-                    if session.queue or time.time() >= deadline:
+                    if session.queue or session.closing or time.time() >= deadline:
                         out, session.queue = session.queue, []
                         if session.closing:
                             del town.sessions[sid]
@@ -831,6 +836,15 @@ class Handler(BaseHTTPRequestHandler):
                 town.enter(session, str(req.get("map", town.start_map)),
                            req.get("cell", town.start_cell))
                 return self.answer(200, {"sid": session.sid, "id": account["id"]})
+            if what == "restart":
+                targets = [s for s in town.sessions.values()
+                           if (not req.get("sid") or s.sid == req["sid"]) and
+                           (not req.get("user") or s.name.lower() == req["user"].lower())]
+                for s in targets:
+                    town.queue_to(s, req.get("messages", []))
+                    s.closing = True
+                town.lock.notify_all()
+                return self.answer(200, {"sessions": len(targets)})
             if what in ("act", "kick"):
                 targets = [s for s in town.sessions.values()
                            if (not req.get("sid") or s.sid == req["sid"]) and

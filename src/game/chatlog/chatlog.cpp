@@ -13,6 +13,7 @@
 #include "interface/input.h"
 #include "interface/scroll.h"
 #include "interface/widgets.h"
+#include "network/net.h"
 #include "platform/platform.h"
 #include "world/person.h"
 
@@ -21,6 +22,7 @@ namespace game {
 namespace {
 
 constexpr size_t kMaxLines = 80;
+constexpr size_t kWatched = 8;
 constexpr ui::Colour kPanelFill = 0x961c1516;
 constexpr ui::Colour kPillDark = 0xaa1c1516;
 constexpr ui::Colour kDivider = 0xfff0d6a9;
@@ -36,6 +38,7 @@ struct Log {
     int32_t unread = 0;
     ui::Scroll scroll;
     bool stick = true;
+    std::deque<uint64_t> watched;  // own lines sent and not yet known taken, oldest first
 };
 Log chat;
 
@@ -122,6 +125,30 @@ void onChatlog(const std::string& place, const json::Value& lines, int32_t myId)
 void chatClear() {
     chat.lines.clear();
     chat.unread = 0;
+    chat.watched.clear();
+}
+
+void chatWatch(uint64_t ticket) {
+    if (ticket == 0) return;
+    chat.watched.push_back(ticket);
+    while (chat.watched.size() > kWatched) chat.watched.pop_front();
+}
+
+void chatFates() {
+    bool lost = false;
+    for (auto it = chat.watched.begin(); it != chat.watched.end();) {
+        const net::Fate fate = net::rtFate(*it);
+        if (fate == net::Fate::Pending) {
+            ++it;
+            continue;
+        }
+        lost = lost || fate != net::Fate::Taken;
+        it = chat.watched.erase(it);
+    }
+    if (!lost) return;
+    ChatLine line;
+    line.text = kChatMaybeLost;
+    chatAppend(line);
 }
 
 const std::deque<ChatLine>& chatLines() { return chat.lines; }
@@ -170,6 +197,7 @@ std::string chatPillLabel() {
 
 float chatPanel(ImDrawList* dl, const ui::Rect& bar) {
     loadChatFolded();
+    chatFates();
     const float s = ui::u(1);
     const std::string label = chatPillLabel();
     const float pillW = ui::textWidth(ui::Medium, 12 * s, label) + 20 * s;

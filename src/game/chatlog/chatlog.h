@@ -1,5 +1,6 @@
 // The chat log: the last 80 lines said in town (citizens' chat as the server echoes it, the
-// history sent when a place is entered, and the talk box's lines), drawn as a translucent panel
+// history sent when a place is entered, the talk box's lines, and a word when the citizen's own
+// line may not have reached the town), drawn as a translucent panel
 // above the HUD's chat bar. It folds down to a pill that counts what arrived while folded; the
 // folded state is kept in the data folder's "chatlog.folded". UI thread only.
 #pragma once
@@ -34,7 +35,15 @@ ChatLine chatLineFrom(const json::Value& v, int32_t myId);
 void chatAppend(const json::Value& chat);  // the "chat" message's line
 // The "chatlog" history of a place: a divider, then its lines; clears the unread count.
 void onChatlog(const std::string& place, const json::Value& lines, int32_t myId);
-void chatClear();  // empties the log and the unread count (sign-out, "kicked")
+void chatClear();  // empties the log, the unread count and the watched chat lines (sign-out,
+                   // "kicked")
+
+// The citizen's own chat lines on their way, by their real-time tickets (the last 8; ticket 0,
+// none, is not watched). Once the channel has lost track of one (its fate unknown) or dropped it
+// (refused), the log says it may not have reached the town; the server echoes a line it took.
+void chatWatch(uint64_t ticket);
+void chatFates();  // checks the watched tickets; chatPanel does every frame
+inline constexpr const char* kChatMaybeLost = "Your last line may not have reached the town.";
 
 // Draws the log above the bar (the HUD's chat bar) and returns the top edge it used.
 float chatPanel(ImDrawList* dl, const ui::Rect& bar);

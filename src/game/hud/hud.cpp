@@ -178,7 +178,7 @@ bool sendChat() {
     std::string m;
     json::addString(m, "t", "chat");
     json::addString(m, "text", chat.text);
-    townSend(json::wrapObject(m));
+    chatWatch(townSend(json::wrapObject(m)));
     chat.text.clear();
     return true;
 }

@@ -71,7 +71,8 @@ void holdActions(const std::vector<bool>& inside, bool down);
 const std::string& heldAction();
 
 ui::Field& chatField();  // the chat bar's text: input kind 3, 120 characters
-bool sendChat();         // sends the typed text and empties the field; false when empty
+bool sendChat();         // sends the typed text and empties the field; false when empty. The
+                         // chat log watches the line's fate (chatWatch)
 
 void drawHud(ImDrawList* dl);       // layer 1, in town, while no talk box or page is open
 
