@@ -41,8 +41,15 @@ void layOut(Each&& each) {
 }  // namespace
 
 void toast(const std::string& text, uint8_t kind, double ms) {
-    state.toasts.push_back({text, kind, state.now + ms, state.now});
-    while (state.toasts.size() > 3) state.toasts.pop_front();
+    auto& q = state.toasts;
+    const double until = state.now + ms;
+    if (kind != 2 && !q.empty() && q.back().kind == kind && q.back().text == text &&
+        q.back().until > state.now) {
+        q.back().until = std::max(q.back().until, until);
+    } else {
+        q.push_back({text, kind, until, state.now});
+        while (q.size() > 3) q.pop_front();
+    }
     ui::wake();
 }
 

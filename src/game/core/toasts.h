@@ -10,6 +10,8 @@ struct ImDrawList;
 
 namespace game {
 
+// A toast just like the newest one still showing (same text and kind) keeps that one up for
+// the new time rather than stacking a copy; staff notices, each of its own report, all stack.
 void toast(const std::string& text, uint8_t kind, double ms);  // kind 0 dark, 1 green, 2 staff
 // Where surfaces drawn after the toasts' taps lie under them (the town's sheets and popovers),
 // the toasts come in two steps: their taps before those surfaces take any, their boxes after
