@@ -99,11 +99,6 @@ void drawPopup(ImDrawList* dl) {
     }
 }
 
-std::optional<ui::Rect> popupCard() {
-    if (!gPopup) return std::nullopt;
-    return cardOf(*gPopup);
-}
-
 void dismissPopupsOnTapOutside() {
     const ui::Input& in = ui::input;
     if (in.released && !in.dragged && !in.consumed && !ui::blockedAny() && popupOpen()) {

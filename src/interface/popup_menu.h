@@ -24,7 +24,6 @@ void openPopup(float x, float y, std::string title, std::vector<MenuItem> items,
 void closePopups();                      // the shell's popovers and the popup menu
 bool popupOpen();                        // a popover or the popup menu is open
 void drawPopup(ImDrawList* dl);          // draws the menu and runs a tapped action
-std::optional<ui::Rect> popupCard();     // where the open popup menu's card lies
 // After the popovers are drawn: a plain tap that nothing took and nothing blocks closes them.
 void dismissPopupsOnTapOutside();
 

@@ -43,6 +43,24 @@ uint64_t generation(ImTextureID id) {
     return it == gGenerations.end() ? 0 : it->second;
 }
 
+// The texture a command draws with. The GUI library's own textures (the font atlas) are given
+// by their data, which the renderer names only when it uploads them, after the fingerprint is
+// taken: on the first frame, or after the atlas is made anew, there is no name yet, and asking
+// the command for it fails the library's assertion. Such a texture is told by its data, its
+// state and its name once it has one; a frame with a texture still to upload is drawn whatever
+// its fingerprint (texturesSettled).
+void hashTexture(Hasher& hash, const ImTextureRef& tex) {
+    if (const ImTextureData* data = tex._TexData) {
+        hash.mix(reinterpret_cast<uintptr_t>(data));
+        hash.mix(static_cast<uint64_t>(data->UniqueID));
+        hash.mix(static_cast<uint64_t>(data->Status));
+        hash.mix(static_cast<uint64_t>(data->TexID));
+        return;
+    }
+    hash.mix(static_cast<uint64_t>(tex._TexID));
+    hash.mix(generation(tex._TexID));
+}
+
 }  // namespace
 
 void textureWritten(ImTextureID id) { gGenerations[id] = ++gLastGeneration; }
@@ -58,9 +76,7 @@ uint64_t drawSignature(const ImDrawData* dd) {
         hash.bytes(list->IdxBuffer.Data, static_cast<size_t>(list->IdxBuffer.Size) * sizeof(ImDrawIdx));
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             hash.bytes(&cmd.ClipRect, sizeof cmd.ClipRect);
-            const ImTextureID tex = cmd.GetTexID();
-            hash.mix(static_cast<uint64_t>(tex));
-            hash.mix(generation(tex));
+            hashTexture(hash, cmd.TexRef);
             hash.mix((static_cast<uint64_t>(cmd.VtxOffset) << 32) | cmd.IdxOffset);
             hash.mix(cmd.ElemCount);
             hash.mix(reinterpret_cast<uintptr_t>(cmd.UserCallback));

@@ -130,6 +130,37 @@ TEST(Toasts, AtMostThreeAndEachFadesOnItsOwnClock) {
     s.toasts.clear();
 }
 
+// A refusal repeated while it shows (Send tapped again and again) keeps one toast up for the
+// latest time rather than stacking copies over what the citizen is looking at; another text or
+// kind, or the same once it has gone, is a toast of its own, and staff notices always stack.
+TEST(Toasts, TheSameToastAgainKeepsItUpRatherThanStackingACopy) {
+    auto& s = game::state;
+    s.toasts.clear();
+    s.now = 1000;
+    game::toast("No.", 0, 3200);
+    s.now = 2000;
+    game::toast("No.", 0, 3200);
+    game::toast("No.", 0, 1000);  // a shorter time does not cut the one showing
+    ASSERT_EQ(s.toasts.size(), 1u);
+    EXPECT_EQ(s.toasts.back().start, 1000);  // not faded in again
+    EXPECT_EQ(s.toasts.back().until, 5200);
+
+    game::toast("No.", 1, 3200);
+    game::toast("Yes.", 1, 3200);
+    game::toast("Yes.", 2, 3200);
+    game::toast("Yes.", 2, 3200);
+    ASSERT_EQ(s.toasts.size(), 3u);  // four more, the second notice included: the last three
+    EXPECT_EQ(s.toasts.front().text, "Yes.");
+    EXPECT_EQ(s.toasts.front().kind, 1);
+
+    s.toasts.clear();
+    game::toast("No.", 0, 3200);
+    s.now = 5200;  // gone, though not yet taken off the queue
+    game::toast("No.", 0, 3200);
+    EXPECT_EQ(s.toasts.size(), 2u);
+    s.toasts.clear();
+}
+
 TEST(WebPage, CookieScriptKeepsTokenAndPathInTheirPlace) {
     EXPECT_EQ(game::webpage::cookieScriptText("ab-c.d_e';x", "/staff/#/a'b\n"),
               "document.cookie='tc_session=ab-c.d_ex; path=/; max-age=7200';"

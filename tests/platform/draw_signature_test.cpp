@@ -41,4 +41,37 @@ TEST(DrawSignature, ChangesWhenADrawnTextureIsRewrittenOrMadeAgain) {
     ImGui::DestroyContext();
 }
 
+// The GUI library's own textures (the font atlas) are named only when the renderer uploads them,
+// after the fingerprint is taken: on the first frame the atlas has no name yet. Asking a command
+// for it then fails the library's assertion (a debug client aborts); the fingerprint tells such
+// a texture by its data instead, and its upload changes the fingerprint.
+TEST(DrawSignature, ATextureNotUploadedYetIsToldByItsData) {
+    ImGui::CreateContext();
+    {
+        ImTextureData atlas, other;
+        atlas.Create(ImTextureFormat_RGBA32, 4, 4);
+        other.Create(ImTextureFormat_RGBA32, 4, 4);
+        auto signature = [](ImTextureData& tex) {
+            ImDrawList list(ImGui::GetDrawListSharedData());
+            list._ResetForNewFrame();
+            list.PushClipRect(ImVec2(0, 0), ImVec2(100, 100));
+            list.AddImage(tex.GetTexRef(), ImVec2(10, 10), ImVec2(50, 50));
+            ImDrawData frame;
+            frame.Valid = true;
+            frame.DisplaySize = ImVec2(100, 100);
+            frame.AddDrawList(&list);
+            return plat::sys::drawSignature(&frame);
+        };
+        uint64_t waiting = 0;
+        ASSERT_NO_THROW(waiting = signature(atlas));
+        EXPECT_EQ(signature(atlas), waiting);
+        EXPECT_NE(signature(other), waiting);  // another texture, neither of them named yet
+
+        atlas.SetTexID(77);  // what the renderer does on upload
+        atlas.SetStatus(ImTextureStatus_OK);
+        EXPECT_NE(signature(atlas), waiting);
+    }
+    ImGui::DestroyContext();
+}
+
 }  // namespace

@@ -149,16 +149,16 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
     const Composition& features = composition();
     for (FrameTick first : features.topFirst) first();
     const ui::Rect screen{0, 0, state.screenW, state.screenH};
+    // The toasts lie over the sheets and popovers, so they are read whole while a sheet is
+    // open, and take their taps before those do; the full-screen page and the talk box cover
+    // them.
+    const bool paged = isPageOpen();
     {
         Beneath b;
-        if (isPageOpen() || talking()) {
-            b.add(screen);
-        } else {
-            b.panel();
-            for (const ui::Rect& card : popoverCards()) b.add(card);
-        }
-        drawToasts(dl);
+        if (paged || talking()) b.add(screen);
+        toastTaps();
     }
+    if (paged) paintToasts(dl);
     {
         Beneath b;
         if (talking()) b.add(screen);
@@ -174,6 +174,7 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
         }
         drawOverlays(dl, frameSeconds);
     }
+    if (!paged) paintToasts(dl);
     for (auto last : features.topLast) last(dl);
 }
 

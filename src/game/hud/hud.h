@@ -86,6 +86,5 @@ std::vector<std::string> weatherLines();     // the weather card's lines
 std::string weatherFootnote();
 ui::Rect popoverCard(ImDrawList* dl, float x, float y, float width, float height);
 void drawPopovers(ImDrawList* dl);  // layer 2, while the talk box is closed
-std::vector<ui::Rect> popoverCards();  // the open cards where drawPopovers will draw them
 
 }  // namespace game

@@ -138,13 +138,4 @@ void drawPopovers(ImDrawList* dl) {
     dismissPopupsOnTapOutside();
 }
 
-std::vector<ui::Rect> popoverCards() {
-    std::vector<ui::Rect> cards;
-    if (state.menuOpen) cards.push_back(placeCard(menuPlace(menuEntries().size())));
-    if (const std::optional<ui::Rect> popup = popupCard()) cards.push_back(*popup);
-    if (state.weatherOpen)
-        cards.push_back(placeCard(weatherPlace(weatherLines().size(), weatherFootnote())));
-    return cards;
-}
-
 }  // namespace game

@@ -166,11 +166,12 @@ TEST_F(Boards, BoardMessageOpensTheWindowOnceAndToastsEachNewLine) {
     EXPECT_TRUE(windowOpen());
     EXPECT_EQ(watched, "b1");
     ASSERT_EQ(state.toasts.size(), 1u);
+    state.toasts.clear();  // a toast raised again while it shows would not stack a copy
     board(record("b1", "chess", kBob, kAnn, "{}", "Game on."));
-    EXPECT_EQ(state.toasts.size(), 1u) << "the same line twice shows once";
+    EXPECT_TRUE(state.toasts.empty()) << "the same line twice shows once";
     board(record("b1", "chess", kBob, kAnn, "{}", ""));
     board(record("b1", "chess", kBob, kAnn, "{}", "Game on."));
-    EXPECT_EQ(state.toasts.size(), 2u) << "after an empty line the same line shows again";
+    EXPECT_EQ(state.toasts.size(), 1u) << "after an empty line the same line shows again";
 
     // Seated at another table: the window switches without its close callback running.
     selected = 12;

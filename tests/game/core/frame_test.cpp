@@ -84,20 +84,22 @@ struct TopLayer : ::testing::Test {
     }
 };
 
-// The staff notice (520 wide, 104 from the top) under each thing the top layer draws over it.
+// The staff notice (520 wide, 104 from the top) with each thing the top layer draws: it lies
+// over the popovers and the sheets and takes its tap before them; the page and the talk box
+// cover it.
 TEST_F(TopLayer, AStaffNoticeTakesATapOnlyWhereNothingLiesOverIt) {
     static const int pageId = 0;
     int sheetTaps = 0;
     struct Case {
-        const char* over;
+        const char* with;
         std::function<void()> open;
         int opened;
     } cases[] = {
         {"nothing", [] {}, 1},
-        {"the weather card", [] { state.weatherOpen = true; }, 0},
+        {"the weather card", [] { state.weatherOpen = true; }, 1},
         {"a page", [] { game::openPage({&pageId, "Board", {}, {}, {}, {}}); }, 0},
         {"the talk box", [] { game::talk("Mabel", "", {}, {"Hello"}, nullptr, nullptr); }, 0},
-        {"a side sheet", [&] { openSideSheet(sheetTaps); }, 0},
+        {"a side sheet", [&] { openSideSheet(sheetTaps); }, 1},
     };
     for (const Case& c : cases) {
         reset();
@@ -108,7 +110,45 @@ TEST_F(TopLayer, AStaffNoticeTakesATapOnlyWhereNothingLiesOverIt) {
         c.open();
         kit::Kit k;
         tap(k, 400, 116);
-        EXPECT_EQ(opened, c.opened) << c.over;
+        EXPECT_EQ(opened, c.opened) << c.with;
+    }
+    EXPECT_EQ(sheetTaps, 0) << "the notice took the tap on it";
+}
+
+// A refusal toasted while a side sheet is open is drawn over the sheet, so it is read whole.
+// Only a staff notice takes a tap: on any other toast the tap goes to the sheet under it.
+TEST_F(TopLayer, AToastIsDrawnOverAnOpenSheetAndOnlyANoticeTakesItsTap) {
+    for (const uint8_t kind : {0, 2}) {
+        reset();
+        int sheetTaps = 0, opened = 0;
+        int sheetDrawnAt = -1;  // the draw list's length when the sheet's content is drawn
+        ui::Rect panel;
+        game::setStaffNoticeAction([&opened] { ++opened; });
+        game::SheetOptions o;
+        o.side = true;
+        o.dim = false;
+        game::openSheet("side", [&](ImDrawList* dl, game::Sheet& s) {
+            sheetDrawnAt = dl->VtxBuffer.Size;
+            panel = s.panel;
+            if (ui::tapped(s.panel)) ++sheetTaps;
+            s.y += 364;
+        }, std::move(o));
+        game::toast("Your account doesn't hold that much.", kind, 1e9);
+        state.toasts.back().start = 0;  // fully shown
+        kit::Kit k;
+        ImDrawList* dl = k.frame(-100, -100, false);
+        game::drawTopLayer(dl, 1.0f / 60);
+        const ui::Colour box = ui::rgb(0x16151c, 224);
+        int boxAt = -1;  // the first vertex of the toast's box within the sheet
+        for (int i = 0; i < dl->VtxBuffer.Size && boxAt < 0; ++i)
+            if (dl->VtxBuffer[i].col == box && panel.contains(dl->VtxBuffer[i].pos.x, dl->VtxBuffer[i].pos.y))
+                boxAt = i;
+        ASSERT_GE(sheetDrawnAt, 0) << "the sheet was drawn";
+        EXPECT_GT(boxAt, sheetDrawnAt) << "kind " << int(kind) << ": the toast lies over the sheet";
+
+        tap(k, 400, 116);
+        EXPECT_EQ(opened, kind == 2 ? 1 : 0) << "kind " << int(kind);
+        EXPECT_EQ(sheetTaps, kind == 2 ? 0 : 1) << "kind " << int(kind);
     }
 }
 
