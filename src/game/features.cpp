@@ -327,6 +327,8 @@ const Feature featureList[] = {
     {.name = "profile", .forget = profile::forget,
      .holdsCitizen = profile::holdsCitizen},
     {.name = "bank", .forget = bank::forget, .holdsCitizen = bank::holdsCitizen},
+    {.name = "wardrobe", .forget = forgetClothesBuying, .holdsCitizen = clothesBuyingHeld},
+    {.name = "arcade", .forget = arcade::forgetPrizes, .holdsCitizen = arcade::prizesHeld},
     {.name = "staff", .forget = forgetStaff, .holdsCitizen = staffHoldsCitizen},
 };
 

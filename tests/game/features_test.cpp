@@ -9,12 +9,14 @@
 #include "fake_server.h"
 #include "game/core/feature.h"
 #include "game/core/toasts.h"
+#include "game/arcade/prizes.h"
 #include "game/events/events.h"
 #include "game/places/places.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
 #include "game/tour/tour.h"
 #include "game/train/train.h"
+#include "game/wardrobe/shop.h"
 #include "game/town/town.h"
 
 namespace {
@@ -29,7 +31,7 @@ void on(const std::string& text) { game::onEvent(json::parse(text)); }
 constexpr std::string_view kCitizenKeepers[] = {
     "police", "tour",   "pocket", "homes",  "placed",  "pets",    "jobs",
     "mail",   "events", "business", "train", "trenton", "trade",  "places",
-    "library", "friends", "profile", "bank", "staff",
+    "library", "friends", "profile", "bank", "staff", "wardrobe", "arcade",
 };
 
 const game::Feature* composed(std::string_view name) {
@@ -106,6 +108,9 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     johnny.npcId = "johnny";
     state.npcs.push_back(johnny);
     game::train::window();  // Johnny greets the citizen at the ticket window
+    // Purchases on their way: a pair of clothes and a prize.
+    game::hold(game::clothesBuying["cap"], 1, game::walletMark());
+    game::hold(game::arcade::prizeTaking["lamp"], 2, game::walletMark());
     // The safety quiz's answers are on their way: the grade is awaited.
     game::places::quizAnswers = {0};
     ASSERT_TRUE(game::places::checkQuiz());
