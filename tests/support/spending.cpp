@@ -48,18 +48,29 @@ void expectWaitsForItsAnswer(const Hold& h) {
     net::rtStop();  // the queued texts are dropped: the channel refused them
     EXPECT_EQ(tapSends(h), 1) << "refused by the channel: back at once";
 
-    // A send whose batch the town answered 502: maybe taken, never sent again.
+    // A send whose batch the town took and answered 502, as a front may: maybe taken, never
+    // sent again. What the town received is counted there: the live channel may have answered
+    // a send before a count of the queue sees it.
     testing_town::Town town;
     {
         const testing_town::Channel channel(town, "spend");
-        town.control("fault", R"({"path":"/rt/send","status":502,"times":1})");
+        const auto received = [&] {  // the channel's own pings aside
+            const json::Value all = town.control("messages");
+            size_t n = 0;
+            for (const json::Value& m : all.items())
+                n += m.get("msg").get("t").str() != "ping";
+            return n;
+        };
+        town.control("fault", R"({"path":"/rt/send","status":502,"after":true,"times":1})");
         game::state.toasts.clear();
-        EXPECT_EQ(tapSends(h), 1);
+        ASSERT_TRUE(h.tap());
         EXPECT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+        EXPECT_EQ(received(), 1u);
         EXPECT_FALSE(toldMaybeLost());
-        EXPECT_EQ(tapSends(h), 1) << "of unknown fate: the button is back";
-        EXPECT_TRUE(toldMaybeLost()) << "with the sentence that it may not have reached the town";
+        ASSERT_TRUE(h.tap());
         EXPECT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+        EXPECT_EQ(received(), 2u) << "of unknown fate: the button is back";
+        EXPECT_TRUE(toldMaybeLost()) << "with the sentence that it may not have reached the town";
         game::state.toasts.clear();
     }
     net::rtStop();
