@@ -357,10 +357,10 @@ struct Spender {
 };
 const Spender kSpenders[] = {
     {"owner", R"({"role":"owner","owner":7,"type":"goods","goods":[{"id":"cake","n":{n}}]})",
-     business::ownerPanel, "Stock", "+10 more", 3, 1, 11},  // two sold meanwhile
+     business::ownerPanel, "Stock", "+10 more", 12, 1, 11},  // eleven sold meanwhile
     {"employee", R"({"role":"employee","type":"goods","me":{"id":7,"perms":{"stock":1}},
                      "goods":[{"id":"cake","n":{n}}]})",
-     business::staffPanel, "Stock", "+5 more", 3, 1, 6},
+     business::staffPanel, "Stock", "+5 more", 6, 1, 6},
     {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake","n":{n}}]})",
      business::visitorPanel, nullptr, "Buy", 3, 13, 12},  // restocked meanwhile
 };
@@ -369,7 +369,7 @@ const Spender kSpenders[] = {
 // good's stock moved its way (higher for a restock, lower for a buy; or the balances lower, or a
 // notice), however long the long poll takes and through the panel's close and reopening. A
 // rise of money, a shop record that does not show it, or the stock moved the other way by
-// another's doing is not its answer.
+// another's doing is not its answer; its answer counts from where that left the stock.
 TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilItsOwnAnswer) {
     data::gameDoc = json::parse(R"({"business": {"panel": {"shop": "Shop", "stock": "Stock",
         "restock": "+{n} more", "buy": "Buy"}}})");

@@ -221,7 +221,8 @@ TEST_F(Hardware, KensMenuAndThePackButtonsSendWhatTheySay) {
 // A pack of materials, a showroom piece or a craft holds its panel's buttons from the tap until
 // its own answer (the material's count higher, one more of the piece, a material fewer; or the
 // balances lower, or a notice), however long the long poll takes and through the panel's close
-// and reopening. A rise of money, or the inventory changed some other way, is not its answer.
+// and reopening. A rise of money, or the inventory changed some other way, is not its answer;
+// its answer counts from what another change left.
 TEST_F(Hardware, APurchaseHoldsItsButtonsUntilItsOwnAnswer) {
     kit::Kit k;
     game::state.screenW = 800;
@@ -244,13 +245,12 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilItsOwnAnswer) {
         const char* answer;   // the inventory the answer brings
     } cases[] = {
         {"pack", [] { homes::workbench("lumber"); }, nullptr, "+5 \xC2\xB7 20",
-         R"({"materials": {"wood": 5}})", R"({"materials": {"wood": 1}})",  // a craft used 4
-         R"({"materials": {"wood": 6}})"},
+         R"({"materials": {"wood": 5}})", R"({"materials": {"wood": 0}})",  // a craft used 5
+         R"({"materials": {"wood": 5}})"},
         {"piece", homes::openShowroom, "Stool", "Buy \xC2\xB7 40 coins",
          R"({"pieces": [{"id": 1, "item": "stool"}]})",
-         R"({"pieces": [{"id": 1, "item": "stool"}, {"id": 2, "item": "lamp"}]})",
-         R"({"pieces": [{"id": 1, "item": "stool"}, {"id": 2, "item": "lamp"},
-                        {"id": 3, "item": "stool"}]})"},
+         R"({"pieces": [{"id": 2, "item": "lamp"}]})",  // the stool placed, a lamp bought
+         R"({"pieces": [{"id": 2, "item": "lamp"}, {"id": 3, "item": "stool"}]})"},
         {"craft", homes::openMake, "Table", "Make", R"({"materials": {"wood": 12}})",
          R"({"materials": {"wood": 20, "nails": 3}})",  // bought more
          R"({"materials": {"wood": 16, "nails": 3}})"},

@@ -46,7 +46,8 @@ TEST_F(TrainWindow, TheBuyButtonNeedsTheCoinsAndRoomForATicket) {
 
 // Buy waits for its ticket's own answer, the tickets held more (or the balances lower, or a
 // notice), however long the long poll takes and through the window's close and reopening; a
-// rise of money or a ticket used up on a ride is not its answer.
+// rise of money or a ticket used up on a ride is not its answer, and the ticket bought after the
+// ride counts from there.
 TEST_F(TrainWindow, BuyWaitsForItsOwnAnswer) {
     data::store("train", R"({"home":"tamber","ticket":{"price":1500,"most":5}})");
     kit::Kit k;
@@ -63,7 +64,7 @@ TEST_F(TrainWindow, BuyWaitsForItsOwnAnswer) {
     game::train::window();
     testing_spending::expectWaitsForItsAnswer(
         {.tap = [&] { return k.tapSheetText("Buy a ticket, 1,500 coins"); },
-         .own = [&] { tickets(2); },
+         .own = [&] { tickets(1); },      // bought after the ride: one more than then
          .foreign = [&] { tickets(0); },  // a ride used one
          .reopen = [] {
              game::closeSheet();
