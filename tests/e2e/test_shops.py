@@ -103,7 +103,8 @@ with Session() as s:
     run = s.run(TOWN_LOADED + [
         "game cell 5 4"] + sheet("shopVisitor") + ["game state",
         "shot visitor.png", tap(BUY_CAKE), SETTLED, 'game send {"t":"chat","text":"rise"}',
-        until_marker(2010), SETTLED, tap(BUY_CAKE), 'game send {"t":"chat","text":"sold"}',
+        until_marker(2010), SETTLED, tap(BUY_CAKE), SETTLED, "shot held.png",
+        'game send {"t":"chat","text":"sold"}',
         until_marker(2011), SETTLED, tap(BUY_CAKE)] + sync(2012) + ["quit"], args=args,
         data=ann("visitor"), name="visitor", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
@@ -113,6 +114,14 @@ with Session() as s:
     check(mine(server, "Ann") == [{"t": "shopBuy", "good": "cake"}] * 2,
           "one shopBuy while its answer is held, the wallet's rise not taken for it, and one "
           "more after the sold cake: %s" % mine(server, "Ann"))
+    if run.rc == 0:
+        # The cake's Buy beside the sold-out pie's, which is drawn off: at first it is on; after
+        # the rise it is off like the pie's.
+        shown, held = run.image("visitor.png"), run.image("held.png")
+        cake, pie = (BUY_CAKE[0] - 18, BUY_CAKE[1]), (BUY_CAKE[0] - 18, BUY_CAKE[1] + 70)
+        check(shown.pixel(*cake)[:3] != shown.pixel(*pie)[:3], "Buy is on at first")
+        check(held.pixel(*cake)[:3] == held.pixel(*pie)[:3],
+              "Buy is off while the purchase waits, the wallet risen: %s" % (held.pixel(*cake),))
     server.control("reactions/clear", {})
     server.control("react", SYNC_RULE)
 
