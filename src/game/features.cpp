@@ -329,6 +329,8 @@ const Feature featureList[] = {
      .holdsCitizen = profile::holdsCitizen},
     {.name = "bank", .forget = bank::forget, .holdsCitizen = bank::holdsCitizen},
     {.name = "held sends", .forget = forgetHeld, .holdsCitizen = holdsWatched},
+    {.name = "wardrobe", .forget = forgetClothesBuying, .holdsCitizen = clothesBuyingHeld},
+    {.name = "arcade", .forget = arcade::forgetPrizes, .holdsCitizen = arcade::prizesHeld},
     {.name = "staff", .forget = forgetStaff, .holdsCitizen = staffHoldsCitizen},
 };
 

@@ -2,7 +2,8 @@
 pets and the yard dogs show inside their areas; Bo joins with his pet, which follows him as he
 walks; a tap on Bo's pet opens its menu, whose "Pet" sends "petAct" and the echoed bubble
 shows. At the counter Rodod's menu leads to the store, where adopting sends "buyPet" once for
-two quick taps; "adopted" closes the store and Rodod speaks. The HUD's "Pets" panel takes the
+two quick taps and for a third after the wallet rose; the town's answer ("adopted") closes the
+store and Rodod speaks. The HUD's "Pets" panel takes the
 new pet along and renames it.
 
 The client runs its script while this test plays the server's side through its control
@@ -104,10 +105,11 @@ with Session() as s:
         LOADED, SETTLED, "shot list.png", tap(HAMSTER_CARD), LOADED, SETTLED,
         "shot species.png", tap(NAME_FIELD), "type Pip", 'game send {"t":"mark","n":3}',
         until_marker(5003), tap(ADOPT), tap(ADOPT),
-        # An adoption holds the button until an answer: new balances (the marker's wallet)
-        # give it back.
+        # An adoption holds the button until its own answer. A rise of the wallet (the marker's
+        # 5004 coins, up from 5003) is not the adoption's answer, so a third tap sends nothing.
         'game send {"t":"mark","n":4}', until_marker(5004), SETTLED, tap(ADOPT),
-        'until 20 state | "talking":true', "game state", "shot adopted.png"] + \
+        # Then the town answers the adoption: "adopted" closes the store and Rodod speaks.
+        'game send {"t":"mark","n":5}', 'until 20 state | "talking":true', "game state", "shot adopted.png"] + \
         next_line(0) + next_line(1) + [
         tap(HUD_PETS)] + sheet("pets") + sync(5013) + [SETTLED, "shot panel.png",
         tap(TAKE_ALONG)] + sync(5014) + [SETTLED, "shot out.png",
@@ -134,7 +136,7 @@ with Session() as s:
     marked(2)
     server.control("act", {"user": "Bo", "messages": [{"t": "move", "c": [6, 3]}]})
     then(2)
-    # The first adoption goes unanswered, so the store stays open for the second tap.
+    # The town holds the adoption's answer: the store stays open for the later taps.
     marked(3)
     server.control("react", {"t": "buyPet", "reply": []})
     then(3)
@@ -142,14 +144,18 @@ with Session() as s:
     server.control("reactions/clear", {})
     server.control("react", SYNC_RULE)
     then(4)
+    # Once the tap after the rise has had its chance to send, the town adopts: the held
+    # "buyPet" is handled now, and its answer goes to Ann.
+    marked(5)
+    server.control("act", {"user": "Ann", "messages": [BUY]})
     client.join(200)
     run = result.get("run")
     check(run is not None and run.rc == 0, "client exits 0 (rc %s)" % (run and run.rc))
     mine = sent_by(server, "Ann")
     check({"t": "petAct", "pet": 12, "a": "pet"} in mine, "the menu's Pet sends petAct")
     buys = [m for m in mine if m.get("t") == "buyPet"]
-    check(buys == [BUY, BUY], "an adoption before and one after an answer go out, the tap "
-          "between does not: %s" % buys)
+    check(buys == [BUY], "one adoption goes out: neither the tap while it waits nor the tap "
+          "after the wallet rose sends another: %s" % buys)
     check({"t": "petOut", "id": 31} in mine, "Take along sends petOut 31")
     check({"t": "petName", "id": 31, "name": "Pip Jr"} in mine,
           "the name field sends petName: %s" % [m for m in mine if m.get("t") == "petName"])

@@ -1,6 +1,8 @@
 """Shops from the customer's side and in the town. In Bo's open bakery at tidiness 50 (the map's
 own displays, no furniture) cake stands on two of its three places, three pieces of litter lie
-about and the sign reads open; at the counter Ann gets the visitor's sheet and buys a cake.
+about and the sign reads open; at the counter Ann gets the visitor's sheet and buys a cake: the
+town holds the purchase's answer, and a tap after her wallet rose buys nothing more; once the
+shop's record shows the cake sold, a tap buys again.
 Owning the shop, Ann taps a piece of litter: she walks there and "shopSweep" goes out. In a
 barber shop the chair opens at the counter; picking "Bob" and paying sends the cut, a second
 tap while the cut awaits its answer sends nothing, and once the server's new look arrives the
@@ -87,19 +89,41 @@ with Session() as s:
     check(mine(server, "Ann") == [{"t": "shopSweep"}] and len(moves) == 1,
           "a tap on litter walks there and sweeps: %s, %s" % (mine(server, "Ann"), moves))
 
-    # Bo's bakery, furnished with its counter: Ann visits and buys.
+    # Bo's bakery, furnished with its counter: Ann visits and buys. The town takes the purchase
+    # and holds its answer; a chat "rise" raises her wallet (100 to 2,010 coins), which is not
+    # the purchase's answer; a chat "sold" brings it: the shop's record with one cake fewer.
     server.control("business", {"shop": bakery(ids["Bo"]), "furnished": True})
     server.control("clear")
+    sold = dict(bakery(ids["Bo"]), role="visitor")
+    sold["goods"] = [dict(sold["goods"][0], n=19), sold["goods"][1]]
+    server.control("react", {"t": "shopBuy", "reply": []})
+    server.control("react", {"t": "chat", "match": {"text": "rise"}, "reply": [marker(2010)]})
+    server.control("react", {"t": "chat", "match": {"text": "sold"},
+                             "reply": [{"t": "shop", "shop": sold}, marker(2011)]})
     run = s.run(TOWN_LOADED + [
         "game cell 5 4"] + sheet("shopVisitor") + ["game state",
-        "shot visitor.png", tap(BUY_CAKE), "quit"], args=args, data=ann("visitor"), name="visitor",
-        timeout=120)
+        "shot visitor.png", tap(BUY_CAKE), SETTLED, 'game send {"t":"chat","text":"rise"}',
+        until_marker(2010), SETTLED, tap(BUY_CAKE), SETTLED, "shot held.png",
+        'game send {"t":"chat","text":"sold"}',
+        until_marker(2011), SETTLED, tap(BUY_CAKE)] + sync(2012) + ["quit"], args=args,
+        data=ann("visitor"), name="visitor", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
     states = run.states()
     check([st.get("sheet") for st in states] == ["shopVisitor"],
           "the counter opens the visitor's sheet: %s" % states)
-    check(mine(server, "Ann") == [{"t": "shopBuy", "good": "cake"}],
-          "buying sends shopBuy: %s" % mine(server, "Ann"))
+    check(mine(server, "Ann") == [{"t": "shopBuy", "good": "cake"}] * 2,
+          "one shopBuy while its answer is held, the wallet's rise not taken for it, and one "
+          "more after the sold cake: %s" % mine(server, "Ann"))
+    if run.rc == 0:
+        # The cake's Buy beside the sold-out pie's, which is drawn off: at first it is on; after
+        # the rise it is off like the pie's.
+        shown, held = run.image("visitor.png"), run.image("held.png")
+        cake, pie = (BUY_CAKE[0] - 18, BUY_CAKE[1]), (BUY_CAKE[0] - 18, BUY_CAKE[1] + 70)
+        check(shown.pixel(*cake)[:3] != shown.pixel(*pie)[:3], "Buy is on at first")
+        check(held.pixel(*cake)[:3] == held.pixel(*pie)[:3],
+              "Buy is off while the purchase waits, the wallet risen: %s" % (held.pixel(*cake),))
+    server.control("reactions/clear", {})
+    server.control("react", SYNC_RULE)
 
     # Bo's barber shop: the chair at the counter, a new style paid for once.
     barber = dict(bakery(ids["Bo"]), type="barber", kindName="Barber shop", goods=[],

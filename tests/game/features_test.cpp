@@ -7,6 +7,7 @@
 
 #include "../interface/kit.h"
 #include "fake_server.h"
+#include "game/arcade/prizes.h"
 #include "game/core/feature.h"
 #include "game/core/pending.h"
 #include "game/core/toasts.h"
@@ -16,6 +17,7 @@
 #include "game/state.h"
 #include "game/tour/tour.h"
 #include "game/train/train.h"
+#include "game/wardrobe/shop.h"
 #include "game/town/town.h"
 
 namespace {
@@ -30,7 +32,7 @@ void on(const std::string& text) { game::onEvent(json::parse(text)); }
 constexpr std::string_view kCitizenKeepers[] = {
     "police", "tour",   "pocket", "homes",  "placed",  "pets",    "jobs",
     "mail",   "events", "business", "train", "trenton", "trade",  "places",
-    "library", "friends", "profile", "bank", "held sends", "staff",
+    "library", "friends", "profile", "bank", "held sends", "staff", "wardrobe", "arcade",
 };
 
 const game::Feature* composed(std::string_view name) {
@@ -107,8 +109,9 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     johnny.npcId = "johnny";
     state.npcs.push_back(johnny);
     game::train::window();  // Johnny greets the citizen at the ticket window
-    game::Pending paying;     // a purchase waiting for its answer
-    game::hold(paying, 1, game::walletMark());
+    // Purchases on their way: a pair of clothes and a prize.
+    game::hold(game::clothesBuying["cap"], 1, game::walletMark());
+    game::hold(game::arcade::prizeTaking["lamp"], 2, game::walletMark());
     // The safety quiz's answers are on their way: the grade is awaited.
     game::places::quizAnswers = {0};
     ASSERT_TRUE(game::places::checkQuiz());

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "data/catalogue.h"
@@ -93,16 +94,33 @@ void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic
     ui::pixelated(dl, false);
 }
 
-// What the answer to a prize changes: the tickets, the owned clothes, the pieces in store (a
-// notice that refuses it changes the wallet's mark).
-Mark prizeMark() {
-    return walletMark(std::to_string(state.tickets) + "/" + std::to_string(state.owned.size()) + "/" +
-                      std::to_string(homes::inventory().get("pieces").size()));
+// What the answer to a prize changes: the tickets, which it lowers by the price.
+Mark prizeMark() { return walletMark(std::to_string(state.tickets)); }
+
+// Whether the prize on its way has its answer. Tickets won meanwhile raise the mark, so that the
+// price paid then shows as a fall from there.
+bool prizeAnswered(Mark& then) {
+    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
+    if (state.tickets > was) then.record = std::to_string(state.tickets);
+    return answered(then, walletMark(then.record)) || state.tickets < was;
+}
+
+bool takingHeld(const std::string& id) {
+    const auto it = prizeTaking.find(id);
+    if (it == prizeTaking.end()) return false;
+    if (held(it->second, prizeAnswered(it->second.mark))) return true;
+    prizeTaking.erase(it);
+    return false;
 }
 
 }  // namespace
 
-void prizesPanel(ImDrawList* dl, Sheet& s, Pendings& taking) {
+Pendings prizeTaking;
+
+void forgetPrizes() { prizeTaking.clear(); }
+bool prizesHeld() { return !prizeTaking.empty(); }
+
+void prizesPanel(ImDrawList* dl, Sheet& s) {
     const float u = ui::u(1);
     sheetHeader(dl, s, textString("prizes"),
                 textString("prizeLead") + " You have " + std::to_string(state.tickets) + " " +
@@ -134,12 +152,12 @@ void prizesPanel(ImDrawList* dl, Sheet& s, Pendings& taking) {
         const ui::Rect b{x0 + 10 * u, y0 + 144 * u, x0 + g.cardWidth - 10 * u, y0 + 186 * u};
         if (c.taken) {
             ui::label(dl, 1, 13 * u, ImVec2(cx, (b.y0 + b.y1) / 2), 0xFF626A6D, textString("taken"));
-        } else if (const bool free = !held(taking, prize.get("id").str(), prizeMark());
+        } else if (const bool free = !takingHeld(prize.get("id").str());
                    ui::button(dl, b, textString("take"), 0, !c.shortOf && free) && free) {
             std::string m;
             json::addString(m, "t", "prize");
             json::addString(m, "id", prize.get("id").str());
-            hold(taking[prize.get("id").str()], sendObject(m), prizeMark());
+            hold(prizeTaking[prize.get("id").str()], sendObject(m), prizeMark());
         }
     }
     const size_t rows = (prizes.size() + size_t(g.columns) - 1) / size_t(g.columns);
@@ -152,9 +170,7 @@ void openPrizes() {
     o.side = false;
     o.dim = true;
     o.width = 720;
-    openSheet("arcade-prizes", [taking = std::make_shared<Pendings>()](ImDrawList* dl, Sheet& s) {
-        prizesPanel(dl, s, *taking);
-    }, o);
+    openSheet("arcade-prizes", prizesPanel, o);
 }
 
 void onPrized(const json::Value&) { toast(textString("prized"), 0, 3200); }

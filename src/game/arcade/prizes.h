@@ -37,8 +37,13 @@ PrizeCard prizeCard(const json::Value& prize);
 // The player's look wearing a clothes prize in its slot; an unknown slot leaves it unchanged.
 data::Look prizeLook(const data::Look& look, const data::Item& item);
 
-// taking: the prizes on their way, by id; each card's Take waits for its own answer.
-void prizesPanel(ImDrawList* dl, Sheet& s, Pendings& taking);
+// The prizes on their way, by id, each from Take until its answer: the tickets fewer (the price
+// paid), the balances lower or a notice; tickets won meanwhile are not its answer. The card's
+// Take stays off meanwhile, through the counter's close and reopening; sign-out drops them.
+extern Pendings prizeTaking;
+void forgetPrizes();    // sign-out: no prize awaited
+bool prizesHeld();      // some prize awaits its answer
+void prizesPanel(ImDrawList* dl, Sheet& s);
 void openPrizes();
 
 

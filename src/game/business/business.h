@@ -49,9 +49,17 @@ json::Value& myJob();        // "job" of it: the job held in another citizen's s
 json::Value& jobOffers();    // "offers" of it
 json::Value& currentShop();  // the shop of the current place; null outside shops
 json::Value& shopLots();     // the shops standing on the town's lots
-// What the answer to a purchase or restock in a shop changes: the count of shop records come so
-// far (a "shop" message or a place's snapshot) and the balances in hand (core/pending.h).
-Mark shopMark();
+// The sends in a shop that wait for their answer, each from its press until the answer (the
+// balances lower and a notice answer each too), through a sheet's close and reopening; sign-out
+// drops them. Its buttons stay off meanwhile.
+extern Pendings goodBuying;  // a visitor's Buy, by good: the good's stock lower (one sold)
+extern Pendings restocking;  // the owner's or an employee's restock, by good: its stock higher
+extern Pending cutPaying;    // the barber's Pay: the citizen's hair, colour or beard changed
+int64_t stockOf(const std::string& good);  // "n" of the good in the current shop; -1 without it
+Mark stockMark(const std::string& good);   // the balances in hand and the good's stock
+// Whether the send for the good in `all` is still held; its answer raises the good's stock
+// (a restock) or lowers it (a purchase).
+bool stockHeld(Pendings& all, const std::string& good, bool raises);
 
 const json::Value& text(const std::string& key);       // "business." + key
 const json::Value& panelData(const std::string& key);  // "business.panel." + key
@@ -214,7 +222,6 @@ struct OwnerState {
     ui::Field search{"", false, 0, 40};
     std::string slot = "top";
     bool giveUpAsk = false;
-    Pendings stocking;  // restocks awaiting their answer by good: its buttons stay off
 };
 
 void ownerPanel();
@@ -250,7 +257,6 @@ std::string editMessage(int64_t id, const TeamForm& form);  // "staffEdit" from 
 struct StaffState {
     int tab = 0;
     int quitAsk = 0;
-    Pendings stocking;  // restocks awaiting their answer by good: its buttons stay off
 };
 void staffPanel();
 void drawStaff(ImDrawList* dl, Sheet& s, StaffState& st);

@@ -2,6 +2,7 @@
 // snapshot), the "business." wording and the small look-ups the panels, the tabs and the lots
 // share: lot names, status words, permissions and the document's limits.
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "data/json_write.h"
@@ -18,7 +19,6 @@ namespace game::business {
 namespace {
 
 json::Value gBusiness, gJob, gOffers, gShop, gLots;
-uint64_t gShopRecords = 0;  // shop records come so far: "shop" messages and snapshots
 
 }  // namespace
 
@@ -27,7 +27,31 @@ json::Value& myJob() { return gJob; }
 json::Value& jobOffers() { return gOffers; }
 json::Value& currentShop() { return gShop; }
 json::Value& shopLots() { return gLots; }
-Mark shopMark() { return walletMark(std::to_string(gShopRecords)); }
+
+Pendings goodBuying, restocking;
+Pending cutPaying;
+
+int64_t stockOf(const std::string& good) {
+    for (const json::Value& g : gShop.get("goods").items())
+        if (g.get("id").str() == good) return whole(g.get("n"));
+    return -1;
+}
+
+Mark stockMark(const std::string& good) { return walletMark(std::to_string(stockOf(good))); }
+
+bool stockHeld(Pendings& all, const std::string& good, bool raises) {
+    const auto it = all.find(good);
+    if (it == all.end()) return false;
+    // Another's doing the other way (a sale while a restock waits, a restock while a purchase
+    // waits) moves the mark, so that the answer then shows from there.
+    Mark& then = it->second.mark;
+    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10), now = stockOf(good);
+    if (raises ? now < was : now > was) then.record = std::to_string(now);
+    const bool own = raises ? now > was : now < was;
+    if (held(it->second, own || answered(then, walletMark(then.record)))) return true;
+    all.erase(it);
+    return false;
+}
 
 const json::Value& text(const std::string& key) { return dataAt(("business." + key).c_str()); }
 const json::Value& panelData(const std::string& key) {
@@ -55,7 +79,6 @@ void onBusiness(const json::Value& m) {
 
 void onShop(const json::Value& m) {
     gShop = m.get("shop");
-    ++gShopRecords;
 }
 
 void onLots(const json::Value& m) {
@@ -67,7 +90,6 @@ void onInstance(world::Map* map, const json::Value& snapshot) {
     (void)map;  // the place's shop comes with the snapshot
     forgetLots(true);
     gShop = snapshot.get("shop");
-    ++gShopRecords;
     if (snapshot.get("lots").kind != json::KindNull) gLots = snapshot.get("lots");
     if (gShop.kind == json::KindNull || gShop.get("role").str() == "owner") return;
     const std::string& welcome = gShop.get("welcome").str();
@@ -87,12 +109,15 @@ const json::Value& decorThemes() { return data().get("decor").get("themes"); }
 void forget() {
     gBusiness = gJob = gOffers = gShop = gLots = json::Value();
     boardAsks() = BoardAsks{};
+    goodBuying.clear();
+    restocking.clear();
+    cutPaying = Pending{};
 }
 
 bool holdsCitizen() {
     for (const json::Value* v : {&gBusiness, &gJob, &gOffers, &gShop, &gLots})
         if (v->kind != json::KindNull) return true;
-    return false;
+    return !goodBuying.empty() || !restocking.empty() || cutPaying.on;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -34,8 +34,7 @@ SheetOptions sideSheet(float width) {
     return options;
 }
 
-// buying: purchases awaiting their answer by good; the good's buy button stays off meanwhile.
-void drawVisitor(ImDrawList* dl, Sheet& s, Pendings& buying) {
+void drawVisitor(ImDrawList* dl, Sheet& s) {
     const json::Value& shop = currentShop();
     if (shop.kind == json::KindNull) {
         closeSheet();
@@ -48,7 +47,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s, Pendings& buying) {
     if (const std::string crew = crewNote(shop); !crew.empty()) sheetNote(dl, s, crew);
     for (const VisitorRow& row : visitorRows(shop)) {
         const std::string id = row.id;
-        const bool enabled = row.enabled && !held(buying, id, shopMark());
+        const bool enabled = row.enabled && !stockHeld(goodBuying, id, false);
         const int tapped =
             listRow(dl, s, row.title, row.detail, {Choice{panelText("buy"), 3, enabled}},
                     [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
@@ -56,7 +55,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s, Pendings& buying) {
             std::string m;
             json::addString(m, "t", "shopBuy");
             json::addString(m, "good", id);
-            hold(buying[id], townSend(json::wrapObject(m)), shopMark());
+            hold(goodBuying[id], townSend(json::wrapObject(m)), stockMark(id));
         }
     }
 }
@@ -64,10 +63,14 @@ void drawVisitor(ImDrawList* dl, Sheet& s, Pendings& buying) {
 struct ChairState {
     data::Look trial;
     std::string key;
-    Pending paying;  // a cut awaiting its answer (the look or the balances change)
 };
 
-Mark cutMark() { return walletMark(data::lookKey(state.look)); }
+// What the answer to a cut changes: the citizen's hair, its colour or beard (clothes worn
+// meanwhile are not its answer).
+Mark cutMark() {
+    const data::Look& l = state.look;
+    return walletMark(l.hair + "/" + std::to_string(l.hairColour) + "/" + l.facial);
+}
 
 void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     const json::Value& shop = currentShop();
@@ -112,13 +115,13 @@ void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     if (cost.count == 0) sheetNote(dl, s, panelText("chairNothing"));
     else if (!cost.customer) sheetNote(dl, s, panelText("staffRate"));
     const bool canPay =
-        cost.count > 0 && state.coins >= cost.total && !held(st.paying, cutMark());
+        cost.count > 0 && state.coins >= cost.total && !held(cutPaying, cutMark());
     const int pressed = choiceRow(
         dl, s, {Choice{fill(panelText("chairPay"), {{"coins", std::to_string(cost.total)}}), 0,
                        canPay},
                 Choice{panelText("chairClose"), 1, true}});
     if (pressed == 0 && canPay) {
-        hold(st.paying, townSend(cutMessage(st.trial)), cutMark());
+        hold(cutPaying, townSend(cutMessage(st.trial)), cutMark());
     } else if (pressed == 1) {
         closeSheet();
     }
@@ -175,9 +178,7 @@ void visitorPanel() {
         chair();
         return;
     }
-    auto buying = std::make_shared<Pendings>();
-    openSheet("shopVisitor", [buying](ImDrawList* dl, Sheet& s) { drawVisitor(dl, s, *buying); },
-              sideSheet(600));
+    openSheet("shopVisitor", drawVisitor, sideSheet(600));
 }
 
 // ---------------------------------------------------------------------------------------------

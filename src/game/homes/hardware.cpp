@@ -2,6 +2,7 @@
 // workbench and the showroom, the materials panel with its pack buttons and the rod purchase.
 // The server decides every purchase; counts and coins follow its next messages.
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -23,21 +24,34 @@ namespace {
 
 int32_t truncated(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
 
-// What the answer to a pack of a material changes: the balances, the material's count.
-Mark packMark(const std::string& id) {
-    return walletMark(std::to_string(truncated(inventory().get("materials").get(id))));
+int32_t have(const std::string& id) { return truncated(inventory().get("materials").get(id)); }
+
+// What the answer to a pack of a material changes: the balances, the material's count, which it
+// raises.
+Mark packMark(const std::string& id) { return walletMark(std::to_string(have(id))); }
+
+// Whether the pack of the material on its way is still held. A craft meanwhile lowers the mark,
+// so that the pack then shows as a rise from there.
+bool packHeld(const std::string& id) {
+    const auto it = packBuying.find(id);
+    if (it == packBuying.end()) return false;
+    Mark& then = it->second.mark;
+    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
+    if (have(id) < was) then.record = std::to_string(have(id));
+    if (held(it->second, answered(then, walletMark(then.record)) || have(id) > was)) return true;
+    packBuying.erase(it);
+    return false;
 }
 
 void openMaterials(std::vector<std::string> filter) {
     auto shown = std::make_shared<std::vector<std::string>>(std::move(filter));
-    auto buying = std::make_shared<Pendings>();  // packs awaiting their answer, by material
     SheetOptions o;
     o.width = 640;
-    openSheet("materials", [shown, buying](ImDrawList* dl, Sheet& s) {
+    openSheet("materials", [shown](ImDrawList* dl, Sheet& s) {
         sheetTitle(dl, s, text("materialsTitle"));
         sheetBody(dl, s, text("materialsLead"));
         for (const MaterialRow& row : materialRows(*shown, state.coins)) {
-            const bool free = !held(*buying, row.id, packMark(row.id));
+            const bool free = !packHeld(row.id);
             std::vector<Choice> buttons;
             for (const Pack& p : row.packs) buttons.push_back({p.label, 1, free && p.enabled});
             const ui::Colour col = materialColour(row.id);
@@ -47,7 +61,7 @@ void openMaterials(std::vector<std::string> filter) {
                                                               0.38f * r.w(), col, 24);
                                        });
             if (free && tapped >= 0 && tapped < static_cast<int>(row.packs.size())) {
-                hold((*buying)[row.id],
+                hold(packBuying[row.id],
                      buyMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
                      packMark(row.id));
             }
@@ -57,6 +71,17 @@ void openMaterials(std::vector<std::string> filter) {
 }
 
 }  // namespace
+
+Pendings packBuying, pieceBuying;
+Pending making;
+
+void forgetHardware() {
+    packBuying.clear();
+    pieceBuying.clear();
+    making = Pending{};
+}
+
+bool hardwareHeld() { return !packBuying.empty() || !pieceBuying.empty() || making.on; }
 
 const std::map<std::string, std::vector<std::string>>& aisleMaterials() {
     static const std::map<std::string, std::vector<std::string>> table = {

@@ -144,8 +144,9 @@ void signOut() {
     gInventory = json::Value();
     onMusic(json::Value());  // no bar or stream carried over to the next citizen
     applyRadio();            // the home's radio stops now, not at the next frame in town
+    forgetHardware();
 }
 
-bool holdsCitizen() { return gInventory.kind != json::KindNull || musicOn(); }
+bool holdsCitizen() { return gInventory.kind != json::KindNull || musicOn() || hardwareHeld(); }
 
 }  // namespace game::homes

@@ -2,6 +2,7 @@
 // found by name, one piece shown large with its finishes and bought for coins or TamberBucks.
 // Buying is only an intent; the server's "crafted" with "bought" says it happened.
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "data/json_write.h"
@@ -36,15 +37,33 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
     return {whole(price.get("coins")), false};
 }
 
-// What the answer to a purchase changes: the balances, the pieces in the inventory.
-Mark pieceMark() {
-    return walletMark(std::to_string(inventory().get("pieces").size()));
+// How many of the piece the inventory holds.
+int64_t piecesOf(const std::string& item) {
+    int64_t n = 0;
+    for (const json::Value& e : inventory().get("pieces").items()) n += e.get("item").str() == item;
+    return n;
+}
+
+// What the answer to a purchase changes: the balances, the pieces in the inventory, one more of
+// the piece bought.
+Mark pieceMark(const std::string& item) { return walletMark(std::to_string(piecesOf(item))); }
+
+// Whether the purchase of the piece on its way is still held. One placed in a home meanwhile
+// lowers the mark, so that the piece bought then shows as a rise from there.
+bool pieceHeld(const std::string& item) {
+    const auto it = pieceBuying.find(item);
+    if (it == pieceBuying.end()) return false;
+    Mark& then = it->second.mark;
+    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10), now = piecesOf(item);
+    if (now < was) then.record = std::to_string(now);
+    if (held(it->second, answered(then, walletMark(then.record)) || now > was)) return true;
+    pieceBuying.erase(it);
+    return false;
 }
 
 // One detail: the piece large, its price, its finishes and the buy button, which stays off
-// while a purchase of the piece (in buying, by piece) awaits its answer.
-void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, Pendings& buying,
-                const json::Value& piece) {
+// while a purchase of the piece awaits its answer.
+void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& piece) {
     const float u = ui::u(1);
     ui::Rect square;
     if (!pieceDetailTop(dl, s, "\xE2\x80\xB9 The showroom", p.item, p.finish, square)) return;
@@ -56,9 +75,9 @@ void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, Pendings& buying,
     s.y = std::max(beside.y, square.y1) + 12 * u;
     finishChips(dl, s, piece, p.finish, [](const json::Value& f) { return f.get("name").str(); });
     const bool can =
-        affordable(piece, state.coins, state.tb) && !held(buying, p.item, pieceMark());
+        affordable(piece, state.coins, state.tb) && !pieceHeld(p.item);
     if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0 && can)
-        hold(buying[p.item], buyPiece(p.item, p.finish), pieceMark());
+        hold(pieceBuying[p.item], buyPiece(p.item, p.finish), pieceMark(p.item));
 }
 
 void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {
@@ -159,19 +178,18 @@ uint64_t buyPiece(const std::string& item, const std::string& finish) {
 
 void openShowroom() {
     auto panel = std::make_shared<ShowroomPanel>();
-    auto buying = std::make_shared<Pendings>();
     SheetOptions o;
     o.closable = true;
     o.side = false;
     o.dim = true;
     o.width = 720;
-    openSheet("showroom", [panel, buying](ImDrawList* dl, Sheet& s) {
+    openSheet("showroom", [panel](ImDrawList* dl, Sheet& s) {
         if (panel->item.empty()) {
             drawList(dl, s, *panel);
             return;
         }
         if (const json::Value* piece = decor::findFurniture(panel->item))
-            drawDetail(dl, s, *panel, *buying, *piece);
+            drawDetail(dl, s, *panel, *piece);
     }, o);
 }
 

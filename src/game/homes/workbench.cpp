@@ -18,9 +18,22 @@ namespace game::homes {
 
 namespace {
 
-// What the answer to a craft changes: the materials in the inventory (a notice that refuses it
-// changes the wallet's mark).
+// What the answer to a craft changes: the materials in the inventory, which it uses up.
 Mark makeMark() { return walletMark(toText(inventory().get("materials"))); }
+
+// Whether the craft on its way is still held: no material fewer than at the mark. Materials
+// bought meanwhile move the mark, so that the craft then shows as a fall from there.
+bool makeHeld() {
+    if (!making.on) return false;
+    const json::Value& now = inventory().get("materials");
+    const json::Value then = json::parse(making.mark.record);
+    bool fewer = false;
+    for (const json::Entry& e : then.members())
+        fewer = fewer || now.get(e.first).asInt(0) < e.second.asInt(0);
+    const bool answer = fewer || answered(making.mark, walletMark(making.mark.record));
+    if (!answer) making.mark.record = toText(now);
+    return held(making, answer);
+}
 
 // The lower-cased display name of a material: the catalogue's, else its id.
 std::string materialName(const std::string& id) {
@@ -44,9 +57,9 @@ void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece
     finishChips(dl, s, piece, p.finish, finishLabel);
     const bool ready = haveAll(need);
     if (!ready) sheetNote(dl, s, shortNote(need));
-    const bool free = !held(p.making, makeMark());
+    const bool free = !makeHeld();
     if (choiceRow(dl, s, {{text("make"), 0, ready && free}}) == 0 && ready && free)
-        hold(p.making, sendCraft(p.item, p.finish), makeMark());
+        hold(making, sendCraft(p.item, p.finish), makeMark());
 }
 
 void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
@@ -56,11 +69,11 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     if (openTile(tiles, drawTiles(dl, s, tiles), p.item, p.finish)) return;
     sheetHeading(dl, s, game::text("fishing.tools"));
     const json::Value& recipe = rodRecipe();
-    const bool can = haveAll(needOf(recipe)) && !held(p.making, makeMark());
+    const bool can = haveAll(needOf(recipe)) && !makeHeld();
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
                                {{text("make"), 0, can}},
                                [](ImDrawList* d, const ui::Rect& r) { thingIcon(d, "rod", r); });
-    if (button == 0 && can) hold(p.making, makeRod(), makeMark());
+    if (button == 0 && can) hold(making, makeRod(), makeMark());
 }
 
 }  // namespace

@@ -118,11 +118,13 @@ void reset() {
 void forget() {
     petsList = json::Value();
     maxPets = kDefaultMaxPets;
+    adopting = Pending{};
     reset();
 }
 
 bool holdsCitizen() {
-    return petsList.kind != json::KindNull || maxPets != kDefaultMaxPets || !walkers.empty() ||
+    return petsList.kind != json::KindNull || maxPets != kDefaultMaxPets || adopting.on ||
+           !walkers.empty() ||
            !homeRoutes.empty() || !acts.empty() || !hits.empty();
 }
 

@@ -179,10 +179,11 @@ struct StoreState {
     int tab = 0;
     std::string chosenSpecies, chosenVariant;
     ui::Field newName{"", false, 1, 16};
-    // An adoption from the tap until its answer (the balances or the pets list change, or
-    // "adopted" closes the store): the adopt button stays off meanwhile.
-    Pending adopting;
 };
+// An adoption from the tap until its answer: the pets list longer (the town sends the new list
+// with "adopted"), the balances lower or a notice. The adopt button stays off meanwhile, through
+// the store's close and reopening; sign-out drops it.
+extern Pending adopting;
 struct Price {
     int64_t amount = 0;
     bool coins = false;  // else TamberBucks
@@ -197,7 +198,7 @@ std::vector<StoreCard> storeCards(int tab);  // the species listed on a tab, in 
 int gridColumns(float width, float cardStep);  // max(1, (width + 8) / cardStep)
 std::string adoptLabel(const std::string& speciesId, const std::string& variantId);
 bool adopt(StoreState& st);  // the checks in order, then "buyPet"; true when it was sent
-bool adoptHeld(StoreState& st);  // an adoption awaits its answer
+bool adoptHeld();  // an adoption awaits its answer
 void store();                // opens "petstore" on the everyday list
 std::vector<NpcMenuEntry> counterEntries();
 std::string greeting();

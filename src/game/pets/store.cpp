@@ -136,7 +136,7 @@ void speciesPage(ImDrawList* dl, Sheet& s, StoreState& st) {
     moneyTag(dl, s.left, s.y, game::state.coins, game::state.tb, 14, kAfford);
     s.y += ui::u(30);
     const int tapped = choiceRow(
-        dl, s, {{adoptLabel(st.chosenSpecies, st.chosenVariant), 3, !adoptHeld(st)},
+        dl, s, {{adoptLabel(st.chosenSpecies, st.chosenVariant), 3, !adoptHeld()},
                 {"\u2039 Back", 1, true}});
     if (tapped == 1) st.chosenSpecies.clear();
     if (tapped == 0) adopt(st);
@@ -183,15 +183,18 @@ std::string adoptLabel(const std::string& speciesId, const std::string& variantI
 
 namespace {
 
-// What the answer to an adoption changes: the balances, the pets list.
+// What the answer to an adoption changes: the balances, the pets list (longer: only an adoption
+// adds to it).
 Mark adoptMark() { return walletMark(std::to_string(petCount())); }
 
 }  // namespace
 
-bool adoptHeld(StoreState& st) { return held(st.adopting, adoptMark()); }
+Pending adopting;
+
+bool adoptHeld() { return held(adopting, adoptMark()); }
 
 bool adopt(StoreState& st) {
-    if (adoptHeld(st)) return false;
+    if (adoptHeld()) return false;
     const json::Value* sp = species(st.chosenSpecies);
     const json::Value& v = variants(st.chosenSpecies, st.chosenVariant);
     if (!sp || v.kind == json::KindNull) return false;
@@ -213,7 +216,7 @@ bool adopt(StoreState& st) {
     json::addString(m, "species", st.chosenSpecies);
     json::addString(m, "variant", st.chosenVariant);
     json::addString(m, "name", st.newName.text.empty() ? v.get("name").str() : st.newName.text);
-    hold(st.adopting, townSend(json::wrapObject(m)), adoptMark());
+    hold(adopting, townSend(json::wrapObject(m)), adoptMark());
     return true;
 }
 

@@ -32,7 +32,7 @@ ChurchView churchView(bool bookOnly) {
         v.lead = fill(text("candleLead"), {{"lit", std::to_string(lit)}});
         v.candleLabel = text("candle") + " \u00b7 " + coinsText(price);
         v.candleEnabled =
-            lit < max && state.coins >= price && !held(buying, "candle", walletMark());
+            lit < max && state.coins >= price && !buyHeld("candle");
     }
     const std::vector<std::string> lines = strings(church.get("lines"));
     if (bookState.kind != json::KindNull && bookState.get("canSign").flag()) v.signLines = lines;
@@ -48,7 +48,7 @@ ChurchView churchView(bool bookOnly) {
 }
 
 void pressCandle(const ChurchView& v) {
-    if (v.candleEnabled && !held(buying, "candle", walletMark()))
+    if (v.candleEnabled && !buyHeld("candle"))
         hold(buying["candle"], sendType("placeCandle"), walletMark());
 }
 

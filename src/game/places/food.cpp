@@ -44,13 +44,13 @@ std::vector<FoodRow> foodRows() {
         row.title = item.get("name").str();
         const json::Value& good = item.get("good");
         const int32_t here = foodPrice(special, item, false);
-        const bool hereFree = !held(buying, foodKey(row.id, false), walletMark());
+        const bool hereFree = !buyHeld(foodKey(row.id, false));
         row.buttons.push_back(
             {text("here") + " \u00b7 " + coinsText(here), 0, hereFree && state.coins >= here});
         if (good.kind != json::KindNull) {
             row.good = good.str();
             const int32_t go = foodPrice(special, item, true);
-            const bool goFree = !held(buying, foodKey(row.id, true), walletMark());
+            const bool goFree = !buyHeld(foodKey(row.id, true));
             row.buttons.push_back(
                 {text("go") + " \u00b7 " + coinsText(go), 1, goFree && state.coins >= go});
         }
@@ -64,7 +64,7 @@ std::vector<FoodRow> foodRows() {
 void pressFood(const FoodRow& row, int button) {
     if (button < 0 || button >= static_cast<int>(row.buttons.size()) ||
         !row.buttons[static_cast<size_t>(button)].enabled ||
-        held(buying, foodKey(row.id, button == 1), walletMark()))
+        buyHeld(foodKey(row.id, button == 1)))
         return;
     std::string m;
     json::addString(m, "t", "placeFood");

@@ -3,6 +3,7 @@
 // the "place" and "placeBook" messages.
 #include "game/places/places.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -27,6 +28,16 @@ bool quizStarted = false;
 Pendings buying;
 
 const json::Value& doc() { return data::doc("places"); }
+
+bool buyHeld(const std::string& key) {
+    // Money that came meanwhile raises the mark, so that the price paid then shows as a fall
+    // from there.
+    if (const auto it = buying.find(key); it != buying.end()) {
+        it->second.mark.coins = std::max<int64_t>(it->second.mark.coins, state.coins);
+        it->second.mark.tb = std::max<int64_t>(it->second.mark.tb, state.tb);
+    }
+    return held(buying, key, walletMark());
+}
 
 std::string text(const std::string& key) { return doc().get("text").get(key).str(); }
 
@@ -65,7 +76,6 @@ SheetOptions sidePanel() {
     o.side = true;
     o.dim = false;
     o.width = 640;
-    o.onClose = [] { buying.clear(); };
     return o;
 }
 
@@ -104,7 +114,6 @@ void enter(world::Map* map) {
     placeState = json::Value();
     bookState = json::Value();
     quizStarted = false;
-    buying.clear();  // the panel went without its close
 }
 
 void onPlace(const json::Value& m) {
@@ -123,7 +132,7 @@ void forget() {
 
 bool holdsCitizen() {
     return !current.empty() || placeState.kind != json::KindNull ||
-           bookState.kind != json::KindNull || quizHoldsCitizen();
+           bookState.kind != json::KindNull || !buying.empty() || quizHoldsCitizen();
 }
 
 bool keeper(world::Person& figure) {

@@ -36,7 +36,7 @@ std::vector<ShopRow> shopRows() {
             const json::Value* good = business::findGood(id);
             if (!good) continue;
             const int32_t price = number(good->get("price"));
-            const bool free = !held(buying, "good:" + id, walletMark());
+            const bool free = !buyHeld("good:" + id);
             rows.push_back({id, good->get("name").str(), {},
                             {coinsText(price), 0, free && state.coins >= price}, {}, {}});
         }
@@ -56,7 +56,7 @@ std::vector<ShopRow> shopRows() {
         std::string& chosen = pieceFinish[id];
         if (chosen.empty() && !row.finishIds.empty()) chosen = row.finishIds.front();
         row.finish = chosen;
-        const bool free = !held(buying, "piece:" + id, walletMark());
+        const bool free = !buyHeld("piece:" + id);
         const int32_t tb = number(piece->get("price").get("tb"));
         if (tb != 0) {
             row.button = {std::to_string(tb) + " TamberBucks", 0, free && state.tb >= tb};
@@ -71,7 +71,7 @@ std::vector<ShopRow> shopRows() {
 
 void pressShop(const ShopRow& row) {
     const std::string key = (effectiveTab() == 0 ? "good:" : "piece:") + row.id;
-    if (!row.button.enabled || held(buying, key, walletMark())) return;
+    if (!row.button.enabled || buyHeld(key)) return;
     std::string m;
     if (effectiveTab() == 0) {
         json::addString(m, "t", "placeGood");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/json.h"
+#include "game/core/pending.h"
 #include "imgui.h"
 #include "world/map.h"
 
@@ -101,8 +102,11 @@ void onAnnounce(const json::Value& m);
 // ---------------------------------------------------------------------------------------------
 
 extern bool greeted;  // Johnny greeted the citizen at the window this run
-void forget();        // sign-out: the next citizen is greeted afresh
-bool holdsCitizen();  // Johnny greeted the signed-in citizen
+// The ticket on its way, from Buy until its answer: the tickets held more, the balances lower or
+// a notice. Buy stays off meanwhile, through the window's close and reopening.
+extern Pending ticketBuying;
+void forget();        // sign-out: the next citizen is greeted afresh, no ticket awaited
+bool holdsCitizen();  // Johnny greeted the signed-in citizen, or a ticket awaits its answer
 
 void window();
 void callbox();

@@ -1,6 +1,7 @@
 // The depot's ticket window where Johnny sells rail tickets, the far station's call box, Pearl
 // and Johnny at the diner, and the toasts that answer a purchase or a used ticket.
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "data/catalogue.h"
@@ -21,9 +22,13 @@
 namespace game::train {
 
 bool greeted = false;
+Pending ticketBuying;
 
-void forget() { greeted = false; }
-bool holdsCitizen() { return greeted; }
+void forget() {
+    greeted = false;
+    ticketBuying = Pending{};
+}
+bool holdsCitizen() { return greeted || ticketBuying.on; }
 
 namespace {
 
@@ -40,11 +45,19 @@ uint64_t sendType(const char* type) {
     return townSend(json::wrapObject(m));
 }
 
-// What the answer to a ticket's purchase changes: the balances, the tickets held.
+// What the answer to a ticket's purchase changes: the balances, the tickets held, which it
+// raises (a ride uses one up: not its answer).
 Mark ticketMark() { return walletMark(std::to_string(ticketsHeld())); }
 
-// buying: the ticket on its way, if any; Buy waits for its answer.
-void drawWindowSheet(ImDrawList* dl, Sheet& s, Pending& buying) {
+// Whether the ticket on its way has its answer. A ride meanwhile lowers the mark, so that the
+// ticket bought then shows as a rise from there.
+bool ticketAnswered(Mark& then) {
+    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
+    if (ticketsHeld() < was) then.record = std::to_string(ticketsHeld());
+    return answered(then, walletMark(then.record)) || ticketsHeld() > was;
+}
+
+void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     if (const auto j = data::npcs.find("johnny"); j != data::npcs.end())
         personRow(dl, s, j->second.look, textOf("window"), j->second.title);
     sheetBody(dl, s, textOf("lead"));
@@ -52,9 +65,10 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s, Pending& buying) {
     const int32_t held = ticketsHeld();
     sheetNote(dl, s, fill(textOf("have"), {{"n", std::to_string(held)}}));
     const BuyButton buy = buyButton(state.coins, held);
-    const bool can = buy.enabled && !game::held(buying, ticketMark());
+    const bool can =
+        buy.enabled && !game::held(ticketBuying, ticketAnswered(ticketBuying.mark));
     if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)
-        hold(buying, sendType("trainTicket"), ticketMark());
+        hold(ticketBuying, sendType("trainTicket"), ticketMark());
     if (optionCard(dl, s, textOf("howMenu"), true)) {
         closeSheet();
         talkTo(findByName("johnny"), texts("people.johnny.hello"), nullptr);
@@ -77,9 +91,7 @@ void openWindowSheet() {
     o.side = false;
     o.dim = true;
     o.width = 560;
-    openSheet("trainWindow", [buying = std::make_shared<Pending>()](ImDrawList* dl, Sheet& s) {
-        drawWindowSheet(dl, s, *buying);
-    }, o);
+    openSheet("trainWindow", drawWindowSheet, o);
 }
 
 }  // namespace

@@ -169,15 +169,21 @@ std::function<void(const std::string&)> boughtHookFor(const std::string& id,
 
 namespace {
 
-// What the answer to a purchase changes: the balances, the owned items.
-Mark buyMark() { return walletMark(std::to_string(state.owned.size())); }
+// What the answer to a purchase of the item changes: the balances, whether the item is owned
+// (the town answers with the owned items, the bought one among them).
+Mark buyMark(const std::string& item) { return walletMark(owned(item) ? "owned" : ""); }
 
 }  // namespace
 
-bool buyHeld(ShopState& st, const std::string& item) { return held(st.buying, item, buyMark()); }
+Pendings clothesBuying;
+
+void forgetClothesBuying() { clothesBuying.clear(); }
+bool clothesBuyingHeld() { return !clothesBuying.empty(); }
+
+bool buyHeld(const std::string& item) { return held(clothesBuying, item, buyMark(item)); }
 
 bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
-    if (buyHeld(st, item.id)) return false;
+    if (buyHeld(item.id)) return false;
     int price = item.coins;
     if (st.store) {
         const auto p = prices.find(item.id);
@@ -192,10 +198,10 @@ bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
         return false;
     }
     st.tryOn.outfit[slotOf(st.slot)] = item.id;
-    hold(st.buying[item.id],
+    hold(clothesBuying[item.id],
          townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
                   json::quote(item.id) + "}"),
-         buyMark());
+         buyMark(item.id));
     boughtHook = boughtHookFor(item.id, item.name);
     return true;
 }
@@ -329,7 +335,7 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
         const float y = s.y + static_cast<float>(i / columns) * u(168);
         const ui::Rect card = ui::rect(x, y, cw, u(160));
         const bool buyable = item && hasBuy(st, *item, prices);
-        const bool free = buyable && !buyHeld(st, item->id);
+        const bool free = buyable && !buyHeld(item->id);
         const ui::Rect buyRect = ui::rect(x + (cw - u(60)) / 2, card.y1 - u(4) - u(26), u(60), u(26));
         bool bought = false;
         if (card.y1 >= 0 && card.y0 <= state.screenH) {

@@ -39,10 +39,14 @@ struct ShopState {
     ui::Field search{"", false, 0, 40};
     int shown = 36;
     Preview preview;
-    // Purchases by item, each from "Buy" until its answer (the balances or the owned items
-    // change): the item's "Buy" is drawn off meanwhile.
-    Pendings buying;
 };
+
+// Purchases by item, each from "Buy" until its answer: the item among the owned ones, the
+// balances lower or a notice. The item's "Buy" is drawn off meanwhile, through the sheet's close
+// and reopening; sign-out drops them.
+extern Pendings clothesBuying;
+void forgetClothesBuying();   // sign-out: no purchase awaited
+bool clothesBuyingHeld();     // some purchase awaits its answer
 
 extern const std::set<std::string> accessorySlots;  // may be left empty: a "Nothing" card
 
@@ -69,7 +73,7 @@ struct PriceLine {
 };
 PriceLine priceLine(const ShopState& st, const data::Item* item, const PriceList& prices);
 bool hasBuy(const ShopState& st, const data::Item& item, const PriceList& prices);
-bool buyHeld(ShopState& st, const std::string& item);  // a purchase of it awaits its answer
+bool buyHeld(const std::string& item);  // a purchase of it awaits its answer
 // "Buy": nothing while a purchase of the item awaits its answer; the money checks (a toast and
 // false when short), else the try-on, the message and the bought hook.
 bool buy(ShopState& st, const data::Item& item, const PriceList& prices);

@@ -56,9 +56,10 @@ TEST(ArcadePrizes, OwnedClothesShowTaken) {
     data::loadLooks(R"({"items":[]})", "null");
 }
 
-// A prize's Take waits for its answer (the tickets, the owned clothes or the pieces change),
-// however long the long poll takes; the channel's refusal gives it back at once.
-TEST(ArcadePrizes, TakeWaitsForItsAnswer) {
+// A prize's Take waits for its own answer, the tickets fewer (or the balances lower, or a
+// notice), however long the long poll takes and through the counter's close and reopening;
+// tickets won meanwhile, or a rise of money, are not its answer.
+TEST(ArcadePrizes, TakeWaitsForItsOwnAnswer) {
     kit::Kit k;
     state.screenW = 800;
     state.screenH = 600;
@@ -70,8 +71,17 @@ TEST(ArcadePrizes, TakeWaitsForItsAnswer) {
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
     net::rtStop();
     arcade::openPrizes();
-    testing_spending::expectWaitsForItsAnswer([&] { return k.tapSheetText("Take"); },
-                                              [] { arcade::setTickets(8); });  // "tickets"
+    testing_spending::expectWaitsForItsAnswer(
+        {.tap = [&] { return k.tapSheetText("Take"); },
+         .own = [] { arcade::setTickets(state.tickets - 2); },  // "tickets": the price paid
+         .foreign = [] { arcade::setTickets(state.tickets + 5); },  // a game's tickets won
+         .reopen = [] {
+             game::closeSheet();
+             arcade::openPrizes();
+         }});
+    EXPECT_TRUE(arcade::prizesHeld());
+    arcade::forgetPrizes();
+    EXPECT_FALSE(arcade::prizesHeld()) << "sign-out drops the wait";
     game::closeSheet();
     net::rtStop();
     state.tickets = 0;

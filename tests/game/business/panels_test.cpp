@@ -5,6 +5,7 @@
 #include "interface/find_text.h"
 #include "game/wardrobe/shop.h"
 #include "network/net.h"
+#include "game/business/plug.h"
 #include "support/spending.h"
 
 namespace {
@@ -345,27 +346,31 @@ TEST_F(Owner, TheWardrobeCatalogueAddsAndRemovesPieces) {
 }
 
 // The shop panels' buttons that spend: the owner's and the employee's restock, the visitor's buy.
+// The shop record's "{n}" is the good's stock.
 struct Spender {
     const char* what;
     const char* shop;
     void (*open)();
     const char* tab;  // tapped first; null: none
     const char* button;
+    int start, foreign, own;  // the stock at the tap, after another's doing, after the answer
 };
 const Spender kSpenders[] = {
-    {"owner", R"({"role":"owner","owner":7,"type":"goods","goods":[{"id":"cake","n":3}]})",
-     business::ownerPanel, "Stock", "+10 more"},
+    {"owner", R"({"role":"owner","owner":7,"type":"goods","goods":[{"id":"cake","n":{n}}]})",
+     business::ownerPanel, "Stock", "+10 more", 12, 1, 11},  // eleven sold meanwhile
     {"employee", R"({"role":"employee","type":"goods","me":{"id":7,"perms":{"stock":1}},
-                     "goods":[{"id":"cake","n":3}]})",
-     business::staffPanel, "Stock", "+5 more"},
-    {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake","n":3}]})",
-     business::visitorPanel, nullptr, "Buy"},
+                     "goods":[{"id":"cake","n":{n}}]})",
+     business::staffPanel, "Stock", "+5 more", 6, 1, 6},
+    {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake","n":{n}}]})",
+     business::visitorPanel, nullptr, "Buy", 3, 13, 12},  // restocked meanwhile
 };
 
-// A restock or a buy holds the panel's spending buttons from the tap until the server's answer
-// (the next shop record, or new balances), however long the long poll takes: a second tap
-// meanwhile sends nothing. The channel's refusal gives them back at once.
-TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilTheShopAnswers) {
+// A restock or a buy holds the panel's spending buttons from the tap until its own answer, the
+// good's stock moved its way (higher for a restock, lower for a buy; or the balances lower, or a
+// notice), however long the long poll takes and through the panel's close and reopening. A
+// rise of money, a shop record that does not show it, or the stock moved the other way by
+// another's doing is not its answer; its answer counts from where that left the stock.
+TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilItsOwnAnswer) {
     data::gameDoc = json::parse(R"({"business": {"panel": {"shop": "Shop", "stock": "Stock",
         "restock": "+{n} more", "buy": "Buy"}}})");
     kit::Kit kit;
@@ -374,18 +379,81 @@ TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilTheShopAnswers) {
     for (const Spender& c : kSpenders) {
         SCOPED_TRACE(c.what);
         net::rtStop();
-        shop(c.shop);
-        c.open();
-        if (c.tab) {
-            ASSERT_TRUE(tap(c.tab));
-        }
-        testing_spending::expectWaitsForItsAnswer([&] { return tap(c.button); },
-                                                  [&] { shop(c.shop); },  // the answer
-                                                  [] { game::state.coins += 5; });
+        const auto stock = [&](int n) { shop(game::fill(c.shop, {{"n", std::to_string(n)}})); };
+        stock(c.start);
+        const auto open = [&] {
+            game::closeSheet();
+            c.open();
+            if (c.tab) {
+                ASSERT_TRUE(tap(c.tab));
+            }
+        };
+        open();
+        testing_spending::expectWaitsForItsAnswer(
+            {.tap = [&] { return tap(c.button); },
+             .own = [&] { stock(c.own); },
+             .foreign = [&] {
+                 stock(c.start);  // the same record again
+                 stock(c.foreign);
+             },
+             .reopen = open});
         game::closeSheet();
+        EXPECT_TRUE(business::holdsCitizen());
+        business::forget();
+        EXPECT_FALSE(business::holdsCitizen()) << "sign-out drops the wait";
     }
     net::rtStop();
     game::state.coins = 0;
+}
+
+// The barber's Pay holds from the tap until its own answer, the citizen's hair changed (or the
+// balances lower, or a notice), however long the long poll takes and through the chair's close
+// and reopening; a rise of money or other clothes worn meanwhile is not its answer.
+TEST_F(Owner, TheBarbersPayHoldsUntilTheCutArrives) {
+    ASSERT_TRUE(data::loadLooks(R"({"hairStyles":[{"id":"short","name":"Short"},
+        {"id":"bob","name":"Bob"}], "hairColours":[{"id":2,"name":"Brown","hex":"#603010"}],
+        "facial":[{"id":"none","name":"None"}],
+        "items":[{"id":"tee-red","slot":"top","name":"Tee"}]})", "null"));
+    data::store("business", R"({"barber":{"services":[{"id":"cut","field":"hair"}]}})");
+    data::gameDoc = json::parse(R"({"business": {"panel": {"chairPay": "Pay {coins}",
+        "chairClose": "Close", "chairHair": "Hair", "chairColour": "Colour",
+        "chairFacial": "Beard"}}})");
+    kit::Kit kit;
+    k = &kit;
+    game::state.coins = 100;
+    game::state.look = data::Look{};
+    game::state.look.hair = "short";
+    game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
+    net::rtStop();
+    shop(R"({"role":"visitor","type":"barber","services":[{"id":"cut","price":30}]})");
+    const auto open = [] {
+        game::closeSheet();
+        business::visitorPanel();
+    };
+    open();
+    // Picks the style the citizen does not wear (its card's name), then taps Pay.
+    const auto pickAndPay = [&] {
+        for (int i = 0; i < 40; ++i) frame();
+        const char* other = game::state.look.hair == "bob" ? "Short" : "Bob";
+        const ImVec2 card = kit::textCentre(frame(), other, 0, ui::Regular, ui::u(11));
+        if (card.x < 0) return false;
+        frame(card.x, card.y, true);
+        frame(card.x, card.y, false);
+        return tap("Pay 30");
+    };
+    testing_spending::expectWaitsForItsAnswer(
+        {.tap = pickAndPay,
+         .own = [] { game::state.look.hair = "bob"; },  // the town's "look"
+         .foreign = [] { game::state.look.outfit[0] = "tee-red"; },
+         .reopen = open});
+    game::closeSheet();
+    EXPECT_TRUE(business::holdsCitizen());
+    business::forget();
+    EXPECT_FALSE(business::holdsCitizen()) << "sign-out drops the wait";
+    net::rtStop();
+    game::state.coins = 0;
+    game::state.look = data::Look{};
+    data::loadLooks(R"({"items":[]})", "null");
 }
 
 TEST_F(Business, TheEmployeeSeesTheStockTabOnlyWithItsPermissionAndFallsBack) {

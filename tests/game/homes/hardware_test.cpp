@@ -4,7 +4,9 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
+#include "game/homes/homes.h"
 #include "game/homes/living.h"
+#include "game/homes/plug.h"
 #include "game/state.h"
 #include "game/town/walk.h"
 #include "interface/find_text.h"
@@ -216,10 +218,12 @@ TEST_F(Hardware, KensMenuAndThePackButtonsSendWhatTheySay) {
     game::state.coins = 0;
 }
 
-// A pack of materials, a showroom piece or a craft holds its panel's buttons from the tap until the
-// answer (the material's count, the inventory's pieces or the balances change), however long
-// the long poll takes; the channel's refusal gives them back at once.
-TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
+// A pack of materials, a showroom piece or a craft holds its panel's buttons from the tap until
+// its own answer (the material's count higher, one more of the piece, a material fewer; or the
+// balances lower, or a notice), however long the long poll takes and through the panel's close
+// and reopening. A rise of money, or the inventory changed some other way, is not its answer;
+// its answer counts from what another change left.
+TEST_F(Hardware, APurchaseHoldsItsButtonsUntilItsOwnAnswer) {
     kit::Kit k;
     game::state.screenW = 800;
     game::state.screenH = 600;
@@ -236,28 +240,42 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilTheAnswer) {
         void (*open)();
         const char* tile;  // tapped first; null: none
         const char* button;
-        const char* answer;  // an "inventory" message
-        const char* start = "null";  // the inventory before
+        const char* start;    // the inventory before
+        const char* foreign;  // the inventory changed by something else
+        const char* answer;   // the inventory the answer brings
     } cases[] = {
         {"pack", [] { homes::workbench("lumber"); }, nullptr, "+5 \xC2\xB7 20",
+         R"({"materials": {"wood": 5}})", R"({"materials": {"wood": 0}})",  // a craft used 5
          R"({"materials": {"wood": 5}})"},
         {"piece", homes::openShowroom, "Stool", "Buy \xC2\xB7 40 coins",
-         R"({"pieces": [{"id": 1, "item": "stool"}]})"},
-        {"craft", homes::openMake, "Table", "Make", R"({"materials": {"wood": 8}})",
-         R"({"materials": {"wood": 12}})"},
+         R"({"pieces": [{"id": 1, "item": "stool"}]})",
+         R"({"pieces": [{"id": 2, "item": "lamp"}]})",  // the stool placed, a lamp bought
+         R"({"pieces": [{"id": 2, "item": "lamp"}, {"id": 3, "item": "stool"}]})"},
+        {"craft", homes::openMake, "Table", "Make", R"({"materials": {"wood": 12}})",
+         R"({"materials": {"wood": 20, "nails": 3}})",  // bought more
+         R"({"materials": {"wood": 16, "nails": 3}})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         net::rtStop();
         homes::onInventory(json::parse(c.start));
-        c.open();
-        if (c.tile) {
-            ASSERT_TRUE(tap(c.tile));
-        }
-        testing_spending::expectWaitsForItsAnswer([&] { return tap(c.button); },
-                                                  [&] { homes::onInventory(json::parse(c.answer)); },
-                                                  [] { game::state.coins -= 4; });
+        const auto open = [&] {
+            game::closeSheet();
+            c.open();
+            if (c.tile) {
+                ASSERT_TRUE(tap(c.tile));
+            }
+        };
+        open();
+        testing_spending::expectWaitsForItsAnswer(
+            {.tap = [&] { return tap(c.button); },
+             .own = [&] { homes::onInventory(json::parse(c.answer)); },
+             .foreign = [&] { homes::onInventory(json::parse(c.foreign)); },
+             .reopen = open});
         game::closeSheet();
+        EXPECT_TRUE(homes::holdsCitizen());
+        homes::signOut();
+        EXPECT_FALSE(homes::holdsCitizen()) << "sign-out drops the wait";
     }
     net::rtStop();
     game::state.coins = 0;

@@ -7,6 +7,7 @@
 #include "network/net.h"
 #include "game/town/walk.h"
 #include "pets_fixture.h"
+#include "support/spending.h"
 
 namespace {
 
@@ -180,38 +181,33 @@ TEST_F(PetsTest, AdoptChecksTheLimitThenCoinsThenTamberBucks) {
     EXPECT_EQ(sent.back(), R"({"t":"buyPet","species":"turtle","variant":"green","name":"Green"})");
 }
 
-// An adoption holds the adopt button from the tap until its answer, however long the long poll
-// takes: a new pets list, a new balance, or "adopted", which closes the store. A refusal by the
-// channel (the request never reached the server) gives it back at once.
-TEST_F(PetsTest, AnAdoptionHoldsTheButtonUntilItsAnswer) {
+// An adoption holds the adopt button from the tap until its own answer, the pets list one longer
+// (or the balances lower, or a notice), however long the long poll takes and through the
+// store's close and reopening; a rise of money or a list that changed otherwise (a pet renamed)
+// is not its answer.
+TEST_F(PetsTest, AnAdoptionHoldsTheButtonUntilItsOwnAnswer) {
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds it
     net::rtStop();
-    pets::onPets(json::parse(R"({"t":"pets","max":5,"pets":[]})"));
-    pets::StoreState st;
-    st.chosenSpecies = "hamster";
-    st.chosenVariant = "gold";
+    pets::onPets(json::parse(R"({"t":"pets","max":5,"pets":[{"id":1,"name":"A"}]})"));
     state.coins = 1000;
-    const auto tap = [&] {
-        const bool sentOne = pets::adopt(st);
-        EXPECT_TRUE(pets::adoptHeld(st));
-        return sentOne;
+    pets::StoreState st;
+    const auto open = [&] {
+        game::closeSheet();
+        pets::store();
+        st = pets::StoreState{};  // a fresh store's state
+        st.chosenSpecies = "hamster";
+        st.chosenVariant = "gold";
     };
-    EXPECT_TRUE(tap());
-    state.now += 600000;
-    EXPECT_FALSE(tap()) << "no answer yet: no second adoption, however long";
-    EXPECT_EQ(net::rtUnsent(), 1u);
-
-    pets::onPets(json::parse(R"({"t":"pets","max":5,"pets":[{"id":1}]})"));
-    EXPECT_FALSE(pets::adoptHeld(st)) << "the new pets list answers it";
-    EXPECT_TRUE(tap());
-    state.coins -= 120;
-    EXPECT_FALSE(pets::adoptHeld(st)) << "so does a new balance";
-    EXPECT_TRUE(tap());
-    EXPECT_EQ(net::rtUnsent(), 3u);
-    net::rtStop();
-    EXPECT_FALSE(pets::adoptHeld(st)) << "refused by the channel: back at once";
-    EXPECT_TRUE(tap());
-    net::rtStop();
+    open();
+    testing_spending::expectWaitsForItsAnswer(
+        {.tap = [&] { return pets::adopt(st) || pets::adoptHeld(); },
+         .own = [] { pets::onPets(json::parse(R"({"pets":[{"id":1,"name":"A"},{"id":2}]})")); },
+         .foreign = [] { pets::onPets(json::parse(R"({"pets":[{"id":1,"name":"B"}]})")); },
+         .reopen = open});
+    game::closeSheet();
+    EXPECT_TRUE(pets::adoptHeld());
+    pets::forget();
+    EXPECT_FALSE(pets::adoptHeld()) << "sign-out drops the wait";
 }
 
 TEST_F(PetsTest, CounterEntriesFollowTheDogWalkingJob) {

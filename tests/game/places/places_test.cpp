@@ -10,6 +10,8 @@
 #include "interface/kit.h"
 #include "network/net.h"
 #include "places_fixture.h"
+#include "game/places/plug.h"
+#include "support/spending.h"
 #include "render/render.h"
 
 namespace {
@@ -297,10 +299,11 @@ const Buyer kBuyers[] = {
      [] { places::pressCandle(places::churchView(false)); }, nullptr},
 };
 
-// A purchase holds its buy button from the tap until the server's "wallet", however long the
-// long poll takes: a second tap meanwhile buys nothing more. A refusal by the channel (the buy
-// never reached the server) or the panel's close gives the buttons back at once.
-TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilTheWalletAnswers) {
+// A purchase holds its buy button from the tap until its own answer, the wallet lower (the
+// price paid) or a notice (refused), however long the long poll takes, through the panel's
+// close and the place's leaving; a rise of money or more candles lit by others is not its
+// answer, and another button of the panel buys on its own meanwhile.
+TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
     data::store("business", R"({"kinds":[{"id":"books","goods":[{"id":"book","name":"Book",
         "price":12}]}]})");
     ASSERT_TRUE(game::decor::setCatalogue(R"({"furniture":[
@@ -309,37 +312,30 @@ TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilTheWalletAnswers) {
     for (const Buyer& b : kBuyers) {
         SCOPED_TRACE(b.what);
         net::rtStop();
-        enter(b.place);
-        places::open(b.kind);
-        const size_t base = net::rtUnsent();  // the church asks for its guest book
-        ASSERT_TRUE(b.enabled());
-        b.press();
-        EXPECT_EQ(net::rtUnsent(), base + 1);
-        EXPECT_FALSE(b.enabled()) << "on its way: the button is off";
-        if (b.other) {
-            EXPECT_TRUE(b.other()) << "another purchase is not held";
-        }
-        state.now += 600000;
-        b.press();
-        EXPECT_EQ(net::rtUnsent(), base + 1) << "no second buy, however long";
-
-        state.coins -= 3;  // the server's "wallet"
-        EXPECT_TRUE(b.enabled());
-        b.press();
-        EXPECT_EQ(net::rtUnsent(), base + 2) << "answered: a new buy";
-        EXPECT_FALSE(b.enabled());
-        game::onEvent(parse(R"({"t":"notice","text":"You can't buy that."})"));
-        EXPECT_TRUE(b.enabled()) << "refused by a notice: back at once";
-        b.press();
-        EXPECT_EQ(net::rtUnsent(), base + 3);
-        EXPECT_FALSE(b.enabled());
-
-        net::rtStop();  // the queued buys are dropped: the channel refused them
-        EXPECT_TRUE(b.enabled()) << "refused: back at once";
-        b.press();
-        EXPECT_FALSE(b.enabled());
-        game::closeSheet();
-        EXPECT_TRUE(b.enabled()) << "the panel's close lets go";
+        const auto open = [&] {
+            game::closeSheet();
+            enter("central");
+            enter(b.place);
+            places::open(b.kind);
+        };
+        open();
+        testing_spending::expectWaitsForItsAnswer(
+            {.tap = [&] {
+                 b.press();
+                 return true;
+             },
+             .own = [] { state.coins -= 3; },  // the town's "wallet"
+             .foreign = [&] {
+                 EXPECT_FALSE(b.enabled()) << "on its way: the button is off";
+                 if (b.other) {
+                     EXPECT_TRUE(b.other()) << "another purchase is not held";
+                 }
+                 places::onPlace(parse(R"({"t":"place","id":"church","candles":1})"));
+             },
+             .reopen = open});
+        EXPECT_TRUE(places::holdsCitizen());
+        places::forget();
+        EXPECT_FALSE(places::holdsCitizen()) << "sign-out drops the wait";
     }
     net::rtStop();
     game::decor::setCatalogue("{}");

@@ -44,20 +44,35 @@ TEST_F(TrainWindow, TheBuyButtonNeedsTheCoinsAndRoomForATicket) {
     EXPECT_EQ(buyButton(0, 0).label, "Buy a ticket, 0 coins");
 }
 
-// Buy waits for its ticket's answer (the balances or the tickets held change), however long the
-// long poll takes; the channel's refusal gives it back at once.
-TEST_F(TrainWindow, BuyWaitsForItsAnswer) {
+// Buy waits for its ticket's own answer, the tickets held more (or the balances lower, or a
+// notice), however long the long poll takes and through the window's close and reopening; a
+// rise of money or a ticket used up on a ride is not its answer, and the ticket bought after the
+// ride counts from there.
+TEST_F(TrainWindow, BuyWaitsForItsOwnAnswer) {
+    data::store("train", R"({"home":"tamber","ticket":{"price":1500,"most":5}})");
     kit::Kit k;
     game::state.screenW = 800;
     game::state.screenH = 600;
     game::state.coins = 5000;
-    game::homes::onInventory(json::Value());
+    const auto tickets = [](int n) {
+        game::homes::onInventory(
+            json::parse(R"({"materials":{"railticket":)" + std::to_string(n) + "}}"));
+    };
+    tickets(1);
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds them
     net::rtStop();
     game::train::window();
     testing_spending::expectWaitsForItsAnswer(
-        [&] { return k.tapSheetText("Buy a ticket, 1,500 coins"); },
-        [] { game::homes::onInventory(json::parse(R"({"materials":{"railticket":1}})")); });
+        {.tap = [&] { return k.tapSheetText("Buy a ticket, 1,500 coins"); },
+         .own = [&] { tickets(1); },      // bought after the ride: one more than then
+         .foreign = [&] { tickets(0); },  // a ride used one
+         .reopen = [] {
+             game::closeSheet();
+             game::train::window();
+         }});
+    EXPECT_TRUE(game::train::holdsCitizen());
+    game::train::forget();
+    EXPECT_FALSE(game::train::holdsCitizen()) << "sign-out drops the wait";
     game::closeSheet();
     net::rtStop();
     game::homes::onInventory(json::Value());

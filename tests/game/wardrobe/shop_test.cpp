@@ -4,6 +4,7 @@
 #include "game/town/walk.h"
 #include "interface/panels.h"
 #include "network/net.h"
+#include "support/spending.h"
 #include "wardrobe_fixture.h"
 
 namespace {
@@ -158,40 +159,38 @@ TEST_F(Wardrobe, BuyChecksTheWalletThenSendsAndWaitsForBought) {
     EXPECT_EQ(sent.back(), R"({"t":"shopBuyItem","item":"shirt"})");
 }
 
-// An item's "Buy" holds from the tap until the purchase's answer (new balances or owned items),
-// however long the long poll takes: a second tap meanwhile buys nothing, while another item
-// can be bought. The channel's refusal gives it back at once. The city's store and a
-// player-run store alike.
-TEST_F(Wardrobe, BuyHoldsUntilTheAnswer) {
+// An item's "Buy" holds from the tap until the purchase's own answer, the item among the owned
+// ones (or the balances lower, or a notice), however long the long poll takes and through the
+// shop's close and reopening; a rise of money or another item arriving is not its answer, and
+// another item can be bought meanwhile. The city's store and a player-run store alike.
+TEST_F(Wardrobe, BuyHoldsUntilItsOwnAnswer) {
     game::townSentCapture = nullptr;  // through the real channel's queue, which holds it
     state.coins = 1000;
     for (const bool player : {false, true}) {
         SCOPED_TRACE(player ? "player-run" : "city");
         net::rtStop();
-        game::ShopState st;
-        if (player) st.store = store({{"tee-red", 31}, {"shirt", 29}});
-        const game::PriceList prices = game::storePrices(st);
-        const data::Item& tee = *data::item("tee-red");
-        EXPECT_TRUE(game::buy(st, tee, prices));
-        EXPECT_TRUE(game::buyHeld(st, "tee-red"));
-        state.now += 600000;
-        EXPECT_FALSE(game::buy(st, tee, prices)) << "no answer yet: no second buy";
-        EXPECT_EQ(net::rtUnsent(), 1u);
-        EXPECT_TRUE(game::buy(st, *data::item("shirt"), prices)) << "another item: its own buy";
-        EXPECT_EQ(net::rtUnsent(), 2u);
-
-        state.owned.insert("shirt");  // the answer: "owned"
-        EXPECT_FALSE(game::buyHeld(st, "tee-red"));
-        EXPECT_TRUE(game::buy(st, tee, prices));
-        state.coins -= 31;  // or "wallet"
-        EXPECT_FALSE(game::buyHeld(st, "tee-red"));
-        EXPECT_TRUE(game::buy(st, tee, prices));
-        EXPECT_EQ(net::rtUnsent(), 4u);
-        net::rtStop();
-        EXPECT_FALSE(game::buyHeld(st, "tee-red")) << "refused by the channel: back at once";
+        std::unique_ptr<game::ShopState> st;
+        const auto open = [&] {
+            st = std::make_unique<game::ShopState>();  // a fresh sheet's state
+            if (player) st->store = store({{"tee-red", 31}, {"shirt", 29}});
+        };
+        open();
+        const auto tap = [&](const char* id) {
+            return game::buy(*st, *data::item(id), game::storePrices(*st)) || game::buyHeld(id);
+        };
+        testing_spending::expectWaitsForItsAnswer(
+            {.tap = [&] { return tap("tee-red"); },
+             .own = [] { state.owned.insert("tee-red"); },  // "owned"
+             .foreign = [&] {
+                 const size_t before = net::rtUnsent();
+                 EXPECT_TRUE(tap("shirt")) << "another item: its own buy";
+                 EXPECT_EQ(net::rtUnsent(), before + 1);
+                 state.owned.insert("shirt");  // its answer
+             },
+             .reopen = open});
+        game::forgetClothesBuying();
         state.owned.clear();
     }
-    net::rtStop();
     game::boughtHook = nullptr;
 }
 

@@ -53,10 +53,12 @@ struct Wardrobe : tourtest::Tour {
         game::state.look = data::Look{};
         me().look = data::Look{};
         game::boughtHook = nullptr;
+        game::forgetClothesBuying();
     }
     void TearDown() override {
         game::closeSheet();
         game::boughtHook = nullptr;
+        game::forgetClothesBuying();
         data::loadLooks(R"({"items":[]})", "null");
         game::state.owned.clear();
         game::state.coins = 0;
