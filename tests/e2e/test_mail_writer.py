@@ -148,7 +148,8 @@ with Session() as s:
     # shows it, and its "Post it" posts it again. Cue 3: once a card is at the town (marker
     # 531), the writer closed and opened again shows that the earlier card is on its way, and a
     # second card typed there posts nothing until the first's "sent", which leaves it open; then
-    # it posts, and its own "sent" closes it.
+    # it posts, and its own "sent" closes it. Cue 4: a card whose 504 comes after its writer was
+    # closed is told at once, with no sheet open.
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
@@ -156,18 +157,22 @@ with Session() as s:
     forwarded = []  # the batches answered 504 that carried a post
 
     def conduct_forwarded():
-        for n, post in ((1, "send"), (2, "gift"), (3, None)):
+        for n, post in ((1, "send"), (2, "gift"), (3, None), (4, "send")):
             if not heard({"t": "cue", "n": n}):
                 return
             server.control("mail", {"hold": True})
             if post:
                 before = len(server.control("requests"))
-                server.control("fault", {"path": "/rt/send", "status": 504, "after": True})
+                # Cue 4: the answer comes 3 s late, once the writer is closed.
+                server.control("fault", {"path": "/rt/send", "status": 504, "after": True,
+                                         "delay": 3 if n == 4 else 0})
                 wallet(500 + 10 * n)
                 forwarded.append(wait_for(lambda: next(
                     (r["body"] for r in server.control("requests")[before:]
                      if r["path"] == "/rt/send" and '"t":"%s"' % post in r["body"]), None), 60))
                 server.control("faults/clear")
+                if n == 4:
+                    return  # its "sent" stays held
             else:
                 wallet(500 + 10 * n)
                 if wait_for(lambda: any(m["msg"].get("t") == "send" and
@@ -197,7 +202,9 @@ with Session() as s:
          until_marker(531), "game close", 'until 20 state | "panel":0,'] + DESK + FILL_CARD +
         ["type second", "game state", "shot reopened.png", POST_CARD, release % 3, CARD_SENT,
          'until 10 state | "posting":false', "game state", "shot free.png", POST_CARD,
-         'until 30 state | "panel":0,', "game state",
+         'until 30 state | "panel":0,', "game state"] + DESK + FILL_CARD +
+        ["type closed", cue % 4, until_marker(540), POST_CARD, posting % "true", "game close",
+         'until 20 state | "panel":0,', LOST, "game state", "shot closed.png",
          "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
                 name="forwarded", timeout=150)
@@ -205,12 +212,13 @@ with Session() as s:
     check(run.rc == 0, "forwarded: client exits 0 (rc %s)" % run.rc)
     timed_out = [l for l in run.game_log() if "timed out" in l]
     check(not timed_out, "forwarded: every wait was met: %s" % timed_out)
-    check(len(forwarded) == 2 and all(forwarded), "the batches answered 504 carried the card "
+    check(len(forwarded) == 3 and all(forwarded), "the batches answered 504 carried the cards "
           "and the gift: %s" % forwarded)
     st = [(x.get("panel"), x.get("posting")) for x in run.states()]
-    check(st == [(8, False), (0, False), (9, False), (9, False), (8, True), (8, False), (0, False)],
-          "a lost post frees posting with its sheet open; the reopened writer waits for the "
-          "first card's sent, which leaves it open, and closes on its own: %s" % st)
+    check(st == [(8, False), (0, False), (9, False), (9, False), (8, True), (8, False), (0, False),
+                 (0, False)],
+          "a lost post frees posting with its sheet open, or closed; the reopened writer waits "
+          "for the first card's sent, which leaves it open, and closes on its own: %s" % st)
     # Enabled: green, or the lighter green of a button under the pointer that just tapped it.
     enabled = lambda image: (button(image, (151, 221, 183)) < 100 and
                              max(button(image, (23, 181, 102)), button(image, (41, 186, 114))) > 1000)
@@ -223,7 +231,7 @@ with Session() as s:
     ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
     cards = [m.get("text") for m in ann if m.get("t") == "send"]
     gifts = [m.get("coins") for m in ann if m.get("t") == "gift"]
-    check(cards == ["forwarded", "forwarded", "first", "second"],
+    check(cards == ["forwarded", "forwarded", "first", "second", "closed"],
           "the lost card posted again as it was typed, then each of the two cards once: %s"
           % cards)
     check(gifts == [5], "one gift of 5 coins at the server: %s" % gifts)
