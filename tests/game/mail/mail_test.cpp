@@ -598,6 +598,7 @@ struct PostItTest : MailTest {
     void SetUp() override {
         MailTest::SetUp();
         game::townSentCapture = nullptr;  // through the real channel's queue
+        mail::compose() = mail::Compose{};
         sheetWithPicture();
         data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
             "price":{"coins":5}}]})", "null");
