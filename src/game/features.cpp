@@ -344,6 +344,7 @@ const TownTick townTicks[] = {
     [](double, double) { homes::musicTick(); },
     [](double, double) { business::buildLots(); },
     [](double, double) { cinema::tick(); },
+    [](double, double) { mail::watchPost(); },  // a lost post is told at once, sheet or none
 };
 
 // Due steps that change the world, before any scene is gathered.

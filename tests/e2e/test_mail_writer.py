@@ -3,9 +3,11 @@
 wide); then the guide's gift is unwrapped in the mailbox and "Wear it" sends the outfit and
 says so. A card or gift whose send the server refuses (a 4xx) gives "Post it" back at once;
 one the server takes stays posted once, "Post it" off, however long the town holds back
-"sent", and so does one a front answers 504 after passing it on. A writer closed and opened
-again while its card is on its way shows it posting and posts nothing more. A typed emoji and
-Chinese characters reach the server byte for byte."""
+"sent". One a front answers 504 after passing it on may or may not be at the town: the citizen
+reads so at once, "Post it" comes back and the card stays for the next writer. A writer closed
+and opened again while its card is on its way says so and posts nothing until that card's
+"sent", which leaves it open with what was typed there. A typed emoji and Chinese characters
+reach the server byte for byte."""
 
 import threading
 
@@ -140,10 +142,14 @@ with Session() as s:
 
     # -- A 504 from a front that passed the post on, and a writer reopened while posting ------
     # Each cue holds "sent" as above. Cue 1 (a card) and cue 2 (a gift): every send is handled
-    # by the town and then answered 504 until the post's own batch has been; a tap 4 s after
-    # the post finds "Post it" still off. Cue 3: once the card is at the town (marker 531), the
-    # writer closed and opened again at the desk with the same card shows the post on its way,
-    # and its "Post it" posts nothing; "sent" then closes it.
+    # by the town and then answered 504 until the post's own batch has been. The client cannot
+    # know whether the post arrived: it says at once that it may not have reached the town and
+    # gives "Post it" back, and the card stays: the writer closed and opened again at the desk
+    # shows it, and its "Post it" posts it again. Cue 3: once a card is at the town (marker
+    # 531), the writer closed and opened again shows that the earlier card is on its way, and a
+    # second card typed there posts nothing until the first's "sent", which leaves it open; then
+    # it posts, and its own "sent" closes it. Cue 4: a card whose 504 comes after its writer was
+    # closed is told at once, with no sheet open.
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
@@ -151,22 +157,26 @@ with Session() as s:
     forwarded = []  # the batches answered 504 that carried a post
 
     def conduct_forwarded():
-        for n, post in ((1, "send"), (2, "gift"), (3, None)):
+        for n, post in ((1, "send"), (2, "gift"), (3, None), (4, "send")):
             if not heard({"t": "cue", "n": n}):
                 return
             server.control("mail", {"hold": True})
             if post:
                 before = len(server.control("requests"))
-                server.control("fault", {"path": "/rt/send", "status": 504, "after": True})
+                # Cue 4: the answer comes 3 s late, once the writer is closed.
+                server.control("fault", {"path": "/rt/send", "status": 504, "after": True,
+                                         "delay": 3 if n == 4 else 0})
                 wallet(500 + 10 * n)
                 forwarded.append(wait_for(lambda: next(
                     (r["body"] for r in server.control("requests")[before:]
                      if r["path"] == "/rt/send" and '"t":"%s"' % post in r["body"]), None), 60))
                 server.control("faults/clear")
+                if n == 4:
+                    return  # its "sent" stays held
             else:
                 wallet(500 + 10 * n)
                 if wait_for(lambda: any(m["msg"].get("t") == "send" and
-                                        m["msg"].get("text") == "reopened"
+                                        m["msg"].get("text") == "first"
                                         for m in server.control("messages")), 60):
                     wallet(500 + 10 * n + 1)
             if not heard({"t": "release", "n": n}):
@@ -176,20 +186,25 @@ with Session() as s:
     conductor = threading.Thread(target=conduct_forwarded, daemon=True)
     conductor.start()
     CARD_SENT = 'until 30 state | "toast":"Your postcard is on its way to Mara!"'
+    LOST = 'until 30 state | "toast":"That may not have reached the town: check before you try again."'
+    DESK = ["game spot desk", 'until 30 state | "panel":8,', SETTLED]
     script = (
-        [IN_TOWN, "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
-        ["type forwarded", cue % 1, until_marker(510), POST_CARD, posting % "true", "wait 4",
-         POST_CARD, release % 1, CARD_SENT, "game state",
+        [IN_TOWN] + DESK + FILL_CARD +
+        ["type forwarded", cue % 1, until_marker(510), POST_CARD, LOST, "game state",
+         "shot lost.png", "game close", 'until 20 state | "panel":0,'] + DESK +
+        ["shot kept.png", POST_CARD, posting % "true", release % 1, CARD_SENT, "game state",
          "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
          'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
-        [cue % 2, until_marker(520), POST_GIFT, posting % "true", "wait 4", SEND_GIFT, SETTLED,
-         POST_GIFT, release % 2, 'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
-         "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
-        ["type reopened", cue % 3, until_marker(530), POST_CARD, posting % "true",
-         until_marker(531), "game close", 'until 20 state | "panel":0,',
-         "game spot desk", 'until 30 state | "panel":8,', SETTLED] + FILL_CARD +
-        ["type reopened", "game state", "shot reopened.png", POST_CARD, release % 3, CARD_SENT,
-         "game state",
+        [cue % 2, until_marker(520), POST_GIFT, LOST, "game state", release % 2,
+         'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
+         "game close", 'until 20 state | "panel":0,'] + DESK + FILL_CARD +
+        ["type first", cue % 3, until_marker(530), POST_CARD, posting % "true",
+         until_marker(531), "game close", 'until 20 state | "panel":0,'] + DESK + FILL_CARD +
+        ["type second", "game state", "shot reopened.png", POST_CARD, release % 3, CARD_SENT,
+         'until 10 state | "posting":false', "game state", "shot free.png", POST_CARD,
+         'until 30 state | "panel":0,', "game state"] + DESK + FILL_CARD +
+        ["type closed", cue % 4, until_marker(540), POST_CARD, posting % "true", "game close",
+         'until 20 state | "panel":0,', LOST, "game state", "shot closed.png",
          "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
                 name="forwarded", timeout=150)
@@ -197,16 +212,26 @@ with Session() as s:
     check(run.rc == 0, "forwarded: client exits 0 (rc %s)" % run.rc)
     timed_out = [l for l in run.game_log() if "timed out" in l]
     check(not timed_out, "forwarded: every wait was met: %s" % timed_out)
-    check(len(forwarded) == 2 and all(forwarded), "the batches answered 504 carried the card "
+    check(len(forwarded) == 3 and all(forwarded), "the batches answered 504 carried the cards "
           "and the gift: %s" % forwarded)
     st = [(x.get("panel"), x.get("posting")) for x in run.states()]
-    check(st == [(0, False), (0, False), (8, True), (0, False)],
-          "sent closes each; the reopened writer shows the post on its way: %s" % st)
+    check(st == [(8, False), (0, False), (9, False), (9, False), (8, True), (8, False), (0, False),
+                 (0, False)],
+          "a lost post frees posting with its sheet open, or closed; the reopened writer waits "
+          "for the first card's sent, which leaves it open, and closes on its own: %s" % st)
+    # Enabled: green, or the lighter green of a button under the pointer that just tapped it.
+    enabled = lambda image: (button(image, (151, 221, 183)) < 100 and
+                             max(button(image, (23, 181, 102)), button(image, (41, 186, 114))) > 1000)
+    check(enabled(run.image("lost.png")) and enabled(run.image("kept.png")),
+          "Post it is back once the card is lost, and in the writer opened again")
     reopened = run.image("reopened.png")
     check(button(reopened, (151, 221, 183)) > 1000 and button(reopened, (23, 181, 102)) == 0,
-          "the reopened writer draws Post it disabled")
+          "the reopened writer draws Post it disabled while the first card waits")
+    check(enabled(run.image("free.png")), "and enabled once its sent has come")
     ann = [m["msg"] for m in server.control("messages") if m["user"] == "Ann"]
     cards = [m.get("text") for m in ann if m.get("t") == "send"]
     gifts = [m.get("coins") for m in ann if m.get("t") == "gift"]
-    check(cards == ["forwarded", "reopened"], "one card of each at the server: %s" % cards)
+    check(cards == ["forwarded", "forwarded", "first", "second", "closed"],
+          "the lost card posted again as it was typed, then each of the two cards once: %s"
+          % cards)
     check(gifts == [5], "one gift of 5 coins at the server: %s" % gifts)

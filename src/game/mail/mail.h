@@ -129,13 +129,16 @@ std::string giftMessage(const std::string& to, int32_t coins, const Wrap& wrap,
 void postCard();  // "Post it" on the writer
 void postGift();  // "Post it" on the wrapper's question
 // Posting is allowed again once the channel has refused the post (the server said it did not
-// take it, or it was never sent). A post still on its way, or taken, waits for "sent" or a
-// notice however long, the sheet's close included: a reopened writer or wrapper shows it
-// posting. A post whose fate stays unknown (sent, no answer or a 5xx) waits for those or for
-// the sheet's close. The writer and the wrapper call watchPost every frame; their close, and
-// their opening, call postClosed.
+// take it, or it was never sent), or once the post's fate is unknown (it went out and no answer
+// came, or a 5xx that may have come after the town took it): then the citizen reads at once that
+// it may not have reached the town, and the card or gift is kept for the next writer or wrapper
+// opened for it. A post still on its way, or taken, waits for "sent" or a notice however long,
+// the sheet's close included. Called every frame in town and by the writer and the wrapper, at
+// their opening and their close.
 void watchPost();
-void postClosed();
+// The line a writer or wrapper opened after a post that still waits shows: that the earlier
+// card or gift is on its way; "" when none.
+std::string waitingLine();
 
 // The shared drawings over the mail sprite sheet; nothing while it is not loaded.
 const json::Value& sheetEntry(const std::string& name);  // a member of its description
@@ -179,6 +182,14 @@ void drawSettings(ImDrawList* dl, float dt);
 void drawWrite(ImDrawList* dl, float dt);
 void drawWrap(ImDrawList* dl, float dt);
 
+// A card or gift as it was posted: what a writer or wrapper opened after its loss shows again.
+struct Draft {
+    bool on = false;  // a lost post is kept
+    std::string to, text, card, stamp, item, amount;
+    bool fixedTo = false;
+    Wrap wrap;
+};
+
 // The writer's and wrapper's forms, for the tests.
 struct Compose {
     std::string to, card = "greetings", stamp = "peach", text, item, amount = "0";
@@ -186,8 +197,12 @@ struct Compose {
     bool showBack = true;  // the writer's preview shows the back (else the picture)
     Wrap wrap{"stripes"};  // a new gift's paper; a received letter without one reads "plain"
     NamePicker picker;
-    uint64_t post = 0;  // the channel's ticket of the last post
-    int postPanel = 0;  // the panel kind that made it, which its "sent" closes
+    uint64_t post = 0;    // the channel's ticket of the last post
+    int postPanel = 0;    // the panel kind that made it
+    uint64_t sheet = 0;   // the opening of the writer or wrapper shown last (each counts one)
+    uint64_t postSheet = 0;  // the opening that made the last post, which its "sent" closes
+    Draft posted;          // the last post as it went
+    Draft lostCard, lostGift;  // the last card and gift whose fate is unknown
 };
 Compose& compose();
 

@@ -6,6 +6,7 @@
 #include "data/json_write.h"
 #include "game/core/feature.h"
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
@@ -322,6 +323,9 @@ void postCard() {
     c.tourCard = c.fixedTo && state.tourStage == "post";
     c.post = townSend(sendMessage(c.to, c.card, c.stamp, c.text));
     c.postPanel = panelPostcard;
+    c.postSheet = c.sheet;
+    c.posted = Draft{true, c.to, c.text, c.card, c.stamp, {}, {}, c.fixedTo, {}};
+    c.lostCard = Draft{};
 }
 
 void postGift() {
@@ -333,6 +337,9 @@ void postGift() {
     c.tourCard = false;
     c.post = townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
     c.postPanel = panelGift;
+    c.postSheet = c.sheet;
+    c.posted = Draft{true, c.to, c.text, {}, {}, c.item, c.amount, false, c.wrap};
+    c.lostGift = Draft{};
 }
 
 namespace {
@@ -347,17 +354,24 @@ void release() {
 
 void watchPost() {
     // The server's answer to a post that reached it comes on the long poll, which may be slow:
-    // no wait for it is long enough to post again without risking a second card or gift.
-    if (state.posting && net::rtFate(compose().post) == net::Fate::Refused) release();
-}
-
-void postClosed() {
-    // A post still queued or in a batch on its way, or one the server took, has its answer to
-    // come; one refused or of unknown fate may never have one, and with its sheet closed the
-    // citizen may post again.
+    // no wait for it is long enough to post again without risking a second card or gift. One
+    // refused never reached the town; one of unknown fate will never be answered by the
+    // channel, and the citizen checks before posting it again.
     if (!state.posting) return;
     const net::Fate fate = net::rtFate(compose().post);
-    if (fate == net::Fate::Refused || fate == net::Fate::Unknown) release();
+    if (fate == net::Fate::Refused) release();
+    if (fate != net::Fate::Unknown) return;
+    Compose& c = compose();
+    (c.postPanel == panelGift ? c.lostGift : c.lostCard) = c.posted;
+    release();
+    tellMaybeLost();
+}
+
+std::string waitingLine() {
+    const Compose& c = compose();
+    if (!state.posting || c.sheet == c.postSheet) return {};
+    return c.postPanel == panelGift ? "Your earlier gift is still on its way."
+                                    : "Your earlier postcard is still on its way.";
 }
 
 void forget() {
@@ -370,6 +384,7 @@ void forget() {
 
 void signOut() {
     forget();
+    compose().posted = compose().lostCard = compose().lostGift = Draft{};
     model() = Model{};
     countTabs();
     answer = NamesAnswer{};
@@ -377,7 +392,7 @@ void signOut() {
 
 bool holdsCitizen() {
     return !model().letters.empty() || !model().blocked.empty() || model().openLetter != 0 ||
-           state.posting;
+           state.posting || compose().posted.on || compose().lostCard.on || compose().lostGift.on;
 }
 
 void open() { townSend(R"({"t":"mailbox"})"); }
@@ -402,18 +417,23 @@ std::optional<bool> guideGift() {
 }
 
 void onSent(const json::Value& m) {
+    Compose& c = compose();
+    const bool gift = m.get("kind").str() == "gift";
+    // A lost post the town confirms after all is not offered again.
+    Draft& lost = gift ? c.lostGift : c.lostCard;
+    if (lost.on && lower(lost.to) == lower(m.get("to").str())) lost = Draft{};
     if (state.posting) {
         state.posting = false;
-        const bool tourCard = compose().tourCard;
-        compose().tourCard = false;
-        // The post's sheet, or the same sheet reopened meanwhile; not another panel opened
-        // after it closed.
-        if (state.panel == compose().postPanel) closeSheet();
+        const bool tourCard = c.tourCard;
+        c.tourCard = false;
+        // The very sheet that posted; a writer or wrapper opened after it keeps what is typed
+        // there, which can now be posted.
+        if (state.panel == c.postPanel && c.sheet == c.postSheet) closeSheet();
         // The tour's card counts as posted only once the server confirms it, whatever stage the
         // server has moved the tour to meanwhile.
         if (tourCard) tourMark(&TourMarks::cardPosted);
     }
-    const std::string key = m.get("kind").str() == "gift" ? "mail.giftSent" : "mail.sent";
+    const std::string key = gift ? "mail.giftSent" : "mail.sent";
     toast(fill(text(key.c_str()), {{"to", m.get("to").str()}}), 1, 4200);
 }
 

@@ -74,6 +74,17 @@ void label(ImDrawList* dl, float x, float& y, const char* title) {
     y += u(20);
 }
 
+// Left of a sheet's buttons in the row at top, up to right: the line that an earlier post still
+// waits, when it does. Returns the row's height, at least that of the buttons' row.
+float waitingRow(ImDrawList* dl, float left, float top, float right) {
+    const std::string line = waitingLine();
+    if (line.empty()) return u(56);
+    const float w = std::max(u(60), right - left);
+    const float h = ui::wrappedHeight(0, u(13), w, line);
+    ui::wrapped(dl, 0, u(13), at(left, top + std::max(0.0f, (u(46) - h) / 2)), w, ui::grey, line);
+    return std::max(u(56), h + u(10));
+}
+
 }  // namespace
 
 const json::Value& sheetEntry(const std::string& name) {
@@ -668,7 +679,7 @@ void drawWrite(ImDrawList* dl, float dt) {
     } else if (ui::button(dl, ui::rect(s.right - pw - u(8) - cw, s.y, cw, u(46)), "Cancel", 1)) {
         cancel = true;
     }
-    s.y += u(56);
+    s.y += waitingRow(dl, s.left, s.y, s.right - pw - cw - u(24));
     endSheet(dl, s);
     if (cancel) closeSheet();
 }
@@ -853,7 +864,7 @@ void drawWrap(ImDrawList* dl, float dt) {
     } else if (ui::button(dl, ui::rect(s.right - sw - u(8) - cnw, s.y, cnw, u(46)), "Cancel", 1)) {
         cancel = true;
     }
-    s.y += u(56);
+    s.y += waitingRow(dl, s.left, s.y, s.right - sw - cnw - u(24));
     if (c.confirming) {
         const std::string q = "Send " + contents + " to " + drawable(c.to) +
                               "? Once it's posted, it's theirs to open.";
@@ -881,28 +892,32 @@ void drawWrap(ImDrawList* dl, float dt) {
 
 namespace game {
 
-// Closing the writer or the wrapper in any way frees posting unless the post's answer is still
-// to come (mail.h, postClosed); opening either looks again, as the post's fate may have become
-// known while no sheet was open.
+// Opening the writer or the wrapper, and closing it in any way, looks at the post's fate again
+// (mail.h, watchPost), as it may have become known while no sheet was open. A card or gift whose
+// post was lost comes back in the next sheet opened for it: for anybody, or its recipient.
 void writeCard(const std::string& to, bool fixedTo, const std::string& text,
                const std::string& card, const std::string& stamp) {
     if (!state.mailSheet) {
         toast("One moment…", 0, 3200);
         return;
     }
+    mail::watchPost();
     mail::Compose& c = mail::compose();
-    c.to = to;
-    c.fixedTo = fixedTo;
-    c.text = text;
+    const mail::Draft& lost = c.lostCard;
+    const bool keep = lost.on && (to.empty() || mail::lower(to) == mail::lower(lost.to));
+    c.to = keep ? lost.to : to;
+    c.fixedTo = keep ? lost.fixedTo : fixedTo;
+    c.text = keep ? lost.text : text;
+    const std::string& picture = keep ? lost.card : card;
     // An unknown picture becomes the ordinary one; the stamp is taken as given.
-    c.card = mail::has(mail::sheetEntry("postcards"), card.c_str()) ? card : "greetings";
-    c.stamp = stamp;
+    c.card = mail::has(mail::sheetEntry("postcards"), picture.c_str()) ? picture : "greetings";
+    c.stamp = keep ? lost.stamp : stamp;
     c.showBack = true;
     c.picker = {};
-    mail::toField().text = to;
-    mail::messageField().text = text;
-    mail::postClosed();
-    openPanel(panelPostcard, mail::postClosed);
+    mail::toField().text = c.to;
+    mail::messageField().text = c.text;
+    c.sheet += 1;
+    openPanel(panelPostcard, mail::watchPost);
 }
 
 void wrapGift(const std::string& to) {
@@ -910,19 +925,23 @@ void wrapGift(const std::string& to) {
         toast("One moment…", 0, 3200);
         return;
     }
+    mail::watchPost();
     mail::Compose& c = mail::compose();
-    c.to = to;
+    const mail::Draft& lost = c.lostGift;
+    const bool keep = lost.on && (to.empty() || mail::lower(to) == mail::lower(lost.to));
+    c.to = keep ? lost.to : to;
     c.fixedTo = false;
-    c.text.clear();
-    c.item.clear();
-    c.amount = "0";
+    c.text = keep ? lost.text : "";
+    c.item = keep ? lost.item : "";
+    c.amount = keep ? lost.amount : "0";
+    if (keep) c.wrap = lost.wrap;
     c.confirming = false;
     c.picker = {};
-    mail::toField().text = to;
-    mail::messageField().text.clear();
-    mail::amountField().text = "0";
-    mail::postClosed();
-    openPanel(panelGift, mail::postClosed);
+    mail::toField().text = c.to;
+    mail::messageField().text = c.text;
+    mail::amountField().text = c.amount;
+    c.sheet += 1;
+    openPanel(panelGift, mail::watchPost);
 }
 
 }  // namespace game

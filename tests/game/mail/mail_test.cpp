@@ -8,6 +8,7 @@
 
 #include "data/catalogue.h"
 #include "data/registry.h"
+#include "game/core/pending.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
 #include "game/town/walk.h"
@@ -597,6 +598,7 @@ struct PostItTest : MailTest {
     void SetUp() override {
         MailTest::SetUp();
         game::townSentCapture = nullptr;  // through the real channel's queue
+        mail::compose() = mail::Compose{};
         sheetWithPicture();
         data::loadLooks(R"({"items":[{"id":"tee-blue","slot":"top","name":"Blue tee",
             "price":{"coins":5}}]})", "null");
@@ -669,11 +671,17 @@ TEST_F(PostItTest, StaysOffOnceThePostIsTakenUntilSent) {
     }
 }
 
+// How many times the citizen has been told that a send may not have reached the town.
+size_t toldMaybeLost() {
+    return static_cast<size_t>(std::count_if(state.toasts.begin(), state.toasts.end(),
+                                             [](const auto& t) { return t.text == game::kMaybeLost; }));
+}
+
 // What the post's fate frees, through the town's channel: the server took it (200), a front
 // passed it on and answered 504, or the server refused it (400). Posting comes back on a refusal
-// at once; a post of unknown fate waits while its sheet is open and is free once it closes; a
-// taken one waits for "sent" through a close and a reopening, and "sent" then closes the sheet
-// showing it, not another panel opened after it.
+// or an unknown fate at once, the latter told once; a taken post waits for "sent" through a close
+// and a reopening, and "sent" then closes only a sheet that posted, not one opened after it nor
+// another panel.
 TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "fate");
@@ -685,17 +693,20 @@ TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
         const char* fault;  // on the post's send; none: taken
         net::Fate fate;
         bool heldOpen, heldClosed;  // posting stays off while the sheet is open; once closed
+        size_t told;                // times the citizen reads it may not have reached the town
         size_t atServer;            // posts the server handled, after a reopening and a tap
+        bool sentCloses;            // the reopened sheet posted: "sent" closes it
     } cases[] = {
-        {"taken", nullptr, net::Fate::Taken, true, true, 1},
+        {"taken", nullptr, net::Fate::Taken, true, true, 0, 1, false},
         {"504 after handling", R"({"path":"/rt/send","status":504,"after":true,"times":1})",
-         net::Fate::Unknown, true, false, 2},
+         net::Fate::Unknown, false, false, 1, 2, true},
         {"400", R"({"path":"/rt/send","status":400,"times":1})", net::Fate::Refused, false,
-         false, 1},
+         false, 0, 1, true},
     };
     for (const Poster& p : kPosters)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(p.what) + ", " + c.what);
+            state.toasts.clear();
             const size_t before = posted(p.type);
             p.open();
             if (c.fault) town.control("fault", c.fault);
@@ -705,6 +716,7 @@ TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
             EXPECT_EQ(net::rtFate(mail::compose().post), c.fate);
             state.now += 600000;
             panelFrame(k, -100, -100, false, p.draw);
+            panelFrame(k, -100, -100, false, p.draw);
             EXPECT_EQ(state.posting, c.heldOpen) << "open";
             game::closeSheet();
             EXPECT_EQ(state.posting, c.heldClosed) << "closed";
@@ -713,9 +725,12 @@ TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
             ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
             EXPECT_EQ(posted(p.type) - before, c.atServer) << "posts at the server";
             EXPECT_TRUE(state.posting);
+            EXPECT_EQ(toldMaybeLost(), c.told);
             game::mail::onSent(json::parse(std::string(R"({"to":"B","kind":")") + p.kind + "\"}"));
             EXPECT_FALSE(state.posting);
-            EXPECT_EQ(state.panel, game::panelNone) << "sent closes the reopened sheet";
+            EXPECT_EQ(state.panel == game::panelNone, c.sentCloses)
+                << "sent closes the reopened sheet when it posted, and only then";
+            game::closeSheet();
         }
 
     // Closed while taken, the mailbox opened meanwhile: "sent" leaves the mailbox open.
@@ -729,6 +744,138 @@ TEST_F(PostItTest, TheFateOfThePostDecidesWhenPostingIsFree) {
     game::mail::onSent(json::parse(R"({"to":"B","kind":"postcard"})"));
     EXPECT_FALSE(state.posting);
     EXPECT_EQ(state.panel, game::panelMailbox);
+}
+
+// A post answered 504 after the town handled it, with its sheet open or already closed: posting
+// is free at once (the sheet's frame, or the town's tick with no sheet), the citizen reads once
+// that it may not have reached the town, and the card or gift stays: a writer or wrapper opened
+// for anybody (or for its recipient) shows it again and can post it; one for somebody else does
+// not. A "sent" that confirms it after all drops it.
+TEST_F(PostItTest, ALostPostIsToldOnceAndStaysForTheNextSheet) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "lost");
+    kit::Kit k;
+    tallScreen();
+    const auto posted = [&](const std::string& type) { return testing_town::received(town, type); };
+    const auto typed = [] {  // the form as the open sheet shows it
+        const mail::Compose& c = mail::compose();
+        return c.to + "|" + c.text + "|" + c.item;
+    };
+    const std::string kept[] = {"B|Hello|", "B||tee-blue"};
+    for (size_t n = 0; n < std::size(kPosters); ++n)
+        for (const bool closedFirst : {false, true}) {
+            const Poster& p = kPosters[n];
+            SCOPED_TRACE(std::string(p.what) + (closedFirst ? ", closed first" : ", open"));
+            state.toasts.clear();
+            const size_t before = posted(p.type);
+            p.open();
+            town.control("fault", R"({"path":"/rt/send","status":504,"after":true,"times":1})");
+            ASSERT_TRUE(tapPostIt(k, p));
+            if (closedFirst) game::closeSheet();
+            ASSERT_TRUE(testing_town::pumpUntil(
+                [&] { return net::rtFate(mail::compose().post) == net::Fate::Unknown; }));
+            if (closedFirst) {
+                mail::watchPost();  // the town's tick
+            } else {
+                for (int i = 0; i < 3; ++i) panelFrame(k, -100, -100, false, p.draw);
+                EXPECT_EQ(typed(), kept[n]) << "the open sheet keeps the card";
+                game::closeSheet();
+            }
+            EXPECT_FALSE(state.posting);
+            EXPECT_EQ(toldMaybeLost(), 1u) << "told at once";
+            mail::watchPost();
+
+            // Somebody else's sheet is blank; a sheet for anybody shows the lost post again.
+            if (n == 0) game::writeCard("Cy", false, "", "greetings", "peach");
+            else game::wrapGift("Cy");
+            panelFrame(k, -100, -100, false, p.draw);
+            EXPECT_EQ(typed(), "Cy||");
+            if (n == 0) game::writeCard("", false, "", "greetings", "peach");
+            else game::wrapGift("");
+            panelFrame(k, -100, -100, false, p.draw);
+            EXPECT_EQ(typed(), kept[n]) << "reopened, the card or gift is there";
+            EXPECT_EQ(toldMaybeLost(), 1u) << "told once";
+            ASSERT_TRUE(tapPostIt(k, p));
+            ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+            EXPECT_EQ(posted(p.type) - before, 2u) << "posted again from the kept form";
+            game::mail::onSent(json::parse(std::string(R"({"to":"B","kind":")") + p.kind + "\"}"));
+            EXPECT_EQ(state.panel, game::panelNone);
+        }
+
+    // Lost, then confirmed after all by the town's "sent" (its name cased as the town has it).
+    const Poster& card = kPosters[0];
+    card.open();
+    town.control("fault", R"({"path":"/rt/send","status":504,"after":true,"times":1})");
+    ASSERT_TRUE(tapPostIt(k, card));
+    ASSERT_TRUE(testing_town::pumpUntil(
+        [&] { return net::rtFate(mail::compose().post) == net::Fate::Unknown; }));
+    mail::watchPost();
+    game::closeSheet();
+    game::mail::onSent(json::parse(R"({"to":"b","kind":"postcard"})"));
+    game::writeCard("", false, "", "greetings", "peach");
+    panelFrame(k, -100, -100, false, card.draw);
+    EXPECT_EQ(mail::compose().to + mail::compose().text, "") << "a card the town has is not offered again";
+    game::closeSheet();
+}
+
+// A writer or wrapper opened while an earlier post waits for its "sent" says so, under a "Post
+// it" that posts nothing; what is typed there stays when the earlier "sent" comes, which leaves
+// that sheet open, and can then be posted.
+TEST_F(PostItTest, ASheetOpenedWhileAPostWaitsSaysSoAndKeepsWhatIsTypedThere) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "waits");
+    kit::Kit k;
+    tallScreen();
+    const auto posted = [&](const std::string& type) { return testing_town::received(town, type); };
+    const auto lastTo = [&](const std::string& type) {
+        std::string to;
+        const json::Value all = town.control("messages");
+        for (const json::Value& m : all.items())
+            if (m.get("msg").get("t").str() == type) to = m.get("msg").get("to").str();
+        return to;
+    };
+    const char* lines[] = {"Your earlier postcard is still on its way.",
+                           "Your earlier gift is still on its way."};
+    const game::PanelKind kinds[] = {game::panelPostcard, game::panelGift};
+    for (size_t n = 0; n < std::size(kPosters); ++n) {
+        const Poster& p = kPosters[n];
+        SCOPED_TRACE(p.what);
+        const size_t before = posted(p.type);
+        p.open();
+        ImDrawList* dl = nullptr;
+        for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, p.draw);
+        EXPECT_LT(kit::textCentre(dl, lines[n], 0, ui::Regular, ui::u(13)).x, 0);
+        ASSERT_TRUE(tapPostIt(k, p));
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtFate(mail::compose().post) == net::Fate::Taken; }));
+        EXPECT_EQ(mail::waitingLine(), "") << "the sheet that posted shows its own post";
+        game::closeSheet();
+
+        // Reopened for C while B's post waits.
+        if (n == 0) {
+            game::writeCard("C", false, "Second", "greetings", "peach");
+        } else {
+            game::wrapGift("C");
+            mail::compose().item = "tee-blue";
+        }
+        for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, p.draw);
+        EXPECT_EQ(mail::waitingLine(), lines[n]);
+        EXPECT_GE(kit::textCentre(dl, lines[n], 0, ui::Regular, ui::u(13)).x, 0) << "drawn";
+        ASSERT_TRUE(tapPostIt(k, p));
+        ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
+        EXPECT_EQ(posted(p.type) - before, 1u) << "nothing posted while the first waits";
+
+        game::mail::onSent(json::parse(std::string(R"({"to":"B","kind":")") + p.kind + "\"}"));
+        EXPECT_FALSE(state.posting);
+        EXPECT_EQ(state.panel, kinds[n]) << "the sheet opened after the post stays";
+        EXPECT_EQ(mail::waitingLine(), "");
+        ASSERT_TRUE(tapPostIt(k, p));
+        EXPECT_EQ(mail::compose().to, "C") << "what is typed there stays";
+        ASSERT_TRUE(testing_town::pumpUntil([&] { return posted(p.type) - before == 2; }));
+        EXPECT_EQ(lastTo(p.type), "C");
+        game::mail::onSent(json::parse(std::string(R"({"to":"C","kind":")") + p.kind + "\"}"));
+        EXPECT_EQ(state.panel, game::panelNone) << "its own post's sent closes it";
+    }
 }
 
 // The wrapper's wardrobe cards: the citizen's figure in the item, the name at the top + 104 and
