@@ -1,6 +1,7 @@
 // Holding a spending press until its answer (core/pending.h).
 #include "game/core/pending.h"
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -53,7 +54,14 @@ bool held(Pending& p, bool answer) {
     return p.on;
 }
 
-bool held(Pending& p, const Mark& now) { return held(p, p.on && answered(p.mark, now)); }
+bool held(Pending& p, const Mark& now) {
+    if (!held(p, p.on && answered(p.mark, now))) return false;
+    // Money that came meanwhile raises the mark, so that the price paid then shows as a fall
+    // from there.
+    p.mark.coins = std::max(p.mark.coins, now.coins);
+    p.mark.tb = std::max(p.mark.tb, now.tb);
+    return true;
+}
 
 bool held(Pendings& all, const std::string& key, const Mark& now) {
     const auto it = all.find(key);

@@ -44,7 +44,9 @@ void hold(Pending& p, uint64_t ticket, Mark mark);
 // judges it), the channel has refused the send, or the send's fate is unknown: then the citizen
 // reads that it may not have reached the town.
 bool held(Pending& p, bool answer);
-bool held(Pending& p, const Mark& now);  // answered(p.mark, now) is the answer
+// answered(p.mark, now) is the answer; money that came meanwhile raises the held mark, so the
+// price paid after it still shows as a fall.
+bool held(Pending& p, const Mark& now);
 bool held(Pendings& all, const std::string& key, const Mark& now);  // none: false
 
 // Every frame: a held send whose fate has turned unknown is told at once, sheet open or not; its

@@ -29,15 +29,7 @@ Pendings buying;
 
 const json::Value& doc() { return data::doc("places"); }
 
-bool buyHeld(const std::string& key) {
-    // Money that came meanwhile raises the mark, so that the price paid then shows as a fall
-    // from there.
-    if (const auto it = buying.find(key); it != buying.end()) {
-        it->second.mark.coins = std::max<int64_t>(it->second.mark.coins, state.coins);
-        it->second.mark.tb = std::max<int64_t>(it->second.mark.tb, state.tb);
-    }
-    return held(buying, key, walletMark());
-}
+bool buyHeld(const std::string& key) { return held(buying, key, walletMark()); }
 
 std::string text(const std::string& key) { return doc().get("text").get(key).str(); }
 

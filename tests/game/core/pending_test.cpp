@@ -32,6 +32,17 @@ TEST(Pending, OnlyWhatTheSendDoesAnswersIt) {
     for (const Case& c : cases) EXPECT_EQ(game::answered(then, c.now), c.answered) << c.why;
 }
 
+// Money that comes while the send waits does not hide the price paid after it.
+TEST(Pending, ThePricePaidAfterMoneyCameIsStillAFall) {
+    game::Pending p;
+    // With the channel stopped, the send waits in its queue.
+    game::hold(p, net::rtSend(R"({"t":"ping"})"), Mark{2000, 40, 3, ""});
+    EXPECT_TRUE(game::held(p, Mark{2010, 40, 3, ""})) << "a rise answers nothing";
+    EXPECT_FALSE(game::held(p, Mark{2005, 40, 3, ""})) << "the price, paid from 2,010";
+    net::rtStop();
+    game::forgetHeld();
+}
+
 struct PendingChannel : ::testing::Test {
     void SetUp() override {
         state.toasts.clear();
