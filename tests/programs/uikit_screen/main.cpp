@@ -116,7 +116,8 @@ std::string console(const std::string& command) {
                       s.password.text.size(), s.name.focused, s.password.focused, s.under,
                       s.scroll.offset > 0,
                       !s.scroll.dragging && s.scroll.velocity == 0 && !s.scroll.seeking &&
-                          s.scroll.offset >= 0 && s.scroll.offset <= s.scroll.content - s.scroll.view);
+                          s.scroll.offset >= 0 &&
+                          s.scroll.offset <= s.scroll.content - s.scroll.view);
         return line;
     }
     if (command.rfind("clip ", 0) == 0) {
