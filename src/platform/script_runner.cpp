@@ -6,10 +6,16 @@
 // releases on the ninth; typed text and keys are given a frame of their own. No command runs
 // while a gesture does or while the GUI library still holds input it has not handed to a
 // frame, so a slow machine sees the same sequence of input as a fast one.
+// A frame hands input to the controls as it draws them: what was drawn before the control that
+// took a tap shows the tap only in the next frame, and a console command changes what the
+// next frame draws. So "until" first asks the console in the step after a whole frame has been
+// drawn since the last scripted input (a frame that began with the tap handled, or after the
+// console command), and its answer never speaks of a frame from before that input.
 #include "platform/script_runner.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -49,6 +55,13 @@ bool gActive = false;
 Gesture gGesture;
 double gShift = 0;          // how far "until" commands have moved the schedule on
 double gHeldSince = -1;     // when the command at the front started holding the queue
+long gStep = 0;             // steps taken, one a frame
+long gAskFrom = 0;          // the first step at which "until" may ask the console
+
+// Input queued in this step is handed to this step's frame (or, trickled, a later one, which
+// holds the queue meanwhile): the frame after it is the first to begin with it handled, and
+// the step after that one the first whose console answers speak of it.
+void inputGiven() { gAskFrom = std::max(gAskFrom, gStep + 2); }
 
 // "until <seconds> <console command> | <text>": the answer must contain the text, or must not
 // when the text starts with "!".
@@ -98,6 +111,7 @@ void press(float x0, float y0, float x1, float y1, int frames) {
     ImGuiIO& io = ImGui::GetIO();
     io.AddMousePosEvent(x0, y0);
     io.AddMouseButtonEvent(0, true);
+    inputGiven();
 }
 
 void appendLogLine(const std::string& command, const std::string& answer) {
@@ -122,6 +136,7 @@ bool run(const Command& c) {
     }
     if (c.name == "type") {
         io.AddInputCharactersUTF8(c.text.c_str());
+        inputGiven();
         return true;
     }
     if (c.name == "key") {
@@ -130,6 +145,7 @@ bool run(const Command& c) {
                                                 : ImGuiKey_Enter;
         io.AddKeyEvent(key, true);
         gGesture.pendingKey = key;
+        inputGiven();
         return true;
     }
     if (c.name == "shot") {
@@ -138,6 +154,7 @@ bool run(const Command& c) {
     }
     if (c.name == "game") {
         appendGameLog(c.text);
+        gAskFrom = std::max(gAskFrom, gStep + 1);  // this step's frame is the first to show it
         return false;
     }
     if (c.name == "frames") {  // frame statistics since the last "frames", for long runs
@@ -202,26 +219,34 @@ void resetScript() {
     gGesture = Gesture{};
     gShift = 0;
     gHeldSince = -1;
+    gStep = 0;
+    gAskFrom = 0;
 }
 
 bool stepScript(double elapsed) {
     ImGuiIO& io = ImGui::GetIO();
     Gesture& g = gGesture;
+    ++gStep;
     if (g.framesLeft > 0) {
         const float t = g.framesLeft > 1 ? 1 - static_cast<float>(g.framesLeft - 1) * 0.125f : 1;
         io.AddMousePosEvent(g.start[0] + (g.target[0] - g.start[0]) * t,
                             g.start[1] + (g.target[1] - g.start[1]) * t);
         if (--g.framesLeft == 0) io.AddMouseButtonEvent(0, false);
+        inputGiven();
         return true;
     }
     if (g.pendingKey != ImGuiKey_None) {
         io.AddKeyEvent(g.pendingKey, false);
         g.pendingKey = ImGuiKey_None;
+        inputGiven();
     }
     // Keys, text or buttons the GUI library trickled over to a later frame are still queued:
     // what the script does next must come after them. (Pointer positions are left out: the
     // back end may queue the desktop pointer's every frame.)
-    if (inputPending()) return true;
+    if (inputPending()) {
+        inputGiven();
+        return true;
+    }
     if (g.pointerHeld) io.AddMousePosEvent(g.target[0], g.target[1]);
 
     while (!gQueue.empty() && elapsed >= gQueue.front().at + gShift) {
@@ -229,6 +254,7 @@ bool stepScript(double elapsed) {
         if (gHeldSince < 0) gHeldSince = elapsed;
         const double held = elapsed - gHeldSince;
         if (front.name == "until") {
+            if (gStep < gAskFrom) return true;  // no frame has yet drawn what came before
             const std::string answer = game::console(front.ask);
             const bool ok = satisfied(answer, front.want);
             if (!ok && held < front.a) return true;  // asked again next frame

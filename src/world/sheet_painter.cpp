@@ -1,8 +1,28 @@
 #include "world/sheet_painter.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 #include <utility>
 
 namespace world {
+
+namespace {
+
+// TC_PAINT_DELAY_MS holds each sheet that long before it is painted, as a slow machine would
+// (tests show that what waits for a painted look waits long enough); at most 5 s, 0 when unset
+// or not a number.
+std::chrono::milliseconds paintDelay() {
+    static const std::chrono::milliseconds delay = [] {
+        const char* text = std::getenv("TC_PAINT_DELAY_MS");
+        const long ms = text ? std::strtol(text, nullptr, 10) : 0;
+        return std::chrono::milliseconds(ms > 0 ? std::min(ms, 5000L) : 0);
+    }();
+    return delay;
+}
+
+}  // namespace
 
 void SheetPainter::give(Job job) {
     {
@@ -47,6 +67,7 @@ void SheetPainter::run(std::stop_token stop) {
         jobs_.pop_front();
         painting_ = true;
         lock.unlock();
+        if (paintDelay().count() > 0) std::this_thread::sleep_for(paintDelay());
         avatar::Image image = avatar::sheetImage(job.look);
         lock.lock();
         painting_ = false;

@@ -5,6 +5,7 @@ off the rim shows its word; the coach talks when tapped from the console."""
 import threading
 
 from harness import Session, check, sent_by
+from saved_session import STILL
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -32,7 +33,7 @@ with Session() as s:
     # The flight and its effects are timed from the shot's arrival: the waits after it are
     # their phases.
     script = [
-        IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
+        IN_TOWN, "tap 745 31", STILL,  # the camera's glide to the new zoom
         "shot court.png",
         # A made swish, the third in a row: the effects start once the ball drops through.
         press, coins(1), "wait 0.5", "shot flight.png", "wait 1.6", "shot made.png", mark(1),

@@ -22,8 +22,10 @@ CREAM = (251, 247, 236)  # the back of a card
 with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    # She owns the guide's gift once it is unwrapped: the town takes "Wear it" without a notice
+    # that would cover the toast.
     server.control("account", {"name": "Ann", "password": "password1", "stage": "done",
-                               "mailSeed": True})
+                               "mailSeed": True, "owned": ["cap-red"]})
     script = SIGN_IN + [
         "game spot desk", 'until 30 state | "panel":8,', SETTLED, "shot back.png",
         "game close", 'until 20 state | "panel":0,',

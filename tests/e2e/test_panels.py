@@ -1,6 +1,8 @@
 """The panel system on a test-only screen: a sheet with a scrolling list of people (portraits in
 their rows), a full-screen page and a popup menu; the list is dragged, then Escape closes the
-popup, the sheet and the page in that order, and a fourth Escape ends the program."""
+popup, the sheet and the page in that order, and a fourth Escape ends the program. A tap on
+"Show more" at the foot of a short list, waited for with the sheet's "settled", is answered from
+a frame that shows the longer list."""
 from harness import Session, check
 
 CLEAR = (207, 232, 245)
@@ -10,6 +12,8 @@ W, H = 1280, 800
 # The sheet is 560 wide and centred: content from x 376; the first person row's square sits
 # below the title and the body text.
 SQUARE_X = (376, 440)
+SHOW_MORE = (852, 433)  # the street sheet's "Show more", under its three houses
+SETTLED = "until 20 state | settled=1"
 
 
 def near(a, b, tol=3):
@@ -37,7 +41,7 @@ with Session() as s:
     script = [
         "game sheet", "until 20 state | rows=14", "shot sheet.png", "game state",
         # Drag the list up by 300 px, then let the fling settle.
-        "drag 640 650 640 350", "wait 2.0", "shot dragged.png", "game state",
+        "drag 640 650 640 350", SETTLED, "shot dragged.png", "game state",
         "game page", "game popup", "until 20 state | popup=1", "shot all.png", "game state",
         "key esc", "until 20 state | popup=0", "shot esc1.png", "game state",
         "key esc", "until 20 state | panel=0 ", "shot esc2.png", "game state",
@@ -97,3 +101,22 @@ with Session() as s:
     check(dark(img.pixel(100, 700)), "page still open after the second Escape")
     img = run.image("esc3.png")
     check(img.colours(step=16) == {CLEAR}, "nothing left after the third Escape")
+
+    # The frame that takes the tap on "Show more" has drawn and measured the short list: the
+    # sheet holds still in it. The wait right after the tap speaks of a frame after that one.
+    run = s.run(["game street", SETTLED, "shot short.png", "tap %d %d" % SHOW_MORE, SETTLED,
+                 "game state", "shot long.png", "quit"],
+                args=["--server", server.url, "--size", "%dx%d" % (W, H)],
+                program=s.program("panels_screen"), timeout=60)
+    check(run.rc == 0, "panels_screen exits 0 after the street sheet")
+    answers = [l for l in run.game_log() if l.startswith("state -> ")]
+    shown = state(run, 0) if answers else {}
+    check(shown.get("houses") == "8" and shown.get("settled") == "1",
+          "the wait after the tap saw the eight houses drawn and at rest: %s" % shown)
+    short, long_ = run.image("short.png"), run.image("long.png")
+
+    def panel_rows(img):
+        return sum(1 for y in range(0, H, 2) if near(img.pixel(640, y), PANEL))
+    check(panel_rows(long_) > panel_rows(short) + 25,
+          "the shot after the wait shows the longer sheet (%d rows, then %d)"
+          % (panel_rows(short), panel_rows(long_)))

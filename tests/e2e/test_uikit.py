@@ -53,8 +53,7 @@ with Session() as s:
         "type secret",
         "tap 1000 700",          # a tap elsewhere takes the focus away
         "drag 650 350 650 150",  # scroll the stripes up
-        "until 20 state | scrolled=1",
-        "wait 1",                # the fling settles
+        "until 20 state | scrolled=1 resting=1",  # the fling has settled
         "game state",
         "shot after.png",
         "game bogus",
@@ -69,12 +68,12 @@ with Session() as s:
     check(len(log) == 4, "four state and unknown-command lines in game.log")
     if len(log) == 4:
         check(log[0] == "state -> taps=0 remember=0 pill=0 name= submitted=0 password=0 "
-                       "focused=00 under=0 scrolled=0", "start state")
+                       "focused=00 under=0 scrolled=0 resting=1", "start state")
         check(log[1] == "state -> taps=1 remember=1 pill=1 name=Annax yx y submitted=0 "
-                       "password=0 focused=10 under=1 scrolled=0",
+                       "password=0 focused=10 under=1 scrolled=0 resting=1",
               "taps, blocked tap, typing, Backspace and two pastes cut at 12 characters")
         check(log[2] == "state -> taps=1 remember=1 pill=1 name=Annax yx y submitted=1 "
-                       "password=6 focused=00 under=1 scrolled=1",
+                       "password=6 focused=00 under=1 scrolled=1 resting=1",
               "Enter submits, password typed, focus taken away, drag scrolled")
         check(log[3].startswith("bogus -> say what? state,"), "unknown console command")
 

@@ -21,14 +21,17 @@ with Session() as s:
     data = saved_session(s, server, "Ann", stage="create")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
     # The sheet is scrolled to its foot and rests before "Surprise me" is tapped; the figure in
-    # the town is painted for its look, then for the new one, before each shot.
+    # the town is painted for its look, then for the new one, before each shot. The painter is
+    # held half a second a look, as on a slow machine, so only the wait for "painted" keeps the
+    # shot from the default look the figure wears meanwhile (the citizen's look to start with).
     run = s.run([IN_TOWN, SHEET, "game state", "shot creator.png", "key esc", "wait 0.5",
                  "game state", "drag 660 650 660 100", "drag 660 650 660 100", SETTLED,
                  STILL, PAINTED, "shot before.png", "tap 709 636", "tap 709 636",
                  "tap 709 636", PAINTED, "shot surprised.png", "tap 817 636",
                  'until 30 state | "tourStage":"greet"',
                  'until 30 state | "panel":0,', "game state", "quit"],
-                args=args, data=data, name="creator", timeout=120)
+                args=args, data=data, name="creator", timeout=120,
+                env={"TC_PAINT_DELAY_MS": "500"})
     st = run.states()
     check(run.rc == 0 and len(st) == 3, "creator: three states (rc %s)" % run.rc)
     check(st[0].get("panel") == 13 and st[1].get("panel") == 13,

@@ -12,13 +12,43 @@
 #include "imgui.h"
 #include "platform/system.h"
 
-// The game shell's automation console as the runner sees it in these tests: an echo, or the
-// answer a test sets.
+// A control as the shell draws one: it takes the input its frame hands over while that frame
+// is being drawn, so the frame was partly drawn before the input (a sheet whose tab a tap
+// switched after the sheet read it, measured at its old height); the frames that begin after
+// it show the change. A console command changes what the next frame draws.
 namespace {
+struct Control {
+    bool on = false;
+    int frames = 0;     // frames drawn
+    int showsFrom = 0;  // the first frame to begin with every input and command taken
+    std::vector<std::string> answers;
+
+    void draw() {
+        const ImGuiIO& io = ImGui::GetIO();
+        bool took = io.MouseClicked[0] || io.MouseReleased[0] || io.MouseDelta.x != 0 ||
+                    io.MouseDelta.y != 0 || !io.InputQueueCharacters.empty();
+        for (ImGuiKey k : {ImGuiKey_Escape, ImGuiKey_Backspace, ImGuiKey_Enter})
+            took = took || ImGui::IsKeyPressed(k, false) || ImGui::IsKeyReleased(k);
+        if (took) showsFrom = frames + 1;
+        ++frames;
+    }
+    std::string answer(const std::string& command) {
+        if (command == "poke") {
+            showsFrom = frames;
+            return "poked";
+        }
+        answers.push_back(frames - 1 >= showsFrom ? "fresh" : "stale");
+        return answers.back();
+    }
+};
+Control gControl;
+// The game shell's automation console as the runner sees it in these tests: an echo, the
+// answer a test sets, or the control's.
 std::string gAnswer;
-}
+}  // namespace
 namespace game {
 std::string console(const std::string& command) {
+    if (gControl.on) return gControl.answer(command);
     return gAnswer.empty() ? "echo " + command : gAnswer;
 }
 }  // namespace game
@@ -42,6 +72,7 @@ protected:
 
     void SetUp() override {
         gAnswer.clear();
+        gControl = Control{};
         plat::resetScript();
         ImGui::CreateContext();
         ImGuiIO& io = ImGui::GetIO();
@@ -73,6 +104,7 @@ protected:
         ImGuiIO& io = ImGui::GetIO();
         io.DeltaTime = 1.0f / 60;
         ImGui::NewFrame();
+        gControl.draw();
         s.x = io.MousePos.x;
         s.y = io.MousePos.y;
         s.down = io.MouseDown[0];
@@ -171,6 +203,26 @@ TEST_F(Runner, UntilHoldsTheScheduleTillTheAnswerShowsTheText) {
         << log[0];
     EXPECT_EQ(log[1].rfind("until state | !busy -> ok", 0), 0u) << log[1];
     EXPECT_EQ(log[2], "done -> echo done");
+}
+
+TEST_F(Runner, UntilAsksFirstAboutAFrameThatBeganWithEveryInputBeforeItTaken) {
+    const char* inputs[] = {"tap 5 5", "drag 10 10 90 10", "type hi", "key esc",
+                            "type ab\nkey back\ntype c", "game poke", "tap 5 5\ngame poke"};
+    for (const char* input : inputs) {
+        plat::resetScript();
+        fs::remove(folder / "game.log");
+        gControl = Control{};
+        gControl.on = true;
+        ASSERT_TRUE(load(std::string(input) + "\nuntil 5 state | fresh\n"));
+        std::vector<std::string> log;
+        for (int i = 0; (log = gameLog()).empty() || log.back().rfind("until", 0) != 0; ++i) {
+            ASSERT_LT(i, 40) << input;
+            step(5);  // every step due at once, as on a slow machine
+        }
+        EXPECT_EQ(gControl.answers, std::vector<std::string>{"fresh"}) << input;
+        EXPECT_EQ(log.back().rfind("until state | fresh -> ok after 0.00 s", 0), 0u)
+            << input << ": " << log.back();
+    }
 }
 
 TEST_F(Runner, UntilTimesOutWithALogLineAndTheScriptGoesOn) {

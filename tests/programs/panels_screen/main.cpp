@@ -4,7 +4,9 @@
 //   sheet   opens the "people" sheet: a title, then 14 person rows with portraits
 //   page    opens a page with a toolbar (a button and the music volume chip)
 //   popup   opens a popup menu at (200, 300)
-//   state   "panel=<kind> page=<0|1> popup=<0|1> scroll=<px> rows=<person rows drawn>"
+//   street  opens the "street" sheet: a title, three house rows and "Show more" at its foot
+//   state   "panel=<kind> page=<0|1> popup=<0|1> scroll=<px> rows=<person rows drawn>
+//            settled=<0|1> houses=<house rows drawn>"
 // With "--server" the wardrobe catalogue is read from the town server first, so the portraits
 // wear their clothes.
 #include <cmath>
@@ -29,6 +31,8 @@ namespace {
 
 float gScroll = 0;  // scroll offset of the people sheet, seen from its draw function
 int gRows = 0;      // person rows the sheet drew in its last frame
+bool gMore = false; // the street sheet shows every house
+int gHouses = 0;    // house rows the street sheet drew in its last frame
 const int gPageId = 0;
 
 std::string fetch(const std::string& server, const std::string& path) {
@@ -60,6 +64,25 @@ void openPeople() {
     game::SheetOptions options;
     options.width = 560;
     game::openSheet("people", drawPeople, options);
+}
+
+// A list with "Show more" at its foot: the frame that takes the tap has drawn (and measured)
+// the short list already, and only the frames after it show every house.
+void drawStreet(ImDrawList* dl, game::Sheet& s) {
+    gHouses = 0;
+    game::sheetTitle(dl, s, "Elm Street");
+    for (int i = 0; i < (gMore ? 8 : 3); ++i) {
+        game::sheetBody(dl, s, "House " + std::to_string(i + 1));
+        ++gHouses;
+    }
+    if (!gMore && game::choiceRow(dl, s, {{"Show more", 0, true}}) == 0) gMore = true;
+}
+
+void openStreet() {
+    gMore = false;
+    game::SheetOptions options;
+    options.width = 560;
+    game::openSheet("street", drawStreet, options);
 }
 
 void openTestPage() {
@@ -117,11 +140,13 @@ std::string console(const std::string& command) {
     if (command == "sheet") openPeople();
     else if (command == "page") openTestPage();
     else if (command == "popup") openTestPopup();
-    else if (command != "state") return "say what? sheet, page, popup, state";
+    else if (command == "street") openStreet();
+    else if (command != "state") return "say what? sheet, page, popup, street, state";
     return "panel=" + std::to_string(state.panel) + " page=" + (isPageOpen() ? "1" : "0") +
            " popup=" + (popupOpen() ? "1" : "0") +
            " scroll=" + std::to_string(int(std::lround(gScroll))) +
-           " rows=" + std::to_string(gRows);
+           " rows=" + std::to_string(gRows) + " settled=" + (sheetSettled() ? "1" : "0") +
+           " houses=" + std::to_string(gHouses);
 }
 
 }  // namespace game

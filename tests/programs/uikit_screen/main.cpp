@@ -8,7 +8,8 @@
 //     button at (40, 320)-(340, 380) drawn on the layer below
 //   - a scrolling viewport at (500, 100)-(800, 400) of 30 stripes 50 px tall, each a shade
 //     redder than the one above
-// Its console answers "state" with the widgets' state, "clip <text>" puts the text on the
+// Its console answers "state" with the widgets' state (resting: the viewport is neither dragged
+// nor moving, and lies within its content), "clip <text>" puts the text on the
 // clipboard, and "paste" presses Ctrl+V for one frame (pastes asked for in one frame are
 // pressed in turn, so a slow frame cannot merge two of them).
 #include <SDL.h>
@@ -110,10 +111,13 @@ std::string console(const std::string& command) {
         char line[512];
         std::snprintf(line, sizeof line,
                       "taps=%d remember=%d pill=%d name=%s submitted=%d password=%zu "
-                      "focused=%d%d under=%d scrolled=%d",
+                      "focused=%d%d under=%d scrolled=%d resting=%d",
                       s.taps, s.remember, s.pill, s.name.text.c_str(), s.submitted,
                       s.password.text.size(), s.name.focused, s.password.focused, s.under,
-                      s.scroll.offset > 0);
+                      s.scroll.offset > 0,
+                      !s.scroll.dragging && s.scroll.velocity == 0 && !s.scroll.seeking &&
+                          s.scroll.offset >= 0 &&
+                          s.scroll.offset <= s.scroll.content - s.scroll.view);
         return line;
     }
     if (command.rfind("clip ", 0) == 0) {
