@@ -524,7 +524,7 @@ TEST(SheetWidgets, AQuestionTakesNoTapUntilItHasRestedAMoment) {
     form = 900;
     ASSERT_TRUE(settle());
     asking = true;
-    for (int i = 0; i < 12; ++i) frame(away, false, 0.1);
+    for (int i = 0; i < 15; ++i) frame(away, false, 0.1);  // the button in view, still moving
     const ImVec2 moving = giveUp();
     ASSERT_GT(moving.x, 0);
     answers.clear();
