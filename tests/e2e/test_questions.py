@@ -4,7 +4,8 @@ later where the question's own answer shows send nothing; so does the same 0.4 s
 deliberate tap once the question rests answers it, and the town records just that answer:
 giving up the shop (both taps at one spot, where the question's "Give up shop" comes to rest
 under the asking button), quitting as an employee, removing the last friend at the fold (the
-sheet eases the question's "Remove" under the row's own) and throwing a letter away.
+sheet eases the question's "Remove" under the row's own), throwing a letter away and posting a
+gift.
 
 Each ask waits for the question to show (the sheet is not settled while a question has not lain
 still for its moment) and then for the sheet to settle; a sync with the server between the
@@ -137,4 +138,25 @@ with Session() as s:
     got = [m for m in got if m["t"] not in ("mailbox", "read")]
     check(got == want, "throwing away: neither double tap answers, the deliberate tap does: %s"
           % got)
+
+    # The gift wrapper: "Send the gift" asks under the form, below the fold, and the sheet eases
+    # the question's "Post it" up into view.
+    server = s.server()
+    server.control("react", SYNC_RULE)
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done")
+    args[1] = server.url
+    SEND, NOT_YET, POST_IT = (1002, 662), (932, 697), (1009, 697)
+    run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED,
+                 "tap 1006 456", 'until 30 state | "panel":9,', SETTLED, "tap 574 194",
+                 "key back", "type 5", "tap 746 526", "type Mara", SETTLED] +
+                asks_twice(SEND, POST_IT, NOT_YET,
+                           'until 30 state | "toast":"Your gift is on its way to Mara!"') +
+                ["quit"], args=args, data=data, name="gift", timeout=120)
+    done(run, "gift")
+    got = [m for m in sent_by(server, "Ann") if m["t"] in ("sync", "gift")]
+    # (The syncs' wallet markers leave Ann 2 coins, so the gift holds what she has left.)
+    check([m["t"] for m in got] == ["sync", "sync", "gift"] and got[2].get("to") == "Mara",
+          "the gift: neither double tap posts it, the deliberate tap does: %s" % got)
 sys.exit(0)
