@@ -3,7 +3,8 @@ the town server. For each question, a tap on the button that asks it and a secon
 later where the question's own answer shows send nothing; so does the same 0.4 s apart; a
 deliberate tap once the question rests answers it, and the town records just that answer:
 giving up the shop (both taps at one spot, where the question's "Give up shop" comes to rest
-under the asking button), quitting as an employee, removing the last friend at the fold (the
+under the asking button), quitting as an employee, firing an employee (a question that shows in
+place, without moving), removing the last friend at the fold (the
 sheet eases the question's "Remove" under the row's own), throwing a letter away and posting a
 gift.
 
@@ -97,6 +98,22 @@ with Session() as s:
     done(run, "staff")
     got, want = after_syncs(server, "Bo", {"t": "staffQuit", "id": 7})
     check(got == want, "quitting: neither double tap answers, the deliberate tap does: %s" % got)
+
+    # The owner's staff tab (the shop and its team back): "Fire" on Bo's row asks in place,
+    # under the row; the question's "Fire" shows where it is drawn first.
+    server.control("business", {"shop": shop_of(made["Ann"]["user"]["id"], team)})
+    server.control("clear")
+    STAFF_TAB, FIRE, KEEP, SURE = (882, 225), (1214, 209), (1141, 310), (1221, 310)
+    run = s.run(TOWN_LOADED + ["game cell 5 4"] + sheet("shopOwner") + [tap(STAFF_TAB),
+                "wait 0.2", SETTLED] +
+                asks_twice(FIRE, SURE, KEEP, 'game send {"t":"sync","n":3,"tb":0}') +
+                ['until 20 state | "coins":3,', "quit"],
+                args=args, data=session_data(os.path.join(s.folder, "fire-data"), server,
+                                             made["Ann"]["token"]), name="fire", timeout=120)
+    done(run, "fire")
+    got, want = after_syncs(server, "Ann", {"t": "staffFire", "id": 7})
+    got = [m for m in got if m != {"t": "sync", "n": 3, "tb": 0}]
+    check(got == want, "firing: neither double tap answers, the deliberate tap does: %s" % got)
 
     # -- Friends: the last row at the sheet's fold ----------------------------------------------
     server = s.server()
