@@ -3,10 +3,10 @@ the town server. For each question, a tap on the button that asks it and a secon
 later where the question's own answer shows send nothing; so does the same 0.4 s apart; a
 deliberate tap once the question rests answers it, and the town records just that answer:
 giving up the shop (both taps at one spot, where the question's "Give up shop" comes to rest
-under the asking button), quitting as an employee, firing an employee (a question that shows in
-place, without moving), removing the last friend at the fold (the
-sheet eases the question's "Remove" under the row's own), throwing a letter away and posting a
-gift.
+under the asking button), quitting as an employee in the shop and on the job board, firing an
+employee (a question that shows in place, without moving), removing the last friend at the
+fold (the sheet eases the question's "Remove" under the row's own), throwing a letter away and
+posting a gift.
 
 Each ask waits for the question to show (the sheet is not settled while a question has not lain
 still for its moment) and then for the sheet to settle; a sync with the server between the
@@ -114,6 +114,24 @@ with Session() as s:
     got, want = after_syncs(server, "Ann", {"t": "staffFire", "id": 7})
     got = [m for m in got if m != {"t": "sync", "n": 3, "tb": 0}]
     check(got == want, "firing: neither double tap answers, the deliberate tap does: %s" % got)
+
+    # The job board's shop-work tab (Bo's job back): its "Quit job" asks, and the sheet grows
+    # and re-centres, bringing the question's "Quit job" under the asking one.
+    server.control("business", {"user": "Bo", "job": job})
+    server.control("config", {"startMap": "central", "startCell": [17, 22]})
+    server.control("clear")
+    SHOP_WORK, QUIT, KEEP, SURE = (914, 178), (1210, 455), (1130, 465), (1210, 465)
+    run = s.run(TOWN_LOADED + ["game spot jobs"] + sheet("jobs") + [tap(SHOP_WORK), "wait 0.3",
+                SETTLED] + asks_twice(QUIT, SURE, KEEP, 'game send {"t":"sync","n":3,"tb":0}') +
+                ['until 20 state | "coins":3,', "quit"],
+                args=args, data=session_data(os.path.join(s.folder, "board-data"), server,
+                                             made["Bo"]["token"]), name="board", timeout=120)
+    done(run, "board")
+    got, want = after_syncs(server, "Bo", {"t": "staffQuit", "id": 7})
+    got = [m for m in got if m["t"] in ("sync", "staffQuit") and
+           m != {"t": "sync", "n": 3, "tb": 0}]
+    check(got == want, "quitting from the board: neither double tap answers, the deliberate tap "
+          "does: %s" % got)
 
     # -- Friends: the last row at the sheet's fold ----------------------------------------------
     server = s.server()
