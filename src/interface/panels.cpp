@@ -4,7 +4,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include "imgui.h"
@@ -41,8 +40,21 @@ std::map<std::string, float> gHeights;
 // its scroll at rest.
 std::string gSettledKey;
 bool gSettled = false;
-// What revealWhenShown named in the framed sheet this frame, and in the frame before.
-std::set<std::string> gShownNow, gShownBefore;
+// A question's answers take no press from the taps that asked it: not while the question moves
+// (the reveal easing, the panel growing and re-centring, a fling), nor before it has lain still
+// where it shows for a moment longer than a double tap's gap, nor from a press that began before
+// then. The moment counts from its last move, so a tap aimed at what lay there before it moved
+// in does not answer it either.
+constexpr double kAnswerAfter = 0.5;  // seconds on the frame clock
+// What revealWhenShown named in the framed sheet, each until a frame leaves it out.
+struct Shown {
+    double still = 0;       // since when it has lain where it lies (ui::now): shown, or moved
+    ui::Rect at{};          // where it lay in the last frame that drew it
+    bool drawn = false;     // drawn in this frame
+    bool ready = false;     // this frame: lain still for the moment, the sheet's scroll at rest
+    bool pressOk = false;   // the current press began while it was ready and it stayed so
+};
+std::map<std::string, Shown> gShown;
 // What the last framed sheet covered, and its key.
 std::string gCoverKey;
 ui::Rect gCover;
@@ -115,11 +127,17 @@ void drawSheet(ImDrawList* dl, float dt) {
 Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float widthUnits, bool dim) {
     using ui::u;
     if (gFrameKey == sheetKey()) {
-        gShownBefore.swap(gShownNow);
+        for (auto it = gShown.begin(); it != gShown.end();) {
+            if (!it->second.drawn) {
+                it = gShown.erase(it);
+            } else {
+                it->second.drawn = false;
+                ++it;
+            }
+        }
     } else {
-        gShownBefore.clear();
+        gShown.clear();
     }
-    gShownNow.clear();
     gFrameKey = sheetKey();
     ui::Scroll& scroll = gScrolls[gFrameKey];
     const auto measured = gHeights.find(gFrameKey);
@@ -185,6 +203,15 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
                scroll.velocity == 0 && !scroll.seeking && scroll.offset >= 0 &&
                scroll.offset <= maxOffset;
     height = measured;
+    // A question that has not shown for the moment yet takes no tap: the sheet is not settled,
+    // and frames come until it is.
+    const double t = ui::now();
+    for (const auto& [id, q] : gShown) {
+        if (q.drawn && t - q.still < kAnswerAfter) {
+            gSettled = false;
+            ui::wake();
+        }
+    }
     dl->PopClipRect();
     if (gClosableNow && panelOpen()) {
         const ui::Rect close = ui::rect(sheet.panel.x1 - u(54), sheet.panel.y0 + u(10), u(44), u(44));
@@ -205,8 +232,24 @@ void revealInSheet(const ui::Rect& r) {
     if (by != 0) ui::scrollTo(scroll, scroll.offset + by);
 }
 
-void revealWhenShown(const std::string& id, const ui::Rect& r) {
-    if (gShownNow.insert(id).second && !gShownBefore.count(id)) revealInSheet(r);
+bool revealWhenShown(const std::string& id, const ui::Rect& r) {
+    const auto [it, fresh] = gShown.try_emplace(id);
+    Shown& q = it->second;
+    if (q.drawn) return q.ready && q.pressOk;  // drawn twice this frame: as the first time
+    q.drawn = true;
+    if (fresh) revealInSheet(r);
+    const ui::Scroll& scroll = gScrolls[gFrameKey];
+    const auto near = [](float a, float b) { return std::fabs(a - b) < 0.5f; };
+    const bool still = !fresh && near(q.at.x0, r.x0) && near(q.at.y0, r.y0) &&
+                       near(q.at.x1, r.x1) && near(q.at.y1, r.y1) && !scroll.seeking &&
+                       !scroll.dragging && scroll.velocity == 0;
+    const double t = ui::now();
+    if (!still) q.still = t;
+    q.at = r;
+    q.ready = t - q.still >= kAnswerAfter;
+    if (ui::input.pressed) q.pressOk = true;
+    q.pressOk = q.pressOk && q.ready;
+    return q.ready && q.pressOk;
 }
 
 void closeOnEscape(bool inTown) {

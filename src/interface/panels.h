@@ -40,8 +40,9 @@ bool panelOpen();              // the panel kind is not 0
 bool isSheetOpen(const std::string& name);  // that named sheet is the open panel
 bool sheetEscapable();         // a built-in panel, or a closable named sheet
 std::string sheetKey();        // "c:" + sheet name, or "p:" + panel kind
-// The open sheet was last drawn at the height its content measured, its scroll at rest: its
-// layout holds still.
+// The open sheet was last drawn at the height its content measured, its scroll at rest, and
+// any question in it (revealWhenShown) had lain still for the moment it needs to take taps:
+// its layout holds still and takes taps.
 bool sheetSettled();
 void resetSheetScroll();       // the current key's scroll state back to the top, at rest
 // Where the open panel lay when last framed, for what is drawn under it (ui::beneath): its
@@ -59,7 +60,13 @@ void endSheet(ImDrawList* dl, const Sheet& sheet);  // content height, clip, clo
 void revealInSheet(const ui::Rect& r);
 // revealInSheet in the first frame the thing named id is drawn in the open sheet, that is when
 // it was not drawn in the frame before: a question that shows under the content once asked.
-void revealWhenShown(const std::string& id, const ui::Rect& r);
+// Called each frame the question is drawn, with where it lies (this frame's screen points).
+// True when a tap released this frame may answer it: the press began, and the button stayed
+// down, while the question had lain still (the sheet's scroll at rest) for half a second or
+// more since it showed or last moved. So neither the taps that asked it (a double tap, a press
+// held from before) nor a tap while it moves into view or re-centres, nor one aimed at what lay
+// there before it moved in, answers it.
+bool revealWhenShown(const std::string& id, const ui::Rect& r);
 
 // One Escape closes one thing: the popups, else an escapable panel, else the page; with none
 // of these open outside the town the program quits. The caller checks ui::escape().

@@ -32,12 +32,15 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         s.grabbed = inside && !dragClaimed(input.press[0], input.press[1]);
         if (s.grabbed) {
             s.grabOffset = s.offset;
-            s.velocity = 0;  // a touch stops a fling
-            s.seeking = false;
+            s.velocity = 0;  // a touch stops a fling; a tap lets an easing run on
         }
     }
     if (!input.down && !input.released) s.grabbed = false;
 
+    if (s.grabbed && input.down && input.dragged && s.seeking) {
+        s.seeking = false;  // a drag takes over from the easing where it got to
+        s.grabOffset = s.offset;
+    }
     if (s.grabbed && input.down && input.dragged && input.axis == 2) {
         s.dragging = true;
         float o = s.grabOffset - (input.pointer[1] - input.press[1]);

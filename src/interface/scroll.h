@@ -21,7 +21,7 @@ struct Scroll {
 // Advances the state for this frame (dt in seconds); content top = viewport top - offset.
 void scroll(Scroll& s, const Rect& viewport, float dt);
 // Eases the offset to the given one over the next frames, as the spring back from an end does;
-// a press in the viewport or the wheel stops it.
+// a drag begun in the viewport or the wheel stops it, a tap does not.
 void scrollTo(Scroll& s, float offset);
 
 }  // namespace ui

@@ -193,10 +193,11 @@ int questionRow(ImDrawList* dl, Sheet& s, std::string_view question,
     const float top = s.y;
     infoBox(dl, s, question);
     const int tapped = choiceRow(dl, s, choices);
-    // Named by its text's hash: a question may quote a long name from the server.
-    revealWhenShown(std::to_string(std::hash<std::string_view>{}(question)),
-                    {s.left, top, s.right, s.y});
-    return tapped;
+    // Named by its text's hash: a question may quote a long name from the server. A tap its
+    // buttons took too soon (see revealWhenShown) is swallowed: it answers nothing.
+    const bool answerable = revealWhenShown(
+        std::to_string(std::hash<std::string_view>{}(question)), {s.left, top, s.right, s.y});
+    return answerable ? tapped : -1;
 }
 
 int chipRow(ImDrawList* dl, Sheet& s, float x0, float x1, const std::vector<std::string>& labels,

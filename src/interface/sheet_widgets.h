@@ -57,7 +57,8 @@ bool textField(ImDrawList* dl, Sheet& s, std::string_view label, ui::Field& f,
 // Right-aligned, first choice at the far right; the tapped index or -1.
 int choiceRow(ImDrawList* dl, Sheet& s, const std::vector<Choice>& choices);
 // A question under the content: infoBox, then choiceRow. In the first frame it shows, the sheet
-// scrolls so that it shows whole. The tapped index or -1.
+// scrolls so that it shows whole. The tapped index or -1; its buttons look as ever but take no
+// tap until it has come to rest and shown for a moment (revealWhenShown).
 int questionRow(ImDrawList* dl, Sheet& s, std::string_view question,
                 const std::vector<Choice>& choices);
 // Left-aligned pills between x0 and x1; the tapped index or -1.

@@ -445,3 +445,103 @@ TEST(SheetWidgets, AQuestionScrollsIntoViewWhenItAppears) {
 }
 
 }  // namespace
+
+// The taps that asked a question do not answer it, nor does a tap while it moves or just after:
+// a press held from before it showed, a tap once the panel has grown and re-centred, a second
+// tap within half a second, a tap while the sheet eases it into view however long that takes
+// or as it comes to rest. Its buttons keep their place, and a tap once it has rested answers.
+TEST(SheetWidgets, AQuestionTakesNoTapUntilItHasRestedAMoment) {
+    kit::Kit k;
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    float form = 100;  // in view: the question shows in place
+    bool asking = false;
+    float foot = 0;  // the question's foot, where it lies
+    std::vector<int> answers;
+    game::openSheet("give-up", [&](ImDrawList* dl, game::Sheet& s) {
+        s.y += form;
+        if (!asking) return;
+        const int a = game::questionRow(dl, s, "Give up the shop?",
+                                        {game::Choice{"Give up", 0}, game::Choice{"Keep it", 1}});
+        foot = s.y;
+        if (a >= 0) answers.push_back(a);
+    }, {});
+    const auto frame = [&](ImVec2 at, bool down, double dt = 1.0 / 60) {
+        ImDrawList* dl = k.frame(at.x, at.y, down, 0, static_cast<float>(dt));
+        kit::drawSheetLayer(dl);
+        return dl;
+    };
+    const ImVec2 away{-100, -100};
+    const auto settle = [&] {
+        for (int i = 0; i < 300; ++i) {
+            frame(away, false);
+            if (game::sheetSettled()) return true;
+        }
+        return false;
+    };
+    const auto tap = [&](ImVec2 at, double dt = 1.0 / 60) {
+        frame(at, true, dt);
+        frame(at, false, dt);
+    };
+    // The button, drawn after the question that holds the same letters.
+    const auto giveUp = [&] { return kit::labelCentre(frame(away, false), "Give up", 1); };
+    // Where the question's "Give up" rests; then the question goes.
+    asking = true;
+    ASSERT_TRUE(settle());
+    const ImVec2 at = giveUp();
+    ASSERT_GT(at.x, 0);
+    const auto unask = [&] {
+        asking = false;
+        ASSERT_TRUE(settle());
+    };
+    unask();
+
+    // A press held from before the question showed, released on its button a second later.
+    frame(at, true);
+    asking = true;
+    for (int i = 0; i < 60; ++i) frame(at, true);
+    frame(at, false);
+    EXPECT_EQ(answers, std::vector<int>{}) << "a press from before it showed";
+    unask();
+
+    // A double tap: the second tap right after the panel has re-centred, then one at 0.4 s.
+    asking = true;
+    for (int i = 0; i < 3; ++i) frame(away, false);
+    ASSERT_NEAR(giveUp().y, at.y, 0.5f) << "re-centred, in its place";
+    tap(at);
+    EXPECT_EQ(answers, std::vector<int>{}) << "a tap once it has re-centred";
+    for (int i = 0; i < 10; ++i) frame(away, false, 0.03);
+    tap(at);
+    EXPECT_EQ(answers, std::vector<int>{}) << "a tap 0.4 s after it showed";
+    EXPECT_FALSE(game::sheetSettled()) << "not settled until it takes taps";
+    ASSERT_TRUE(settle());
+    tap(at);
+    EXPECT_EQ(answers, std::vector<int>{0}) << "a deliberate tap";
+    unask();
+
+    // Below the fold, on a slow clock: the easing takes longer than the moment, and a tap on the
+    // button while it still moves answers nothing and lets the easing run on.
+    form = 900;
+    ASSERT_TRUE(settle());
+    asking = true;
+    for (int i = 0; i < 15; ++i) frame(away, false, 0.1);  // the button in view, still moving
+    const ImVec2 moving = giveUp();
+    ASSERT_GT(moving.x, 0);
+    answers.clear();
+    tap(moving, 0.1);
+    EXPECT_EQ(answers, std::vector<int>{}) << "a tap while it eases into view";
+    // It comes to rest over a second after it showed: the moment counts from there.
+    float before = 0;
+    for (int i = 0; i < 200 && foot != before; ++i) {
+        before = foot;
+        frame(away, false);
+    }
+    const ImVec2 rest = giveUp();
+    EXPECT_GT(moving.y - rest.y, 1.0f) << "the easing ran on after the tap";
+    tap(rest);
+    EXPECT_EQ(answers, std::vector<int>{}) << "a tap as it comes to rest";
+    ASSERT_TRUE(settle());
+    tap(rest);
+    EXPECT_EQ(answers, std::vector<int>{0}) << "a tap once it has rested a moment";
+    game::closeSheet();
+}

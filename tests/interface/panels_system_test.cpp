@@ -312,7 +312,8 @@ TEST_F(Panels, ScrollKeptPerSheet) {
 }
 
 // A question appearing under a form below the fold: the sheet eases down until it shows whole
-// and then holds still; a question already in view moves nothing, and the wheel stops the easing.
+// and then holds still; a question already in view moves nothing. The wheel or a drag stops the
+// easing, a tap does not.
 TEST_F(Panels, RevealScrollsANewQuestionIntoViewEasing) {
     kit::Kit k;
     bool asking = false, ask = false;
@@ -366,6 +367,37 @@ TEST_F(Panels, RevealScrollsANewQuestionIntoViewEasing) {
     const float left = question.y1;
     frameWith(0);
     EXPECT_EQ(question.y1, left);
+    EXPECT_GT(question.y1, body.y1);
+
+    // A tap on the sheet while it eases lets the easing run on to the end.
+    const auto pointer = [&](float y, bool down) {
+        k.frame(400, y, down);
+        game::drawSheet(k.dl, 0.016f);
+    };
+    const auto askAtTheTop = [&] {
+        game::resetSheetScroll();
+        frameWith(0);
+        ASSERT_TRUE(settle());
+        ask = true;
+        frameWith(0);
+        frameWith(0);
+    };
+    askAtTheTop();
+    pointer(300, true);
+    pointer(300, false);
+    EXPECT_FALSE(game::sheetSettled());
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(question.y1, body.y1, 0.5f) << "a tap lets it run on";
+
+    // A drag stops it: the sheet rests where the drag left it.
+    askAtTheTop();
+    pointer(300, true);
+    for (float y = 310; y <= 340; y += 10) pointer(y, true);
+    for (int i = 0; i < 10; ++i) pointer(340, true);  // held still: no fling
+    pointer(340, false);
+    const float dragged = question.y1;
+    ASSERT_TRUE(settle());
+    EXPECT_NEAR(question.y1, dragged, 0.5f) << "a drag stops it";
     EXPECT_GT(question.y1, body.y1);
 }
 

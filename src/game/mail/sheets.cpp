@@ -491,17 +491,20 @@ void drawLetter(ImDrawList* dl, float dt) {
         const ui::Rect box = ui::rect(s.left, s.y, contentW, h);
         ui::fill(dl, box, 0xffeaf6fb, u(14));
         ui::outline(dl, box, 0xffc6dce6, u(2), u(14));
-        revealWhenShown("letter-confirm", ui::rect(box.x0, box.y0, box.w(), box.h() + u(10)));
+        const bool answerable =
+            revealWhenShown("letter-confirm", ui::rect(box.x0, box.y0, box.w(), box.h() + u(10)));
         ui::wrapped(dl, 1, u(15), at(box.x0 + u(12), box.y0 + u(10)), std::max(0.0f, contentW - u(24)),
                     ui::ink, msg);
         const std::string yes = sendsBack(l) ? "Send it back" : "Throw away";
         const float yw = ui::buttonWidth(yes, 15), kw = ui::buttonWidth("Keep it", 15);
         const float by = box.y1 - u(54);
         if (ui::button(dl, ui::rect(box.x1 - u(10) - yw, by, yw, u(44)), yes, 2)) {
-            v.confirming = false;
-            sendId("discard", l.id);
+            if (answerable) {
+                v.confirming = false;
+                sendId("discard", l.id);
+            }
         } else if (ui::button(dl, ui::rect(box.x1 - u(18) - yw - kw, by, kw, u(44)), "Keep it", 1)) {
-            v.confirming = false;
+            if (answerable) v.confirming = false;
         }
         s.y = box.y1 + u(10);
     }
@@ -512,20 +515,22 @@ void drawLetter(ImDrawList* dl, float dt) {
         s.y += u(30);
         float px = s.left, rowTop = s.y;
         const auto& reasons = reportReasons();
+        size_t picked = reasons.size();
         for (size_t i = 0; i < reasons.size(); ++i) {
             const float w = ui::pillWidth(reasons[i]);
             if (px + w > s.right && i > 0 && px > s.left) {
                 px = s.left;
                 rowTop += u(44);
             }
-            if (ui::pill(dl, ui::rect(px, rowTop, w, u(38)), reasons[i], false)) {
-                sendReport(l.id, reasons[i]);
-                v.reporting = false;
-            }
+            if (ui::pill(dl, ui::rect(px, rowTop, w, u(38)), reasons[i], false)) picked = i;
             px += w + u(6);
         }
         s.y = rowTop + u(50);
-        revealWhenShown("letter-report", ui::rect(s.left, top, contentW, s.y - top));
+        if (revealWhenShown("letter-report", ui::rect(s.left, top, contentW, s.y - top)) &&
+            picked < reasons.size()) {
+            sendReport(l.id, reasons[picked]);
+            v.reporting = false;
+        }
     }
     endSheet(dl, s);
 }
@@ -854,13 +859,12 @@ void drawWrap(ImDrawList* dl, float dt) {
     const std::string sendL = "Send the gift";
     const float sw = ui::buttonWidth(sendL, 15), cnw = ui::buttonWidth("Cancel", 15);
     const bool can = (!c.item.empty() || coins > 0) && !c.to.empty() && !state.posting;
-    bool cancel = false, asked = false;
+    bool cancel = false;
     if (ui::button(dl, ui::rect(s.right - sw, s.y, sw, u(46)), sendL, 0, can)) {
         ui::unfocus(to);
         ui::unfocus(note);
         ui::unfocus(amountField());
         c.confirming = true;
-        asked = true;
     } else if (ui::button(dl, ui::rect(s.right - sw - u(8) - cnw, s.y, cnw, u(46)), "Cancel", 1)) {
         cancel = true;
     }
@@ -873,15 +877,18 @@ void drawWrap(ImDrawList* dl, float dt) {
         ui::fill(dl, qb, 0xffeaf6fb, u(14));
         ui::outline(dl, qb, 0xffc6dce6, u(2), u(14));
         // The question comes under the form, maybe below the fold: the sheet scrolls to it.
-        if (asked) revealInSheet(ui::rect(qb.x0, qb.y0, qb.w(), qb.h() + u(10)));
+        const bool answerable =
+            revealWhenShown("gift-confirm", ui::rect(qb.x0, qb.y0, qb.w(), qb.h() + u(10)));
         ui::wrapped(dl, 1, u(15), at(qb.x0 + u(12), qb.y0 + u(10)), std::max(0.0f, contentW - u(24)),
                     ui::ink, q);
         const float pw = ui::buttonWidth("Post it", 15), nw = ui::buttonWidth("Not yet", 15);
         if (ui::button(dl, ui::rect(qb.x1 - u(10) - pw, qb.y1 - u(54), pw, u(44)), "Post it", 0,
-                       !state.posting))
-            postGift();
-        else if (ui::button(dl, ui::rect(qb.x1 - u(18) - pw - nw, qb.y1 - u(54), nw, u(44)), "Not yet", 1))
-            c.confirming = false;
+                       !state.posting)) {
+            if (answerable) postGift();
+        } else if (ui::button(dl, ui::rect(qb.x1 - u(18) - pw - nw, qb.y1 - u(54), nw, u(44)),
+                              "Not yet", 1)) {
+            if (answerable) c.confirming = false;
+        }
         s.y = qb.y1 + u(10);
     }
     endSheet(dl, s);

@@ -586,7 +586,8 @@ const Poster kPosters[] = {
 bool tapPostIt(kit::Kit& k, const Poster& p) {
     if (p.question) mail::compose().confirming = true;
     ImDrawList* dl = nullptr;
-    for (int i = 0; i < 30; ++i) dl = panelFrame(k, -100, -100, false, p.draw);
+    // The gift's question takes taps once it has lain still for a moment.
+    for (int i = 0; i < 60; ++i) dl = panelFrame(k, -100, -100, false, p.draw);
     const ImVec2 at = kit::labelCentre(dl, "Post it");
     if (at.x < 0) return false;
     panelFrame(k, at.x, at.y, true, p.draw);

@@ -329,6 +329,8 @@ TEST_F(ProfileTest, RemovingAFriendAsksThenSendsTheId) {
             asked = true;
             EXPECT_TRUE(sent.empty()) << "nothing before the answer: " << sent.size();
             const float gx = green.x1 - 12, gy = (green.y0 + green.y1) / 2;
+            // The question takes taps once it has lain still for a moment.
+            for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);
             k.sheetFrame(gx, gy, true);
             k.sheetFrame(gx, gy, false);
             EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"friendRemove","id":9})"}));
