@@ -112,6 +112,15 @@ void boundOutbound() {
     std::fprintf(stderr, "net: send queue full, dropped the %zu oldest message(s)\n", dropped);
 }
 
+// Puts a batch the server did not take back at the front of the queue, ahead of anything
+// queued meanwhile; the lock is held.
+void putBack(std::vector<Outgoing>& batch) {
+    gInFlight.clear();
+    gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
+                     std::make_move_iterator(batch.end()));
+    boundOutbound();
+}
+
 // The queued texts are refused; a batch on its way may have arrived: its fate is unknown.
 void clearSession() {
     std::lock_guard<std::mutex> lock(gLock);
@@ -337,10 +346,7 @@ void rtSendThread(uint64_t generation) {
             // the front and waits for the next session, which the receive thread opens.
             std::lock_guard<std::mutex> lock(gLock);
             if (!current(generation)) return;
-            gInFlight.clear();
-            gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
-                             std::make_move_iterator(batch.end()));
-            boundOutbound();
+            putBack(batch);
             forgetSid(sid);
         } else if (r.status != 0 || r.sent) {
             // A batch that went out is never sent again, answered or not: the server may have
@@ -359,10 +365,7 @@ void rtSendThread(uint64_t generation) {
             {
                 std::lock_guard<std::mutex> lock(gLock);
                 if (!current(generation)) return;
-                gInFlight.clear();
-                gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
-                                 std::make_move_iterator(batch.end()));
-                boundOutbound();
+                putBack(batch);
             }
             pause(generation, 1000);
         }
