@@ -25,9 +25,6 @@ PLUS10_CAKE, CAKE_PRICE, SET_CAKE, STAFF_TAB = (834, 299), (510, 357), (715, 299
 HIRE_NAME, SEND_OFFER, STYLE_TAB = (658, 275), (822, 635), (649, 149)
 # The employee's panel.
 QUIT, QUIT_SURE = (830, 448), (830, 491)
-# A question showed: the sheet is not settled until it has lain still for its moment.
-ASKED = 'until 20 state | "settled":false'
-
 GOODS = [{"id": "cake", "name": "Cake", "price": 12, "n": 5, "cost": 4},
          {"id": "pie", "name": "Pie", "price": 9, "n": 40, "cost": 3}]
 
@@ -118,7 +115,7 @@ with Session() as s:
     server.control("clear")
     run = s.run(TOWN_LOADED + [
         "game cell 5 4"] + sheet("shopStaff") + ["game state",
-        "shot employee.png", tap(QUIT), ASKED, SETTLED, tap(QUIT_SURE),
+        "shot employee.png", tap(QUIT), SETTLED, tap(QUIT_SURE),
         'until 20 state | "sheet":"",', "game state", "quit"],
         args=args, data=signed_in("Bo", "employee"), name="employee", timeout=120)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)

@@ -8,10 +8,6 @@ from saved_session import IN_TOWN, SETTLED, TYPED, saved_session
 W, H = 900, 700
 
 
-# A question showed: the sheet is not settled until it has lain still for its moment.
-ASKED = 'until 20 state | "settled":false'
-
-
 def panel(n):
     return 'until 30 state | "panel":%d,' % n
 
@@ -38,7 +34,7 @@ with Session() as s:
         "tap 452 432", "key esc",
         # Quill's gift: Block, then "Send it back" and its confirmation.
         'game send {"t":"mailbox"}', panel(5), "tap 450 294", letter("2 A gift!"),
-        "shot quill.png", "tap 732 458", "tap 806 413", ASKED, SETTLED, "shot confirm.png",
+        "shot quill.png", "tap 732 458", "tap 806 413", SETTLED, "shot confirm.png",
         "tap 796 490", 'until 30 state | "toast":"Sent back to whoever sent it."', panel(5),
         "game state", "shot box2.png",
         # With the mailbox closed the HUD's mail button shows the count the town sent last,
@@ -148,7 +144,7 @@ with Session() as s:
     POST_IT = (1009, 697)
     run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', panel(5), SETTLED, "tap 1006 456",
                  panel(9), SETTLED, "tap 574 194", "key back", "type 5", "tap 746 526",
-                 "type Mara", SETTLED, "tap 1002 662", ASKED, SETTLED, "shot asked.png",
+                 "type Mara", SETTLED, "tap 1002 662", SETTLED, "shot asked.png",
                  "tap %d %d" % POST_IT, 'until 30 state | "toast":"Your gift is on its way to Mara!"',
                  "quit"],
                 args=["--server", server.url, "--size", "1280x800"], data=data, name="fold",

@@ -8,9 +8,10 @@ employee (a question that shows in place, without moving), removing the last fri
 fold (the sheet eases the question's "Remove" under the row's own), throwing a letter away and
 posting a gift.
 
-Each ask waits for the question to show (the sheet is not settled while a question has not lain
-still for its moment) and then for the sheet to settle; a sync with the server between the
-steps puts what was sent in order."""
+Each ask waits for the sheet to settle: a wait asks first about a frame that has handled the
+taps before it, where the question already shows, and the sheet is not settled while a question
+has not lain still for its moment. A sync with the server between the steps puts what was sent
+in order."""
 import os
 import sys
 
@@ -19,7 +20,6 @@ from saved_session import (IN_TOWN, SETTLED, SYNC_RULE, TOWN_LOADED, saved_sessi
                            sheet, sync)
 
 W, H = 1280, 800
-ASKED = 'until 20 state | "settled":false'  # a question showed: not settled for its moment
 GAPS = (0.15, 0.4)
 
 
@@ -29,8 +29,8 @@ def tap(point):
 
 def double_tap(first, second, gap):
     """A tap on what asks, then one gap seconds later where the answer shows, then the wait
-    for the question and for the sheet to settle."""
-    return [tap(first), "wait %.2f" % gap, tap(second), ASKED, SETTLED]
+    for the sheet to settle with the question shown."""
+    return [tap(first), "wait %.2f" % gap, tap(second), SETTLED]
 
 
 def asks_twice(ask, answer, keep, last):
