@@ -187,12 +187,9 @@ TEST_F(Realtime, ABatchAnsweredTooLateIsNotSentAgain) {
 
 // Each text's ticket tells its fate: pending while queued, on its way or sent again after no
 // answer; taken once its batch is answered 2xx; refused when the answer is a 4xx that says so.
+// Nothing is pumped, so no ping takes a fault meant for a text.
 TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
     connect();
-    const auto settled = [](uint64_t ticket) {
-        pumpUntil([&] { return net::rtFate(ticket) != net::Fate::Pending; });
-        return net::rtFate(ticket);
-    };
     const uint64_t a = net::rtSend(msg("a"));
     EXPECT_EQ(settled(a), net::Fate::Taken);
 
@@ -203,7 +200,7 @@ TEST_F(Realtime, TicketsTellTakenRefusedAndPending) {
     town.control("fault", R"({"path":"/rt/send","delay":0.5,"times":1})");
     const size_t before = town.requests("/rt/send").size();
     const uint64_t held = net::rtSend(msg("held"));
-    ASSERT_TRUE(waitRequests("/rt/send", before + 1));
+    ASSERT_TRUE(until([&] { return town.requests("/rt/send").size() >= before + 1; }));
     EXPECT_EQ(net::rtFate(held), net::Fate::Pending);
     EXPECT_EQ(settled(held), net::Fate::Taken);
     EXPECT_EQ(sentTexts(), (std::vector<std::string>{"a", "held"}));
