@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "data/catalogue.h"
@@ -95,20 +94,12 @@ void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic
 }
 
 // What the answer to a prize changes: the tickets, which it lowers by the price.
-Mark prizeMark() { return walletMark(std::to_string(state.tickets)); }
-
-// Whether the prize on its way has its answer. Tickets won meanwhile raise the mark, so that the
-// price paid then shows as a fall from there.
-bool prizeAnswered(Mark& then) {
-    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
-    if (state.tickets > was) then.record = std::to_string(state.tickets);
-    return answered(then, walletMark(then.record)) || state.tickets < was;
-}
+Mark prizeMark() { return countMark(state.tickets); }
 
 bool takingHeld(const std::string& id) {
     const auto it = prizeTaking.find(id);
     if (it == prizeTaking.end()) return false;
-    if (held(it->second, prizeAnswered(it->second.mark))) return true;
+    if (held(it->second, state.tickets, false)) return true;  // tickets won are not its answer
     prizeTaking.erase(it);
     return false;
 }

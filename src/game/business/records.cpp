@@ -2,7 +2,6 @@
 // snapshot), the "business." wording and the small look-ups the panels, the tabs and the lots
 // share: lot names, status words, permissions and the document's limits.
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "data/json_write.h"
@@ -37,18 +36,12 @@ int64_t stockOf(const std::string& good) {
     return -1;
 }
 
-Mark stockMark(const std::string& good) { return walletMark(std::to_string(stockOf(good))); }
+Mark stockMark(const std::string& good) { return countMark(stockOf(good)); }
 
 bool stockHeld(Pendings& all, const std::string& good, bool raises) {
     const auto it = all.find(good);
     if (it == all.end()) return false;
-    // Another's doing the other way (a sale while a restock waits, a restock while a purchase
-    // waits) moves the mark, so that the answer then shows from there.
-    Mark& then = it->second.mark;
-    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10), now = stockOf(good);
-    if (raises ? now < was : now > was) then.record = std::to_string(now);
-    const bool own = raises ? now > was : now < was;
-    if (held(it->second, own || answered(then, walletMark(then.record)))) return true;
+    if (held(it->second, stockOf(good), raises)) return true;
     all.erase(it);
     return false;
 }

@@ -2,6 +2,7 @@
 #include "game/core/pending.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <utility>
 
@@ -61,6 +62,16 @@ bool held(Pending& p, const Mark& now) {
     p.mark.coins = std::max(p.mark.coins, now.coins);
     p.mark.tb = std::max(p.mark.tb, now.tb);
     return true;
+}
+
+Mark countMark(int64_t count) { return walletMark(std::to_string(count)); }
+
+bool held(Pending& p, int64_t count, bool raises) {
+    if (!p.on) return false;
+    const int64_t was = std::strtoll(p.mark.record.c_str(), nullptr, 10);
+    if (raises ? count > was : count < was) return held(p, true);
+    if (count != was) p.mark.record = std::to_string(count);
+    return held(p, walletMark(p.mark.record));
 }
 
 bool held(Pendings& all, const std::string& key, const Mark& now) {

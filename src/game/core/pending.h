@@ -48,6 +48,13 @@ bool held(Pending& p, bool answer);
 // price paid after it still shows as a fall.
 bool held(Pending& p, const Mark& now);
 bool held(Pendings& all, const std::string& key, const Mark& now);  // none: false
+// For a send whose answer moves one count of the feature's record (held as the mark's record,
+// countMark): its own answer is that count moved its way (`raises`: up, else down), besides
+// the wallet and notices as above. A move the other way is somebody else's doing (a ride using
+// a ticket, a sale while a restock waits): it moves the held count with it, so the send's own
+// move still shows from there.
+Mark countMark(int64_t count);
+bool held(Pending& p, int64_t countNow, bool raises);
 
 // Every frame: a held send whose fate has turned unknown is told at once, sheet open or not; its
 // hold lets go when its feature next asks.

@@ -2,7 +2,6 @@
 // workbench and the showroom, the materials panel with its pack buttons and the rod purchase.
 // The server decides every purchase; counts and coins follow its next messages.
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -28,17 +27,14 @@ int32_t have(const std::string& id) { return truncated(inventory().get("material
 
 // What the answer to a pack of a material changes: the balances, the material's count, which it
 // raises.
-Mark packMark(const std::string& id) { return walletMark(std::to_string(have(id))); }
+Mark packMark(const std::string& id) { return countMark(have(id)); }
 
-// Whether the pack of the material on its way is still held. A craft meanwhile lowers the mark,
-// so that the pack then shows as a rise from there.
+// Whether the pack of the material on its way is still held (a craft meanwhile is not its
+// answer).
 bool packHeld(const std::string& id) {
     const auto it = packBuying.find(id);
     if (it == packBuying.end()) return false;
-    Mark& then = it->second.mark;
-    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
-    if (have(id) < was) then.record = std::to_string(have(id));
-    if (held(it->second, answered(then, walletMark(then.record)) || have(id) > was)) return true;
+    if (held(it->second, have(id), true)) return true;
     packBuying.erase(it);
     return false;
 }

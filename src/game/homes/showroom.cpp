@@ -2,7 +2,6 @@
 // found by name, one piece shown large with its finishes and bought for coins or TamberBucks.
 // Buying is only an intent; the server's "crafted" with "bought" says it happened.
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 
 #include "data/json_write.h"
@@ -46,17 +45,14 @@ int64_t piecesOf(const std::string& item) {
 
 // What the answer to a purchase changes: the balances, the pieces in the inventory, one more of
 // the piece bought.
-Mark pieceMark(const std::string& item) { return walletMark(std::to_string(piecesOf(item))); }
+Mark pieceMark(const std::string& item) { return countMark(piecesOf(item)); }
 
-// Whether the purchase of the piece on its way is still held. One placed in a home meanwhile
-// lowers the mark, so that the piece bought then shows as a rise from there.
+// Whether the purchase of the piece on its way is still held (one placed in a home meanwhile is
+// not its answer).
 bool pieceHeld(const std::string& item) {
     const auto it = pieceBuying.find(item);
     if (it == pieceBuying.end()) return false;
-    Mark& then = it->second.mark;
-    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10), now = piecesOf(item);
-    if (now < was) then.record = std::to_string(now);
-    if (held(it->second, answered(then, walletMark(then.record)) || now > was)) return true;
+    if (held(it->second, piecesOf(item), true)) return true;
     pieceBuying.erase(it);
     return false;
 }

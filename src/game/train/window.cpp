@@ -1,7 +1,6 @@
 // The depot's ticket window where Johnny sells rail tickets, the far station's call box, Pearl
 // and Johnny at the diner, and the toasts that answer a purchase or a used ticket.
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
 #include "data/catalogue.h"
@@ -47,15 +46,7 @@ uint64_t sendType(const char* type) {
 
 // What the answer to a ticket's purchase changes: the balances, the tickets held, which it
 // raises (a ride uses one up: not its answer).
-Mark ticketMark() { return walletMark(std::to_string(ticketsHeld())); }
-
-// Whether the ticket on its way has its answer. A ride meanwhile lowers the mark, so that the
-// ticket bought then shows as a rise from there.
-bool ticketAnswered(Mark& then) {
-    const int64_t was = std::strtoll(then.record.c_str(), nullptr, 10);
-    if (ticketsHeld() < was) then.record = std::to_string(ticketsHeld());
-    return answered(then, walletMark(then.record)) || ticketsHeld() > was;
-}
+Mark ticketMark() { return countMark(ticketsHeld()); }
 
 void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     if (const auto j = data::npcs.find("johnny"); j != data::npcs.end())
@@ -65,8 +56,7 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     const int32_t held = ticketsHeld();
     sheetNote(dl, s, fill(textOf("have"), {{"n", std::to_string(held)}}));
     const BuyButton buy = buyButton(state.coins, held);
-    const bool can =
-        buy.enabled && !game::held(ticketBuying, ticketAnswered(ticketBuying.mark));
+    const bool can = buy.enabled && !game::held(ticketBuying, held, true);
     if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)
         hold(ticketBuying, sendType("trainTicket"), ticketMark());
     if (optionCard(dl, s, textOf("howMenu"), true)) {
