@@ -20,8 +20,8 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <utility>
 
-#include "game/shell/shell.h"
 #include "imgui.h"
 #include "imgui_internal.h"
 #include "network/net.h"
@@ -51,6 +51,7 @@ struct Gesture {
 
 std::deque<Command> gQueue;
 std::string gFolder = ".";
+ScriptConsole gConsole;     // the program's, handed over with the script
 bool gActive = false;
 Gesture gGesture;
 double gShift = 0;          // how far "until" commands have moved the schedule on
@@ -121,7 +122,11 @@ void appendLogLine(const std::string& command, const std::string& answer) {
     }
 }
 
-void appendGameLog(const std::string& command) { appendLogLine(command, game::console(command)); }
+std::string consoleAnswer(const std::string& command) {
+    return gConsole ? gConsole(command) : "no console";
+}
+
+void appendGameLog(const std::string& command) { appendLogLine(command, consoleAnswer(command)); }
 
 // Runs one command; true when it ends this frame's step.
 bool run(const Command& c) {
@@ -172,10 +177,11 @@ bool run(const Command& c) {
 
 }  // namespace
 
-bool loadScript(const std::string& path) {
+bool loadScript(const std::string& path, ScriptConsole console) {
     std::ifstream in(path);
     if (!in) return false;
     gFolder = absoluteFolder(path);
+    gConsole = std::move(console);
     double schedule = 0;
     std::string line;
     while (std::getline(in, line)) {
@@ -215,6 +221,7 @@ bool scriptPending() {
 void resetScript() {
     gQueue.clear();
     gFolder.assign(1, '.');
+    gConsole = nullptr;
     gActive = false;
     gGesture = Gesture{};
     gShift = 0;
@@ -255,7 +262,7 @@ bool stepScript(double elapsed) {
         const double held = elapsed - gHeldSince;
         if (front.name == "until") {
             if (gStep < gAskFrom) return true;  // no frame has yet drawn what came before
-            const std::string answer = game::console(front.ask);
+            const std::string answer = consoleAnswer(front.ask);
             const bool ok = satisfied(answer, front.want);
             if (!ok && held < front.a) return true;  // asked again next frame
             char when[96];

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imgui.h"
@@ -42,18 +43,12 @@ struct Control {
     }
 };
 Control gControl;
-// The game shell's automation console as the runner sees it in these tests: an echo, the
-// answer a test sets, or the control's.
+// The console these tests hand the runner: an echo, the answer a test sets, or the control's.
 std::string gAnswer;
-}  // namespace
-namespace game {
 std::string console(const std::string& command) {
     if (gControl.on) return gControl.answer(command);
     return gAnswer.empty() ? "echo " + command : gAnswer;
 }
-}  // namespace game
-
-namespace {
 
 namespace fs = std::filesystem;
 
@@ -92,10 +87,10 @@ protected:
         fs::remove_all(folder);
     }
 
-    bool load(const std::string& text) {
+    bool load(const std::string& text, plat::ScriptConsole answers = console) {
         const fs::path p = folder / "script.txt";
         std::ofstream(p) << text;
-        return plat::loadScript(p.string());
+        return plat::loadScript(p.string(), std::move(answers));
     }
 
     Seen step(double elapsed) {
@@ -242,6 +237,19 @@ TEST_F(Runner, UntilTimesOutWithALogLineAndTheScriptGoesOn) {
     EXPECT_EQ(log[3], "next -> {\"sheet\":\"\"}");
 }
 
+TEST_F(Runner, WithoutAConsoleGameAndUntilLinesAreAnsweredAndTheScriptGoesOn) {
+    ASSERT_TRUE(
+        load("game state\nuntil 1 state | ready\nuntil 1 state | !busy\ntap 5 5\n", nullptr));
+    step(0);
+    step(0.5);
+    EXPECT_TRUE(step(1.1).down);
+    const std::vector<std::string> log = gameLog();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0], "state -> no console");
+    EXPECT_EQ(log[1], "until state | ready -> timed out after 1.10 s at 1.10 s: no console");
+    EXPECT_EQ(log[2].rfind("until state | !busy -> ok", 0), 0u) << log[2];
+}
+
 TEST_F(Runner, KeysGoDownForOneStep) {
     struct Case {
         const char* text;
@@ -284,7 +292,7 @@ TEST_F(Runner, OddLinesAreSkippedAndTheScriptGoesOn) {
 }
 
 TEST_F(Runner, UnreadableFileAndEmptyScript) {
-    EXPECT_FALSE(plat::loadScript((folder / "missing.txt").string()));
+    EXPECT_FALSE(plat::loadScript((folder / "missing.txt").string(), console));
     EXPECT_FALSE(plat::scriptActive());
     ASSERT_TRUE(load("# only a note\nwait 3\n"));
     EXPECT_FALSE(plat::scriptActive());

@@ -195,7 +195,9 @@ int run(int argc, char** argv) {
     plat::httpInit();  // before SDL or anything else can start a thread
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
     Loop loop;
-    loop.options = plat::readOptions(args, plat::loadScript);
+    // A script's "game" and "until" lines ask the game shell's console.
+    loop.options = plat::readOptions(
+        args, [](const std::string& path) { return plat::loadScript(path, game::console); });
     if (loop.options.scriptUnreadable) return 2;
     loop.scripted = plat::scriptActive();
     plat::setDataOverride(loop.options.data);
