@@ -17,11 +17,6 @@
 #include "imgui.h"
 #include "support/headless_gui.h"
 
-// The kit's console hook is not used here, but the platform library may name it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 namespace arcade = game::arcade;

@@ -18,11 +18,6 @@
 #include "world/map.h"
 #include "world/person.h"
 
-// The kit's console hook is not used here, but the platform library may name it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 constexpr int kEffects = 40, kMarks = 80, kFigures = 60;

@@ -14,11 +14,6 @@
 #include "world/loader.h"
 #include "world/textures.h"
 
-// The platform library names the console hook; nothing here uses it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 ImTextureID gNextTex = 1;

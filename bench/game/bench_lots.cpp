@@ -11,11 +11,6 @@
 #include "game/state.h"
 #include "world/textures.h"
 
-// The platform library names the console hook; nothing here uses it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 constexpr int kShops = 40;

@@ -19,11 +19,6 @@
 #include "interface/panels.h"
 #include "support/headless_gui.h"
 
-// The kit's console hook is not used here, but the platform library may name it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 constexpr int kRibbons = 300;

@@ -13,11 +13,6 @@
 #include "interface/widgets.h"
 #include "support/headless_gui.h"
 
-// The kit's console hook is not used here, but the platform library may name it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 std::string paragraph() {

@@ -43,11 +43,6 @@
 #define STBI_ONLY_PNG
 #include <stb/stb_image.h>
 
-// The platform library names the console hook; nothing here uses it.
-namespace game {
-std::string console(const std::string&) { return {}; }
-}  // namespace game
-
 namespace {
 
 ImTextureID gNextTex = 1;
