@@ -32,6 +32,8 @@ NamedSheet gSheet;
 bool gClosableNow = false;  // closable flag of the sheet framed this frame
 std::string gFrameKey;      // key of the sheet framed this frame
 ui::Rect gFrameBody;        // and its scrolling body
+int gFramedAt = -1;         // the GUI library's number of the frame that framed it
+bool gReshown = false;      // a panel was opened or closed since
 
 // Per sheet key, for the run: scroll state and the content height measured last frame.
 std::map<std::string, ui::Scroll> gScrolls;
@@ -68,6 +70,7 @@ void takeSlot(PanelKind kind, std::function<void()> onClose) {
     }
     state.panel = kind;
     state.panelClose = std::move(onClose);
+    gReshown = true;
     closePopups();
 }
 
@@ -88,6 +91,7 @@ void openPanel(PanelKind kind, std::function<void()> onClose) {
 void closeSheet() {
     if (state.panel == panelNone) return;
     state.panel = panelNone;
+    gReshown = true;
     std::function<void()> onClose = std::move(state.panelClose);
     state.panelClose = nullptr;
     if (onClose) onClose();  // may open another panel
@@ -126,7 +130,10 @@ void drawSheet(ImDrawList* dl, float dt) {
 
 Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float widthUnits, bool dim) {
     using ui::u;
-    if (gFrameKey == sheetKey()) {
+    // A sheet framed in the frame before keeps its questions; one closed, opened again or left in
+    // between (shown again, say, with the same question asked) counts their moment afresh.
+    const int frame = ImGui::GetFrameCount();
+    if (gFrameKey == sheetKey() && gFramedAt >= frame - 1 && !gReshown) {
         for (auto it = gShown.begin(); it != gShown.end();) {
             if (!it->second.drawn) {
                 it = gShown.erase(it);
@@ -139,6 +146,8 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
         gShown.clear();
     }
     gFrameKey = sheetKey();
+    gFramedAt = frame;
+    gReshown = false;
     ui::Scroll& scroll = gScrolls[gFrameKey];
     const auto measured = gHeights.find(gFrameKey);
     const float h = measured != gHeights.end() ? measured->second : u(400);

@@ -545,3 +545,82 @@ TEST(SheetWidgets, AQuestionTakesNoTapUntilItHasRestedAMoment) {
     EXPECT_EQ(answers, std::vector<int>{0}) << "a tap once it has rested a moment";
     game::closeSheet();
 }
+
+namespace {
+
+// Frames of the open sheet with the pointer at `at`, each dt seconds on the test clock.
+struct SheetFrames {
+    kit::Kit& k;
+    ImDrawList* frame(ImVec2 at, bool down, double dt = 1.0 / 60) {
+        ImDrawList* dl = k.frame(at.x, at.y, down, 0, static_cast<float>(dt));
+        kit::drawSheetLayer(dl);
+        return dl;
+    }
+    ImDrawList* idle(double dt = 1.0 / 60) { return frame({-100, -100}, false, dt); }
+    void tap(ImVec2 at) {
+        frame(at, true);
+        frame(at, false);
+    }
+    bool settle() {
+        for (int i = 0; i < 300; ++i) {
+            idle();
+            if (game::sheetSettled()) return true;
+        }
+        return false;
+    }
+    void idleFor(double seconds) {
+        for (double t = 0; t < seconds; t += 1.0 / 60) idle();
+    }
+};
+
+}  // namespace
+
+// A question left asked in a sheet that closes rests afresh when the sheet shows again: a tap
+// on it at once answers nothing, however the sheet went and came back; a deliberate tap once
+// it has rested answers it.
+TEST(SheetWidgets, AQuestionShownAgainCountsItsMomentAfresh) {
+    kit::Kit k;
+    SheetFrames f{k};
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    std::vector<int> answers;
+    const auto open = [&] {
+        game::openSheet("board", [&](ImDrawList* dl, game::Sheet& s) {
+            s.y += 100;
+            const int a = game::questionRow(
+                dl, s, "Quit your job?", {game::Choice{"Quit job", 0}, game::Choice{"Keep it", 1}});
+            if (a >= 0) answers.push_back(a);
+        }, {});
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> away, back;
+    } cases[] = {
+        {"closed, frames drawn, opened again", [] { game::closeSheet(); },
+         [&] { f.idleFor(1); open(); }},
+        {"closed and opened again between two frames", [] { game::closeSheet(); }, open},
+        {"another sheet shown a while in between",
+         [] { game::openSheet("other", [](ImDrawList*, game::Sheet& s) { s.y += 50; }, {}); },
+         [&] { f.idleFor(1); open(); }},
+        {"the panel slot emptied and filled again as a feature may",
+         [] { game::state.panel = game::panelNone; },
+         [&] { f.idleFor(1); game::state.panel = game::panelNamedSheet; }},
+    };
+    for (const Case& c : cases) {
+        open();
+        ASSERT_TRUE(f.settle()) << c.name;
+        const ImVec2 at = kit::labelCentre(f.idle(), "Quit job");
+        ASSERT_GT(at.x, 0) << c.name;
+        c.away();
+        c.back();
+        f.idle();
+        f.tap(at);
+        EXPECT_EQ(answers, std::vector<int>{}) << c.name << ": a tap as it shows again";
+        ASSERT_TRUE(f.settle()) << c.name;
+        f.tap(at);
+        EXPECT_EQ(answers, std::vector<int>{0}) << c.name << ": once it has rested";
+        answers.clear();
+        game::closeSheet();
+        f.idle();
+    }
+}
