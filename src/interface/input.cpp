@@ -5,6 +5,7 @@
 
 #include "imgui.h"
 #include "interface/layers.h"
+#include "interface/steady.h"
 #include "network/net.h"
 #include "platform/platform.h"
 
@@ -107,6 +108,7 @@ void beginInput() {
 
     gEscape = ImGui::IsKeyPressed(ImGuiKey_Escape, false);
     clearBlocks();
+    beginSteady();
 }
 
 bool escape() { return gEscape; }

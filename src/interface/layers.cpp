@@ -5,6 +5,7 @@
 #include "imgui.h"
 #include "interface/claims.h"
 #include "interface/input.h"
+#include "interface/steady.h"
 
 namespace ui {
 namespace {
@@ -82,12 +83,13 @@ void blockNow(const Rect& r) {
 bool blocked() { return hits(gCommitted) || beneathNow(); }
 bool blockedAny() { return hits(gCommitted) || hits(gPending) || beneathNow(); }
 
-bool tapped(const Rect& r) {
+bool tapped(const Rect& r, std::string_view name) {
+    const bool still = steady(r, name);  // noted in every frame, tapped or not
     if (!input.released || input.dragged || input.consumed || blocked() || !pointerAndPressIn(r)) {
         return false;
     }
     input.consumed = true;
-    return true;
+    return still;
 }
 
 bool tappedAnywhere() {

@@ -6,6 +6,8 @@
 // that will cover it is drawn beneath that surface's rectangle.
 #pragma once
 
+#include <string_view>
+
 struct ImDrawList;
 
 namespace ui {
@@ -26,7 +28,10 @@ void mergeLayers(ImDrawList* dl);         // channel 0 at the bottom, 2 on top
 void block(const Rect& r);  // commits pending blocks, then registers r as pending
 bool blocked();             // pointer or press inside a committed block
 bool blockedAny();          // ... inside a committed or pending block
-bool tapped(const Rect& r);  // press and release inside r, no drag, not blocked; consumes the tap
+// Press and release inside r, no drag, not blocked: consumes the tap. Where ui::steady holds
+// taps to its rule, true only when the control (r and its name) lay there still since a moment
+// before the press began; a tap it took too soon answers nothing, and nothing else takes it.
+bool tapped(const Rect& r, std::string_view name = {});
 bool tappedAnywhere();       // commits, then takes any tap that is not blocked
 bool pressedIn(const Rect& r);  // held on r, no drag, not blocked
 bool hovered(const Rect& r);    // resting over r with the button up, not blocked

@@ -11,6 +11,7 @@
 #include "interface/pages.h"
 #include "interface/popup_menu.h"
 #include "interface/scroll.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "platform/platform.h"
 
@@ -34,6 +35,7 @@ std::string gFrameKey;      // key of the sheet framed this frame
 ui::Rect gFrameBody;        // and its scrolling body
 int gFramedAt = -1;         // the GUI library's number of the frame that framed it
 bool gReshown = false;      // a panel was opened or closed since
+bool gRested = false;       // it has settled since it showed: what moves in it moves under a finger
 
 // Per sheet key, for the run: scroll state and the content height measured last frame.
 std::map<std::string, ui::Scroll> gScrolls;
@@ -144,6 +146,7 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
         }
     } else {
         gShown.clear();
+        gRested = false;
     }
     gFrameKey = sheetKey();
     gFramedAt = frame;
@@ -184,6 +187,11 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     ui::scroll(scroll, body, dt);
     gFrameBody = body;
 
+    // The close button and the content move with the panel and its scroll: once the sheet has come
+    // to rest after it showed, a tap counts only for what lay still under it (ui::steady). While
+    // it opens and takes its measured height, taps count as they come: what the citizen sees
+    // then is their first sight of it, not something that moved from where they saw it.
+    ui::holdSteady(true, gRested);
     gClosableNow = closable;
     if (closable) {
         const ui::Rect close = ui::rect(panel.x1 - u(54), panel.y0 + u(10), u(44), u(44));
@@ -212,8 +220,12 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
                scroll.velocity == 0 && !scroll.seeking && scroll.offset >= 0 &&
                scroll.offset <= maxOffset;
     height = measured;
-    // A question that has not shown for the moment yet takes no tap: the sheet is not settled,
-    // and frames come until it is.
+    // A control or a question that has not lain still for its moment yet takes no tap: the sheet
+    // is not settled, and frames come until it is.
+    if (!ui::allSteady()) {
+        gSettled = false;
+        ui::wake();
+    }
     const double t = ui::now();
     for (const auto& [id, q] : gShown) {
         if (q.drawn && t - q.still < kAnswerAfter) {
@@ -221,6 +233,8 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
             ui::wake();
         }
     }
+    ui::holdSteady(false);
+    gRested = gRested || gSettled;
     dl->PopClipRect();
     if (gClosableNow && panelOpen()) {
         const ui::Rect close = ui::rect(sheet.panel.x1 - u(54), sheet.panel.y0 + u(10), u(44), u(44));

@@ -40,9 +40,9 @@ bool panelOpen();              // the panel kind is not 0
 bool isSheetOpen(const std::string& name);  // that named sheet is the open panel
 bool sheetEscapable();         // a built-in panel, or a closable named sheet
 std::string sheetKey();        // "c:" + sheet name, or "p:" + panel kind
-// The open sheet was last drawn at the height its content measured, its scroll at rest, and
-// any question in it (revealWhenShown) had lain still for the moment it needs to take taps:
-// its layout holds still and takes taps.
+// The open sheet was last drawn at the height its content measured, its scroll at rest, every
+// control in it had lain still for the moment (ui::steady) and any question in it
+// (revealWhenShown) for the moment it needs: its layout holds still and takes taps.
 bool sheetSettled();
 void resetSheetScroll();       // the current key's scroll state back to the top, at rest
 // Where the open panel lay when last framed, for what is drawn under it (ui::beneath): its

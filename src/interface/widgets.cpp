@@ -4,6 +4,7 @@
 
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "interface/steady.h"
 
 namespace ui {
 namespace {
@@ -57,7 +58,11 @@ bool button(ImDrawList* dl, const Rect& r, std::string_view label, int kind, boo
     const float size = u(kButtonLabel);
     const std::string shown = fit(Medium, size, d.w() - u(16), label);
     ui::label(dl, Medium, size, centreOf(d), ink_, shown);
-    return enabled && tapped(r);
+    if (!enabled) {
+        steady(r, label);  // noted while off too: it takes a tap at once when it turns on
+        return false;
+    }
+    return tapped(r, label);
 }
 
 float buttonWidth(std::string_view label, float sizeUnits) {
@@ -78,7 +83,7 @@ bool check(ImDrawList* dl, const Rect& r, bool* value, std::string_view label) {
     }
     wrapped(dl, Medium, u(15), ImVec2(box.x1 + u(10), cy - u(9)), r.x1 - box.x1 - u(10), ink,
             label);
-    if (!tapped(r)) return false;
+    if (!tapped(r, label)) return false;
     if (value) *value = !*value;
     return true;
 }
@@ -92,7 +97,7 @@ bool pill(ImDrawList* dl, const Rect& r, std::string_view label, bool selected) 
     const float size = u(kPillLabel);
     ui::label(dl, Medium, size, centreOf(r), selected ? darkGreen : ink,
               fit(Medium, size, r.w() - u(14), label));
-    return tapped(r);
+    return tapped(r, label);
 }
 
 float pillWidth(std::string_view label) { return textWidth(Medium, u(kPillLabel), label) + u(28); }
@@ -104,14 +109,7 @@ bool swatch(ImDrawList* dl, ImVec2 c, float radius, Colour col, bool selected) {
     dl->AddCircleFilled(c, radius - u(1), col, kSegments);
     // Taps count a little outside the drawn ring, so small swatches stay easy to hit.
     const float reach = radius + u(3);
-    const Rect hit{c.x - reach, c.y - reach, c.x + reach, c.y + reach};
-    if (!input.released || input.dragged || input.consumed || blocked()) return false;
-    if (!hit.contains(input.pointer[0], input.pointer[1]) ||
-        !hit.contains(input.press[0], input.press[1])) {
-        return false;
-    }
-    input.consumed = true;
-    return true;
+    return tapped({c.x - reach, c.y - reach, c.x + reach, c.y + reach});
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -91,7 +91,7 @@ with Session() as s:
         # The editor, scrolled to its end (once the scroll rests), a status typed and saved; saving
         # opens the own card again.
         "game card me", card(ANN), "tap %d %d" % EDIT, 'until 30 state | "cardEdit":true',
-        "drag 660 900 660 100", SETTLED, "tap %d %d" % STATUS, "type Fishing today",
+        "drag 660 900 660 100", SETTLED, "tap %d %d" % STATUS, "type Fishing today", SETTLED,
         "tap %d %d" % SAVE, sheet("card"), card(ANN), "shot saved.png",
         # The ribbons may have come with the editor already: the shot waits for the frame in
         # which the newly opened sheet has its measured height.

@@ -31,7 +31,7 @@ with Session() as s:
         # revealed, "Wear it" asks to put the cap on.
         "tap 90 95", panel(5), "tap 450 378", letter("3 A gift!"), "shot gift.png",
         "tap 707 431", letter('3 Gift, opened",'), "game state", "shot opened.png",
-        "tap 452 432", "key esc",
+        SETTLED, "tap 452 432", "key esc",
         # Quill's gift: Block, then "Send it back" and its confirmation.
         'game send {"t":"mailbox"}', panel(5), "tap 450 294", letter("2 A gift!"),
         "shot quill.png", "tap 732 458", "tap 806 413", SETTLED, "shot confirm.png",

@@ -32,7 +32,7 @@ with Session() as s:
         "game spot boxes", 'until 30 state | "panel":5,', SETTLED,
         "tap 450 378", 'until 20 state | "panel":6,', "tap 707 431",
         'until 30 state | "letter":"3 Gift, opened",',  # the unwrapping and the reveal
-        "tap 452 432", 'until 20 state | "toast":"Wearing your Red cap."', "quit"]
+        SETTLED, "tap 452 432", 'until 20 state | "toast":"Wearing your Red cap."', "quit"]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], name="writer",
                 timeout=60)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)

@@ -1,9 +1,10 @@
 """Trading and the bag against the town server. Ann wears an 8-slot bag: "Bag" shows her three
 stacks and five empty cells. The server-driven citizen Bo asks to trade; Ann's "Trade" answers
-yes, the window opens, three quick taps on her wood send one offer of 3 wood, and Ready echoes
-the trade's version. With both ticked and the server holding "tradeDone" back, the window stays
-open until it comes, and no "tradeCancel" follows. A second trade is cancelled when Ann walks
-through a door.
+yes, the window opens, a tap on her wood offers one (it adds a row to her side, and the bag's
+tiles move down), two quick taps more once they have settled send one offer of 3 wood, and
+Ready echoes the trade's version. With both ticked and the server holding "tradeDone" back, the
+window stays open until it comes, and no "tradeCancel" follows. A second trade is cancelled
+when Ann walks through a door.
 
 The client runs its script while this test plays Bo through the server's control interface."""
 import json
@@ -50,7 +51,7 @@ with Session() as s:
         until_marker(5000), tap(BAG)] + sheet("bag") + [LOADED, "shot bag.png",
         "key esc", mark(1), until_marker(5001)] + sheet("tradeAsk") + [
         "shot ask.png", tap(YES)] + sheet("trade") + [LOADED, "shot trade.png",
-        "frames", tap(WOOD_FIRST), tap(WOOD_AFTER), tap(WOOD_AFTER), "frames",
+        tap(WOOD_FIRST), SETTLED, "frames", tap(WOOD_AFTER), tap(WOOD_AFTER), "frames",
         until_marker(5005), SETTLED, "shot offer.png",
         tap(READY), mark(2), until_marker(5002), "shot held.png",
         mark(3), until_marker(5003), 'until 20 state | "sheet":"",', "shot done.png",
@@ -107,13 +108,14 @@ with Session() as s:
     offers = [m for m in msgs if m.get("t") == "tradeOffer"]
     three = {"t": "tradeOffer", "offer": {"materials": {"wood": 3}, "pieces": [],
                                           "clothes": [], "pets": [], "coins": 0, "tb": 0}}
-    # Taps are two frames apart: with frames well under the offer's delay, the three taps send
-    # one offer; a machine too slow for that sends one per pause, the last with all three.
+    # The first tap's offer goes out while the tiles settle. The quick taps are two frames apart:
+    # with frames well under the offer's delay, they send one offer; a machine too slow for that
+    # sends one per pause, the last with all three.
     frames = [json.loads(line.split(" -> ", 1)[1]) for line in run.game_log()
               if line.startswith("frames -> ")]
     quick = len(frames) == 2 and frames[1]["worstWallMs"] < 150
-    check(offers[-1:] == [three] and (len(offers) == 1 or not quick) and len(offers) <= 3,
-          "three quick taps send one offer of 3 wood (worst frame %s ms): %s"
+    check(offers[-1:] == [three] and (len(offers) == 2 or not quick) and len(offers) <= 3,
+          "two quick taps after the first send one offer of 3 wood (worst frame %s ms): %s"
           % (frames[1]["worstWallMs"] if len(frames) == 2 else "?", offers))
     readies = [m for m in msgs if m.get("t") == "tradeReady"]
     check(readies == [{"v": 1 + len(offers), "t": "tradeReady", "ready": True}],

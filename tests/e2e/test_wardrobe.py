@@ -60,7 +60,8 @@ with Session() as s:
                  "game spot shop", SHEET, "game state", "shot shop.png", "tap 618 241",
                  "drag 660 650 660 250", SETTLED, "shot bags.png", "tap 659 580",
                  'until 30 state | "toast":"Bought: Canvas tote"',
-                 'until 30 state | "coins":88,', "game state", "shot bought.png", "tap 674 636",
+                 'until 30 state | "coins":88,', "game state", "shot bought.png", SETTLED,
+                 "tap 674 636",
                  'until 30 state | "tourStage":"walk"', "game state", "quit"],
                 args=args, data=data, name="shop", timeout=120)
     st = run.states()

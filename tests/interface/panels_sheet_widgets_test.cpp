@@ -575,6 +575,44 @@ struct SheetFrames {
 
 }  // namespace
 
+// A double tap on a button that makes a centred sheet grow: the sheet re-centres and the link
+// under the button comes up under the finger. The second tap does not take the link; once the
+// sheet has settled a deliberate tap on the link does, at once.
+TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
+    kit::Kit k;
+    SheetFrames f{k};
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    bool grown = false;
+    int asked = 0, linked = 0;
+    ui::Rect button{}, link{};
+    game::openSheet("letter", [&](ImDrawList* dl, game::Sheet& s) {
+        s.y += 100;
+        button = {s.right - 120, s.y, s.right, s.y + 46};
+        if (ui::button(dl, button, "Throw away", 1)) {
+            ++asked;
+            grown = true;
+        }
+        s.y += 56;
+        link = {s.right - 100, s.y, s.right, s.y + 28};
+        if (ui::tapped(link)) ++linked;
+        s.y += 36;
+        if (grown) s.y += 112;  // the panel grows by 112 and moves up by 56: the link to the button
+    }, {});
+    ASSERT_TRUE(f.settle());
+    const ImVec2 at{(button.x0 + button.x1) / 2, (button.y0 + button.y1) / 2};
+    f.tap(at);
+    ASSERT_EQ(asked, 1);
+    f.idleFor(0.2);
+    ASSERT_TRUE(link.y0 <= at.y && at.y < link.y1) << "the link has come under the finger";
+    f.tap(at);
+    EXPECT_EQ(linked, 0) << "the second tap of a double tap";
+    ASSERT_TRUE(f.settle());
+    f.tap(at);
+    EXPECT_EQ(linked, 1) << "a deliberate tap once the sheet has settled";
+    game::closeSheet();
+}
+
 // A question left asked in a sheet that closes rests afresh when the sheet shows again: a tap
 // on it at once answers nothing, however the sheet went and came back; a deliberate tap once
 // it has rested answers it.
