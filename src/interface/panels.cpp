@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "imgui.h"
 #include "interface/input.h"
@@ -48,7 +49,8 @@ bool gSettled = false;
 // (the reveal easing, the panel growing and re-centring, a fling), nor before it has lain still
 // where it shows for a moment longer than a double tap's gap, nor from a press that began before
 // then. The moment counts from its last move, so a tap aimed at what lay there before it moved
-// in does not answer it either.
+// in does not answer it either; where another control lay when it was asked, the citizen may
+// still aim at that one after the moment, so a press there waits a second moment.
 constexpr double kAnswerAfter = 0.5;  // seconds on the frame clock
 // What revealWhenShown named in the framed sheet, each until a frame leaves it out.
 struct Shown {
@@ -57,11 +59,21 @@ struct Shown {
     bool drawn = false;     // drawn in this frame
     bool ready = false;     // this frame: lain still for the moment, the sheet's scroll at rest
     bool pressOk = false;   // the current press began while it was ready and it stayed so
+    std::vector<ui::Rect> taken;  // the sheet's controls in the frame before it showed
 };
 std::map<std::string, Shown> gShown;
 // What the last framed sheet covered, and its key.
 std::string gCoverKey;
 ui::Rect gCover;
+
+// How long a question must have lain still before a press within `at` may answer it: a moment,
+// and a second one where another control lay when it was asked.
+double answerAfter(const Shown& q, const ui::Rect& at) {
+    for (const ui::Rect& r : q.taken)
+        if (r.x0 <= at.x1 && at.x0 < r.x1 && r.y0 <= at.y1 && at.y0 < r.y1)
+            return 2 * kAnswerAfter;
+    return kAnswerAfter;
+}
 
 // Runs and drops the open panel's callback, then makes the slot hold the new one.
 void takeSlot(PanelKind kind, std::function<void()> onClose) {
@@ -228,7 +240,7 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
     }
     const double t = ui::now();
     for (const auto& [id, q] : gShown) {
-        if (q.drawn && t - q.still < kAnswerAfter) {
+        if (q.drawn && t - q.still < answerAfter(q, q.at)) {
             gSettled = false;
             ui::wake();
         }
@@ -260,7 +272,10 @@ bool revealWhenShown(const std::string& id, const ui::Rect& r) {
     Shown& q = it->second;
     if (q.drawn) return q.ready && q.pressOk;  // drawn twice this frame: as the first time
     q.drawn = true;
-    if (fresh) revealInSheet(r);
+    if (fresh) {
+        revealInSheet(r);
+        q.taken = ui::steadyLastFrame();
+    }
     const ui::Scroll& scroll = gScrolls[gFrameKey];
     const auto near = [](float a, float b) { return std::fabs(a - b) < 0.5f; };
     const bool still = !fresh && near(q.at.x0, r.x0) && near(q.at.y0, r.y0) &&
@@ -269,7 +284,9 @@ bool revealWhenShown(const std::string& id, const ui::Rect& r) {
     const double t = ui::now();
     if (!still) q.still = t;
     q.at = r;
-    q.ready = t - q.still >= kAnswerAfter;
+    const ui::Input& in = ui::input;
+    const ui::Rect press{in.press[0], in.press[1], in.press[0], in.press[1]};
+    q.ready = t - q.still >= answerAfter(q, press);
     if (ui::input.pressed) q.pressOk = true;
     q.pressOk = q.pressOk && q.ready;
     return q.ready && q.pressOk;

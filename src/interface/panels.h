@@ -63,10 +63,11 @@ void revealInSheet(const ui::Rect& r);
 // Called each frame the question is drawn, with where it lies (this frame's screen points).
 // True when a tap released this frame may answer it: the press began, and the button stayed
 // down, while the question had lain still (the sheet's scroll at rest) for half a second or
-// more since it showed or last moved. So neither the taps that asked it (a double tap, a press
-// held from before) nor a tap while it moves into view or re-centres, nor one aimed at what lay
-// there before it moved in, answers it. A sheet closed, opened again or not framed in the frame
-// before shows its questions afresh.
+// more since it showed or last moved (a second half where another control lay in the frame
+// before it showed). So neither the taps that asked it (a double tap, a press held from before)
+// nor a tap while it moves into view or re-centres, nor one aimed at what lay there before it
+// moved in, answers it. A sheet closed, opened again or not framed in the frame before shows its
+// questions afresh.
 bool revealWhenShown(const std::string& id, const ui::Rect& r);
 
 // One Escape closes one thing: the popups, else an escapable panel, else the page; with none

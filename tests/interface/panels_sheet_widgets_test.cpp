@@ -662,3 +662,54 @@ TEST(SheetWidgets, AQuestionShownAgainCountsItsMomentAfresh) {
         f.idle();
     }
 }
+
+// A question that comes to rest where another control lay when it was asked: a press there
+// waits a second moment, as the citizen may still aim at what lay there; elsewhere on the same
+// button the first moment is enough.
+TEST(SheetWidgets, WhereAQuestionTookAnotherControlsPlaceItWaitsLonger) {
+    kit::Kit k;
+    SheetFrames f{k};
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    bool asking = true;
+    float height = 0;  // the question's: the link's sheet is as tall, so nothing else moves
+    ui::Rect link{};
+    int linked = 0;
+    std::vector<int> answers;
+    game::openSheet("letter", [&](ImDrawList* dl, game::Sheet& s) {
+        s.y += 100;
+        if (!asking) {
+            if (ui::tapped(link)) ++linked;
+            s.y += height;
+            return;
+        }
+        const float top = s.y;
+        const int a = game::questionRow(
+            dl, s, "Throw this away?", {game::Choice{"Throw away", 0}, game::Choice{"Keep it", 1}});
+        if (a >= 0) answers.push_back(a);
+        height = s.y - top;
+    }, {});
+    // Where the question's "Throw away" shows: the link lies over its left half.
+    ASSERT_TRUE(f.settle());
+    const ImVec2 centre = kit::labelCentre(f.idle(), "Throw away");
+    ASSERT_GT(centre.x, 0);
+    const float half = ui::buttonWidth("Throw away", 15) / 2;
+    link = {centre.x - half, centre.y - 20, centre.x, centre.y + 20};
+    const ImVec2 onLink{centre.x - half / 2, centre.y}, offLink{centre.x + half / 2, centre.y};
+    asking = false;
+    ASSERT_TRUE(f.settle());
+    ASSERT_EQ(linked, 0);
+
+    asking = true;
+    f.idleFor(0.7);
+    f.tap(onLink);
+    EXPECT_EQ(answers, std::vector<int>{}) << "where the link lay, 0.7 s after";
+    f.tap(offLink);
+    EXPECT_EQ(answers, std::vector<int>{0}) << "beside it, 0.7 s after";
+    EXPECT_FALSE(game::sheetSettled()) << "not settled while part of it waits";
+    f.idleFor(0.4);
+    f.tap(onLink);
+    EXPECT_EQ(answers, (std::vector<int>{0, 0})) << "where the link lay, 1.1 s after";
+    EXPECT_EQ(linked, 0);
+    game::closeSheet();
+}

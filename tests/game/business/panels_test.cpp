@@ -254,10 +254,11 @@ struct Owner : Business {
         return k->sheetFrame(x, y, down);
     }
     // Taps the nth button, tab or chip with this label (-1: the last) in the open sheet once it
-    // has slid into place; false when none shows. Other texts in the same letters count too
-    // ("Give up Pies?" holds "Give up").
+    // has slid into place and settled (a question waits longer where it took another's place);
+    // false when none shows. Other texts in the same letters count too ("Give up Pies?" holds
+    // "Give up").
     bool tap(const char* label, int nth = 0) {
-        for (int i = 0; i < 40; ++i) frame();
+        for (int i = 0; i < 40 || (i < 300 && !game::sheetSettled()); ++i) frame();
         ImDrawList* dl = frame();
         if (nth < 0) {
             nth = 0;
