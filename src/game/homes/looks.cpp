@@ -155,8 +155,10 @@ void drawRoom(ImDrawList* dl, Sheet& s, std::string& pending) {
     const int tapped = chips(dl, s, names(layouts), sel);
     if (tapped >= 0 && tapped != sel) layoutChip(layouts.at(tapped).get("id").str(), pending);
     if (!pending.empty()) {
-        infoBox(dl, s, text("layoutWarn"));
-        const int c = choiceRow(dl, s, {{"Change the layout", 0, true}, {"Keep this one", 1, true}});
+        // Asked as every question that loses something is: shown whole, and answered only once
+        // it has rested, not by a tap meant for the chip that asked it.
+        const int c = questionRow(dl, s, text("layoutWarn"),
+                                  {{"Change the layout", 0, true}, {"Keep this one", 1, true}});
         if (c == 0) sendHomeSet("layout", pending);
         if (c >= 0) pending.clear();
     }
