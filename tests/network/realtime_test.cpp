@@ -269,6 +269,23 @@ TEST_F(Realtime, AForgottenTicketReadsUnknown) {
     EXPECT_EQ(net::rtFate(kept), net::Fate::Unknown) << "let go: forgotten like the rest";
 }
 
+// A batch answered 5xx may have been taken, and what the server answered to it is on the poll,
+// a moment behind: a kept ticket of it reads pending for that moment, then unknown; one nobody
+// keeps reads unknown at once.
+TEST_F(Realtime, AKeptTicketAnswered5xxReadsPendingAMomentFirst) {
+    connect();
+    town.control("fault", R"({"path":"/rt/send","contains":"\"t\":\"m\"","status":502})");
+    const uint64_t plain = net::rtSend(msg("plain"));
+    const uint64_t kept = net::rtSend(msg("kept"));
+    net::rtKeep(kept);
+    ASSERT_TRUE(until([] { return net::rtUnsent() == 0; }));
+    EXPECT_EQ(net::rtFate(plain), net::Fate::Unknown);
+    EXPECT_EQ(net::rtFate(kept), net::Fate::Pending);
+    EXPECT_EQ(settled(kept), net::Fate::Unknown);
+    net::rtRelease(kept);
+    town.control("faults/clear");
+}
+
 // A kept ticket taken under a session the server then forgot (a restart) can no longer be
 // answered once everything that session brought has been taken: it reads unknown from then,
 // not before. One kept without waiting for an answer stays taken.
