@@ -273,7 +273,7 @@ Fate rtFate(uint64_t ticket) {
 
 void rtKeep(uint64_t ticket, bool awaitsAnswer) {
     std::lock_guard<std::mutex> lock(gLock);
-    if (gKept.count(ticket)) return;
+    if (ticket == 0 || ticket >= gNextTicket || gKept.count(ticket)) return;  // none given
     Kept& k = gKept[ticket];
     k.awaitsAnswer = awaitsAnswer;
     k.fate = fateOf(ticket);
