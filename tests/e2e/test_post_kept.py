@@ -84,7 +84,8 @@ with Session() as s:
          until_marker(521), "game state"] + DESK + FILL_CARD +
         ["type second", POST_CARD, "game send {\"t\":\"release\",\"n\":2}", CARD_SENT,
          posting % "false", "game state"] + CLOSED + DESK + FILL_CARD +
-        ["type stranded", cue % 3, until_marker(530), POST_CARD, posting % "true", LOST,
+        # Taken, forgotten and told may all pass within a slow frame: only the word is awaited.
+        ["type stranded", cue % 3, until_marker(530), POST_CARD, LOST,
          'until 30 state | "stage":4,', "game state"] + DESK +
         ["shot stranded.png", POST_CARD, CARD_SENT, "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
