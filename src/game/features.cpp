@@ -135,6 +135,13 @@ void onStage(const json::Value& m) {
     tutorial::start();
 }
 
+// "look": the figure's new look; the citizen's own new hair, colour or beard answers a cut.
+void onLook(const json::Value& m) {
+    const data::Look before = state.look;
+    rows::onLook(m);
+    business::onOwnLook(before);
+}
+
 const MessageRow messageTable[] = {
     {"welcome", rows::onWelcome},
     {"map", rows::onMap},
@@ -221,7 +228,7 @@ const MessageRow messageTable[] = {
     {"libResult", library::onResult},
     {"angels", rows::onAngels},
     {"journal", trenton::onJournal},
-    {"look", rows::onLook},
+    {"look", onLook},
     {"wallet", rows::onWallet},
     {"owned", rows::onOwned},
     {"bought", rows::onBought},

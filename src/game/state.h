@@ -81,8 +81,6 @@ struct State {
     int32_t coins = 0, tb = 0;        // coins and TamberBucks in hand
     int32_t box = 0;                  // post-office box number
     int32_t unread = 0;               // unread letters
-    uint64_t notices = 0;             // "notice" messages received: the server refuses a
-                                      // purchase with one
     int32_t tickets = 0;              // arcade tickets (the arcade's setter writes it)
     std::string name;
     std::string tourStage = "create"; // the tour stage kept by the server

@@ -106,8 +106,16 @@ enum class Fate {
               // sent again, and maybe taken; also a ticket whose fate has been forgotten
 };
 // The last 64 runs of consecutive taken tickets and of refused ones are kept: a ticket older
-// than those of its fate reads unknown, never taken.
+// than those of its fate reads unknown, never taken, unless somebody keeps it.
 Fate rtFate(uint64_t ticket);
+// A caller that still waits on a ticket keeps it until it lets it go: its fate is remembered
+// however many others follow. A kept ticket answered 5xx or not at all reads pending for a
+// second first (an answer the server sent before that status is on the poll, a moment behind).
+// With `awaitsAnswer` (the caller waits for the server's answer to what it sent), a ticket taken
+// under a session that has since ended (the server forgot it, or the channel stopped) reads
+// unknown once every message that session delivered has been taken: its answer cannot come.
+void rtKeep(uint64_t ticket, bool awaitsAnswer = true);
+void rtRelease(uint64_t ticket);
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

@@ -4,13 +4,17 @@
 // queued text carries a ticket, so a caller can ask whether its text was taken or refused. A
 // session the server has forgotten (a 401 or 410) holds back what is queued until a new one is
 // open, and a batch answered so goes again on the new session: the server did not take it.
+// A caller that still waits on a ticket keeps it (rtKeep): its fate is then remembered until the
+// caller lets it go, and it reads unknown once its answer can no longer come.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "data/json_write.h"
@@ -30,6 +34,10 @@ constexpr int kSendReceiveMs = 15000;
 constexpr int kPollReceiveMs = 40000;
 constexpr size_t kBatch = 20;
 constexpr size_t kFateRuns = 64;  // runs of taken and of refused tickets kept for rtFate
+// A kept ticket answered 5xx or not at all reads pending this long first: an answer the server
+// sent before that status is on the poll, a moment behind.
+constexpr int kSettleMs = 1000;
+constexpr int kMaxReopenPauseMs = 30000;
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
 struct Outgoing {
@@ -63,6 +71,17 @@ struct Runs {
     }
 };
 
+// What is known of a ticket somebody keeps.
+struct Kept {
+    Fate fate = Fate::Pending;
+    bool awaitsAnswer = true;  // taken under a session that ended, its answer cannot come
+    uint64_t session = 0;      // the session that took it
+    // Taken under a session that has since ended: an answer the server sent before the end is
+    // among the first `answeredBy` messages received; once those are handed out, none can come.
+    std::optional<uint64_t> answeredBy;
+    Clock::time_point unknownFrom{};  // unknown: read so from then
+};
+
 // The detached real-time threads may still run while the process exits, so what they share
 // lives on the heap and is never destroyed.
 std::mutex& gLock = *new std::mutex;  // guards the session id, both queues and the tickets
@@ -75,6 +94,10 @@ std::deque<Outgoing>& gOutbound = *new std::deque<Outgoing>;
 std::vector<uint64_t>& gInFlight = *new std::vector<uint64_t>;
 Runs& gTaken = *new Runs;
 Runs& gRefused = *new Runs;
+std::map<uint64_t, Kept>& gKept = *new std::map<uint64_t, Kept>;
+uint64_t gSession = 0;  // raised with each session id stored
+uint64_t gReceived = 0, gHandedOut = 0;  // messages put in the inbound queue, taken from it
+int gSendForgets = 0;  // sends answered 401 or 410 since a batch was last taken
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
 std::atomic<uint64_t> gGeneration{0};
@@ -100,8 +123,49 @@ void pause(uint64_t generation, int ms) {
     gSignal.wait_for(lock, milliseconds(ms), [&] { return !current(generation); });
 }
 
+// Notes a ticket's fate; the lock is held. `session`: the one that took it; `settle`: an
+// unknown fate reads pending for a moment first.
+void decide(uint64_t ticket, Fate fate, uint64_t session = 0, bool settle = false) {
+    if (fate == Fate::Taken) gTaken.add(ticket);
+    if (fate == Fate::Refused) gRefused.add(ticket);
+    const auto it = gKept.find(ticket);
+    if (it == gKept.end()) return;
+    Kept& k = it->second;
+    k.fate = fate;
+    k.session = session;
+    k.unknownFrom = settle ? Clock::now() + milliseconds(kSettleMs) : Clock::time_point{};
+}
+
 // Notes a ticket whose text the server did not take; the lock is held.
-void refuse(uint64_t ticket) { gRefused.add(ticket); }
+void refuse(uint64_t ticket) { decide(ticket, Fate::Refused); }
+
+// The server no longer knows the session: an answer to what it took can no longer come, but for
+// one already received. The lock is held.
+void endSession(uint64_t session) {
+    for (auto& [ticket, k] : gKept)
+        if (k.awaitsAnswer && k.fate == Fate::Taken && k.session == session && !k.answeredBy)
+            k.answeredBy = gReceived;
+}
+
+// The fate as the queues and the runs tell it; the lock is held.
+Fate fateOf(uint64_t ticket) {
+    if (ticket == 0 || ticket >= gNextTicket) return Fate::Refused;  // never queued
+    if (std::find(gInFlight.begin(), gInFlight.end(), ticket) != gInFlight.end())
+        return Fate::Pending;
+    if (std::any_of(gOutbound.begin(), gOutbound.end(),
+                    [ticket](const Outgoing& o) { return o.ticket == ticket; }))
+        return Fate::Pending;
+    if (gTaken.holds(ticket)) return Fate::Taken;
+    if (gRefused.holds(ticket)) return Fate::Refused;
+    return Fate::Unknown;
+}
+
+// The pause before opening a session again after the server forgot the last n in a row: it
+// doubles from 1 s, so a front that forgets every session is not asked for one a second.
+int reopenPauseMs(int n) {
+    if (n <= 0) return 0;
+    return std::min(kMaxReopenPauseMs, 1000 << std::min(n - 1, 5));
+}
 
 // Drops the oldest unsent messages beyond the bound; the lock is held.
 void boundOutbound() {
@@ -121,20 +185,27 @@ void putBack(std::vector<Outgoing>& batch) {
     boundOutbound();
 }
 
-// The queued texts are refused; a batch on its way may have arrived: its fate is unknown.
+// The queued texts are refused; a batch on its way may have arrived: its fate is unknown. The
+// messages received are dropped, so no answer to what the session took can come any more.
 void clearSession() {
     std::lock_guard<std::mutex> lock(gLock);
     gSid.clear();
+    gHandedOut += gInbound.size();
     gInbound.clear();
     for (const Outgoing& o : gOutbound) refuse(o.ticket);
     gOutbound.clear();
+    for (const uint64_t ticket : gInFlight) decide(ticket, Fate::Unknown);
     gInFlight.clear();
+    for (auto& [ticket, k] : gKept)
+        if (k.awaitsAnswer && k.fate == Fate::Taken) decide(ticket, Fate::Unknown);
 }
 
 // Forgets the shared session id when it is still `sid`, a session the server no longer knows:
 // the send thread then waits for the next one. The lock is held.
 void forgetSid(const std::string& sid) {
-    if (gSid == sid) gSid.clear();
+    if (gSid != sid) return;
+    gSid.clear();
+    endSession(gSession);
 }
 
 plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
@@ -190,15 +261,29 @@ uint64_t rtSend(const std::string& text) { return queueOutbound(text); }
 
 Fate rtFate(uint64_t ticket) {
     std::lock_guard<std::mutex> lock(gLock);
-    if (ticket == 0 || ticket >= gNextTicket) return Fate::Refused;  // never queued
-    if (std::find(gInFlight.begin(), gInFlight.end(), ticket) != gInFlight.end())
-        return Fate::Pending;
-    if (std::any_of(gOutbound.begin(), gOutbound.end(),
-                    [ticket](const Outgoing& o) { return o.ticket == ticket; }))
-        return Fate::Pending;
-    if (gTaken.holds(ticket)) return Fate::Taken;
-    if (gRefused.holds(ticket)) return Fate::Refused;
-    return Fate::Unknown;
+    if (const auto it = gKept.find(ticket); it != gKept.end()) {
+        const Kept& k = it->second;
+        if (k.fate == Fate::Taken && k.answeredBy && gHandedOut >= *k.answeredBy)
+            return Fate::Unknown;
+        if (k.fate == Fate::Unknown && Clock::now() < k.unknownFrom) return Fate::Pending;
+        if (k.fate != Fate::Pending) return k.fate;
+    }
+    return fateOf(ticket);
+}
+
+void rtKeep(uint64_t ticket, bool awaitsAnswer) {
+    std::lock_guard<std::mutex> lock(gLock);
+    if (ticket == 0 || ticket >= gNextTicket || gKept.count(ticket)) return;  // none given
+    Kept& k = gKept[ticket];
+    k.awaitsAnswer = awaitsAnswer;
+    k.fate = fateOf(ticket);
+    if (k.fate == Fate::Taken) k.session = gSession;  // just taken: by the session now open
+    if (k.fate == Fate::Unknown) k.fate = Fate::Pending;  // not yet decided, or long forgotten
+}
+
+void rtRelease(uint64_t ticket) {
+    std::lock_guard<std::mutex> lock(gLock);
+    gKept.erase(ticket);
 }
 
 bool rtPoll(json::Value& out) {
@@ -206,6 +291,7 @@ bool rtPoll(json::Value& out) {
     if (gInbound.empty()) return false;
     out = std::move(gInbound.front());
     gInbound.pop_front();
+    ++gHandedOut;
     return true;
 }
 
@@ -225,6 +311,7 @@ void rtIntake(json::Value message, uint64_t generation) {
         // and a message of the old session must not land in the new one.
         if (!current(generation)) return;
         gInbound.push_back(std::move(message));
+        ++gReceived;
     }
     plat::wakeLoop();  // the next frame takes it now, not after the loop's idle wait
 }
@@ -239,6 +326,7 @@ void rtKicked(const std::string& reason, uint64_t generation) {
         std::lock_guard<std::mutex> lock(gLock);
         if (!current(generation)) return;
         gInbound.push_back(std::move(message));
+        ++gReceived;
     }
     plat::wakeLoop();
 }
@@ -247,16 +335,24 @@ void rtPollThread(uint64_t generation) {
     const LiveThread live;
     plat::crashHandlerForThread();
     std::string sid;
+    int pollForgets = 0;  // polls answered 401 or 410 since one was last answered
     while (current(generation)) {
         if (!sid.empty()) {
             // The send thread forgets the shared id when a send is answered 401 or 410: the
-            // server no longer knows this session, so a new one is opened.
-            std::lock_guard<std::mutex> lock(gLock);
-            if (!current(generation)) return;
-            if (gSid != sid) {
-                sid.clear();
-                gStatus = 3;
+            // server no longer knows this session, so a new one is opened, after a pause that
+            // grows while the sends keep meeting forgotten sessions.
+            int forgets = 0;
+            {
+                std::lock_guard<std::mutex> lock(gLock);
+                if (!current(generation)) return;
+                if (gSid != sid) {
+                    sid.clear();
+                    gStatus = 3;
+                    forgets = gSendForgets;
+                }
             }
+            if (forgets > 0) pause(generation, reopenPauseMs(forgets));
+            if (!current(generation)) return;
         }
         if (sid.empty()) {
             plat::Response r = rtRequest("POST", "/rt/open", "{}", kOpenReceiveMs);
@@ -277,6 +373,7 @@ void rtPollThread(uint64_t generation) {
                     std::lock_guard<std::mutex> lock(gLock);
                     if (!current(generation)) return;
                     gSid = sid;
+                    ++gSession;
                 }
                 gSignal.notify_all();
                 continue;
@@ -290,6 +387,7 @@ void rtPollThread(uint64_t generation) {
         if (r.status == 200 && r.complete) {
             json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
             if (answer.kind == json::KindArray) {
+                pollForgets = 0;
                 for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
                 continue;
             }
@@ -305,7 +403,7 @@ void rtPollThread(uint64_t generation) {
                 forgetSid(sid);
             }
             sid.clear();  // the next pass opens a new session
-            pause(generation, 1000);
+            pause(generation, reopenPauseMs(++pollForgets));
         } else {
             pause(generation, 1500);
         }
@@ -318,6 +416,7 @@ void rtSendThread(uint64_t generation) {
     while (current(generation)) {
         std::vector<Outgoing> batch;
         std::string sid;
+        uint64_t session = 0;
         {
             std::unique_lock<std::mutex> lock(gLock);
             gSignal.wait_until(lock, Clock::now() + milliseconds(500), [&] {
@@ -332,6 +431,7 @@ void rtSendThread(uint64_t generation) {
             gInFlight.clear();
             for (const Outgoing& o : batch) gInFlight.push_back(o.ticket);
             sid = gSid;
+            session = gSession;
         }
         std::string body = "[";
         for (size_t i = 0; i < batch.size(); ++i) {
@@ -348,6 +448,7 @@ void rtSendThread(uint64_t generation) {
             if (!current(generation)) return;
             putBack(batch);
             forgetSid(sid);
+            ++gSendForgets;
         } else if (r.status != 0 || r.sent) {
             // A batch that went out is never sent again, answered or not: the server may have
             // taken it. A 2xx takes it; a 5xx may come from a front that passed it on, and no
@@ -357,8 +458,9 @@ void rtSendThread(uint64_t generation) {
             gInFlight.clear();
             const bool taken = r.status >= 200 && r.status <= 299;
             const bool unknown = r.status == 0 || (r.status >= 500 && r.status <= 599);
-            if (!unknown)
-                for (const Outgoing& o : batch) (taken ? gTaken : gRefused).add(o.ticket);
+            const Fate fate = taken ? Fate::Taken : unknown ? Fate::Unknown : Fate::Refused;
+            for (const Outgoing& o : batch) decide(o.ticket, fate, session, unknown);
+            if (taken) gSendForgets = 0;
         } else {
             // It never reached the server: it goes back to the front, ahead of anything queued
             // meanwhile.

@@ -72,7 +72,7 @@ with Session() as s:
         tap(FREE), 'until 20 decor | "selected":31', "shot placed.png",
         tap(TURN), tap(PUT_AWAY), 'until 20 decor | "selected":0,',
         tap(SETTINGS), 'until 20 state | "sheet":"room"',
-        tap(BLUE), 'until 20 decor | "wallpaper":"blue"', "key esc", "shot blue.png",
+        tap(BLUE), 'until 20 decor | "wallpaper":"blue"', LOADED, "key esc", "shot blue.png",
         "quit",
     ]
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)],

@@ -12,7 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by
-from saved_session import TYPED
+from saved_session import LOADED, TYPED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -74,7 +74,8 @@ with Session() as s:
                       TYPED, "game next", 'until 30 state | "talking":false']
     script = [
         IN_TOWN, "tap 745 31", "wait 1",  # the camera's glide to the new zoom
-        mark(1), coins(1), "shot ride.png",
+        # The bike's picture page comes when a scene first asks for it.
+        mark(1), coins(1), LOADED, "shot ride.png",
         # The event runs on the server's clock from just before the go-ahead: shots 250 ms
         # apart, then at uneven gaps, so that both light frames are caught whatever a shot
         # itself takes.

@@ -162,8 +162,9 @@ TEST_F(ChatLog, AnOwnLineThatMayNotHaveReachedTheTownSaysSo) {
         bool said;          // the log says it may not have reached the town
     } cases[] = {
         {nullptr, false},
-        {R"({"path":"/rt/send","status":504,"after":true,"times":1})", true},
-        {R"({"path":"/rt/send","status":400,"times":1})", true},
+        // On every send until cleared, so that a ping cannot take it in the line's place.
+        {R"({"path":"/rt/send","status":504,"after":true})", true},
+        {R"({"path":"/rt/send","status":400})", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault ? c.fault : "taken");
@@ -174,8 +175,13 @@ TEST_F(ChatLog, AnOwnLineThatMayNotHaveReachedTheTownSaysSo) {
         ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
         frame();
         frame();
+        // A fate unknown after a 504 settles a moment later: the log looks every frame.
         const size_t lines = c.said ? 1 : 0;
-        ASSERT_EQ(game::chatLines().size(), lines);
+        ASSERT_TRUE(testing_town::pumpUntil([&] {
+            frame();
+            return game::chatLines().size() == lines;
+        }));
+        town.control("faults/clear");
         if (c.said) {
             EXPECT_EQ(game::chatLines().back().text, game::kChatMaybeLost);
             EXPECT_FALSE(game::chatLines().back().mine);

@@ -110,8 +110,8 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     state.npcs.push_back(johnny);
     game::train::window();  // Johnny greets the citizen at the ticket window
     // Purchases on their way: a pair of clothes and a prize.
-    game::hold(game::clothesBuying["cap"], 1, game::walletMark());
-    game::hold(game::arcade::prizeTaking["lamp"], 2, game::walletMark());
+    game::hold(game::clothesBuying["cap"], 1);
+    game::hold(game::arcade::prizeTaking["lamp"], 2);
     // The safety quiz's answers are on their way: the grade is awaited.
     game::places::quizAnswers = {0};
     ASSERT_TRUE(game::places::checkQuiz());

@@ -4,12 +4,14 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
 #include "fake_server.h"
 #include "game/business/business.h"
 #include "game/core/frame.h"
+#include "game/core/pending.h"
 #include "interface/panels.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -406,6 +408,30 @@ TEST_F(Town, EachFrameBuildsOneScene) {
     }
     EXPECT_EQ(game::sceneBuilds() - before, 20u);
     EXPECT_EQ(state.clientStage, game::stageTown);
+}
+
+// A held send whose fate is decided while no sheet asks about its button is told by the frame
+// itself: here one the channel refused (dropped unsent by a stop).
+TEST_F(Town, TheFrameTellsOfAHeldSendTheChannelRefusedWithNoSheetOpen) {
+    rendertest::Gui gui;
+    rendertest::FakeGpu gpu;
+    enter();
+    net::rtStop();
+    game::Pending p;
+    game::hold(p, net::rtSend(R"({"t":"ping"})"));
+    net::rtStop();
+    state.toasts.clear();
+    gui.frame();
+    game::runFrame(800, 600, 1.0f / 60);
+    const auto told = [] {
+        return std::count_if(state.toasts.begin(), state.toasts.end(),
+                             [](const game::Toast& t) { return t.text == game::kNotSent; });
+    };
+    EXPECT_EQ(told(), 1);
+    EXPECT_TRUE(p.on()) << "it lets go when its feature next asks";
+    EXPECT_FALSE(game::held(p));
+    EXPECT_EQ(told(), 1) << "told once";
+    state.toasts.clear();
 }
 
 TEST(Console, SendTakesOnlyOneObject) {

@@ -238,7 +238,7 @@ TEST_F(Realtime, TicketsOfTextsDroppedUnsentAreRefused) {
 }
 
 // Only the latest runs of each fate are kept: a ticket older than all of them reads unknown,
-// whatever its fate was, never taken.
+// whatever its fate was, never taken; but one somebody keeps, until it is let go.
 TEST_F(Realtime, AForgottenTicketReadsUnknown) {
     connect();
     const uint64_t taken = net::rtSend(msg("taken"));
@@ -246,6 +246,11 @@ TEST_F(Realtime, AForgottenTicketReadsUnknown) {
     town.control("fault", R"({"path":"/rt/send","status":403,"times":1})");
     const uint64_t refused = net::rtSend(msg("refused"));
     ASSERT_EQ(settled(refused), net::Fate::Refused);
+    const uint64_t kept = net::rtSend(msg("kept"));
+    net::rtKeep(kept);
+    ASSERT_EQ(settled(kept), net::Fate::Taken);
+    town.control("fault", R"({"path":"/rt/send","status":403,"times":1})");
+    ASSERT_EQ(settled(net::rtSend(msg("apart"))), net::Fate::Refused);  // a run of its own
     // Each pass adds a run of one taken and a run of one refused ticket.
     uint64_t lastTaken = 0, lastRefused = 0;
     for (int i = 0; i < 64; ++i) {
@@ -259,6 +264,64 @@ TEST_F(Realtime, AForgottenTicketReadsUnknown) {
     EXPECT_EQ(net::rtFate(refused), net::Fate::Unknown);
     EXPECT_EQ(net::rtFate(lastTaken), net::Fate::Taken);
     EXPECT_EQ(net::rtFate(lastRefused), net::Fate::Refused);
+    EXPECT_EQ(net::rtFate(kept), net::Fate::Taken) << "kept while somebody waits on it";
+    net::rtRelease(kept);
+    EXPECT_EQ(net::rtFate(kept), net::Fate::Unknown) << "let go: forgotten like the rest";
+}
+
+// A batch answered 5xx may have been taken, and what the server answered to it is on the poll,
+// a moment behind: a kept ticket of it reads pending for that moment, then unknown; one nobody
+// keeps reads unknown at once.
+TEST_F(Realtime, AKeptTicketAnswered5xxReadsPendingAMomentFirst) {
+    connect();
+    town.control("fault", R"({"path":"/rt/send","contains":"\"t\":\"m\"","status":502})");
+    const uint64_t plain = net::rtSend(msg("plain"));
+    const uint64_t kept = net::rtSend(msg("kept"));
+    net::rtKeep(kept);
+    ASSERT_TRUE(until([] { return net::rtUnsent() == 0; }));
+    EXPECT_EQ(net::rtFate(plain), net::Fate::Unknown);
+    EXPECT_EQ(net::rtFate(kept), net::Fate::Pending);
+    EXPECT_EQ(settled(kept), net::Fate::Unknown);
+    net::rtRelease(kept);
+    town.control("faults/clear");
+}
+
+// A kept ticket taken under a session the server then forgot (a restart) can no longer be
+// answered once everything that session brought has been taken: it reads unknown from then,
+// not before. One kept without waiting for an answer stays taken.
+TEST_F(Realtime, ATicketTakenUnderASessionThatEndedReadsUnknownOnceItsMessagesAreTaken) {
+    connect();
+    const uint64_t awaits = net::rtSend(msg("awaits"));
+    const uint64_t plain = net::rtSend(msg("plain"));
+    net::rtKeep(awaits);
+    net::rtKeep(plain, false);
+    ASSERT_EQ(settled(awaits), net::Fate::Taken);
+    ASSERT_EQ(settled(plain), net::Fate::Taken);
+    // The town's last message to the session, then it forgets it; a new session opens.
+    town.control("restart", R"({"messages":[{"t":"last"}]})");
+    ASSERT_TRUE(until([&] { return town.requests("/rt/open").size() >= 2; }));
+    EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "its answer may still be in the queue";
+    ASSERT_EQ(waitFor("last").get("t").str(), "last");
+    EXPECT_EQ(net::rtFate(awaits), net::Fate::Unknown);
+    EXPECT_EQ(net::rtFate(plain), net::Fate::Taken);
+    net::rtRelease(awaits);
+    net::rtRelease(plain);
+}
+
+// A front that forgets every session a send comes under (410 to sends only) is not asked for a
+// new session a second: the pause before each new one doubles from a second.
+TEST_F(Realtime, ReopeningForForgottenSessionsWaitsAGrowingPause) {
+    town.control("config", R"({"pollHold":0.2})");  // the receive thread looks again often
+    connect();
+    town.control("fault", R"({"path":"/rt/send","status":410})");
+    net::rtSend(msg("refused by the front"));
+    ASSERT_TRUE(until([&] { return town.requests("/rt/open").size() >= 4; }, 20000));
+    const json::Value opens = town.requests("/rt/open");
+    const auto at = [&](size_t i) { return opens.at(i).get("time").num(0); };
+    EXPECT_GE(at(1) - at(0), 1.0);
+    EXPECT_GE(at(2) - at(1), 2.0);
+    EXPECT_GE(at(3) - at(2), 4.0);
+    town.control("faults/clear");
 }
 
 // A session the server no longer knows (410) took nothing: a batch sent under it goes again

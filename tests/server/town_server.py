@@ -59,10 +59,11 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/clear                forgets the request and message logs
     POST /_control/queue                {messages: [...], sid?: s, user?: name} queues messages
                                         to one session, a citizen's sessions, or all sessions
-    POST /_control/fault                {path, method?, delay?, status?, body?, drop?,
-                                        truncate?, slow?, times?} injects a fault on requests
-                                        whose path (without query) equals `path`, or starts
-                                        with it when it ends in "*":
+    POST /_control/fault                {path, method?, contains?, delay?, status?, body?,
+                                        drop?, truncate?, slow?, times?} injects a fault on
+                                        requests whose path (without query) equals `path`, or
+                                        starts with it when it ends in "*", and whose body
+                                        holds `contains` when given:
                                           delay     seconds to wait before answering
                                           status    answer this status instead, with `body`
                                                     (JSON, or a string sent as it stands;
@@ -103,6 +104,11 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/kick                 {user | sid, reason?}: queues "kicked" {reason}; the
                                         session ends once its poll has taken it, and the
                                         others on its map get "leave"
+    POST /_control/hold                 {user, answers: [t, ...]}: what the town answers to
+                                        that citizen's messages of those types waits, as a slow
+                                        town's answers do; {user, answers: [], then?: [...]}
+                                        queues what waited, then `then`, at once (one poll
+                                        takes them all)
     POST /_control/restart              {user | sid, messages?: [...]}: the town forgets those
                                         sessions as a restart does, once each poll has taken
                                         what is queued (the messages are queued first, a
@@ -179,6 +185,7 @@ class Session:
         self.cell = [0, 0]
         self.dir = "dr"
         self.closing = False    # kicked: ends once its poll has taken the queue
+        self.held = []          # its answers held back (see "hold")
 
 
 MS_PER_CELL = 1000 / 4.5
@@ -287,6 +294,8 @@ class Town:
             self.start_map = "central"
             self.start_cell = [0, 0]
             self.open_messages = None
+            self.holding = {}       # lower-case name -> sent types whose answers wait
+            self.answering = None   # (session, type) of the sent message being handled
             self.grids = {}
             self.timers = []
             for hook in feature_hooks("reset"):
@@ -340,6 +349,10 @@ class Town:
                 account = self.accounts.get(session.name.lower())
                 if account:
                     account["stage"] = m["stage"]
+        if self.answering and self.answering[0] is session and \
+                self.answering[1] in self.holding.get(session.name.lower(), ()):
+            session.held.extend(copy.deepcopy(messages))
+            return
         session.queue.extend(copy.deepcopy(messages))
         # A citizen with no client (see "join") never takes its queue: keep only the newest.
         if len(session.queue) > MAX_QUEUED:
@@ -458,6 +471,13 @@ class Town:
         answer; lock held."""
         if not isinstance(msg, dict):
             return
+        self.answering = (session, msg.get("t"))
+        try:
+            self.answer_message(session, msg)
+        finally:
+            self.answering = None
+
+    def answer_message(self, session, msg):
         t = msg.get("t")
         account = self.accounts.get(session.name.lower(), {})
         for rule in reversed(self.reactions):
@@ -488,12 +508,14 @@ class Town:
 
     # -- faults ----------------------------------------------------------------------------
 
-    def take_fault(self, method, path):
+    def take_fault(self, method, path, body=b""):
         with self.lock:
             for f in self.faults:
                 p = f.get("path", "")
                 hit = path.startswith(p[:-1]) if p.endswith("*") else path == p
                 if not hit or (f.get("method") and f["method"] != method):
+                    continue
+                if f.get("contains") and f["contains"].encode() not in body:
                     continue
                 if "times" in f:
                     f["times"] -= 1
@@ -565,7 +587,7 @@ class Handler(BaseHTTPRequestHandler):
                 "method": method, "path": path, "query": url.query,
                 "headers": [[k, v] for k, v in self.headers.items()],
                 "body": body.decode("utf-8", "replace"), "time": time.time()})
-        fault = town.take_fault(method, path)
+        fault = town.take_fault(method, path, body)
         if fault:
             if fault.get("delay"):
                 time.sleep(float(fault["delay"]))
@@ -836,6 +858,15 @@ class Handler(BaseHTTPRequestHandler):
                 town.enter(session, str(req.get("map", town.start_map)),
                            req.get("cell", town.start_cell))
                 return self.answer(200, {"sid": session.sid, "id": account["id"]})
+            if what == "hold":
+                name = str(req.get("user", "")).lower()
+                town.holding[name] = set(req.get("answers", []))
+                if not town.holding[name]:
+                    for s in town.sessions.values():
+                        if s.name.lower() == name:
+                            held, s.held = s.held, []
+                            town.queue_to(s, held + list(req.get("then", [])))
+                return self.answer(200, {})
             if what == "restart":
                 targets = [s for s in town.sessions.values()
                            if (not req.get("sid") or s.sid == req["sid"]) and

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
+#include "data/json.h"
 #include "game/core/pending.h"
 #include "game/state.h"
+#include "game/town/town.h"
 #include "network/net.h"
 #include "support/town.h"
 
@@ -21,18 +24,23 @@ int tapSends(const Hold& h) {
     return static_cast<int>(net::rtUnsent() - before);
 }
 
-bool toldMaybeLost() {
+bool told(const char* sentence) {
     return std::any_of(game::state.toasts.begin(), game::state.toasts.end(),
-                       [](const auto& t) { return t.text == game::kMaybeLost; });
+                       [&](const auto& t) { return t.text == sentence; });
 }
 
 }  // namespace
 
+void wallet(int32_t coins, int32_t tb) {
+    game::onEvent(json::parse("{\"t\":\"wallet\",\"coins\":" + std::to_string(coins) +
+                              ",\"tb\":" + std::to_string(tb) + "}"));
+}
+
 void expectWaitsForItsAnswer(const Hold& h) {
+    using game::state;
     ASSERT_EQ(tapSends(h), 1);
-    game::state.now += 600000;
-    game::state.coins += 10;
-    game::state.tb += 1;
+    state.now += 600000;
+    wallet(state.coins + 10, state.tb + 1);
     if (h.foreign) h.foreign();
     EXPECT_EQ(tapSends(h), 0) << "a rise of money or another's change is not its answer";
     if (h.reopen) {
@@ -40,13 +48,18 @@ void expectWaitsForItsAnswer(const Hold& h) {
         EXPECT_EQ(tapSends(h), 0) << "closed and opened again: still waiting";
     }
     h.own();
-    EXPECT_EQ(tapSends(h), 1) << "its own answer: the button is back";
-    game::state.coins -= 1;
+    wallet(state.coins + 300, state.tb);
+    EXPECT_EQ(tapSends(h), 1) << "its own answer, then money before the button is looked at";
+    wallet(state.coins - 1, state.tb);
     EXPECT_EQ(tapSends(h), 1) << "the wallet lower: the price paid";
-    ++game::state.notices;
+    wallet(state.coins, state.tb);
+    EXPECT_EQ(tapSends(h), 1) << "the wallet as it was: a price of 0 paid";
+    game::onEvent(json::parse(R"({"t":"notice","text":"Not today."})"));
     EXPECT_EQ(tapSends(h), 1) << "a notice: the town refused it";
+    state.toasts.clear();
     net::rtStop();  // the queued texts are dropped: the channel refused them
     EXPECT_EQ(tapSends(h), 1) << "refused by the channel: back at once";
+    EXPECT_TRUE(told(game::kNotSent)) << "with the sentence that it did not reach the town";
 
     // A send whose batch the town took and answered 502, as a front may: maybe taken, never
     // sent again. What the town received is counted there: the live channel may have answered
@@ -62,16 +75,20 @@ void expectWaitsForItsAnswer(const Hold& h) {
             return n;
         };
         town.control("fault", R"({"path":"/rt/send","status":502,"after":true,"times":1})");
-        game::state.toasts.clear();
+        state.toasts.clear();
         ASSERT_TRUE(h.tap());
         EXPECT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
         EXPECT_EQ(received(), 1u);
-        EXPECT_FALSE(toldMaybeLost());
+        EXPECT_FALSE(told(game::kMaybeLost));
+        // The fate settles a moment after the 502; the frame's watch tells it.
+        EXPECT_TRUE(testing_town::pumpUntil([] {
+            game::watchHeld();
+            return told(game::kMaybeLost);
+        })) << "with the sentence that it may not have reached the town";
         ASSERT_TRUE(h.tap());
         EXPECT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
         EXPECT_EQ(received(), 2u) << "of unknown fate: the button is back";
-        EXPECT_TRUE(toldMaybeLost()) << "with the sentence that it may not have reached the town";
-        game::state.toasts.clear();
+        state.toasts.clear();
     }
     net::rtStop();
 }

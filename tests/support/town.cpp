@@ -187,10 +187,10 @@ std::string uniqueName(const std::string& stem) {
     return stem + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter);
 }
 
-Channel::Channel(Town& town, const std::string& stem) {
+Channel::Channel(Town& town, const std::string& stem) : name(uniqueName(stem)) {
     startNet();
     net::setBase(town.url());
-    net::setToken(town.signIn(uniqueName(stem)));
+    net::setToken(town.signIn(name));
     net::rtStart();
 }
 

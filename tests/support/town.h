@@ -58,6 +58,7 @@ struct Channel {
     ~Channel();
     Channel(const Channel&) = delete;
     Channel& operator=(const Channel&) = delete;
+    const std::string name;  // the citizen's
 };
 size_t received(Town& town, const std::string& type);  // real-time messages of that "t" taken
 

@@ -93,17 +93,6 @@ void drawPrizeFigure(ImDrawList* dl, const data::Item& item, const ui::Rect& pic
     ui::pixelated(dl, false);
 }
 
-// What the answer to a prize changes: the tickets, which it lowers by the price.
-Mark prizeMark() { return countMark(state.tickets); }
-
-bool takingHeld(const std::string& id) {
-    const auto it = prizeTaking.find(id);
-    if (it == prizeTaking.end()) return false;
-    if (held(it->second, state.tickets, false)) return true;  // tickets won are not its answer
-    prizeTaking.erase(it);
-    return false;
-}
-
 }  // namespace
 
 Pendings prizeTaking;
@@ -143,12 +132,12 @@ void prizesPanel(ImDrawList* dl, Sheet& s) {
         const ui::Rect b{x0 + 10 * u, y0 + 144 * u, x0 + g.cardWidth - 10 * u, y0 + 186 * u};
         if (c.taken) {
             ui::label(dl, 1, 13 * u, ImVec2(cx, (b.y0 + b.y1) / 2), 0xFF626A6D, textString("taken"));
-        } else if (const bool free = !takingHeld(prize.get("id").str());
+        } else if (const bool free = !held(prizeTaking, prize.get("id").str());
                    ui::button(dl, b, textString("take"), 0, !c.shortOf && free) && free) {
             std::string m;
             json::addString(m, "t", "prize");
             json::addString(m, "id", prize.get("id").str());
-            hold(prizeTaking[prize.get("id").str()], sendObject(m), prizeMark());
+            hold(prizeTaking[prize.get("id").str()], sendObject(m), {kPrizeAnswer});
         }
     }
     const size_t rows = (prizes.size() + size_t(g.columns) - 1) / size_t(g.columns);
@@ -164,7 +153,10 @@ void openPrizes() {
     openSheet("arcade-prizes", prizesPanel, o);
 }
 
-void onPrized(const json::Value&) { toast(textString("prized"), 0, 3200); }
+void onPrized(const json::Value&) {
+    answer(kPrizeAnswer);
+    toast(textString("prized"), 0, 3200);
+}
 
 void hudTickets() {
     const std::string mapName = state.map ? state.map->name : "";
@@ -184,6 +176,10 @@ void benny() {
     talkTo(b, texts("people.benny.hello"), [] { openPrizes(); });
 }
 
-void setTickets(int32_t count) { state.tickets = count; }
+void setTickets(int32_t count) {
+    const bool fewer = count < state.tickets;  // only a prize spends them; a game wins them
+    state.tickets = count;
+    if (fewer) answer(kPrizeAnswer);
+}
 
 }  // namespace game::arcade

@@ -37,9 +37,11 @@ PrizeCard prizeCard(const json::Value& prize);
 // The player's look wearing a clothes prize in its slot; an unknown slot leaves it unchanged.
 data::Look prizeLook(const data::Look& look, const data::Item& item);
 
-// The prizes on their way, by id, each from Take until its answer: the tickets fewer (the price
-// paid), the balances lower or a notice; tickets won meanwhile are not its answer. The card's
-// Take stays off meanwhile, through the counter's close and reopening; sign-out drops them.
+// The prizes on their way, by id, each from Take until its answer: "prized" or the tickets
+// fewer (kPrizeAnswer), the price paid or a notice; tickets won meanwhile are not its answer.
+// The card's Take stays off meanwhile, through the counter's close and reopening; sign-out
+// drops them.
+inline constexpr const char* kPrizeAnswer = "prize";
 extern Pendings prizeTaking;
 void forgetPrizes();    // sign-out: no prize awaited
 bool prizesHeld();      // some prize awaits its answer
@@ -49,7 +51,7 @@ void openPrizes();
 
 // Entry points composed in game/features.cpp and called by other features.
 void onPrized(const json::Value&);
-void setTickets(int32_t count);  // stores the count in the game state
+void setTickets(int32_t count);  // stores the count in the game state; fewer: kPrizeAnswer
 void benny();
 void hudTickets();
 

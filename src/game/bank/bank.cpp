@@ -13,6 +13,7 @@
 #include "game/state.h"
 #include "interface/sheet_widgets.h"
 #include "game/talk/talk.h"
+#include "game/town/walk.h"
 #include "network/net.h"
 #include "world/sky.h"
 #include "game/bank/plug.h"
@@ -23,8 +24,7 @@ namespace {
 
 json::Value bankRecord;
 
-// The send the panel holds: its ticket and the notices at the press, what it moves and the
-// record it was pressed on.
+// The send the panel holds: its hold, what it moves and the record it was pressed on.
 struct Held {
     Pending pending;
     Move move;
@@ -99,7 +99,12 @@ bool shows(const Move& move, const json::Value& then, const json::Value& now) {
 // [SECTION] Record
 // ---------------------------------------------------------------------------------------------
 
-void onBank(const json::Value& m) { bankRecord = m; }
+void onBank(const json::Value& m) {
+    bankRecord = m;
+    if (sendHold.pending.on() && shows(sendHold.move, sendHold.before, bankRecord))
+        answer(kSendAnswer);
+    recorded(kSendAnswer);  // the town's record, after a send whose fate turned unknown
+}
 
 const json::Value& record() { return bankRecord; }
 
@@ -108,27 +113,28 @@ void forget() {
     sendHold = Held{};  // a send waiting for the last citizen's answer waits no more
 }
 
-bool holdsCitizen() { return bankRecord.kind != json::KindNull || sendHold.pending.on; }
+bool holdsCitizen() { return bankRecord.kind != json::KindNull || sendHold.pending.on(); }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Held sends
 // ---------------------------------------------------------------------------------------------
 
 void holdSend(uint64_t ticket, Move move) {
-    sendHold = Held{{}, std::move(move), bankRecord};
-    hold(sendHold.pending, ticket, Mark{0, 0, state.notices, {}});  // only the notices count
+    sendHold.move = std::move(move);
+    sendHold.before = bankRecord;
+    // A deposit lowers the wallet, and so may any purchase meanwhile: only the record answers.
+    // A send whose fate turns unknown asks for the record, which shows whether the town made it.
+    hold(sendHold.pending, ticket,
+         {kSendAnswer, false, [] { return townSend(R"({"t":"bank"})"); }});
 }
 
 bool waiting() {
-    Held& h = sendHold;
-    const bool answer = h.pending.on && (state.notices != h.pending.mark.notices ||
-                                         shows(h.move, h.before, bankRecord));
-    if (held(h.pending, answer)) return true;
-    h = Held{};
+    if (held(sendHold.pending)) return true;
+    sendHold = Held{};
     return false;
 }
 
-const Pending& sending() { return sendHold.pending; }
+uint64_t sendingTicket() { return heldTicket(sendHold.pending); }
 
 // ---------------------------------------------------------------------------------------------
 // [SECTION] Wording

@@ -62,13 +62,16 @@ struct Move {
 // The panel's sends are held by the feature for the session, not by the open panel: a closed
 // and reopened panel still waits, and sign-out drops the hold. One send at a time.
 void holdSend(uint64_t ticket, Move move);  // sent: waits, the record as it is now kept
-// Whether the held send still waits: it lets go once the record shows its move made (one more
-// statement entry like it, or the balances moved as it moves them), a notice has come (the
-// server refuses with one), the channel refused it, or its fate is unknown (then the citizen
-// reads game::kMaybeLost). Another citizen's transfer and the panel's own request for the state
-// answer nothing.
+// Whether the held send still waits: it lets go once a record came that shows its move made
+// (one more statement entry like it, or the balances moved as it moves them: kSendAnswer), a
+// notice has come (the server refuses with one), or the channel refused it (the citizen reads
+// game::kNotSent). Another citizen's transfer and the panel's own request for the state answer
+// nothing. When its fate turns unknown it asks the town for the record ({"t":"bank"}) and waits
+// for it: the record shows the move made, or the citizen reads game::kMaybeLost over the town's
+// own account.
 bool waiting();
-const Pending& sending();  // the held send's ticket (on: false when none waits)
+uint64_t sendingTicket();  // the ticket the held send waits on; 0 when none waits
+inline constexpr const char* kSendAnswer = "bank";
 
 // [SECTION] Panel -------------------------------------------------------------------------------
 

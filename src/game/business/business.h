@@ -50,16 +50,17 @@ json::Value& jobOffers();    // "offers" of it
 json::Value& currentShop();  // the shop of the current place; null outside shops
 json::Value& shopLots();     // the shops standing on the town's lots
 // The sends in a shop that wait for their answer, each from its press until the answer (the
-// balances lower and a notice answer each too), through a sheet's close and reopening; sign-out
-// drops them. Its buttons stay off meanwhile.
+// price paid and a notice answer each too), through a sheet's close and reopening; sign-out
+// drops them. Its buttons stay off meanwhile. "shop" reports each good's stock moved
+// (stockMoved) and the citizen's "look" a cut (kCutAnswer).
 extern Pendings goodBuying;  // a visitor's Buy, by good: the good's stock lower (one sold)
 extern Pendings restocking;  // the owner's or an employee's restock, by good: its stock higher
 extern Pending cutPaying;    // the barber's Pay: the citizen's hair, colour or beard changed
-int64_t stockOf(const std::string& good);  // "n" of the good in the current shop; -1 without it
-Mark stockMark(const std::string& good);   // the balances in hand and the good's stock
-// Whether the send for the good in `all` is still held; its answer raises the good's stock
-// (a restock) or lowers it (a purchase).
-bool stockHeld(Pendings& all, const std::string& good, bool raises);
+std::string stockMoved(const std::string& good, bool up);  // the answer of that move
+inline constexpr const char* kCutAnswer = "cut";
+// After the citizen's own "look" replaced `before`: a change of hair, its colour or the beard
+// is a cut (clothes worn meanwhile are not).
+void onOwnLook(const data::Look& before);
 
 const json::Value& text(const std::string& key);       // "business." + key
 const json::Value& panelData(const std::string& key);  // "business.panel." + key

@@ -168,7 +168,7 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
         ui::Field& field = priceField(st.prices, "good:" + id, whole(good.get("price")));
-        const bool restock = canRestock(good) && !stockHeld(restocking, id, true);
+        const bool restock = canRestock(good) && !held(restocking, id);
         const int pressed = listRow(
             dl, s, good.get("name").str() + kDot + wholeText(good.get("price")),
             filled("have", {{"n", wholeText(good.get("n"))}}) + kDot +
@@ -178,7 +178,7 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
             [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
         priceBox(dl, s, field);
         if ((pressed == 0 || pressed == 1) && restock)
-            hold(restocking[id], sendStock(id, pressed == 0 ? 10 : 5), stockMark(id));
+            hold(restocking[id], sendStock(id, pressed == 0 ? 10 : 5), {stockMoved(id, true)});
         if (pressed == 2) sendPrice("good", id, field);
     }
 }

@@ -30,20 +30,15 @@ json::Value& shopLots() { return gLots; }
 Pendings goodBuying, restocking;
 Pending cutPaying;
 
-int64_t stockOf(const std::string& good) {
-    for (const json::Value& g : gShop.get("goods").items())
-        if (g.get("id").str() == good) return whole(g.get("n"));
-    return -1;
+std::string stockMoved(const std::string& good, bool up) {
+    return (up ? "stock up:" : "stock down:") + good;
 }
 
-Mark stockMark(const std::string& good) { return countMark(stockOf(good)); }
-
-bool stockHeld(Pendings& all, const std::string& good, bool raises) {
-    const auto it = all.find(good);
-    if (it == all.end()) return false;
-    if (held(it->second, stockOf(good), raises)) return true;
-    all.erase(it);
-    return false;
+void onOwnLook(const data::Look& before) {
+    const data::Look& now = state.look;
+    if (now.hair != before.hair || now.hairColour != before.hairColour ||
+        now.facial != before.facial)
+        answer(kCutAnswer);
 }
 
 const json::Value& text(const std::string& key) { return dataAt(("business." + key).c_str()); }
@@ -70,8 +65,22 @@ void onBusiness(const json::Value& m) {
     gOffers = m.get("offers");
 }
 
+namespace {
+
+std::map<std::string, int64_t> stockByGood(const json::Value& shop) {
+    std::map<std::string, int64_t> n;
+    for (const json::Value& g : shop.get("goods").items()) n[g.get("id").str()] = whole(g.get("n"));
+    return n;
+}
+
+}  // namespace
+
 void onShop(const json::Value& m) {
+    const std::map<std::string, int64_t> was = stockByGood(gShop);
     gShop = m.get("shop");
+    for (const auto& [good, n] : stockByGood(gShop))
+        if (const auto it = was.find(good); it != was.end() && n != it->second)
+            answer(stockMoved(good, n > it->second));
 }
 
 void onLots(const json::Value& m) {
@@ -110,7 +119,7 @@ void forget() {
 bool holdsCitizen() {
     for (const json::Value* v : {&gBusiness, &gJob, &gOffers, &gShop, &gLots})
         if (v->kind != json::KindNull) return true;
-    return !goodBuying.empty() || !restocking.empty() || cutPaying.on;
+    return !goodBuying.empty() || !restocking.empty() || cutPaying.on();
 }
 
 // ---------------------------------------------------------------------------------------------

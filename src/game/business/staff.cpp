@@ -16,7 +16,7 @@ const char* kDot = " \u00b7 ";
 void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop) {
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
-        const bool restock = canRestock(good) && !stockHeld(restocking, id, true);
+        const bool restock = canRestock(good) && !held(restocking, id);
         const int pressed = listRow(
             dl, s, good.get("name").str() + kDot + wholeText(good.get("price")),
             fill(panelText("have"), {{"n", wholeText(good.get("n"))}}) + kDot +
@@ -29,7 +29,7 @@ void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop)
             json::addString(m, "t", "shopStock");
             json::addString(m, "good", id);
             json::addNumber(m, "n", pressed == 0 ? 10 : 5);
-            hold(restocking[id], townSend(json::wrapObject(m)), stockMark(id));
+            hold(restocking[id], townSend(json::wrapObject(m)), {stockMoved(id, true)});
         }
     }
 }

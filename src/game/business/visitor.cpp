@@ -47,7 +47,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
     if (const std::string crew = crewNote(shop); !crew.empty()) sheetNote(dl, s, crew);
     for (const VisitorRow& row : visitorRows(shop)) {
         const std::string id = row.id;
-        const bool enabled = row.enabled && !stockHeld(goodBuying, id, false);
+        const bool enabled = row.enabled && !held(goodBuying, id);
         const int tapped =
             listRow(dl, s, row.title, row.detail, {Choice{panelText("buy"), 3, enabled}},
                     [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
@@ -55,7 +55,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
             std::string m;
             json::addString(m, "t", "shopBuy");
             json::addString(m, "good", id);
-            hold(goodBuying[id], townSend(json::wrapObject(m)), stockMark(id));
+            hold(goodBuying[id], townSend(json::wrapObject(m)), {stockMoved(id, false)});
         }
     }
 }
@@ -64,13 +64,6 @@ struct ChairState {
     data::Look trial;
     std::string key;
 };
-
-// What the answer to a cut changes: the citizen's hair, its colour or beard (clothes worn
-// meanwhile are not its answer).
-Mark cutMark() {
-    const data::Look& l = state.look;
-    return walletMark(l.hair + "/" + std::to_string(l.hairColour) + "/" + l.facial);
-}
 
 void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     const json::Value& shop = currentShop();
@@ -115,13 +108,13 @@ void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
     if (cost.count == 0) sheetNote(dl, s, panelText("chairNothing"));
     else if (!cost.customer) sheetNote(dl, s, panelText("staffRate"));
     const bool canPay =
-        cost.count > 0 && state.coins >= cost.total && !held(cutPaying, cutMark());
+        cost.count > 0 && state.coins >= cost.total && !held(cutPaying);
     const int pressed = choiceRow(
         dl, s, {Choice{fill(panelText("chairPay"), {{"coins", std::to_string(cost.total)}}), 0,
                        canPay},
                 Choice{panelText("chairClose"), 1, true}});
     if (pressed == 0 && canPay) {
-        hold(cutPaying, townSend(cutMessage(st.trial)), cutMark());
+        hold(cutPaying, townSend(cutMessage(st.trial)), {kCutAnswer});
     } else if (pressed == 1) {
         closeSheet();
     }

@@ -125,13 +125,18 @@ void onChatlog(const std::string& place, const json::Value& lines, int32_t myId)
 void chatClear() {
     chat.lines.clear();
     chat.unread = 0;
+    for (const uint64_t ticket : chat.watched) net::rtRelease(ticket);
     chat.watched.clear();
 }
 
 void chatWatch(uint64_t ticket) {
     if (ticket == 0) return;
     chat.watched.push_back(ticket);
-    while (chat.watched.size() > kWatched) chat.watched.pop_front();
+    net::rtKeep(ticket, false);  // its fate stays known however many sends follow
+    while (chat.watched.size() > kWatched) {
+        net::rtRelease(chat.watched.front());
+        chat.watched.pop_front();
+    }
 }
 
 void chatFates() {
@@ -143,6 +148,7 @@ void chatFates() {
             continue;
         }
         lost = lost || fate != net::Fate::Taken;
+        net::rtRelease(*it);
         it = chat.watched.erase(it);
     }
     if (!lost) return;

@@ -151,14 +151,14 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
     const ui::Rect screen{0, 0, state.screenW, state.screenH};
     // The toasts lie over the sheets and popovers, so they are read whole while a sheet is
     // open, and take their taps before those do; the full-screen page and the talk box cover
-    // them.
-    const bool paged = isPageOpen();
+    // them, for the eye as for a tap, as both take the whole screen's taps.
+    const bool covered = isPageOpen() || talking();
     {
         Beneath b;
-        if (paged || talking()) b.add(screen);
+        if (covered) b.add(screen);
         toastTaps();
     }
-    if (paged) paintToasts(dl);
+    if (covered) paintToasts(dl);
     {
         Beneath b;
         if (talking()) b.add(screen);
@@ -174,7 +174,7 @@ void drawTopLayer(ImDrawList* dl, float frameSeconds) {
         }
         drawOverlays(dl, frameSeconds);
     }
-    if (!paged) paintToasts(dl);
+    if (!covered) paintToasts(dl);
     for (auto last : features.topLast) last(dl);
 }
 

@@ -1,100 +1,135 @@
 // Holding a spending press until its answer (core/pending.h).
 #include "game/core/pending.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <set>
 #include <utility>
 
 #include "game/core/toasts.h"
-#include "game/state.h"
 #include "network/net.h"
 
 namespace game {
 
 namespace {
 
-// The tickets of the holds that are on, so that a send whose fate turns unknown is told at once,
-// even while its sheet is closed and nothing asks whether its button is held. A ticket leaves
-// when its hold lets go or once its citizen has been told.
-std::set<uint64_t> gWatched;
-constexpr size_t kMaxWatched = 64;
+// A held send: what answers it and where it stands. The channel keeps its ticket's fate while
+// it waits, however many sends follow.
+struct Watch {
+    uint64_t ticket = 0;
+    Answer answer;
+    bool rechecking = false;  // its fate turned unknown: the recheck's ticket is watched now
+    bool done = false;        // answered, or decided and told: it lets go when its feature asks
+};
 
-// Tells the citizen about a send of unknown fate, once: whoever takes it from the watch tells.
-void tellOnce(uint64_t ticket) {
-    if (gWatched.erase(ticket) > 0) tellMaybeLost();
+// By watch number, so a feature's Pending names its watch however its ticket changes.
+std::map<uint64_t, Watch> gWatches;
+uint64_t gNextWatch = 1;
+
+void finish(Watch& w) {
+    w.done = true;
+    net::rtRelease(w.ticket);
+}
+
+// Decides a watch by its ticket's fate: one the channel refused or lost is told at once, sheet
+// open or not; one lost is rechecked first where its feature can ask for its record.
+void settle(Watch& w) {
+    if (w.done) return;
+    const net::Fate fate = net::rtFate(w.ticket);
+    if (fate == net::Fate::Pending || fate == net::Fate::Taken) return;
+    if (fate == net::Fate::Refused && !w.rechecking) {
+        finish(w);
+        tellNotSent();
+        return;
+    }
+    if (w.answer.recheck && !w.rechecking) {
+        const uint64_t lost = w.ticket;
+        w.rechecking = true;
+        w.ticket = w.answer.recheck();
+        net::rtKeep(w.ticket);
+        net::rtRelease(lost);
+        return;
+    }
+    finish(w);  // the send, or its recheck, lost: what became of the send is not known
+    tellMaybeLost();
+}
+
+// Lets go of every watch the test picks, without a word.
+template <typename Pick>
+void answerWhere(Pick pick) {
+    for (auto& [number, w] : gWatches)
+        if (!w.done && pick(w)) finish(w);
 }
 
 }  // namespace
 
-Mark walletMark(std::string record) {
-    return Mark{state.coins, state.tb, state.notices, std::move(record)};
-}
-
-bool answered(const Mark& then, const Mark& now) {
-    return now.coins < then.coins || now.tb < then.tb || now.notices != then.notices ||
-           now.record != then.record;
-}
-
-void hold(Pending& p, uint64_t ticket, Mark mark) {
-    p.ticket = ticket;
-    p.on = true;
-    p.mark = std::move(mark);
-    gWatched.insert(ticket);
-    while (gWatched.size() > kMaxWatched) gWatched.erase(gWatched.begin());
-}
-
-bool held(Pending& p, bool answer) {
-    if (!p.on) return false;
-    const net::Fate fate = answer ? net::Fate::Taken : net::rtFate(p.ticket);
-    if (fate == net::Fate::Unknown) tellOnce(p.ticket);
-    if (answer || fate == net::Fate::Refused || fate == net::Fate::Unknown) {
-        gWatched.erase(p.ticket);
-        p = Pending{};
+void hold(Pending& p, uint64_t ticket, Answer answer) {
+    if (p.on()) {
+        if (const auto it = gWatches.find(p.watch); it != gWatches.end()) {
+            if (!it->second.done) net::rtRelease(it->second.ticket);
+            gWatches.erase(it);
+        }
     }
-    return p.on;
+    p.watch = gNextWatch++;
+    gWatches[p.watch] = Watch{ticket, std::move(answer)};
+    net::rtKeep(ticket);
 }
 
-bool held(Pending& p, const Mark& now) {
-    if (!held(p, p.on && answered(p.mark, now))) return false;
-    // Money that came meanwhile raises the mark, so that the price paid then shows as a fall
-    // from there.
-    p.mark.coins = std::max(p.mark.coins, now.coins);
-    p.mark.tb = std::max(p.mark.tb, now.tb);
-    return true;
+bool held(Pending& p) {
+    if (!p.on()) return false;
+    if (const auto it = gWatches.find(p.watch); it != gWatches.end()) {
+        settle(it->second);
+        if (!it->second.done) return true;
+        gWatches.erase(it);
+    }
+    p = Pending{};
+    return false;
 }
 
-Mark countMark(int64_t count) { return walletMark(std::to_string(count)); }
-
-bool held(Pending& p, int64_t count, bool raises) {
-    if (!p.on) return false;
-    const int64_t was = std::strtoll(p.mark.record.c_str(), nullptr, 10);
-    if (raises ? count > was : count < was) return held(p, true);
-    if (count != was) p.mark.record = std::to_string(count);
-    return held(p, walletMark(p.mark.record));
-}
-
-bool held(Pendings& all, const std::string& key, const Mark& now) {
+bool held(Pendings& all, const std::string& key) {
     const auto it = all.find(key);
     if (it == all.end()) return false;
-    if (held(it->second, now)) return true;
+    if (held(it->second)) return true;
     all.erase(it);
     return false;
 }
 
-void watchHeld() {
-    for (auto it = gWatched.begin(); it != gWatched.end();) {
-        const uint64_t ticket = *it++;
-        const net::Fate fate = net::rtFate(ticket);
-        if (fate == net::Fate::Unknown) tellOnce(ticket);
-        if (fate == net::Fate::Refused) gWatched.erase(ticket);
+uint64_t heldTicket(const Pending& p) {
+    const auto it = gWatches.find(p.watch);
+    return it == gWatches.end() ? 0 : it->second.ticket;
+}
+
+void answer(const std::string& what) {
+    if (what.empty()) return;
+    answerWhere([&](const Watch& w) { return w.answer.what == what; });
+}
+
+void paid() {
+    answerWhere([](const Watch& w) { return w.answer.paid; });
+}
+
+void noticed() {
+    answerWhere([](const Watch&) { return true; });
+}
+
+void recorded(const std::string& what) {
+    for (auto& [number, w] : gWatches) {
+        if (w.done || !w.rechecking || w.answer.what != what) continue;
+        finish(w);  // the town's record, and the send's answer not in it
+        tellMaybeLost();
     }
 }
 
-void forgetHeld() { gWatched.clear(); }
+void watchHeld() {
+    for (auto& [number, w] : gWatches) settle(w);
+}
 
-bool holdsWatched() { return !gWatched.empty(); }
+void forgetHeld() {
+    for (auto& [number, w] : gWatches)
+        if (!w.done) net::rtRelease(w.ticket);
+    gWatches.clear();
+}
+
+bool holdsWatched() { return !gWatches.empty(); }
 
 void tellMaybeLost() { toast(kMaybeLost, 0, 6000); }
+void tellNotSent() { toast(kNotSent, 0, 6000); }
 
 }  // namespace game

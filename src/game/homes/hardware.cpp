@@ -23,22 +23,6 @@ namespace {
 
 int32_t truncated(const json::Value& v) { return v.kind == json::KindNumber ? v.asInt(0) : 0; }
 
-int32_t have(const std::string& id) { return truncated(inventory().get("materials").get(id)); }
-
-// What the answer to a pack of a material changes: the balances, the material's count, which it
-// raises.
-Mark packMark(const std::string& id) { return countMark(have(id)); }
-
-// Whether the pack of the material on its way is still held (a craft meanwhile is not its
-// answer).
-bool packHeld(const std::string& id) {
-    const auto it = packBuying.find(id);
-    if (it == packBuying.end()) return false;
-    if (held(it->second, have(id), true)) return true;
-    packBuying.erase(it);
-    return false;
-}
-
 void openMaterials(std::vector<std::string> filter) {
     auto shown = std::make_shared<std::vector<std::string>>(std::move(filter));
     SheetOptions o;
@@ -47,7 +31,7 @@ void openMaterials(std::vector<std::string> filter) {
         sheetTitle(dl, s, text("materialsTitle"));
         sheetBody(dl, s, text("materialsLead"));
         for (const MaterialRow& row : materialRows(*shown, state.coins)) {
-            const bool free = !packHeld(row.id);
+            const bool free = !held(packBuying, row.id);
             std::vector<Choice> buttons;
             for (const Pack& p : row.packs) buttons.push_back({p.label, 1, free && p.enabled});
             const ui::Colour col = materialColour(row.id);
@@ -59,7 +43,7 @@ void openMaterials(std::vector<std::string> filter) {
             if (free && tapped >= 0 && tapped < static_cast<int>(row.packs.size())) {
                 hold(packBuying[row.id],
                      buyMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
-                     packMark(row.id));
+                     {materialUp(row.id)});
             }
         }
         if (!shown->empty() && choiceRow(dl, s, {{"All materials", 1, true}}) == 0) shown->clear();
@@ -77,7 +61,7 @@ void forgetHardware() {
     making = Pending{};
 }
 
-bool hardwareHeld() { return !packBuying.empty() || !pieceBuying.empty() || making.on; }
+bool hardwareHeld() { return !packBuying.empty() || !pieceBuying.empty() || making.on(); }
 
 const std::map<std::string, std::vector<std::string>>& aisleMaterials() {
     static const std::map<std::string, std::vector<std::string>> table = {

@@ -2,8 +2,11 @@
 // furniture it brings, the player's inventory, "furni", "homeLook", "inventory" and "homePets",
 // and Ken's greeting on a citizen's first visit to the hardware store.
 #include <cstdio>
+#include <map>
+#include <utility>
 
 #include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/homes/homes.h"
 #include "game/homes/living.h"
 #include "game/homes/plug.h"
@@ -133,7 +136,37 @@ void onHomeLook(const json::Value& m) {
     loadShell();
 }
 
-void onInventory(const json::Value& m) { gInventory = m; }
+namespace {
+
+int64_t count(const json::Value& v) { return v.kind == json::KindNumber ? wholeNumber(v.number) : 0; }
+
+std::map<std::string, int64_t> piecesByItem(const json::Value& inventory) {
+    std::map<std::string, int64_t> n;
+    for (const json::Value& e : inventory.get("pieces").items()) ++n[e.get("item").str()];
+    return n;
+}
+
+}  // namespace
+
+std::string materialUp(const std::string& id) { return "material up:" + id; }
+std::string pieceUp(const std::string& item) { return "piece up:" + item; }
+
+void onInventory(const json::Value& m) {
+    const json::Value before = std::exchange(gInventory, m);
+    const json::Value& was = before.get("materials");
+    const json::Value& is = gInventory.get("materials");
+    bool fewer = false;
+    for (const json::Entry& e : is.members())
+        if (count(e.second) > count(was.get(e.first))) answer(materialUp(e.first));
+    for (const json::Entry& e : was.members())
+        fewer = fewer || count(is.get(e.first)) < count(e.second);
+    if (fewer) answer(kCraftAnswer);
+    const std::map<std::string, int64_t> piecesWere = piecesByItem(before);
+    for (const auto& [item, n] : piecesByItem(gInventory)) {
+        const auto it = piecesWere.find(item);
+        if (n > (it == piecesWere.end() ? 0 : it->second)) answer(pieceUp(item));
+    }
+}
 
 void onHomePets(const json::Value& m) {
     if (!isHome() || m.get("owner").asInt(0) != gHome.get("owner").asInt(0)) return;

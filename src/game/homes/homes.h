@@ -128,7 +128,13 @@ bool isMine();
 world::Map* homeMap();           // the map of the current home while it lives, else null
 void onFurni(const json::Value& m);
 void onHomeLook(const json::Value& m);
+// Stores the inventory and reports what moved (core/pending.h): each material that rose
+// (materialUp), some material fewer (kCraftAnswer: a craft uses them up) and each piece of
+// which there are more (pieceUp).
 void onInventory(const json::Value& m);
+std::string materialUp(const std::string& id);
+std::string pieceUp(const std::string& item);
+inline constexpr const char* kCraftAnswer = "craft";
 void onHomePets(const json::Value& m);
 void signOut();                  // forgets the inventory and music of the citizen who left
 void musicTick();                // each frame in town: home video and radio, a late sheet

@@ -141,11 +141,11 @@ struct MakePanel {
     std::string item, finish;  // the piece in detail and its finish; no item: the list
 };
 // What waits for its answer at the hardware store, each from its press until the answer (the
-// balances lower and a notice answer each too), through a sheet's close and reopening; sign-out
+// price paid and a notice answer each too), through a sheet's close and reopening; sign-out
 // drops them. Its button stays off meanwhile.
 extern Pendings packBuying;   // packs by material: the material's count higher
-extern Pendings pieceBuying;  // showroom pieces by piece: one more of the piece in the inventory
-extern Pending making;        // a craft or rod: some material fewer (the craft uses them up)
+extern Pendings pieceBuying;  // showroom pieces by piece: one more of the piece, or "crafted"
+extern Pending making;        // a craft or rod: some material fewer, or "crafted"
 void forgetHardware();        // sign-out: none of them awaited
 bool hardwareHeld();          // some of them awaits its answer
 int32_t haveMaterial(const std::string& id);           // held in the inventory, 0 when unknown

@@ -36,27 +36,6 @@ std::pair<int64_t, bool> priceOf(const json::Value& piece) {
     return {whole(price.get("coins")), false};
 }
 
-// How many of the piece the inventory holds.
-int64_t piecesOf(const std::string& item) {
-    int64_t n = 0;
-    for (const json::Value& e : inventory().get("pieces").items()) n += e.get("item").str() == item;
-    return n;
-}
-
-// What the answer to a purchase changes: the balances, the pieces in the inventory, one more of
-// the piece bought.
-Mark pieceMark(const std::string& item) { return countMark(piecesOf(item)); }
-
-// Whether the purchase of the piece on its way is still held (one placed in a home meanwhile is
-// not its answer).
-bool pieceHeld(const std::string& item) {
-    const auto it = pieceBuying.find(item);
-    if (it == pieceBuying.end()) return false;
-    if (held(it->second, piecesOf(item), true)) return true;
-    pieceBuying.erase(it);
-    return false;
-}
-
 // One detail: the piece large, its price, its finishes and the buy button, which stays off
 // while a purchase of the piece awaits its answer.
 void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& piece) {
@@ -71,9 +50,9 @@ void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& p
     s.y = std::max(beside.y, square.y1) + 12 * u;
     finishChips(dl, s, piece, p.finish, [](const json::Value& f) { return f.get("name").str(); });
     const bool can =
-        affordable(piece, state.coins, state.tb) && !pieceHeld(p.item);
+        affordable(piece, state.coins, state.tb) && !held(pieceBuying, p.item);
     if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0 && can)
-        hold(pieceBuying[p.item], buyPiece(p.item, p.finish), pieceMark(p.item));
+        hold(pieceBuying[p.item], buyPiece(p.item, p.finish), {pieceUp(p.item)});
 }
 
 void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {

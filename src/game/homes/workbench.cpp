@@ -18,23 +18,6 @@ namespace game::homes {
 
 namespace {
 
-// What the answer to a craft changes: the materials in the inventory, which it uses up.
-Mark makeMark() { return walletMark(toText(inventory().get("materials"))); }
-
-// Whether the craft on its way is still held: no material fewer than at the mark. Materials
-// bought meanwhile move the mark, so that the craft then shows as a fall from there.
-bool makeHeld() {
-    if (!making.on) return false;
-    const json::Value& now = inventory().get("materials");
-    const json::Value then = json::parse(making.mark.record);
-    bool fewer = false;
-    for (const json::Entry& e : then.members())
-        fewer = fewer || now.get(e.first).asInt(0) < e.second.asInt(0);
-    const bool answer = fewer || answered(making.mark, walletMark(making.mark.record));
-    if (!answer) making.mark.record = toText(now);
-    return held(making, answer);
-}
-
 // The lower-cased display name of a material: the catalogue's, else its id.
 std::string materialName(const std::string& id) {
     const json::Value* material = decor::findMaterial(id);
@@ -57,9 +40,9 @@ void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece
     finishChips(dl, s, piece, p.finish, finishLabel);
     const bool ready = haveAll(need);
     if (!ready) sheetNote(dl, s, shortNote(need));
-    const bool free = !makeHeld();
+    const bool free = !held(making);
     if (choiceRow(dl, s, {{text("make"), 0, ready && free}}) == 0 && ready && free)
-        hold(making, sendCraft(p.item, p.finish), makeMark());
+        hold(making, sendCraft(p.item, p.finish), {kCraftAnswer});
 }
 
 void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
@@ -69,11 +52,11 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     if (openTile(tiles, drawTiles(dl, s, tiles), p.item, p.finish)) return;
     sheetHeading(dl, s, game::text("fishing.tools"));
     const json::Value& recipe = rodRecipe();
-    const bool can = haveAll(needOf(recipe)) && !makeHeld();
+    const bool can = haveAll(needOf(recipe)) && !held(making);
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
                                {{text("make"), 0, can}},
                                [](ImDrawList* d, const ui::Rect& r) { thingIcon(d, "rod", r); });
-    if (button == 0 && can) hold(making, makeRod(), makeMark());
+    if (button == 0 && can) hold(making, makeRod(), {kCraftAnswer});
 }
 
 }  // namespace
@@ -156,10 +139,11 @@ void openMake() {
 }
 
 void onCrafted(const json::Value& m) {
+    const bool bought = m.get("bought").flag(false);
+    answer(bought ? pieceUp(m.get("item").str()) : std::string(kCraftAnswer));
     const json::Value* entry = decor::findFurniture(m.get("item").str());
     if (!entry) return;
     const std::string name = lowered(entry->get("name").str());
-    const bool bought = m.get("bought").flag(false);
     toast(fill(text(bought ? "boughtPiece" : "made"), {{"item", name}}), 0, 4200);
 }
 

@@ -63,8 +63,10 @@ struct Model {
     LetterView view;
 };
 Model& model();
-void forget();  // entering a town: no posting, and the writer's close dropped
-void signOut(); // the same, and no letters, blocked names or name answers for the next citizen
+// Entering a place: the wrapper's question is dropped. A post on its way belongs to the session,
+// not the place: it is still watched, told and kept.
+void forget();
+void signOut(); // no post, letters, blocked names or name answers for the next citizen
 
 // Reading.
 Letter readLetter(const json::Value& v);
@@ -129,15 +131,16 @@ std::string giftMessage(const std::string& to, int32_t coins, const Wrap& wrap,
 void postCard();  // "Post it" on the writer
 void postGift();  // "Post it" on the wrapper's question
 // Posting is allowed again once the channel has refused the post (the server said it did not
-// take it, or it was never sent), or once the post's fate is unknown (it went out and no answer
-// came, or a 5xx that may have come after the town took it): then the citizen reads at once that
-// it may not have reached the town, and the card or gift is kept for the next writer or wrapper
+// take it, or it was never sent: the citizen reads that it did not reach the town), or once the
+// post's fate is unknown (it went out and no answer came, a 5xx that may have come after the town
+// took it, or the session that took it ended before its answer: the citizen reads that it may
+// not have reached the town). Either way the card or gift is kept for the next writer or wrapper
 // opened for it. A post still on its way, or taken, waits for "sent" or a notice however long,
-// the sheet's close included. Called every frame in town and by the writer and the wrapper, at
-// their opening and their close.
+// the sheet's close and a move to another place included. Called every frame in town and by the
+// writer and the wrapper, at their opening and their close.
 void watchPost();
-// The line a writer or wrapper opened after a post that still waits shows: that the earlier
-// card or gift is on its way; "" when none.
+// The line a writer or wrapper shows while a post waits: that its card or gift is on its way,
+// or, in one opened after it, that the earlier one is still; "" when none.
 std::string waitingLine();
 
 // The shared drawings over the mail sprite sheet; nothing while it is not loaded.

@@ -316,12 +316,25 @@ Compose& compose() {
     return c;
 }
 
+namespace {
+
+// The channel keeps the fate of the post on its way however many sends follow; one post at a
+// time.
+void keepPost(uint64_t ticket) {
+    Compose& c = compose();
+    net::rtRelease(c.post);
+    c.post = ticket;
+    net::rtKeep(ticket);
+}
+
+}  // namespace
+
 void postCard() {
     Compose& c = compose();
     if (state.posting || c.to.empty() || c.text.empty()) return;
     state.posting = true;
     c.tourCard = c.fixedTo && state.tourStage == "post";
-    c.post = townSend(sendMessage(c.to, c.card, c.stamp, c.text));
+    keepPost(townSend(sendMessage(c.to, c.card, c.stamp, c.text)));
     c.postPanel = panelPostcard;
     c.postSheet = c.sheet;
     c.posted = Draft{true, c.to, c.text, c.card, c.stamp, {}, {}, c.fixedTo, {}};
@@ -335,7 +348,7 @@ void postGift() {
     c.confirming = false;
     state.posting = true;
     c.tourCard = false;
-    c.post = townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item));
+    keepPost(townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item)));
     c.postPanel = panelGift;
     c.postSheet = c.sheet;
     c.posted = Draft{true, c.to, c.text, {}, {}, c.item, c.amount, false, c.wrap};
@@ -355,35 +368,36 @@ void release() {
 void watchPost() {
     // The server's answer to a post that reached it comes on the long poll, which may be slow:
     // no wait for it is long enough to post again without risking a second card or gift. One
-    // refused never reached the town; one of unknown fate will never be answered by the
-    // channel, and the citizen checks before posting it again.
+    // refused never reached the town, and the citizen posts it again; one of unknown fate will
+    // never be answered by the channel, and the citizen checks before posting it again. Either
+    // way the card or gift is kept for the next sheet.
     if (!state.posting) return;
     const net::Fate fate = net::rtFate(compose().post);
-    if (fate == net::Fate::Refused) release();
-    if (fate != net::Fate::Unknown) return;
+    if (fate == net::Fate::Pending || fate == net::Fate::Taken) return;
     Compose& c = compose();
     (c.postPanel == panelGift ? c.lostGift : c.lostCard) = c.posted;
     release();
-    tellMaybeLost();
+    if (fate == net::Fate::Refused) tellNotSent();
+    else tellMaybeLost();
 }
 
 std::string waitingLine() {
     const Compose& c = compose();
-    if (!state.posting || c.sheet == c.postSheet) return {};
-    return c.postPanel == panelGift ? "Your earlier gift is still on its way."
-                                    : "Your earlier postcard is still on its way.";
+    if (!state.posting) return {};
+    const bool gift = c.postPanel == panelGift;
+    if (c.sheet == c.postSheet)
+        return gift ? "Your gift is on its way." : "Your postcard is on its way.";
+    return gift ? "Your earlier gift is still on its way."
+                : "Your earlier postcard is still on its way.";
 }
 
-void forget() {
-    if (state.posting && (state.panel == panelPostcard || state.panel == panelGift))
-        state.panelClose = nullptr;
-    state.posting = false;
-    compose().tourCard = false;
-    compose().confirming = false;
-}
+void forget() { compose().confirming = false; }
 
 void signOut() {
     forget();
+    release();
+    net::rtRelease(compose().post);
+    compose().post = 0;
     compose().posted = compose().lostCard = compose().lostGift = Draft{};
     model() = Model{};
     countTabs();

@@ -123,7 +123,7 @@ void forget() {
 }
 
 bool holdsCitizen() {
-    return petsList.kind != json::KindNull || maxPets != kDefaultMaxPets || adopting.on ||
+    return petsList.kind != json::KindNull || maxPets != kDefaultMaxPets || adopting.on() ||
            !walkers.empty() ||
            !homeRoutes.empty() || !acts.empty() || !hits.empty();
 }

@@ -28,7 +28,10 @@ bool walksWithMe(const std::string& id) {
 }  // namespace
 
 void onPets(const json::Value& msg) {
+    const bool known = state().kind != json::KindNull;
+    const size_t before = petCount();
     state() = msg.get("pets");
+    if (known && petCount() > before) answer(kAdoptAnswer);  // only an adoption adds a pet
     const json::Value& max = msg.get("max");
     if (max.kind == json::KindNumber) {
         const int32_t n = max.asInt();
@@ -40,6 +43,7 @@ void onPets(const json::Value& msg) {
 }
 
 void onAdopted(const json::Value& msg) {
+    answer(kAdoptAnswer);
     closeSheet();
     const json::Value& pet = msg.get("pet");
     const bool withMe = msg.get("follows").flag() && walksWithMe(idText(pet.get("id")));

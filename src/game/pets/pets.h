@@ -180,9 +180,10 @@ struct StoreState {
     std::string chosenSpecies, chosenVariant;
     ui::Field newName{"", false, 1, 16};
 };
-// An adoption from the tap until its answer: the pets list longer (the town sends the new list
-// with "adopted"), the balances lower or a notice. The adopt button stays off meanwhile, through
-// the store's close and reopening; sign-out drops it.
+// An adoption from the tap until its answer: "adopted" or the pets list longer (the handlers
+// report kAdoptAnswer), the price paid or a notice. The adopt button stays off meanwhile,
+// through the store's close and reopening; sign-out drops it.
+inline constexpr const char* kAdoptAnswer = "adopt";
 extern Pending adopting;
 struct Price {
     int64_t amount = 0;

@@ -181,17 +181,9 @@ std::string adoptLabel(const std::string& speciesId, const std::string& variantI
            " \u00b7 " + thousands(price.amount) + (price.coins ? " coins" : " TB");
 }
 
-namespace {
-
-// What the answer to an adoption changes: the balances, the pets list (longer: only an adoption
-// adds to it).
-Mark adoptMark() { return walletMark(std::to_string(petCount())); }
-
-}  // namespace
-
 Pending adopting;
 
-bool adoptHeld() { return held(adopting, adoptMark()); }
+bool adoptHeld() { return held(adopting); }
 
 bool adopt(StoreState& st) {
     if (adoptHeld()) return false;
@@ -216,7 +208,7 @@ bool adopt(StoreState& st) {
     json::addString(m, "species", st.chosenSpecies);
     json::addString(m, "variant", st.chosenVariant);
     json::addString(m, "name", st.newName.text.empty() ? v.get("name").str() : st.newName.text);
-    hold(adopting, townSend(json::wrapObject(m)), adoptMark());
+    hold(adopting, townSend(json::wrapObject(m)), {kAdoptAnswer});
     return true;
 }
 

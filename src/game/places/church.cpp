@@ -49,7 +49,7 @@ ChurchView churchView(bool bookOnly) {
 
 void pressCandle(const ChurchView& v) {
     if (v.candleEnabled && !buyHeld("candle"))
-        hold(buying["candle"], sendType("placeCandle"), walletMark());
+        hold(buying["candle"], sendType("placeCandle"));
 }
 
 void drawChurch(ImDrawList* dl, Sheet& s, bool bookOnly) {

@@ -70,7 +70,7 @@ void pressFood(const FoodRow& row, int button) {
     json::addString(m, "t", "placeFood");
     json::addString(m, "item", row.id);
     appendBool(m, "go", button == 1);
-    hold(buying[foodKey(row.id, button == 1)], townSend(json::wrapObject(m)), walletMark());
+    hold(buying[foodKey(row.id, button == 1)], townSend(json::wrapObject(m)));
 }
 
 void drawFood(ImDrawList* dl, Sheet& s) {

@@ -29,7 +29,7 @@ Pendings buying;
 
 const json::Value& doc() { return data::doc("places"); }
 
-bool buyHeld(const std::string& key) { return held(buying, key, walletMark()); }
+bool buyHeld(const std::string& key) { return held(buying, key); }
 
 std::string text(const std::string& key) { return doc().get("text").get(key).str(); }
 

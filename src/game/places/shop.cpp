@@ -81,7 +81,7 @@ void pressShop(const ShopRow& row) {
         json::addString(m, "item", row.id);
         json::addString(m, "finish", row.finish);
     }
-    hold(buying[key], townSend(json::wrapObject(m)), walletMark());
+    hold(buying[key], townSend(json::wrapObject(m)));
 }
 
 void drawShop(ImDrawList* dl, Sheet& s) {

@@ -15,8 +15,9 @@
 #include "data/catalogue.h"
 #include "data/look.h"
 #include "game/chatlog/chatlog.h"
-#include "game/core/helpers.h"
 #include "game/core/feature.h"
+#include "game/core/helpers.h"
+#include "game/core/pending.h"
 #include "game/core/toasts.h"
 #include "game/signin/signin.h"
 #include "game/state.h"
@@ -211,19 +212,30 @@ void onLook(const json::Value& m) {
 }
 
 void onWallet(const json::Value& m) {
-    state.coins = i32(m, "coins");
-    state.tb = i32(m, "tb");
+    const int32_t coins = i32(m, "coins"), tb = i32(m, "tb");
+    // A wallet where a balance fell, or none moved, is a price paid (of 0, say); one where a
+    // balance only rose is somebody else's doing.
+    const bool known = state.walletKnown;
+    const bool fell = coins < state.coins || tb < state.tb;
+    const bool rose = coins > state.coins || tb > state.tb;
+    state.coins = coins;
+    state.tb = tb;
     state.walletKnown = true;
     noteWallet();
+    if (known && (fell || !rose)) paid();
 }
 
 void onOwned(const json::Value& m) {
-    state.owned.clear();
+    std::set<std::string> owned;
     for (const json::Value& o : m.get("items").items())
-        if (o.kind == json::KindString) state.owned.insert(o.str());
+        if (o.kind == json::KindString) owned.insert(o.str());
+    for (const std::string& item : owned)
+        if (!state.owned.count(item)) answer(ownedAnswer(item));
+    state.owned = std::move(owned);
 }
 
 void onBought(const json::Value& m) {
+    answer(ownedAnswer(str(m, "item")));
     if (boughtHook) {
         boughtHook(str(m, "item"));
         return;
@@ -262,7 +274,7 @@ void onMailPrefs(const json::Value& m) { state.mailOpen = m.get("open").flag(tru
 void onNotice(const json::Value& m) {
     toast(str(m, "text"), 0, 3200);
     state.posting = false;
-    ++state.notices;
+    noticed();
 }
 
 void onKicked(const json::Value& m);
@@ -276,7 +288,7 @@ namespace {
 // [SECTION] Hold and replay
 // ---------------------------------------------------------------------------------------------
 
-std::deque<json::Value> held;
+std::deque<json::Value> behindLoad;  // the messages held behind a "map" while it loads
 bool holding = false;
 // The message being dispatched when the dispatcher owns it: a "map" takes it over whole rather
 // than copying a roster of thousands on the frame's thread.
@@ -300,17 +312,17 @@ void onMapLoaded(const json::Value& message, std::shared_ptr<world::Map> map) {
         // What was held for the failed place is dropped; the rest (wallet, mail, stage, ...) is
         // applied now, in order, so that later messages are never overwritten by a late replay.
         // A held "map" starts the next load, and what came after it waits for that one.
-        while (!held.empty() && !holding) {
-            json::Value next = std::move(held.front());
-            held.pop_front();
+        while (!behindLoad.empty() && !holding) {
+            json::Value next = std::move(behindLoad.front());
+            behindLoad.pop_front();
             if (!placeBound(next.get("t").str())) onEvent(std::move(next));
         }
         return;
     }
     enterTown(message, std::move(map));
-    while (!held.empty() && !holding) {
-        json::Value next = std::move(held.front());
-        held.pop_front();
+    while (!behindLoad.empty() && !holding) {
+        json::Value next = std::move(behindLoad.front());
+        behindLoad.pop_front();
         onEvent(std::move(next));
     }
 }
@@ -342,8 +354,8 @@ namespace {
 void dispatch(const json::Value& message, json::Value* mine) {
     const std::string& t = message.get("t").str();
     if (holding && t != "kicked") {
-        if (mine) held.push_back(std::move(*mine));
-        else held.push_back(message);
+        if (mine) behindLoad.push_back(std::move(*mine));
+        else behindLoad.push_back(message);
         return;
     }
     for (const MessageRow& row : composition().messages) {
@@ -375,12 +387,12 @@ const std::vector<std::string_view>& messageTypes() {
 // ended: a late load must not enter a town over the sign-in form, nor replay into the next one.
 void forgetLoad() {
     holding = false;
-    held.clear();
+    behindLoad.clear();
     ++loadRun;
 }
 
 bool holdingMessages() { return holding; }
-size_t heldMessages() { return held.size(); }
+size_t heldMessages() { return behindLoad.size(); }
 void setMapLoader(MapLoader loader) { mapLoader = std::move(loader); }
 
 bool samePath(const std::vector<world::Cell>& cells, const json::Value& path) {

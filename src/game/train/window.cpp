@@ -27,7 +27,7 @@ void forget() {
     greeted = false;
     ticketBuying = Pending{};
 }
-bool holdsCitizen() { return greeted || ticketBuying.on; }
+bool holdsCitizen() { return greeted || ticketBuying.on(); }
 
 namespace {
 
@@ -44,10 +44,6 @@ uint64_t sendType(const char* type) {
     return townSend(json::wrapObject(m));
 }
 
-// What the answer to a ticket's purchase changes: the balances, the tickets held, which it
-// raises (a ride uses one up: not its answer).
-Mark ticketMark() { return countMark(ticketsHeld()); }
-
 void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     if (const auto j = data::npcs.find("johnny"); j != data::npcs.end())
         personRow(dl, s, j->second.look, textOf("window"), j->second.title);
@@ -56,9 +52,9 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     const int32_t held = ticketsHeld();
     sheetNote(dl, s, fill(textOf("have"), {{"n", std::to_string(held)}}));
     const BuyButton buy = buyButton(state.coins, held);
-    const bool can = buy.enabled && !game::held(ticketBuying, held, true);
-    if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)
-        hold(ticketBuying, sendType("trainTicket"), ticketMark());
+    const bool can = buy.enabled && !game::held(ticketBuying);
+    if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)  // its answer: a rail ticket more
+        hold(ticketBuying, sendType("trainTicket"), {homes::materialUp("railticket")});
     if (optionCard(dl, s, textOf("howMenu"), true)) {
         closeSheet();
         talkTo(findByName("johnny"), texts("people.johnny.hello"), nullptr);

@@ -167,20 +167,12 @@ std::function<void(const std::string&)> boughtHookFor(const std::string& id,
     };
 }
 
-namespace {
-
-// What the answer to a purchase of the item changes: the balances, whether the item is owned
-// (the town answers with the owned items, the bought one among them).
-Mark buyMark(const std::string& item) { return walletMark(owned(item) ? "owned" : ""); }
-
-}  // namespace
-
 Pendings clothesBuying;
 
 void forgetClothesBuying() { clothesBuying.clear(); }
 bool clothesBuyingHeld() { return !clothesBuying.empty(); }
 
-bool buyHeld(const std::string& item) { return held(clothesBuying, item, buyMark(item)); }
+bool buyHeld(const std::string& item) { return held(clothesBuying, item); }
 
 bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
     if (buyHeld(item.id)) return false;
@@ -201,7 +193,7 @@ bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
     hold(clothesBuying[item.id],
          townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
                   json::quote(item.id) + "}"),
-         buyMark(item.id));
+         {ownedAnswer(item.id)});
     boughtHook = boughtHookFor(item.id, item.name);
     return true;
 }

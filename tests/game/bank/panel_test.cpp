@@ -1,10 +1,15 @@
 // The bank panel: opening asks for the state and keeps the tab, the account buttons' messages,
 // the send form's fee line, the buttons waiting for the answer to what they sent, Tony at the
 // teller, and every tab drawn headless with missing and hostile records.
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "bank_fixture.h"
 #include "game/bank/plug.h"
 #include "game/core/pending.h"
 #include "game/core/helpers.h"
+#include "game/town/town.h"
 #include "interface/find_text.h"
 #include "interface/kit.h"
 #include "network/base_address.h"
@@ -180,7 +185,7 @@ TEST_F(BankChannelTest, EveryButtonWaitsForItsOwnAnswerANoticeOrTheRefusalOfWhat
         EXPECT_EQ(net::rtUnsent(), 2u) << "pressed again after the answer";
         EXPECT_TRUE(bank::waiting());
 
-        ++state.notices;  // what the town's "notice" does
+        game::onEvent(json::parse(R"({"t":"notice","text":"No."})"));
         EXPECT_FALSE(bank::waiting());
         fill(st);
         first.press(st);
@@ -215,13 +220,10 @@ TEST_F(BankChannelTest, ASendWaitsThroughANewPanelAndSignOutDropsIt) {
 }
 
 // Through the town server. A transfer the server took keeps Send off without any limit of
-// time until its answer; a batch answered 400 was not taken, and Send is back at once. A batch
-// a front may have passed on before answering 502 may or may not have been taken: waiting for
-// an answer that may never come would keep Send off for good, so Send comes back with the
-// sentence that it may not have reached the town, and the form as typed, for the citizen to
-// check the statement before sending again. The server's answers are never taken from the
-// channel here.
-TEST_F(BankChannelTest, SendStaysOffUntilTheChannelRefusesOrLosesTheTransfer) {
+// time until its answer; a batch answered 400 was not taken, and Send is back at once with the
+// sentence that it did not reach the town and the form as typed. The server's answers are never
+// taken from the channel here.
+TEST_F(BankChannelTest, SendStaysOffUntilTheChannelRefusesTheTransfer) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "bank");
     const auto transfers = [&] { return testing_town::received(town, "bankSend"); };
@@ -232,7 +234,6 @@ TEST_F(BankChannelTest, SendStaysOffUntilTheChannelRefusesOrLosesTheTransfer) {
         size_t transfers;   // reaching the server, the second press included
     } cases[] = {
         {nullptr, net::Fate::Taken, false, 1},
-        {R"({"path":"/rt/send","status":502,"after":true})", net::Fate::Unknown, true, 2},
         {R"({"path":"/rt/send","status":400})", net::Fate::Refused, true, 1},
     };
     for (const Case& c : cases) {
@@ -247,18 +248,72 @@ TEST_F(BankChannelTest, SendStaysOffUntilTheChannelRefusesOrLosesTheTransfer) {
         st.note.text = "rent";
         bank::pressSend(st);
         ASSERT_TRUE(testing_town::pumpUntil(
-            [&] { return net::rtFate(bank::sending().ticket) != net::Fate::Pending; }));
-        EXPECT_EQ(net::rtFate(bank::sending().ticket), c.fate);
+            [&] { return net::rtFate(bank::sendingTicket()) != net::Fate::Pending; }));
+        EXPECT_EQ(net::rtFate(bank::sendingTicket()), c.fate);
         town.control("faults/clear");
         state.now += 600000;
         EXPECT_EQ(bank::canSend(st), c.back);
-        const bool told = !state.toasts.empty() && state.toasts.back().text == game::kMaybeLost;
-        EXPECT_EQ(told, c.fate == net::Fate::Unknown) << "the sentence only when it may be lost";
+        const bool told = !state.toasts.empty() && state.toasts.back().text == game::kNotSent;
+        EXPECT_EQ(told, c.fate == net::Fate::Refused) << "the sentence only when it was refused";
         EXPECT_EQ(st.sendTo.text + st.sendCoins.text + st.note.text, "Bo10rent")
             << "the form keeps what was typed";
         bank::pressSend(st);
         ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtUnsent() == 0; }));
         EXPECT_EQ(transfers(), c.transfers);
+    }
+}
+
+// A transfer whose batch was answered 502 may or may not have been made. Send stays off while
+// the panel asks the town for the account ({"t":"bank"}); the record it gets is what the panel
+// shows. When it holds the transfer (the town made it, its answer held back), that was the
+// answer: Send is back without a word. When it does not, Send is back with the sentence that it
+// may not have reached the town, over the town's own account.
+TEST_F(BankChannelTest, ATransferOfUnknownFateAsksTheTownForTheAccount) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "bank");
+    town.control("account", R"({"name":"Bo","password":"pw-bo-123"})");
+    // Until done, handing over the town's messages the bank reads as the frame does. Nothing is
+    // pumped, so no ping takes the fault meant for the transfer.
+    const auto until = [](const std::function<bool()>& done) {
+        for (int i = 0; i < 5000 && !done(); ++i) {
+            json::Value m;
+            while (net::rtPoll(m)) {
+                const std::string t = m.get("t").str();
+                if (t == "bank" || t == "wallet" || t == "notice") game::onEvent(std::move(m));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return done();
+    };
+    struct Case {
+        const char* fault;
+        bool made;  // the town made the transfer, its answer held back
+    } cases[] = {
+        {R"({"path":"/rt/send","status":502,"times":1})", false},
+        {R"({"path":"/rt/send","status":502,"after":true,"times":1})", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        bank::forget();
+        town.control("bank", R"({"user":")" + channel.name + R"(","coins":2000,"tb":0})");
+        town.control("bank", c.made ? R"({"hold":true})" : R"({"hold":false})");
+        game::townSend(R"({"t":"bank"})");  // the panel's opening
+        ASSERT_TRUE(until([] { return bank::whole(bank::record().get("coins")) == 2000; }));
+        state.toasts.clear();
+        town.control("fault", c.fault);
+        bank::St st;
+        fill(st);
+        bank::pressSend(st);
+        EXPECT_FALSE(bank::canSend(st));
+        ASSERT_TRUE(until([&] { return bank::canSend(st); }));
+        EXPECT_EQ(bank::whole(bank::record().get("coins")), c.made ? 1989 : 2000)
+            << "the panel shows the town's account";
+        const bool told = !state.toasts.empty() && state.toasts.back().text == game::kMaybeLost;
+        EXPECT_EQ(told, !c.made) << "the sentence only when the account does not show it";
+        EXPECT_EQ(testing_town::received(town, "bank"), 2u)
+            << "asked again once the fate was unknown";
+        town.control("bank", R"({"hold":false})");
+        town.control("clear");
     }
 }
 

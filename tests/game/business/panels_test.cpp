@@ -6,6 +6,7 @@
 #include "game/wardrobe/shop.h"
 #include "network/net.h"
 #include "game/business/plug.h"
+#include "game/town/town.h"
 #include "support/spending.h"
 
 namespace {
@@ -367,7 +368,7 @@ const Spender kSpenders[] = {
 };
 
 // A restock or a buy holds the panel's spending buttons from the tap until its own answer, the
-// good's stock moved its way (higher for a restock, lower for a buy; or the balances lower, or a
+// good's stock moved its way (higher for a restock, lower for a buy; or the price paid, or a
 // notice), however long the long poll takes and through the panel's close and reopening. A
 // rise of money, a shop record that does not show it, or the stock moved the other way by
 // another's doing is not its answer; its answer counts from where that left the stock.
@@ -408,8 +409,8 @@ TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilItsOwnAnswer) {
 }
 
 // The barber's Pay holds from the tap until its own answer, the citizen's hair changed (or the
-// balances lower, or a notice), however long the long poll takes and through the chair's close
-// and reopening; a rise of money or other clothes worn meanwhile is not its answer.
+// price paid, or a notice), however long the long poll takes and through the chair's close and
+// reopening; a rise of money or other clothes worn meanwhile is not its answer.
 TEST_F(Owner, TheBarbersPayHoldsUntilTheCutArrives) {
     ASSERT_TRUE(data::loadLooks(R"({"hairStyles":[{"id":"short","name":"Short"},
         {"id":"bob","name":"Bob"}], "hairColours":[{"id":2,"name":"Brown","hex":"#603010"}],
@@ -442,10 +443,17 @@ TEST_F(Owner, TheBarbersPayHoldsUntilTheCutArrives) {
         frame(card.x, card.y, false);
         return tap("Pay 30");
     };
+    // The town's "look" of the citizen, changed by `change`.
+    const auto look = [](void (*change)(data::Look&)) {
+        data::Look l = game::state.look;
+        change(l);
+        game::onEvent(json::parse(R"({"t":"look","id":)" + std::to_string(game::state.myId) +
+                                  R"(,"look":)" + data::lookToJson(l) + "}"));
+    };
     testing_spending::expectWaitsForItsAnswer(
         {.tap = pickAndPay,
-         .own = [] { game::state.look.hair = "bob"; },  // the town's "look"
-         .foreign = [] { game::state.look.outfit[0] = "tee-red"; },
+         .own = [&] { look([](data::Look& l) { l.hair = l.hair == "bob" ? "short" : "bob"; }); },
+         .foreign = [&] { look([](data::Look& l) { l.outfit[0] = "tee-red"; }); },
          .reopen = open});
     game::closeSheet();
     EXPECT_TRUE(business::holdsCitizen());

@@ -115,6 +115,38 @@ TEST_F(TopLayer, AStaffNoticeTakesATapOnlyWhereNothingLiesOverIt) {
     EXPECT_EQ(sheetTaps, 0) << "the notice took the tap on it";
 }
 
+// The full-screen page and the talk box take every tap, the toasts' too: they are drawn over
+// the toasts as well, so what the eye sees on top is what a tap reaches.
+TEST_F(TopLayer, ThePageAndTheTalkBoxAreDrawnOverTheToasts) {
+    static const int pageId = 0;
+    struct Case {
+        const char* with;
+        std::function<void()> open;
+        ui::Colour first;  // a colour of its own: the page's backdrop, the talk box's rim
+    } cases[] = {
+        {"a page", [] { game::openPage({&pageId, "Board", {}, {}, {}, {}}); }, 0xFF181310},
+        {"the talk box", [] { game::talk("Mabel", "", {}, {"Hello"}, nullptr, nullptr); },
+         ui::green},
+    };
+    for (const Case& c : cases) {
+        reset();
+        game::toast("A report waits", 2, 1e9);
+        state.toasts.back().start = 0;  // fully shown
+        c.open();
+        kit::Kit k;
+        ImDrawList* dl = k.frame(-100, -100, false);
+        game::drawTopLayer(dl, 1.0f / 60);
+        const auto firstOf = [&](ui::Colour colour) {
+            for (int i = 0; i < dl->VtxBuffer.Size; ++i)
+                if (dl->VtxBuffer[i].col == colour) return i;
+            return -1;
+        };
+        const int toast = firstOf(ui::rgb(0x16151c, 224)), cover = firstOf(c.first);
+        ASSERT_GE(toast, 0) << c.with;
+        EXPECT_GT(cover, toast) << c.with << " is drawn after the toast";
+    }
+}
+
 // A refusal toasted while a side sheet is open is drawn over the sheet, so it is read whole.
 // Only a staff notice takes a tap: on any other toast the tap goes to the sheet under it.
 TEST_F(TopLayer, AToastIsDrawnOverAnOpenSheetAndOnlyANoticeTakesItsTap) {

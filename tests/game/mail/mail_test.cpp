@@ -238,14 +238,14 @@ TEST_F(MailTest, DiscardedSentAndTheTourCardOnlyOnConfirmation) {
     game::mail::onSent(json::parse(R"({"to":"Mara","kind":"gift"})"));
     EXPECT_EQ(lastToast(), "Gift sent to Mara");
 
-    // Signing out or entering a town while posting: no posting, and the writer's close dropped.
+    // A post belongs to the session: entering a place keeps it waiting; signing out drops it.
     game::writeCard("Mara", false, "hi", "", "");
     mail::postCard();
     mail::forget();
-    EXPECT_FALSE(state.posting);
-    EXPECT_FALSE(static_cast<bool>(state.panelClose));
+    EXPECT_TRUE(state.posting);
     state.mailSheet.reset();
     mail::signOut();
+    EXPECT_FALSE(state.posting);
     EXPECT_TRUE(mail::model().letters.empty()) << "the next citizen sees none of these letters";
     EXPECT_EQ(mail::tabCounts()[0].count, 0);
 }
@@ -819,9 +819,69 @@ TEST_F(PostItTest, ALostPostIsToldOnceAndStaysForTheNextSheet) {
     game::closeSheet();
 }
 
-// A writer or wrapper opened while an earlier post waits for its "sent" says so, under a "Post
-// it" that posts nothing; what is typed there stays when the earlier "sent" comes, which leaves
-// that sheet open, and can then be posted.
+// A post the channel refuses (a front's 403) never reached the town: the citizen reads so. A
+// post the town took whose session then ended before its "sent" (a restart, whose re-entry
+// moves the citizen to a place anew) can no longer be answered: the citizen reads that it may
+// not have reached the town. Either way it is told once, with the sheet closed, and the card or
+// gift comes back in the next sheet.
+TEST_F(PostItTest, ARefusedOrStrandedPostIsToldAndKeptForTheNextSheet) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "stranded");
+    kit::Kit k;
+    tallScreen();
+    const auto typed = [] {
+        const mail::Compose& c = mail::compose();
+        return c.to + "|" + c.text + "|" + c.item;
+    };
+    const std::string kept[] = {"B|Hello|", "B||tee-blue"};
+    const auto told = [](const char* sentence) {
+        return std::count_if(state.toasts.begin(), state.toasts.end(),
+                             [&](const auto& t) { return t.text == sentence; });
+    };
+    for (size_t n = 0; n < std::size(kPosters); ++n)
+        for (const bool stranded : {false, true}) {
+            const Poster& p = kPosters[n];
+            SCOPED_TRACE(std::string(p.what) + (stranded ? ", stranded" : ", refused"));
+            const char* sentence = stranded ? game::kMaybeLost : game::kNotSent;
+            state.toasts.clear();
+            p.open();
+            if (stranded) town.control("mail", R"({"hold":true})");
+            else town.control("fault", R"({"path":"/rt/send","status":403})");  // pings too
+            ASSERT_TRUE(tapPostIt(k, p));
+            if (stranded) {
+                ASSERT_TRUE(testing_town::pumpUntil(
+                    [&] { return net::rtFate(mail::compose().post) == net::Fate::Taken; }));
+                mail::forget();  // a place entered
+                town.control("restart", R"({"user":")" + channel.name + R"("})");
+            }
+            game::closeSheet();
+            // The town's tick, with the frame taking what the channel brings.
+            ASSERT_TRUE(testing_town::pumpUntil([] {
+                json::Value m;
+                while (net::rtPoll(m)) {
+                }
+                mail::watchPost();
+                return !state.posting;
+            }, 10000));
+            EXPECT_EQ(told(sentence), 1) << "told at once";
+            mail::watchPost();
+            if (n == 0) game::writeCard("", false, "", "greetings", "peach");
+            else game::wrapGift("");
+            panelFrame(k, -100, -100, false, p.draw);
+            EXPECT_EQ(typed(), kept[n]) << "reopened, the card or gift is there";
+            EXPECT_EQ(told(sentence), 1) << "told once";
+            game::closeSheet();
+            town.control("mail", R"({"hold":false})");
+            town.control("faults/clear");
+            // The next session is open before the next post.
+            ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtStatus() != 3; }));
+        }
+}
+
+// The sheet that posted says its card or gift is on its way while it waits. A writer or wrapper
+// opened while an earlier post waits for its "sent" says so, under a "Post it" that posts
+// nothing; what is typed there stays when the earlier "sent" comes, which leaves that sheet
+// open, and can then be posted.
 TEST_F(PostItTest, ASheetOpenedWhileAPostWaitsSaysSoAndKeepsWhatIsTypedThere) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "waits");
@@ -837,6 +897,7 @@ TEST_F(PostItTest, ASheetOpenedWhileAPostWaitsSaysSoAndKeepsWhatIsTypedThere) {
     };
     const char* lines[] = {"Your earlier postcard is still on its way.",
                            "Your earlier gift is still on its way."};
+    const char* own[] = {"Your postcard is on its way.", "Your gift is on its way."};
     const game::PanelKind kinds[] = {game::panelPostcard, game::panelGift};
     for (size_t n = 0; n < std::size(kPosters); ++n) {
         const Poster& p = kPosters[n];
@@ -849,7 +910,9 @@ TEST_F(PostItTest, ASheetOpenedWhileAPostWaitsSaysSoAndKeepsWhatIsTypedThere) {
         ASSERT_TRUE(tapPostIt(k, p));
         ASSERT_TRUE(testing_town::pumpUntil(
             [&] { return net::rtFate(mail::compose().post) == net::Fate::Taken; }));
-        EXPECT_EQ(mail::waitingLine(), "") << "the sheet that posted shows its own post";
+        EXPECT_EQ(mail::waitingLine(), own[n]) << "the sheet that posted says so while it waits";
+        dl = panelFrame(k, -100, -100, false, p.draw);
+        EXPECT_GE(kit::textCentre(dl, own[n], 0, ui::Regular, ui::u(13)).x, 0) << "drawn";
         game::closeSheet();
 
         // Reopened for C while B's post waits.

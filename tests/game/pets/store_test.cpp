@@ -6,6 +6,7 @@
 #include "interface/fonts.h"
 #include "network/net.h"
 #include "game/town/walk.h"
+#include "game/pets/plug.h"
 #include "pets_fixture.h"
 #include "support/spending.h"
 
@@ -205,9 +206,9 @@ TEST_F(PetsTest, AnAdoptionHoldsTheButtonUntilItsOwnAnswer) {
          .foreign = [] { pets::onPets(json::parse(R"({"pets":[{"id":1,"name":"B"}]})")); },
          .reopen = open});
     game::closeSheet();
-    EXPECT_TRUE(pets::adoptHeld());
+    EXPECT_TRUE(pets::holdsCitizen());
     pets::forget();
-    EXPECT_FALSE(pets::adoptHeld()) << "sign-out drops the wait";
+    EXPECT_FALSE(pets::holdsCitizen()) << "sign-out drops the wait";
 }
 
 TEST_F(PetsTest, CounterEntriesFollowTheDogWalkingJob) {

@@ -299,10 +299,10 @@ const Buyer kBuyers[] = {
      [] { places::pressCandle(places::churchView(false)); }, nullptr},
 };
 
-// A purchase holds its buy button from the tap until its own answer, the wallet lower (the
-// price paid) or a notice (refused), however long the long poll takes, through the panel's
-// close and the place's leaving; a rise of money or more candles lit by others is not its
-// answer, and another button of the panel buys on its own meanwhile.
+// A purchase holds its buy button from the tap until its own answer, a wallet that rose no
+// balance (the price paid, 0 included) or a notice (refused), however long the long poll takes,
+// through the panel's close and the place's leaving; a rise of money or more candles lit by
+// others is not its answer, and another button of the panel buys on its own meanwhile.
 TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
     data::store("business", R"({"kinds":[{"id":"books","goods":[{"id":"book","name":"Book",
         "price":12}]}]})");
@@ -324,7 +324,7 @@ TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
                  b.press();
                  return true;
              },
-             .own = [] { state.coins -= 3; },  // the town's "wallet"
+             .own = [] { testing_spending::wallet(state.coins - 3, state.tb); },
              .foreign = [&] {
                  EXPECT_FALSE(b.enabled()) << "on its way: the button is off";
                  if (b.other) {

@@ -1,5 +1,7 @@
 // The clothes shop and the wardrobe: the view and its filters, style chips, the "Nothing" card,
 // price lines, the "Buy" checks, the bought hook, the two buttons and the bag check.
+#include "data/json_write.h"
+#include "game/town/town.h"
 #include "game/wardrobe/shop.h"
 #include "game/town/walk.h"
 #include "interface/panels.h"
@@ -160,7 +162,7 @@ TEST_F(Wardrobe, BuyChecksTheWalletThenSendsAndWaitsForBought) {
 }
 
 // An item's "Buy" holds from the tap until the purchase's own answer, the item among the owned
-// ones (or the balances lower, or a notice), however long the long poll takes and through the
+// ones (or the price paid, or a notice), however long the long poll takes and through the
 // shop's close and reopening; a rise of money or another item arriving is not its answer, and
 // another item can be bought meanwhile. The city's store and a player-run store alike.
 TEST_F(Wardrobe, BuyHoldsUntilItsOwnAnswer) {
@@ -178,14 +180,20 @@ TEST_F(Wardrobe, BuyHoldsUntilItsOwnAnswer) {
         const auto tap = [&](const char* id) {
             return game::buy(*st, *data::item(id), game::storePrices(*st)) || game::buyHeld(id);
         };
+        // The town's "owned" with the item added to those owned.
+        const auto owned = [](const char* item) {
+            std::string items = json::quote(item);
+            for (const std::string& o : state.owned) items += "," + json::quote(o);
+            game::onEvent(json::parse(R"({"t":"owned","items":[)" + items + "]}"));
+        };
         testing_spending::expectWaitsForItsAnswer(
             {.tap = [&] { return tap("tee-red"); },
-             .own = [] { state.owned.insert("tee-red"); },  // "owned"
+             .own = [&] { owned("tee-red"); },
              .foreign = [&] {
                  const size_t before = net::rtUnsent();
                  EXPECT_TRUE(tap("shirt")) << "another item: its own buy";
                  EXPECT_EQ(net::rtUnsent(), before + 1);
-                 state.owned.insert("shirt");  // its answer
+                 owned("shirt");  // its answer
              },
              .reopen = open});
         game::forgetClothesBuying();

@@ -3,7 +3,8 @@ citizen's best; "arcadeStart" with "arcadeGo" (a fresh seed and run id); "arcade
 "inputs" on the Python copy of the games (arcade_sim.py) and answers "arcadeScore" and the new
 "tickets" count; "prize" trades tickets for a prize of the "arcade" document and answers
 "prized", "tickets" and "owned". Runs, boards and counts live on the town until reset; what was
-sent is kept in town.arcade["ends"] and ["prizes"] for the tests (control "arcade")."""
+sent is kept in town.arcade["ends"] and ["prizes"] for the tests (control "arcade", which with
+{user, tickets} also sets a citizen's count)."""
 import json
 import os
 import sys
@@ -31,6 +32,9 @@ def control(town, what, req):
     if what != "arcade":
         return None
     a = state(town)
+    account = town.accounts.get(str(req.get("user", "")).lower())
+    if account and isinstance(req.get("tickets"), int):  # {user, tickets}: sets the count
+        a["tickets"][account["id"]] = req["tickets"]
     return 200, {"ends": a["ends"], "prizes": a["prizes"], "runs": {str(k): v for k, v in
                                                                      a["runs"].items()}}
 
