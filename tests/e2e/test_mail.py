@@ -3,7 +3,7 @@ for the mailbox and shows it; the postcard opens with "read" and turns to its po
 the guide's gift unwraps and shows the cap; a letter of "%s%n##" and 50 KB draws as text."""
 
 from harness import Session, check
-from saved_session import IN_TOWN, SETTLED, TYPED, saved_session
+from saved_session import IN_TOWN, SETTLED, SYNC_RULE, TYPED, saved_session, sync
 
 W, H = 900, 700
 
@@ -21,6 +21,7 @@ with Session() as s:
     server = s.server()
     server.control("config", {"startMap": "post", "startCell": [6, 5]})
     server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
+    server.control("react", SYNC_RULE)
     data = saved_session(s, server, "Ann", stage="done", mailSeed=True,
                          owned=["hoodie-green", "cap-red"])
     script = [
@@ -42,7 +43,8 @@ with Session() as s:
         "key esc", panel(0), "shot counted.png", 'game send {"t":"mailbox"}', panel(5), SETTLED,
         # The settings: citizens' mail off, Quill unblocked.
         "tap 760 99", panel(7), "game state", "shot settings.png", "tap 198 310",
-        "tap 672 418", "key esc", 'until 30 state | !"panel":7,',
+        # Escape waits for the town's answer to the unblock: one after it opens the mailbox again.
+        "tap 672 418"] + sync(101) + ["key esc", 'until 30 state | !"panel":7,',
         # The writer at the desk: "ma" asks for names, the suggestion is picked, the card posted.
         "game spot desk", panel(8), "shot write.png", "tap 240 282", "type ma",
         'until 30 state | !"suggested":0', "shot names.png", "tap 140 322", "tap 240 383",

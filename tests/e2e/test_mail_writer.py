@@ -190,6 +190,8 @@ with Session() as s:
     CARD_SENT = 'until 30 state | "toast":"Your postcard is on its way to Mara!"'
     LOST = 'until 30 state | "toast":"That may not have reached the town: check before you try again."'
     DESK = ["game spot desk", 'until 30 state | "panel":8,', SETTLED]
+    # The last post's sentence may still show from before: its own frees posting too.
+    FREE = 'until 10 state | "posting":false'
     script = (
         [IN_TOWN] + DESK + FILL_CARD +
         ["type forwarded", cue % 1, until_marker(510), POST_CARD, LOST, "game state",
@@ -197,7 +199,7 @@ with Session() as s:
         ["shot kept.png", POST_CARD, posting % "true", release % 1, CARD_SENT, "game state",
          "game spot boxes", 'until 30 state | "panel":5,', SETTLED, "tap 810 556",
          'until 30 state | "panel":9,', SETTLED] + FILL_GIFT +
-        [cue % 2, until_marker(520), POST_GIFT, LOST, "game state", release % 2,
+        [cue % 2, until_marker(520), POST_GIFT, LOST, FREE, "game state", release % 2,
          'until 30 state | "toast":"Your gift is on its way to Mara!"', "game state",
          "game close", 'until 20 state | "panel":0,'] + DESK + FILL_CARD +
         ["type first", cue % 3, until_marker(530), POST_CARD, posting % "true",
@@ -206,7 +208,7 @@ with Session() as s:
          'until 10 state | "posting":false', "game state", "shot free.png", POST_CARD,
          'until 30 state | "panel":0,', "game state"] + DESK + FILL_CARD +
         ["type closed", cue % 4, until_marker(540), POST_CARD, posting % "true", "game close",
-         'until 20 state | "panel":0,', LOST, "game state", "shot closed.png",
+         'until 20 state | "panel":0,', LOST, FREE, "game state", "shot closed.png",
          "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
                 name="forwarded", timeout=150)
