@@ -97,7 +97,8 @@ with Session() as s:
         # which the newly opened sheet has its measured height.
         "game ribbons", sheet("ribbons"), 'until 30 state | "ribbons":true', NEXT_FRAME,
         "shot book.png",
-        "tap %d %d" % PIN, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
+        # The slots show under the ribbon once it is picked, and take a tap once they lie still.
+        SETTLED, "tap %d %d" % PIN, SETTLED, "tap %d %d" % SLOT2, "wait 0.5", "shot pinned.png",
         "game clubs 2", sheet("clubs"), NEXT_FRAME, "tap %d %d" % ROUND] + [
         "drag %d %d %d %d" % d for d in STROKES] + [
         "tap %d %d" % CLUB_NAME, "type Anglers", "shot start.png", "tap %d %d" % START,

@@ -85,8 +85,10 @@ with Session() as s:
         ["type second", POST_CARD, "game send {\"t\":\"release\",\"n\":2}", CARD_SENT,
          posting % "false", "game state"] + CLOSED + DESK + FILL_CARD +
         # Taken, forgotten and told may all pass within a slow frame: only the word is awaited.
+        # The word may come before the re-entry puts Ann back at the door, closing the writer:
+        # the next writer is opened after it.
         ["type stranded", cue % 3, until_marker(530), POST_CARD, LOST,
-         'until 30 state | "stage":4,', "game state"] + DESK +
+         'until 30 state | "stage":4,', 'until 30 state | "cell":[6,5]', "game state"] + DESK +
         ["shot stranded.png", POST_CARD, CARD_SENT, "quit"])
     run = s.run(script, args=["--server", server.url, "--size", "900x1000"], data=data,
                 name="kept", timeout=200)
