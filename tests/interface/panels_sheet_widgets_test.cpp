@@ -548,9 +548,14 @@ TEST(SheetWidgets, AQuestionTakesNoTapUntilItHasRestedAMoment) {
 
 namespace {
 
-// Frames of the open sheet with the pointer at `at`, each dt seconds on the test clock.
+// Frames of the open sheet on an 800 x 600 screen with the pointer at `at`, each dt seconds on
+// the test clock.
 struct SheetFrames {
     kit::Kit& k;
+    explicit SheetFrames(kit::Kit& kit) : k(kit) {
+        game::state.screenW = 800;
+        game::state.screenH = 600;
+    }
     ImDrawList* frame(ImVec2 at, bool down, double dt = 1.0 / 60) {
         ImDrawList* dl = k.frame(at.x, at.y, down, 0, static_cast<float>(dt));
         kit::drawSheetLayer(dl);
@@ -581,8 +586,6 @@ struct SheetFrames {
 TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
     kit::Kit k;
     SheetFrames f{k};
-    game::state.screenW = 800;
-    game::state.screenH = 600;
     bool grown = false;
     int asked = 0, linked = 0;
     ui::Rect button{}, link{};
@@ -619,8 +622,6 @@ TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
 TEST(SheetWidgets, AQuestionShownAgainCountsItsMomentAfresh) {
     kit::Kit k;
     SheetFrames f{k};
-    game::state.screenW = 800;
-    game::state.screenH = 600;
     std::vector<int> answers;
     const auto open = [&] {
         game::openSheet("board", [&](ImDrawList* dl, game::Sheet& s) {
@@ -669,8 +670,6 @@ TEST(SheetWidgets, AQuestionShownAgainCountsItsMomentAfresh) {
 TEST(SheetWidgets, WhereAQuestionTookAnotherControlsPlaceItWaitsLonger) {
     kit::Kit k;
     SheetFrames f{k};
-    game::state.screenW = 800;
-    game::state.screenH = 600;
     bool asking = true;
     float height = 0;  // the question's: the link's sheet is as tall, so nothing else moves
     ui::Rect link{};

@@ -47,9 +47,10 @@ extern json::Value bookState;   // the last "placeBook" message
 extern bool quizStarted;        // false: the safety panel shows its first page
 // The purchases of the food counter, the place shop and the church's candles, each from its tap
 // until its answer, by button: "food:<id>:here" or ":go", "good:<id>", "piece:<id>", "candle".
-// The town answers a sale with a "wallet" that rises no balance (the price paid, 0 included)
-// or refuses it with a notice; a wallet that rose is somebody else's doing. A button stays off while its purchase
-// waits, through the panel's close and the place's leaving; sign-out drops them.
+// The town answers a sale with a "wallet" that raises no balance (the price paid, 0 included)
+// or refuses it with a notice; a wallet that rose is somebody else's doing. A button stays off
+// while its purchase waits, through the panel's close and the place's leaving; sign-out drops
+// them.
 extern Pendings buying;
 bool buyHeld(const std::string& key);  // the purchase on that button awaits its answer
 
