@@ -92,14 +92,15 @@ bool secretsAllowed(const std::string& address) {
 
 plat::Response guardedRequest(const std::string& method, const std::string& address,
                               const std::vector<std::string>& headerLines,
-                              const std::string& body, int receiveTimeoutMs, bool* refused) {
+                              const std::string& body, int receiveTimeoutMs, bool* refused,
+                              bool once) {
     const bool refuse = carriesSecret(headerLines, body) && !secretsAllowed(address);
     if (refused) *refused = refuse;
     if (refuse) {
         logRefusal(address);
         return {};
     }
-    return plat::request(method, address, headerLines, body, receiveTimeoutMs);
+    return plat::request(method, address, headerLines, body, receiveTimeoutMs, once);
 }
 
 void setToken(const std::string& value) {

@@ -114,8 +114,24 @@ Fate rtFate(uint64_t ticket);
 // With `awaitsAnswer` (the caller waits for the server's answer to what it sent), a ticket taken
 // under a session that has since ended (the server forgot it, or the channel stopped) reads
 // unknown once every message that session delivered has been taken: its answer cannot come.
+// Also with `awaitsAnswer`: a ticket taken (or on its way) when a poll's answer was lost (cut, a
+// 5xx, dropped) may have lost its answer there: it reads unknown once the next poll answered
+// whole has been taken, when an answer sent before the loss would have come.
 void rtKeep(uint64_t ticket, bool awaitsAnswer = true);
 void rtRelease(uint64_t ticket);
+// While one lives, what this thread queues is kept (as by rtKeep) from the moment it is queued,
+// so that no fate of it is decided before its caller watches it: a caller that keeps what it
+// sends builds one around the send.
+class KeepSends {
+public:
+    explicit KeepSends(bool awaitsAnswer = true);
+    ~KeepSends();
+    KeepSends(const KeepSends&) = delete;
+    KeepSends& operator=(const KeepSends&) = delete;
+
+private:
+    int outer_;  // the keeping in force before this one
+};
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls
 void rtSendThread(uint64_t generation);   // send thread body: batches of up to 20

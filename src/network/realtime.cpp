@@ -4,8 +4,9 @@
 // queued text carries a ticket, so a caller can ask whether its text was taken or refused. A
 // session the server has forgotten (a 401 or 410) holds back what is queued until a new one is
 // open, and a batch answered so goes again on the new session: the server did not take it.
-// A caller that still waits on a ticket keeps it (rtKeep): its fate is then remembered until the
-// caller lets it go, and it reads unknown once its answer can no longer come.
+// A caller that still waits on a ticket keeps it (rtKeep, or KeepSends around the send): its fate
+// is then remembered until the caller lets it go, and it reads unknown once its answer can no
+// longer come or may have been lost with a poll's answer.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -76,9 +77,13 @@ struct Kept {
     Fate fate = Fate::Pending;
     bool awaitsAnswer = true;  // taken under a session that ended, its answer cannot come
     uint64_t session = 0;      // the session that took it
-    // Taken under a session that has since ended: an answer the server sent before the end is
-    // among the first `answeredBy` messages received; once those are handed out, none can come.
+    // Taken under a session that has since ended, or when a poll's answer was lost: an answer
+    // the server sent before then is among the first `answeredBy` messages received; once those
+    // are handed out, none can come (or it was lost).
     std::optional<uint64_t> answeredBy;
+    // Taken or on its way when a poll's answer was lost: its answer may have been in it. The next
+    // poll answered whole brings what the server sent since, and then decides it.
+    bool pollLost = false;
     Clock::time_point unknownFrom{};  // unknown: read so from then
 };
 
@@ -100,6 +105,9 @@ uint64_t gReceived = 0, gHandedOut = 0;  // messages put in the inbound queue, t
 int gSendForgets = 0;  // sends answered 401 or 410 since a batch was last taken
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
+// What this thread queues is kept from the moment it is queued (net::KeepSends): 0 not, else
+// 1 + whether the caller awaits an answer.
+thread_local int tKeeping = 0;
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 
@@ -177,9 +185,11 @@ void boundOutbound() {
 }
 
 // Puts a batch the server did not take back at the front of the queue, ahead of anything
-// queued meanwhile; the lock is held.
+// queued meanwhile; the lock is held. It was not taken, so no answer to it was lost.
 void putBack(std::vector<Outgoing>& batch) {
     gInFlight.clear();
+    for (const Outgoing& o : batch)
+        if (const auto it = gKept.find(o.ticket); it != gKept.end()) it->second.pollLost = false;
     gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
                      std::make_move_iterator(batch.end()));
     boundOutbound();
@@ -200,6 +210,27 @@ void clearSession() {
         if (k.awaitsAnswer && k.fate == Fate::Taken) decide(ticket, Fate::Unknown);
 }
 
+// A poll of the open session lost its answer (cut, a 5xx, no answer): what the server had
+// queued for it is gone, answers to what it took included. The lock is held.
+void pollAnswerLost() {
+    for (auto& [ticket, k] : gKept) {
+        const bool onItsWay =
+            std::find(gInFlight.begin(), gInFlight.end(), ticket) != gInFlight.end();
+        const bool taken = k.fate == Fate::Taken && k.session == gSession;
+        if (k.awaitsAnswer && !k.answeredBy && (taken || onItsWay)) k.pollLost = true;
+    }
+}
+
+// A poll answered whole has brought what the server sent since a lost one: an answer to a taken
+// ticket that is not among the messages received by now was lost. The lock is held.
+void pollAnswered() {
+    for (auto& [ticket, k] : gKept) {
+        if (!k.pollLost || k.fate != Fate::Taken) continue;  // on its way: the next poll decides
+        k.pollLost = false;
+        if (!k.answeredBy) k.answeredBy = gReceived;
+    }
+}
+
 // Forgets the shared session id when it is still `sid`, a session the server no longer knows:
 // the send thread then waits for the next one. The lock is held.
 void forgetSid(const std::string& sid) {
@@ -208,10 +239,12 @@ void forgetSid(const std::string& sid) {
     endSession(gSession);
 }
 
+// Every real-time request acts on the server (a poll takes what it answers with): none is
+// repeated by the HTTP layer once it went out.
 plat::Response rtRequest(const std::string& method, const std::string& pathAndQuery,
                          const std::string& body, int receiveMs) {
     return guardedRequest(method, baseUrl() + pathAndQuery, headers(!body.empty()), body,
-                          receiveMs);
+                          receiveMs, nullptr, true);
 }
 
 }  // namespace
@@ -223,6 +256,8 @@ uint64_t queueOutbound(std::string text) {
     {
         std::lock_guard<std::mutex> lock(gLock);
         ticket = gNextTicket++;
+        // Kept before the send thread can see it, so its fate is never decided unwatched.
+        if (tKeeping) gKept[ticket].awaitsAnswer = tKeeping > 1;
         gOutbound.push_back({ticket, std::move(text)});
         boundOutbound();
     }
@@ -285,6 +320,9 @@ void rtRelease(uint64_t ticket) {
     std::lock_guard<std::mutex> lock(gLock);
     gKept.erase(ticket);
 }
+
+KeepSends::KeepSends(bool awaitsAnswer) : outer_(tKeeping) { tKeeping = awaitsAnswer ? 2 : 1; }
+KeepSends::~KeepSends() { tKeeping = outer_; }
 
 bool rtPoll(json::Value& out) {
     std::lock_guard<std::mutex> lock(gLock);
@@ -389,12 +427,21 @@ void rtPollThread(uint64_t generation) {
             if (answer.kind == json::KindArray) {
                 pollForgets = 0;
                 for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
+                std::lock_guard<std::mutex> lock(gLock);
+                if (!current(generation)) return;
+                pollAnswered();
                 continue;
             }
         }
         // Anything but a whole JSON array, an empty or cut 200 answer included, is a failure
         // and waits like one: a server answering garbage at once is not polled in a tight loop.
         gStatus = 3;
+        if (r.status != 401 && r.status != 410) {
+            // What the server had queued for this poll may have gone with it.
+            std::lock_guard<std::mutex> lock(gLock);
+            if (!current(generation)) return;
+            if (gSid == sid) pollAnswerLost();
+        }
         if (r.status == 401 || r.status == 410) {
             {
                 // Nothing more goes out under the old id: the send thread waits for the new one.

@@ -15,7 +15,7 @@ namespace net {
 plat::Response guardedRequest(const std::string& method, const std::string& address,
                               const std::vector<std::string>& headerLines,
                               const std::string& body, int receiveTimeoutMs,
-                              bool* refused = nullptr);
+                              bool* refused = nullptr, bool once = false);
 extern const char* const kRefusedText;  // why such a request was not sent
 
 // Appends to the send queue and wakes the send thread; the text's ticket (see rtFate).

@@ -46,6 +46,7 @@ struct Transfer {
     Response* out = nullptr;
     size_t uploadSize = 0;
     bool connected = false;
+    bool once = false;  // it acts on the server: once it went out, it is not repeated
     bool uploaded = false;
     bool retryRefused = false;
     bool tooLarge = false;
@@ -74,11 +75,11 @@ size_t onHeader(char*, size_t size, size_t count, void* user) {
 
 // Called once the connection is made (or reused), right before the request goes out. curl calls
 // it again when it repeats the request on a new connection because a reused one closed without
-// an answer. A body that already went out whole may have been acted on, so it is not repeated:
-// the request ends there, without an answer.
+// an answer. A body that already went out whole may have been acted on, and so may a request
+// that acts without one: neither is repeated, and the request ends there without an answer.
 int onConnected(void* user, char*, char*, int, int) {
     auto* t = static_cast<Transfer*>(user);
-    if (t->connected && t->uploadSize > 0 && t->uploaded) {
+    if (t->connected && (t->once || (t->uploadSize > 0 && t->uploaded))) {
         t->retryRefused = true;
         return CURL_PREREQFUNC_ABORT;
     }
@@ -189,7 +190,7 @@ constexpr long kMaxRedirects = 10;
 // returned as it came and *location receives the absolute address it points to.
 Response transfer(const std::string& method, const std::string& address,
                   const std::vector<std::string>& headers, const std::string& body,
-                  int receiveTimeoutMs, bool follow, std::string* location) {
+                  int receiveTimeoutMs, bool follow, std::string* location, bool once) {
     Response out;
     if (gAborting.load()) return out;
     CURL* easy = curl_easy_init();
@@ -197,6 +198,7 @@ Response transfer(const std::string& method, const std::string& address,
 
     Transfer t;
     t.out = &out;
+    t.once = once;
     t.uploadSize = body.size();
     curl_slist* lines = headerList(headers);
     const bool secure = address.size() >= 8 && curl_strnequal(address.c_str(), "https://", 8);
@@ -294,7 +296,7 @@ bool secretMayFollow(const std::string& from, const std::string& to) {
 
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
-                 int receiveTimeoutMs) {
+                 int receiveTimeoutMs, bool once) {
     if (!gInitialised.load()) {
         // Requests before httpInit would make libcurl start itself on this thread.
         static std::once_flag told;
@@ -313,14 +315,14 @@ Response request(const std::string& method, const std::string& address,
     // here, one at a time, and only within the same server, so neither ever reaches another
     // host or leaves https; curl on its own would re-send the body on a 307 or 308 anywhere.
     if (!hasHeader(headers, "authorization") && body.empty()) {
-        return transfer(method, address, headers, body, receiveTimeoutMs, true, nullptr);
+        return transfer(method, address, headers, body, receiveTimeoutMs, true, nullptr, once);
     }
     std::string url = address;
     std::string verb = method;
     std::string payload = body;
     for (long hop = 0;; ++hop) {
         std::string next;
-        Response r = transfer(verb, url, headers, payload, receiveTimeoutMs, false, &next);
+        Response r = transfer(verb, url, headers, payload, receiveTimeoutMs, false, &next, once);
         const bool redirect = r.status == 301 || r.status == 302 || r.status == 303 ||
                               r.status == 307 || r.status == 308;
         if (!redirect || next.empty() || hop >= kMaxRedirects) return r;

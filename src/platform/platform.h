@@ -106,9 +106,12 @@ struct Response {
 // Blocking request on the calling thread. Header lines are "Name: value" without line ends.
 // Redirects are followed, never from https to http; a request with an Authorization line or a
 // body follows them only as secretMayFollow allows, else the redirect answer is the result.
+// A request whose body went out is never sent again by itself; with `once`, neither is one that
+// acts on the server without a body (a long poll takes what it answers with): once it went out,
+// a connection that closes without an answer ends it without one.
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
-                 int receiveTimeoutMs);
+                 int receiveTimeoutMs, bool once = false);
 // An absolute http(s) address as libcurl itself reads it: the scheme in lower case, the host it
 // will connect to (a numeric IPv4 host in its shorthand forms written out as four decimal parts,
 // an IPv6 host in brackets, names as written) and the port, the scheme's default when none is

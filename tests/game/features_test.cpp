@@ -46,7 +46,9 @@ TEST(Features, EveryFeatureThatKeepsACitizenIsComposedWithItsForget) {
     for (std::string_view name : kCitizenKeepers) {
         const game::Feature* f = composed(name);
         EXPECT_NE(f, nullptr) << name << " is missing from the composition";
-        if (f) EXPECT_TRUE(f->forget && f->holdsCitizen) << name << " forgets nothing";
+        if (f) {
+            EXPECT_TRUE(f->forget && f->holdsCitizen) << name << " forgets nothing";
+        }
     }
     for (const game::Feature& f : game::composition().features) {
         if (!f.forget) continue;
@@ -110,8 +112,8 @@ TEST(Features, SignOutLeavesNoFeatureHoldingTheCitizen) {
     state.npcs.push_back(johnny);
     game::train::window();  // Johnny greets the citizen at the ticket window
     // Purchases on their way: a pair of clothes and a prize.
-    game::hold(game::clothesBuying["cap"], 1);
-    game::hold(game::arcade::prizeTaking["lamp"], 2);
+    game::hold(game::clothesBuying["cap"], [] { return uint64_t{1}; }, {});
+    game::hold(game::arcade::prizeTaking["lamp"], [] { return uint64_t{2}; }, {});
     // The safety quiz's answers are on their way: the grade is awaited.
     game::places::quizAnswers = {0};
     ASSERT_TRUE(game::places::checkQuiz());

@@ -418,7 +418,7 @@ TEST_F(Town, TheFrameTellsOfAHeldSendTheChannelRefusedWithNoSheetOpen) {
     enter();
     net::rtStop();
     game::Pending p;
-    game::hold(p, net::rtSend(R"({"t":"ping"})"));
+    game::hold(p, [] { return net::rtSend(R"({"t":"ping"})"); }, {});
     net::rtStop();
     state.toasts.clear();
     gui.frame();

@@ -132,6 +132,23 @@ TEST_F(Http, SentTellsWhetherTheRequestWentOutWhole) {
     EXPECT_FALSE(cut.sent) << "cut short";
 }
 
+// A kept connection that closes without an answer: curl tries a plain request again on a new
+// one (the server may only have closed an idle connection), but not one that acts on the
+// server, which may have acted already (a long poll that took what it answers with).
+TEST_F(Http, ARequestThatActsIsNotRepeatedWhenItsConnectionClosesUnanswered) {
+    for (const bool once : {false, true}) {
+        SCOPED_TRACE(once ? "acts" : "plain");
+        town.control("clear");
+        ASSERT_EQ(plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000).status,
+                  200);  // the connection kept for the next request
+        town.control("fault", R"({"path":"/shared/game.json","drop":true,"times":1})");
+        const plat::Response r =
+            plat::request("GET", town.url() + "/shared/game.json", {}, "", 5000, once);
+        EXPECT_EQ(r.status, once ? 0 : 200);
+        EXPECT_EQ(town.requests("/shared/game.json").size(), once ? 1u : 2u);
+    }
+}
+
 TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {
     const size_t limit = plat::kMaxResponseBody;
     const plat::Response fits = plat::request(

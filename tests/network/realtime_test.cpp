@@ -271,19 +271,56 @@ TEST_F(Realtime, AForgottenTicketReadsUnknown) {
 
 // A batch answered 5xx may have been taken, and what the server answered to it is on the poll,
 // a moment behind: a kept ticket of it reads pending for that moment, then unknown; one nobody
-// keeps reads unknown at once.
+// keeps reads unknown at once. Kept as it is queued, the moment counts from the 5xx however
+// late its caller first looks.
 TEST_F(Realtime, AKeptTicketAnswered5xxReadsPendingAMomentFirst) {
     connect();
     town.control("fault", R"({"path":"/rt/send","contains":"\"t\":\"m\"","status":502})");
     const uint64_t plain = net::rtSend(msg("plain"));
-    const uint64_t kept = net::rtSend(msg("kept"));
-    net::rtKeep(kept);
+    uint64_t kept = 0;
+    {
+        const net::KeepSends keep;
+        kept = net::rtSend(msg("kept"));
+    }
     ASSERT_TRUE(until([] { return net::rtUnsent() == 0; }));
     EXPECT_EQ(net::rtFate(plain), net::Fate::Unknown);
     EXPECT_EQ(net::rtFate(kept), net::Fate::Pending);
     EXPECT_EQ(settled(kept), net::Fate::Unknown);
     net::rtRelease(kept);
     town.control("faults/clear");
+}
+
+// A poll whose answer is lost (cut, a 5xx, dropped) may have carried the answer to what the
+// server had taken: a ticket kept for its answer and taken before then reads unknown once the
+// next poll answered whole has been taken, not before. One kept without awaiting an answer, and
+// one taken after the loss, stay taken.
+TEST_F(Realtime, ATakenTicketWhosePollAnswerWasLostReadsUnknown) {
+    const auto sendKept = [](const std::string& x, bool awaitsAnswer) {
+        const net::KeepSends keep(awaitsAnswer);
+        return net::rtSend(msg(x));
+    };
+    for (const char* how : {"truncate", "502", "drop"}) {
+        SCOPED_TRACE(how);
+        connect();  // a session of its own: a lost poll leaves the status retrying
+        const uint64_t awaits = sendKept("awaits", true);
+        const uint64_t plain = sendKept("plain", false);
+        ASSERT_EQ(settled(awaits), net::Fate::Taken);
+        ASSERT_EQ(settled(plain), net::Fate::Taken);
+        town.control("cut", std::string(R"({"carrying":"answer","how":")") + how + "\"}");
+        queue(R"([{"t":"answer"}])");
+        ASSERT_TRUE(until([] { return net::rtStatus() == 3; })) << "the poll lost its answer";
+        const uint64_t after = sendKept("after", true);
+        ASSERT_EQ(settled(after), net::Fate::Taken);
+        EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "its answer may be on the next poll";
+        queue(R"([{"t":"next"}])");
+        ASSERT_EQ(waitFor("next").get("t").str(), "next");
+        EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }));
+        EXPECT_EQ(net::rtFate(plain), net::Fate::Taken);
+        EXPECT_EQ(net::rtFate(after), net::Fate::Taken);
+        for (const uint64_t t : {awaits, plain, after}) net::rtRelease(t);
+        seen.clear();
+        net::rtStop();
+    }
 }
 
 // A kept ticket taken under a session the server then forgot (a restart) can no longer be

@@ -109,6 +109,11 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
                                         town's answers do; {user, answers: [], then?: [...]}
                                         queues what waited, then `then`, at once (one poll
                                         takes them all)
+    POST /_control/cut                  {user | sid, carrying?: t, how?: "truncate" | "502" |
+                                        "drop"}: the next poll answer of those sessions that
+                                        carries messages (one of type `carrying` among them,
+                                        when given) loses them all: cut after a byte of its
+                                        body (default), answered 502, or closed unanswered
     POST /_control/restart              {user | sid, messages?: [...]}: the town forgets those
                                         sessions as a restart does, once each poll has taken
                                         what is queued (the messages are queued first, a
@@ -186,6 +191,7 @@ class Session:
         self.dir = "dr"
         self.closing = False    # kicked: ends once its poll has taken the queue
         self.held = []          # its answers held back (see "hold")
+        self.cut = None         # how its next poll answer is lost (see "cut")
 
 
 MS_PER_CELL = 1000 / 4.5
@@ -789,6 +795,21 @@ class Handler(BaseHTTPRequestHandler):
                             del town.sessions[sid]
                         break
                     town.lock.wait(max(0.0, deadline - time.time()))
+                cut = session.cut
+                carrying = cut and cut.get("carrying")
+                if cut and out and (not carrying or any(
+                        isinstance(m, dict) and m.get("t") == carrying for m in out)):
+                    session.cut = None
+                else:
+                    cut = None
+            if cut:
+                how = cut.get("how", "truncate")
+                if how == "drop":
+                    self.close_connection = True
+                    return None
+                if how == "502":
+                    return self.answer(502, {"error": "cut"})
+                return self.answer(200, out, {"truncate": 1})
             return self.answer(200, out)
         if (method, path) == ("POST", "/rt/send"):
             try:
@@ -867,6 +888,13 @@ class Handler(BaseHTTPRequestHandler):
                             held, s.held = s.held, []
                             town.queue_to(s, held + list(req.get("then", [])))
                 return self.answer(200, {})
+            if what == "cut":
+                targets = [s for s in town.sessions.values()
+                           if (not req.get("sid") or s.sid == req["sid"]) and
+                           (not req.get("user") or s.name.lower() == req["user"].lower())]
+                for s in targets:
+                    s.cut = req
+                return self.answer(200, {"sessions": len(targets)})
             if what == "restart":
                 targets = [s for s in town.sessions.values()
                            if (not req.get("sid") or s.sid == req["sid"]) and

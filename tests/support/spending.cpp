@@ -38,11 +38,21 @@ void wallet(int32_t coins, int32_t tb) {
 
 void expectWaitsForItsAnswer(const Hold& h) {
     using game::state;
+    const bool free = h.price && *h.price == game::Price{};
+    game::forgetHeld();  // what earlier checks left waiting is no purchase of this one
     ASSERT_EQ(tapSends(h), 1);
     state.now += 600000;
     wallet(state.coins + 10, state.tb + 1);
     if (h.foreign) h.foreign();
     EXPECT_EQ(tapSends(h), 0) << "a rise of money or another's change is not its answer";
+    if (!free) {
+        wallet(state.coins, state.tb);
+        EXPECT_EQ(tapSends(h), 0) << "a wallet as it was is no price but 0";
+    }
+    if (!h.price) {
+        wallet(state.coins - 1, state.tb);
+        EXPECT_EQ(tapSends(h), 0) << "the wallet cannot pay it";
+    }
     if (h.reopen) {
         h.reopen();
         EXPECT_EQ(tapSends(h), 0) << "closed and opened again: still waiting";
@@ -50,10 +60,19 @@ void expectWaitsForItsAnswer(const Hold& h) {
     h.own();
     wallet(state.coins + 300, state.tb);
     EXPECT_EQ(tapSends(h), 1) << "its own answer, then money before the button is looked at";
-    wallet(state.coins - 1, state.tb);
-    EXPECT_EQ(tapSends(h), 1) << "the wallet lower: the price paid";
-    wallet(state.coins, state.tb);
-    EXPECT_EQ(tapSends(h), 1) << "the wallet as it was: a price of 0 paid";
+    if (h.price) {
+        const auto fell = [](int64_t coins, int64_t tb) {
+            wallet(static_cast<int32_t>(state.coins - coins), static_cast<int32_t>(state.tb - tb));
+        };
+        fell(h.price->coins, h.price->tb);
+        EXPECT_EQ(tapSends(h), 1) << "the wallet lower by its price: the price paid";
+        fell(h.price->coins + 1, h.price->tb);
+        EXPECT_EQ(tapSends(h), 1) << "lower by another price, nothing else waiting: paid";
+    }
+    if (free) {
+        wallet(state.coins, state.tb);
+        EXPECT_EQ(tapSends(h), 1) << "the wallet as it was: its price of 0 paid";
+    }
     game::onEvent(json::parse(R"({"t":"notice","text":"Not today."})"));
     EXPECT_EQ(tapSends(h), 1) << "a notice: the town refused it";
     state.toasts.clear();

@@ -137,7 +137,9 @@ void prizesPanel(ImDrawList* dl, Sheet& s) {
             std::string m;
             json::addString(m, "t", "prize");
             json::addString(m, "id", prize.get("id").str());
-            hold(prizeTaking[prize.get("id").str()], sendObject(m), {kPrizeAnswer});
+            // Paid in tickets: the wallet is no answer.
+            hold(prizeTaking[prize.get("id").str()], [&] { return sendObject(m); },
+                 answeredBy(kPrizeAnswer));
         }
     }
     const size_t rows = (prizes.size() + size_t(g.columns) - 1) / size_t(g.columns);

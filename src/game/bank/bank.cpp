@@ -119,13 +119,13 @@ bool holdsCitizen() { return bankRecord.kind != json::KindNull || sendHold.pendi
 // [SECTION] Held sends
 // ---------------------------------------------------------------------------------------------
 
-void holdSend(uint64_t ticket, Move move) {
+void holdSend(const std::string& message, Move move) {
     sendHold.move = std::move(move);
     sendHold.before = bankRecord;
     // A deposit lowers the wallet, and so may any purchase meanwhile: only the record answers.
     // A send whose fate turns unknown asks for the record, which shows whether the town made it.
-    hold(sendHold.pending, ticket,
-         {kSendAnswer, false, [] { return townSend(R"({"t":"bank"})"); }});
+    hold(sendHold.pending, [&] { return townSend(message); },
+         recheckedBy(kSendAnswer, [] { return townSend(R"({"t":"bank"})"); }));
 }
 
 bool waiting() {

@@ -61,7 +61,8 @@ struct Move {
 
 // The panel's sends are held by the feature for the session, not by the open panel: a closed
 // and reopened panel still waits, and sign-out drops the hold. One send at a time.
-void holdSend(uint64_t ticket, Move move);  // sent: waits, the record as it is now kept
+void holdSend(const std::string& message, Move move);  // sends it and waits, the record as it
+                                                      // is now kept
 // Whether the held send still waits: it lets go once a record came that shows its move made
 // (one more statement entry like it, or the balances moved as it moves them: kSendAnswer), a
 // notice has come (the server refuses with one), or the channel refused it (the citizen reads

@@ -110,7 +110,7 @@ void pressCurrency(const std::string& key, ui::Field& amount, int button) {
     json::addString(m, "t", button == 1 ? "bankWithdraw" : "bankDeposit");
     addWhole(m, key.c_str(), n);
     const Move move{button == 1 ? "out" : "in", "", key == "coins" ? n : 0, key == "tb" ? n : 0};
-    holdSend(townSend(json::wrapObject(m)), move);
+    holdSend(json::wrapObject(m), move);
     amount.text.clear();
 }
 
@@ -142,7 +142,7 @@ void pressSend(const St& st) {
     addWhole(m, "coins", move.coins);
     addWhole(m, "tb", move.tb);
     json::addString(m, "note", st.note.text);
-    holdSend(townSend(json::wrapObject(m)), move);
+    holdSend(json::wrapObject(m), move);
 }
 
 void drawPanel(ImDrawList* dl, Sheet& s, St& st) {

@@ -49,13 +49,15 @@ json::Value& myJob();        // "job" of it: the job held in another citizen's s
 json::Value& jobOffers();    // "offers" of it
 json::Value& currentShop();  // the shop of the current place; null outside shops
 json::Value& shopLots();     // the shops standing on the town's lots
-// The sends in a shop that wait for their answer, each from its press until the answer (the
-// price paid and a notice answer each too), through a sheet's close and reopening; sign-out
-// drops them. Its buttons stay off meanwhile. "shop" reports each good's stock moved
-// (stockMoved) and the citizen's "look" a cut (kCutAnswer).
-extern Pendings goodBuying;  // a visitor's Buy, by good: the good's stock lower (one sold)
+// The sends in a shop that wait for their answer, each from its press until the answer (a
+// notice answers each too), through a sheet's close and reopening; sign-out drops them. Its
+// buttons stay off meanwhile. A shop record, wherever the citizen is when it comes, reports each
+// good's stock moved (stockMoved) from what the town last said of that shop, and the citizen's
+// "look" a cut (kCutAnswer).
+extern Pendings goodBuying;  // a visitor's Buy, by good: the good's stock lower, or its price paid
 extern Pendings restocking;  // the owner's or an employee's restock, by good: its stock higher
-extern Pending cutPaying;    // the barber's Pay: the citizen's hair, colour or beard changed
+extern Pending cutPaying;    // the barber's Pay: the citizen's hair, colour or beard changed, or
+                             // the price paid
 std::string stockMoved(const std::string& good, bool up);  // the answer of that move
 inline constexpr const char* kCutAnswer = "cut";
 // After the citizen's own "look" replaced `before`: a change of hair, its colour or the beard
@@ -110,6 +112,7 @@ ui::Field& priceField(std::map<std::string, ui::Field>& fields, const std::strin
 
 struct VisitorRow {
     std::string id, title, detail;
+    int64_t price = 0;     // coins, as the title shows them
     bool enabled = false;  // open, and at least one in stock
 };
 std::string visitorSubtitle(const json::Value& shop);  // owner and kind, then open or closed

@@ -178,7 +178,8 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
             [id](ImDrawList* d, const ui::Rect& r) { drawGood(d, id, r); });
         priceBox(dl, s, field);
         if ((pressed == 0 || pressed == 1) && restock)
-            hold(restocking[id], sendStock(id, pressed == 0 ? 10 : 5), {stockMoved(id, true)});
+            hold(restocking[id], [&] { return sendStock(id, pressed == 0 ? 10 : 5); },
+                 answeredBy(stockMoved(id, true)));
         if (pressed == 2) sendPrice("good", id, field);
     }
 }

@@ -19,6 +19,13 @@ namespace {
 
 json::Value gBusiness, gJob, gOffers, gShop, gLots;
 
+// What the town last said of each shop's stock, by shop id, kept when the citizen leaves the
+// shop: a sale or restock answered while the citizen is elsewhere is judged against the stock the
+// town gave before it, not against the record on screen (none outside the shop).
+using Stock = std::map<std::string, int64_t>;
+std::map<std::string, Stock> gStockSaid;
+constexpr size_t kShopsRemembered = 32;
+
 }  // namespace
 
 json::Value& myBusiness() { return gBusiness; }
@@ -67,20 +74,33 @@ void onBusiness(const json::Value& m) {
 
 namespace {
 
-std::map<std::string, int64_t> stockByGood(const json::Value& shop) {
-    std::map<std::string, int64_t> n;
+Stock stockByGood(const json::Value& shop) {
+    Stock n;
     for (const json::Value& g : shop.get("goods").items()) n[g.get("id").str()] = whole(g.get("n"));
     return n;
+}
+
+// A shop record the town sent (a "shop" message or a place's snapshot): each good whose stock
+// moved since the town last spoke of that shop answers the sends waiting for that move.
+void stockSaid(const json::Value& shop) {
+    if (shop.kind != json::KindObject) return;
+    const std::string id = shop.get("id").str();
+    Stock now = stockByGood(shop);
+    if (const auto said = gStockSaid.find(id); said != gStockSaid.end()) {
+        for (const auto& [good, n] : now)
+            if (const auto it = said->second.find(good); it != said->second.end() && n != it->second)
+                answer(stockMoved(good, n > it->second));
+    } else if (gStockSaid.size() >= kShopsRemembered) {
+        gStockSaid.erase(gStockSaid.begin());
+    }
+    gStockSaid[id] = std::move(now);
 }
 
 }  // namespace
 
 void onShop(const json::Value& m) {
-    const std::map<std::string, int64_t> was = stockByGood(gShop);
     gShop = m.get("shop");
-    for (const auto& [good, n] : stockByGood(gShop))
-        if (const auto it = was.find(good); it != was.end() && n != it->second)
-            answer(stockMoved(good, n > it->second));
+    stockSaid(gShop);
 }
 
 void onLots(const json::Value& m) {
@@ -92,6 +112,7 @@ void onInstance(world::Map* map, const json::Value& snapshot) {
     (void)map;  // the place's shop comes with the snapshot
     forgetLots(true);
     gShop = snapshot.get("shop");
+    stockSaid(gShop);
     if (snapshot.get("lots").kind != json::KindNull) gLots = snapshot.get("lots");
     if (gShop.kind == json::KindNull || gShop.get("role").str() == "owner") return;
     const std::string& welcome = gShop.get("welcome").str();
@@ -110,6 +131,7 @@ const json::Value& decorThemes() { return data().get("decor").get("themes"); }
 
 void forget() {
     gBusiness = gJob = gOffers = gShop = gLots = json::Value();
+    gStockSaid.clear();
     boardAsks() = BoardAsks{};
     goodBuying.clear();
     restocking.clear();
@@ -119,7 +141,7 @@ void forget() {
 bool holdsCitizen() {
     for (const json::Value* v : {&gBusiness, &gJob, &gOffers, &gShop, &gLots})
         if (v->kind != json::KindNull) return true;
-    return !goodBuying.empty() || !restocking.empty() || cutPaying.on();
+    return !goodBuying.empty() || !restocking.empty() || cutPaying.on() || !gStockSaid.empty();
 }
 
 // ---------------------------------------------------------------------------------------------

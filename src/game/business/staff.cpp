@@ -29,7 +29,8 @@ void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop)
             json::addString(m, "t", "shopStock");
             json::addString(m, "good", id);
             json::addNumber(m, "n", pressed == 0 ? 10 : 5);
-            hold(restocking[id], townSend(json::wrapObject(m)), {stockMoved(id, true)});
+            hold(restocking[id], [&] { return townSend(json::wrapObject(m)); },
+                 answeredBy(stockMoved(id, true)));
         }
     }
 }

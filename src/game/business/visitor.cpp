@@ -55,7 +55,8 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
             std::string m;
             json::addString(m, "t", "shopBuy");
             json::addString(m, "good", id);
-            hold(goodBuying[id], townSend(json::wrapObject(m)), {stockMoved(id, false)});
+            hold(goodBuying[id], [&] { return townSend(json::wrapObject(m)); },
+                 pricedAt({row.price}, stockMoved(id, false)));
         }
     }
 }
@@ -114,7 +115,8 @@ void drawChair(ImDrawList* dl, Sheet& s, ChairState& st) {
                        canPay},
                 Choice{panelText("chairClose"), 1, true}});
     if (pressed == 0 && canPay) {
-        hold(cutPaying, townSend(cutMessage(st.trial)), {kCutAnswer});
+        hold(cutPaying, [&] { return townSend(cutMessage(st.trial)); },
+             pricedAt({cost.total}, kCutAnswer));
     } else if (pressed == 1) {
         closeSheet();
     }
@@ -152,7 +154,8 @@ std::vector<VisitorRow> visitorRows(const json::Value& shop) {
         const int64_t n = whole(good.get("n"));
         VisitorRow row;
         row.id = good.get("id").str();
-        row.title = good.get("name").str() + kDot + wholeText(good.get("price")) + " coins";
+        row.price = whole(good.get("price"));
+        row.title = good.get("name").str() + kDot + std::to_string(row.price) + " coins";
         row.detail = n != 0 ? fill(panelText("have"), {{"n", std::to_string(n)}})
                             : panelText("empty");
         row.enabled = open && n >= 1;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "game/core/toasts.h"
-#include "network/net.h"
+#include "game/town/town.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void finish(Watch& w) {
 // open or not; one lost is rechecked first where its feature can ask for its record.
 void settle(Watch& w) {
     if (w.done) return;
-    const net::Fate fate = net::rtFate(w.ticket);
+    const net::Fate fate = sendFate(w.ticket);
     if (fate == net::Fate::Pending || fate == net::Fate::Taken) return;
     if (fate == net::Fate::Refused && !w.rechecking) {
         finish(w);
@@ -42,7 +42,10 @@ void settle(Watch& w) {
     if (w.answer.recheck && !w.rechecking) {
         const uint64_t lost = w.ticket;
         w.rechecking = true;
-        w.ticket = w.answer.recheck();
+        {
+            const net::KeepSends keep;
+            w.ticket = w.answer.recheck();
+        }
         net::rtKeep(w.ticket);
         net::rtRelease(lost);
         return;
@@ -60,16 +63,39 @@ void answerWhere(Pick pick) {
 
 }  // namespace
 
-void hold(Pending& p, uint64_t ticket, Answer answer) {
+Answer pricedAt(Price price, std::string what) {
+    Answer a = answeredBy(std::move(what));
+    a.price = price;
+    return a;
+}
+
+Answer answeredBy(std::string what) {
+    Answer a;
+    a.what = std::move(what);
+    return a;
+}
+
+Answer recheckedBy(std::string what, std::function<uint64_t()> recheck) {
+    Answer a = answeredBy(std::move(what));
+    a.recheck = std::move(recheck);
+    return a;
+}
+
+void hold(Pending& p, const std::function<uint64_t()>& send, Answer answer) {
     if (p.on()) {
         if (const auto it = gWatches.find(p.watch); it != gWatches.end()) {
             if (!it->second.done) net::rtRelease(it->second.ticket);
             gWatches.erase(it);
         }
     }
+    uint64_t ticket = 0;
+    {
+        const net::KeepSends keep;
+        ticket = send();
+    }
     p.watch = gNextWatch++;
     gWatches[p.watch] = Watch{ticket, std::move(answer)};
-    net::rtKeep(ticket);
+    net::rtKeep(ticket);  // a ticket given some other way than the channel's queue
 }
 
 bool held(Pending& p) {
@@ -101,8 +127,18 @@ void answer(const std::string& what) {
     answerWhere([&](const Watch& w) { return w.answer.what == what; });
 }
 
-void paid() {
-    answerWhere([](const Watch& w) { return w.answer.paid; });
+void paid(Price fell) {
+    const bool moved = fell.coins > 0 || fell.tb > 0;
+    Watch* oldest = nullptr;  // the oldest waiting hold with a price (watches go in send order)
+    for (auto& [number, w] : gWatches) {
+        if (w.done || !w.answer.price) continue;
+        if (*w.answer.price == fell) {
+            finish(w);
+            return;
+        }
+        if (!oldest) oldest = &w;
+    }
+    if (moved && oldest) finish(*oldest);
 }
 
 void noticed() {
@@ -115,6 +151,12 @@ void recorded(const std::string& what) {
         finish(w);  // the town's record, and the send's answer not in it
         tellMaybeLost();
     }
+}
+
+net::Fate sendFate(uint64_t ticket) {
+    const net::Fate fate = net::rtFate(ticket);
+    if (fate == net::Fate::Unknown && heldMessages() > 0) return net::Fate::Pending;
+    return fate;
 }
 
 void watchHeld() {

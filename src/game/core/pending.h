@@ -2,7 +2,7 @@
 // its button stays off meanwhile, so a second press cannot spend twice. The answer comes on the
 // long poll, which may be slow: no wait is long enough to send again. Only the send's own
 // answer, the channel's refusal of the send (it never reached the server) or the channel losing
-// track of it lets go; in the last two cases the citizen is told.
+// track of it (or of its answer) lets go; in the last two cases the citizen is told.
 // A feature keeps its holds for the session, not in a sheet: a close and reopen keeps them.
 // UI thread only.
 #pragma once
@@ -10,9 +10,19 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
+#include "network/net.h"
+
 namespace game {
+
+// What a press costs from the wallet, as its button showed it (a price not given counts 0).
+struct Price {
+    int64_t coins = 0;
+    int64_t tb = 0;
+    bool operator==(const Price&) const = default;
+};
 
 // What answers a send. The town's messages carry no request ids, so an answer is known by what
 // it does, and the handlers that apply the town's messages report it as they see it, so a hold
@@ -22,13 +32,22 @@ struct Answer {
     // The feature's own answer as its handlers report it (answer(what)): "prize" for a prize's
     // "prized" or tickets fewer, "stock down:cake" for a good's stock fallen. "": none.
     std::string what;
-    // A "wallet" that raises no balance answers it: the price paid (a price of 0 included).
-    bool paid = true;
+    // The price a "wallet" may answer it as (paid): a wallet that moved nothing answers a price
+    // of 0, a fall answers the price it equals. None: the wallet is no answer (a price in tickets
+    // or materials, or a record's send).
+    std::optional<Price> price;
     // When the send's fate turns unknown: asks the town for the feature's current record (its
     // ticket), whose arrival (recorded(what)) then decides: it shows the send's own answer, or
     // the citizen is told it may not have reached the town. Empty: told at once.
     std::function<uint64_t()> recheck;
 };
+
+// A purchase at `price`, answered by the wallet paying it or by its own answer `what`.
+Answer pricedAt(Price price, std::string what = {});
+// A send only its own answer `what` (or a notice) answers.
+Answer answeredBy(std::string what);
+// A send its own answer answers; of unknown fate, it asks `recheck` for the record first.
+Answer recheckedBy(std::string what, std::function<uint64_t()> recheck);
 
 struct Pending {
     uint64_t watch = 0;  // its entry among the watched sends; 0 when it holds nothing
@@ -39,8 +58,9 @@ struct Pending {
 // waits for its own answer only.
 using Pendings = std::map<std::string, Pending>;
 
-// Holds p from a send with that ticket until its answer.
-void hold(Pending& p, uint64_t ticket, Answer answer = {});
+// Sends with `send` (its ticket) and holds p from that send until its answer. The channel keeps
+// the ticket from the moment it is queued, so its fate is watched before it can be decided.
+void hold(Pending& p, const std::function<uint64_t()>& send, Answer answer);
 // Whether p still holds; once it has let go, p holds nothing.
 bool held(Pending& p);
 bool held(Pendings& all, const std::string& key);  // none: false; let go: erased
@@ -48,11 +68,20 @@ uint64_t heldTicket(const Pending& p);  // the channel's ticket it waits on; 0 w
 
 // What the handlers of the town's messages saw, as it happens.
 void answer(const std::string& what);    // the feature's own answer `what`
-void paid();                             // a "wallet" that raised no balance
+// A "wallet" whose balances fell by `fell` and rose nowhere else, or moved nothing ({0, 0}): it
+// answers one waiting hold, the one it can be the price of. Nothing moved: the oldest priced 0.
+// A fall: the oldest whose price it equals, else the oldest with a price, so a town that charged
+// other than the button showed keeps none waiting.
+void paid(Price fell);
 void noticed();                          // a "notice"
 void recorded(const std::string& what);  // the feature's record arrived: decides a recheck
 // The shell's own answer for a wardrobe item: it is among those owned ("owned", "bought").
 inline std::string ownedAnswer(const std::string& item) { return "owned:" + item; }
+
+// The fate of a send as far as the game has applied the town's messages: one the channel reads
+// unknown still reads pending while the dispatcher keeps messages back for a place that loads,
+// since its answer may be among them.
+net::Fate sendFate(uint64_t ticket);
 
 // Every frame: a held send whose fate is decided without its answer is told at once, sheet open
 // or not (or rechecked first); its hold lets go when its feature next asks.

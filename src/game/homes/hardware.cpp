@@ -41,9 +41,9 @@ void openMaterials(std::vector<std::string> filter) {
                                                               0.38f * r.w(), col, 24);
                                        });
             if (free && tapped >= 0 && tapped < static_cast<int>(row.packs.size())) {
-                hold(packBuying[row.id],
-                     buyMaterial(row.id, row.packs[static_cast<size_t>(tapped)].n),
-                     {materialUp(row.id)});
+                const Pack& pack = row.packs[static_cast<size_t>(tapped)];
+                hold(packBuying[row.id], [&] { return buyMaterial(row.id, pack.n); },
+                     pricedAt({pack.cost}, materialUp(row.id)));
             }
         }
         if (!shown->empty() && choiceRow(dl, s, {{"All materials", 1, true}}) == 0) shown->clear();
@@ -84,7 +84,8 @@ std::vector<MaterialRow> materialRows(const std::vector<std::string>& filter, in
                        "  " + fill(text("have"), {{"n", std::to_string(have)}});
         for (int32_t n : {10, 5, 1}) {
             const int64_t cost = n * price;
-            row.packs.push_back({n, "+" + std::to_string(n) + " \xC2\xB7 " + std::to_string(cost), coins >= cost});
+            row.packs.push_back(
+                {n, "+" + std::to_string(n) + " \xC2\xB7 " + std::to_string(cost), cost, coins >= cost});
         }
         rows.push_back(std::move(row));
     }

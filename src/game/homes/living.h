@@ -83,6 +83,7 @@ PreviewFrame previewFrame(const std::vector<std::array<float, 4>>& boxes, float 
 struct Pack {
     int32_t n = 0;
     std::string label;  // "+10 · 40"
+    int64_t cost = 0;   // coins, as the label shows them
     bool enabled = false;
 };
 struct MaterialRow {
@@ -133,6 +134,7 @@ std::vector<const json::Value*> showroomPieces();  // catalogue order
 ShowroomView showroomView(ShowroomPanel& panel);   // picks the first group when none is set
 void pickGroup(ShowroomPanel& panel, const std::string& group);  // clears the search, 48 shown
 std::string priceText(const json::Value& piece);   // "5 TamberBucks" or "300 coins"
+Price priceOfPiece(const json::Value& piece);      // as priceText shows it
 bool affordable(const json::Value& piece, int64_t coins, int64_t tb);
 uint64_t buyPiece(const std::string& item, const std::string& finish);  // the ticket
 

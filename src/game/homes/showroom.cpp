@@ -52,7 +52,8 @@ void drawDetail(ImDrawList* dl, Sheet& s, ShowroomPanel& p, const json::Value& p
     const bool can =
         affordable(piece, state.coins, state.tb) && !held(pieceBuying, p.item);
     if (choiceRow(dl, s, {{text("buy") + " \xC2\xB7 " + price, 0, can}}) == 0 && can)
-        hold(pieceBuying[p.item], buyPiece(p.item, p.finish), {pieceUp(p.item)});
+        hold(pieceBuying[p.item], [&] { return buyPiece(p.item, p.finish); },
+             pricedAt(priceOfPiece(piece), pieceUp(p.item)));
 }
 
 void drawList(ImDrawList* dl, Sheet& s, ShowroomPanel& p) {
@@ -136,6 +137,11 @@ void pickGroup(ShowroomPanel& panel, const std::string& group) {
 std::string priceText(const json::Value& piece) {
     const auto [amount, tb] = priceOf(piece);
     return std::to_string(amount) + (tb ? " TamberBucks" : " coins");
+}
+
+Price priceOfPiece(const json::Value& piece) {
+    const auto [amount, inTb] = priceOf(piece);
+    return inTb ? Price{0, amount} : Price{amount, 0};
 }
 
 bool affordable(const json::Value& piece, int64_t coins, int64_t tb) {

@@ -42,7 +42,7 @@ void drawDetail(ImDrawList* dl, Sheet& s, MakePanel& p, const json::Value& piece
     if (!ready) sheetNote(dl, s, shortNote(need));
     const bool free = !held(making);
     if (choiceRow(dl, s, {{text("make"), 0, ready && free}}) == 0 && ready && free)
-        hold(making, sendCraft(p.item, p.finish), {kCraftAnswer});
+        hold(making, [&] { return sendCraft(p.item, p.finish); }, answeredBy(kCraftAnswer));
 }
 
 void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
@@ -56,7 +56,7 @@ void drawList(ImDrawList* dl, Sheet& s, MakePanel& p) {
     const int button = listRow(dl, s, game::text("fishing.rod"), ingredientsText(recipe),
                                {{text("make"), 0, can}},
                                [](ImDrawList* d, const ui::Rect& r) { thingIcon(d, "rod", r); });
-    if (button == 0 && can) hold(making, makeRod(), {kCraftAnswer});
+    if (button == 0 && can) hold(making, makeRod, answeredBy(kCraftAnswer));
 }
 
 }  // namespace

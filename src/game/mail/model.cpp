@@ -318,13 +318,13 @@ Compose& compose() {
 
 namespace {
 
-// The channel keeps the fate of the post on its way however many sends follow; one post at a
-// time.
-void keepPost(uint64_t ticket) {
+// Sends the post: the channel keeps its fate from the moment it is queued, however many sends
+// follow; one post at a time.
+void sendPost(const std::string& message) {
     Compose& c = compose();
     net::rtRelease(c.post);
-    c.post = ticket;
-    net::rtKeep(ticket);
+    const net::KeepSends keep;
+    c.post = townSend(message);
 }
 
 }  // namespace
@@ -334,7 +334,7 @@ void postCard() {
     if (state.posting || c.to.empty() || c.text.empty()) return;
     state.posting = true;
     c.tourCard = c.fixedTo && state.tourStage == "post";
-    keepPost(townSend(sendMessage(c.to, c.card, c.stamp, c.text)));
+    sendPost(sendMessage(c.to, c.card, c.stamp, c.text));
     c.postPanel = panelPostcard;
     c.postSheet = c.sheet;
     c.posted = Draft{true, c.to, c.text, c.card, c.stamp, {}, {}, c.fixedTo, {}};
@@ -348,7 +348,7 @@ void postGift() {
     c.confirming = false;
     state.posting = true;
     c.tourCard = false;
-    keepPost(townSend(giftMessage(c.to, coins, c.wrap, c.text, c.item)));
+    sendPost(giftMessage(c.to, coins, c.wrap, c.text, c.item));
     c.postPanel = panelGift;
     c.postSheet = c.sheet;
     c.posted = Draft{true, c.to, c.text, {}, {}, c.item, c.amount, false, c.wrap};
@@ -369,10 +369,10 @@ void watchPost() {
     // The server's answer to a post that reached it comes on the long poll, which may be slow:
     // no wait for it is long enough to post again without risking a second card or gift. One
     // refused never reached the town, and the citizen posts it again; one of unknown fate will
-    // never be answered by the channel, and the citizen checks before posting it again. Either
-    // way the card or gift is kept for the next sheet.
+    // never be answered by the channel (or its answer was lost), and the citizen checks before
+    // posting it again. Either way the card or gift is kept for the next sheet.
     if (!state.posting) return;
-    const net::Fate fate = net::rtFate(compose().post);
+    const net::Fate fate = sendFate(compose().post);
     if (fate == net::Fate::Pending || fate == net::Fate::Taken) return;
     Compose& c = compose();
     (c.postPanel == panelGift ? c.lostGift : c.lostCard) = c.posted;

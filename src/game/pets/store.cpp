@@ -208,7 +208,8 @@ bool adopt(StoreState& st) {
     json::addString(m, "species", st.chosenSpecies);
     json::addString(m, "variant", st.chosenVariant);
     json::addString(m, "name", st.newName.text.empty() ? v.get("name").str() : st.newName.text);
-    hold(adopting, townSend(json::wrapObject(m)), {kAdoptAnswer});
+    const game::Price shown = price.coins ? game::Price{price.amount, 0} : game::Price{0, price.amount};
+    hold(adopting, [&] { return townSend(json::wrapObject(m)); }, pricedAt(shown, kAdoptAnswer));
     return true;
 }
 

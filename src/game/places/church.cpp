@@ -30,6 +30,7 @@ ChurchView churchView(bool bookOnly) {
         const int32_t max = number(church.get("candles").get("max"));
         v.candle = true;
         v.lead = fill(text("candleLead"), {{"lit", std::to_string(lit)}});
+        v.candlePrice = price;
         v.candleLabel = text("candle") + " \u00b7 " + coinsText(price);
         v.candleEnabled =
             lit < max && state.coins >= price && !buyHeld("candle");
@@ -49,7 +50,7 @@ ChurchView churchView(bool bookOnly) {
 
 void pressCandle(const ChurchView& v) {
     if (v.candleEnabled && !buyHeld("candle"))
-        hold(buying["candle"], sendType("placeCandle"));
+        hold(buying["candle"], [] { return sendType("placeCandle"); }, pricedAt({v.candlePrice}));
 }
 
 void drawChurch(ImDrawList* dl, Sheet& s, bool bookOnly) {

@@ -47,12 +47,14 @@ std::vector<FoodRow> foodRows() {
         const bool hereFree = !buyHeld(foodKey(row.id, false));
         row.buttons.push_back(
             {text("here") + " \u00b7 " + coinsText(here), 0, hereFree && state.coins >= here});
+        row.prices.push_back(here);
         if (good.kind != json::KindNull) {
             row.good = good.str();
             const int32_t go = foodPrice(special, item, true);
             const bool goFree = !buyHeld(foodKey(row.id, true));
             row.buttons.push_back(
                 {text("go") + " \u00b7 " + coinsText(go), 1, goFree && state.coins >= go});
+            row.prices.push_back(go);
         }
         if (!special.empty() && row.id == special)
             row.subtitle = place.get("text").get("specialTag").str();
@@ -70,7 +72,10 @@ void pressFood(const FoodRow& row, int button) {
     json::addString(m, "t", "placeFood");
     json::addString(m, "item", row.id);
     appendBool(m, "go", button == 1);
-    hold(buying[foodKey(row.id, button == 1)], townSend(json::wrapObject(m)));
+    const size_t i = static_cast<size_t>(button);
+    const Price price{i < row.prices.size() ? row.prices[i] : 0};
+    hold(buying[foodKey(row.id, button == 1)], [&] { return townSend(json::wrapObject(m)); },
+         pricedAt(price));
 }
 
 void drawFood(ImDrawList* dl, Sheet& s) {

@@ -47,8 +47,8 @@ extern json::Value bookState;   // the last "placeBook" message
 extern bool quizStarted;        // false: the safety panel shows its first page
 // The purchases of the food counter, the place shop and the church's candles, each from its tap
 // until its answer, by button: "food:<id>:here" or ":go", "good:<id>", "piece:<id>", "candle".
-// The town answers a sale with a "wallet" that raises no balance (the price paid, 0 included)
-// or refuses it with a notice; a wallet that rose is somebody else's doing. A button stays off
+// The town answers a sale with a "wallet" that pays its price as the button showed it, or
+// refuses it with a notice; a wallet that rose is somebody else's doing. A button stays off
 // while its purchase waits, through the panel's close and the place's leaving; sign-out drops
 // them.
 extern Pendings buying;
@@ -71,6 +71,7 @@ struct FoodRow {
     std::string id, good;   // good: "" when the item cannot be taken to go
     std::string title, subtitle;
     std::vector<Choice> buttons;  // "here", then "go" for an item with a good
+    std::vector<int32_t> prices;  // each button's price in coins, as its label shows it
 };
 int32_t foodPrice(const std::string& special, const json::Value& item, bool toGo);
 std::vector<FoodRow> foodRows();
@@ -92,6 +93,7 @@ struct ShopRow {
     std::string title;
     std::string finish;  // the chosen finish (pieces)
     Choice button;
+    Price price;  // as the button shows it
     std::vector<std::string> finishIds, finishNames;  // chips when two or more
 };
 int effectiveTab();                 // the tab shown: fixed when the place sells only one kind
@@ -107,6 +109,7 @@ void drawShop(ImDrawList* dl, Sheet& s);
 struct ChurchView {
     bool candle = false;           // the candle part is shown
     std::string lead, candleLabel;
+    int32_t candlePrice = 0;  // coins, as the label shows them
     bool candleEnabled = false;
     std::vector<std::string> signLines;  // shown while the book may be signed
     bool bookWaiting = false;            // no guest book yet: "…"

@@ -38,7 +38,7 @@ std::vector<ShopRow> shopRows() {
             const int32_t price = number(good->get("price"));
             const bool free = !buyHeld("good:" + id);
             rows.push_back({id, good->get("name").str(), {},
-                            {coinsText(price), 0, free && state.coins >= price}, {}, {}});
+                            {coinsText(price), 0, free && state.coins >= price}, {price}, {}, {}});
         }
         return rows;
     }
@@ -60,9 +60,11 @@ std::vector<ShopRow> shopRows() {
         const int32_t tb = number(piece->get("price").get("tb"));
         if (tb != 0) {
             row.button = {std::to_string(tb) + " TamberBucks", 0, free && state.tb >= tb};
+            row.price = {0, tb};
         } else {
             const int32_t coins = number(piece->get("price").get("coins"));
             row.button = {coinsText(coins), 0, free && state.coins >= coins};
+            row.price = {coins, 0};
         }
         rows.push_back(std::move(row));
     }
@@ -81,7 +83,7 @@ void pressShop(const ShopRow& row) {
         json::addString(m, "item", row.id);
         json::addString(m, "finish", row.finish);
     }
-    hold(buying[key], townSend(json::wrapObject(m)));
+    hold(buying[key], [&] { return townSend(json::wrapObject(m)); }, pricedAt(row.price));
 }
 
 void drawShop(ImDrawList* dl, Sheet& s) {

@@ -213,16 +213,17 @@ void onLook(const json::Value& m) {
 
 void onWallet(const json::Value& m) {
     const int32_t coins = i32(m, "coins"), tb = i32(m, "tb");
-    // A wallet where a balance fell, or none moved, is a price paid (of 0, say); one where a
+    // What fell is a price paid, and a wallet that moved nothing may be a price of 0; one where a
     // balance only rose is somebody else's doing.
     const bool known = state.walletKnown;
-    const bool fell = coins < state.coins || tb < state.tb;
+    const Price fell{std::max<int64_t>(int64_t{state.coins} - coins, 0),
+                     std::max<int64_t>(int64_t{state.tb} - tb, 0)};
     const bool rose = coins > state.coins || tb > state.tb;
     state.coins = coins;
     state.tb = tb;
     state.walletKnown = true;
     noteWallet();
-    if (known && (fell || !rose)) paid();
+    if (known && (fell != Price{} || !rose)) paid(fell);
 }
 
 void onOwned(const json::Value& m) {

@@ -118,6 +118,7 @@ int32_t ticketsHeld();  // rail tickets in the inventory
 // pay for it and fewer tickets than "most" are held.
 struct BuyButton {
     std::string label;
+    int32_t price = 0;  // coins, as the label shows them
     bool enabled = false;
 };
 BuyButton buyButton(int32_t coins, int32_t held);

@@ -54,7 +54,8 @@ void drawWindowSheet(ImDrawList* dl, Sheet& s) {
     const BuyButton buy = buyButton(state.coins, held);
     const bool can = buy.enabled && !game::held(ticketBuying);
     if (choiceRow(dl, s, {{buy.label, 0, can}}) == 0 && can)  // its answer: a rail ticket more
-        hold(ticketBuying, sendType("trainTicket"), {homes::materialUp("railticket")});
+        hold(ticketBuying, [] { return sendType("trainTicket"); },
+             pricedAt({buy.price}, homes::materialUp("railticket")));
     if (optionCard(dl, s, textOf("howMenu"), true)) {
         closeSheet();
         talkTo(findByName("johnny"), texts("people.johnny.hello"), nullptr);
@@ -86,7 +87,7 @@ BuyButton buyButton(int32_t coins, int32_t held) {
     const json::Value& ticket = doc().get("ticket");
     const int32_t price = intOf(ticket.get("price"), 0);
     const int32_t most = intOf(ticket.get("most"), 1);
-    return {fill(textOf("buy"), {{"price", thousands(price)}}), coins >= price && held < most};
+    return {fill(textOf("buy"), {{"price", thousands(price)}}), price, coins >= price && held < most};
 }
 
 int32_t ticketsHeld() {

@@ -190,10 +190,16 @@ bool buy(ShopState& st, const data::Item& item, const PriceList& prices) {
         return false;
     }
     st.tryOn.outfit[slotOf(st.slot)] = item.id;
+    // Its price as its card shows it (priceLine): free, coins, else TamberBucks.
+    const Price shown = !item.priced       ? Price{}
+                        : item.coins != 0 ? Price{price, 0}
+                                          : Price{0, item.tb};
     hold(clothesBuying[item.id],
-         townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") + R"(","item":)" +
-                  json::quote(item.id) + "}"),
-         {ownedAnswer(item.id)});
+         [&] {
+             return townSend(std::string(R"({"t":")") + (st.store ? "shopBuyItem" : "buy") +
+                             R"(","item":)" + json::quote(item.id) + "}");
+         },
+         pricedAt(shown, ownedAnswer(item.id)));
     boughtHook = boughtHookFor(item.id, item.name);
     return true;
 }

@@ -56,9 +56,9 @@ TEST(ArcadePrizes, OwnedClothesShowTaken) {
     data::loadLooks(R"({"items":[]})", "null");
 }
 
-// A prize's Take waits for its own answer, the tickets fewer (or the balances lower, or a
-// notice), however long the long poll takes and through the counter's close and reopening;
-// tickets won meanwhile, or a rise of money, are not its answer.
+// A prize's Take waits for its own answer, the tickets fewer (or a notice), however long the long
+// poll takes and through the counter's close and reopening; tickets won meanwhile, money and a
+// wallet as it was are not its answer.
 TEST(ArcadePrizes, TakeWaitsForItsOwnAnswer) {
     kit::Kit k;
     state.screenW = 800;
@@ -75,10 +75,12 @@ TEST(ArcadePrizes, TakeWaitsForItsOwnAnswer) {
         {.tap = [&] { return k.tapSheetText("Take"); },
          .own = [] { arcade::setTickets(state.tickets - 2); },  // "tickets": the price paid
          .foreign = [] { arcade::setTickets(state.tickets + 5); },  // a game's tickets won
-         .reopen = [] {
-             game::closeSheet();
-             arcade::openPrizes();
-         }});
+         .reopen =
+             [] {
+                 game::closeSheet();
+                 arcade::openPrizes();
+             },
+         .price = std::nullopt});  // paid in tickets: the wallet is no answer
     EXPECT_TRUE(arcade::prizesHeld());
     arcade::forgetPrizes();
     EXPECT_FALSE(arcade::prizesHeld()) << "sign-out drops the wait";

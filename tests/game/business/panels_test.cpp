@@ -356,15 +356,17 @@ struct Spender {
     const char* tab;  // tapped first; null: none
     const char* button;
     int start, foreign, own;  // the stock at the tap, after another's doing, after the answer
+    std::optional<game::Price> price;  // as its button shows it; none: no price shown
 };
 const Spender kSpenders[] = {
     {"owner", R"({"role":"owner","owner":7,"type":"goods","goods":[{"id":"cake","n":{n}}]})",
-     business::ownerPanel, "Stock", "+10 more", 12, 1, 11},  // eleven sold meanwhile
+     business::ownerPanel, "Stock", "+10 more", 12, 1, 11, std::nullopt},  // eleven sold meanwhile
     {"employee", R"({"role":"employee","type":"goods","me":{"id":7,"perms":{"stock":1}},
                      "goods":[{"id":"cake","n":{n}}]})",
-     business::staffPanel, "Stock", "+5 more", 6, 1, 6},
-    {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake","n":{n}}]})",
-     business::visitorPanel, nullptr, "Buy", 3, 13, 12},  // restocked meanwhile
+     business::staffPanel, "Stock", "+5 more", 6, 1, 6, std::nullopt},
+    {"visitor", R"({"role":"visitor","open":true,"goods":[{"id":"cake","name":"Cake",
+                    "price":4,"n":{n}}]})",
+     business::visitorPanel, nullptr, "Buy", 3, 13, 12, game::Price{4}},  // restocked meanwhile
 };
 
 // A restock or a buy holds the panel's spending buttons from the tap until its own answer, the
@@ -398,7 +400,8 @@ TEST_F(Owner, ARestockOrABuyHoldsItsButtonsUntilItsOwnAnswer) {
                  stock(c.start);  // the same record again
                  stock(c.foreign);
              },
-             .reopen = open});
+             .reopen = open,
+             .price = c.price});
         game::closeSheet();
         EXPECT_TRUE(business::holdsCitizen());
         business::forget();
@@ -454,7 +457,8 @@ TEST_F(Owner, TheBarbersPayHoldsUntilTheCutArrives) {
         {.tap = pickAndPay,
          .own = [&] { look([](data::Look& l) { l.hair = l.hair == "bob" ? "short" : "bob"; }); },
          .foreign = [&] { look([](data::Look& l) { l.outfit[0] = "tee-red"; }); },
-         .reopen = open});
+         .reopen = open,
+         .price = game::Price{30}});
     game::closeSheet();
     EXPECT_TRUE(business::holdsCitizen());
     business::forget();

@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "business_fixture.h"
+#include "game/core/pending.h"
+#include "network/net.h"
 #include "world/map.h"
 
 namespace {
@@ -58,6 +60,48 @@ TEST_F(Business, EnteringAPlaceTakesItsShopKeepsOrReplacesTheLotsAndToastsTheWel
     EXPECT_EQ(business::shopType(), "");
     shop(R"({"type":"barber"})");
     EXPECT_EQ(business::shopType(), "barber");
+}
+
+// The place snapshot of a map entered, with that shop record.
+void snapshot(const char* shop) {
+    business::onInstance(nullptr, json::parse(std::string(R"({"t":"map","shop":)") + shop + "}"));
+}
+
+// A shop's stock moved is judged against what the town last said of that shop, wherever the
+// citizen is when it comes: a sale answered on another map, or in the snapshot of the shop
+// entered again, answers the Buy that waits for it; another shop's record or the same stock
+// again does not.
+TEST_F(Business, AStockMoveIsSeenWhereverTheCitizenIsWhenItComes) {
+    game::townSentCapture = nullptr;  // held sends wait in the stopped channel's queue
+    net::rtStop();
+    const char* at20 = R"({"id":"s1","goods":[{"id":"cake","n":20}]})";
+    struct Case {
+        void (*away)();  // what comes after the citizen left the shop for the street
+        bool answered;
+        const char* why;
+    } cases[] = {
+        {[] { shop(R"({"id":"s1","goods":[{"id":"cake","n":19}]})"); }, true,
+         "the sale's record on the street"},
+        {[] { snapshot(R"({"id":"s1","goods":[{"id":"cake","n":19}]})"); }, true,
+         "the shop entered again, sold"},
+        {[] { shop(R"({"id":"s2","goods":[{"id":"cake","n":19}]})"); }, false, "another shop's"},
+        {[] { snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20}]})"); }, false,
+         "the shop entered again, not yet sold"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        game::business::forget();
+        snapshot(at20);
+        game::Pending p;
+        game::hold(p, [] { return net::rtSend(R"({"t":"shopBuy","good":"cake"})"); },
+                   game::answeredBy(business::stockMoved("cake", false)));
+        snapshot("null");  // on mainstreet: no shop on screen
+        EXPECT_EQ(business::currentShop().kind, json::KindNull);
+        c.away();
+        EXPECT_EQ(game::held(p), !c.answered);
+    }
+    game::forgetHeld();
+    net::rtStop();
 }
 
 TEST_F(Business, LotNamesComeFromTheMapElseFromTheId) {

@@ -1,7 +1,9 @@
 // A held send: what answers it, whenever it comes, and what lets it go when no answer can come.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/json.h"
 #include "game/core/pending.h"
@@ -12,6 +14,7 @@
 
 namespace {
 
+using game::Price;
 using game::state;
 
 void wallet(int32_t coins, int32_t tb) {
@@ -24,6 +27,11 @@ bool told(const char* sentence) {
         if (t.text == sentence) return true;
     return false;
 }
+
+// What the held sends send: a type the town does not answer, so a fault can pick it out.
+uint64_t sendHeld() { return net::rtSend(R"({"t":"held"})"); }
+constexpr const char* kFault502 =
+    R"({"path":"/rt/send","contains":"\"held\"","status":502,"after":true,"times":1})";
 
 struct Holds : ::testing::Test {
     void SetUp() override {
@@ -40,59 +48,111 @@ struct Holds : ::testing::Test {
     }
 };
 
-// Only what the send itself does answers it, as the town's messages are handled: the price paid
-// (a wallet that raised no balance, a price of 0 included), a refusal notice, or the feature's
-// own answer. Somebody else's money, or another feature's answer, is no answer; a hold that
-// waits for its record only is not answered by the wallet.
+// Only what the send itself does answers it, as the town's messages are handled: its price paid,
+// a refusal notice, or the feature's own answer. Somebody else's money, a price of 0 for a
+// priced purchase, or another feature's answer is no answer; a send the wallet cannot pay (a
+// record's, a prize's) is not answered by the wallet.
 TEST_F(Holds, OnlyWhatTheSendDoesAnswersIt) {
+    const game::Answer cake = game::pricedAt({100}, "stock down:cake");
     struct Case {
         void (*happen)();
-        bool paid;  // the hold is answered by the price paid
+        game::Answer answer;
         bool answered;
         const char* why;
     } cases[] = {
-        {[] {}, true, false, "nothing came"},
-        {[] { wallet(2010, 40); }, true, false, "coins rose: a gift or a transfer to the citizen"},
-        {[] { wallet(2000, 45); }, true, false, "TamberBucks rose"},
-        {[] { wallet(1900, 40); }, true, true, "coins fell: the price"},
-        {[] { wallet(2000, 39); }, true, true, "TamberBucks fell"},
-        {[] { wallet(2010, 30); }, true, true, "one fell while the other rose"},
-        {[] { wallet(2000, 40); }, true, true, "a wallet as it was: a price of 0"},
-        {[] { wallet(1900, 40); }, false, false, "the wallet does not answer a record's send"},
-        {[] { game::onEvent(json::parse(R"({"t":"notice","text":"No."})")); }, false, true,
-         "a notice: the refusal"},
-        {[] { game::answer("stock down:cake"); }, true, true, "its own answer"},
-        {[] { game::answer("stock down:pie"); }, true, false, "another good's answer"},
-        {[] { game::recorded("stock down:cake"); }, true, false, "a record, not rechecking"},
+        {[] {}, cake, false, "nothing came"},
+        {[] { wallet(2010, 40); }, cake, false, "coins rose: a gift or a transfer to the citizen"},
+        {[] { wallet(2000, 45); }, cake, false, "TamberBucks rose"},
+        {[] { wallet(1900, 40); }, cake, true, "coins fell by its price"},
+        {[] { wallet(2000, 39); }, game::pricedAt({0, 1}), true, "TamberBucks fell by its price"},
+        {[] { wallet(1900, 50); }, cake, true, "coins fell by its price while TamberBucks rose"},
+        {[] { wallet(2000, 40); }, game::pricedAt({}), true, "a wallet as it was: its price of 0"},
+        {[] { wallet(2000, 40); }, cake, false, "a wallet as it was is no price of 100"},
+        {[] { wallet(1900, 40); }, game::answeredBy("bank"), false,
+         "the wallet does not answer a record's send"},
+        {[] { wallet(2000, 40); }, game::answeredBy("prize"), false,
+         "nor a prize paid in tickets"},
+        {[] { game::onEvent(json::parse(R"({"t":"notice","text":"No."})")); },
+         game::answeredBy("bank"), true, "a notice: the refusal"},
+        {[] { game::answer("stock down:cake"); }, cake, true, "its own answer"},
+        {[] { game::answer("stock down:pie"); }, cake, false, "another good's answer"},
+        {[] { game::recorded("stock down:cake"); }, cake, false, "a record, not rechecking"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         state.coins = 2000;
         state.tb = 40;
         game::Pending p;
-        game::hold(p, net::rtSend(R"({"t":"ping"})"), {"stock down:cake", c.paid});
+        game::hold(p, sendHeld, c.answer);
         c.happen();
         EXPECT_EQ(game::held(p), !c.answered);
         EXPECT_EQ(p.on(), !c.answered) << "let go: it holds nothing";
+        game::forgetHeld();
     }
 }
 
-// An answer counts whenever it came: before the button is looked at again, followed by money
-// in the same poll, or after a rise that came first.
-TEST_F(Holds, AnAnswerCountsWhateverCameWithItOrAfter) {
+// With two purchases waiting, a wallet answers the one it can be the price of: a wallet that
+// moved nothing only one priced 0, a fall the one whose price it equals (the older first), and a
+// fall no waiting price equals the older one with a price, so no purchase waits for the session
+// on a price the town charged otherwise than its button showed.
+TEST_F(Holds, AWalletAnswersTheOnePurchaseItCanBeThePriceOf) {
     struct Case {
-        void (*happen)();
+        game::Answer first, second;  // the first sent first
+        int32_t coins, tb;           // the wallet then
+        bool firstHeld, secondHeld;
         const char* why;
     } cases[] = {
-        {[] { wallet(1990, 40); wallet(2300, 40); }, "the price paid, then money"},
-        {[] { wallet(2300, 40); wallet(2290, 40); }, "money, then the price paid from there"},
-        {[] { game::answer("prize"); wallet(2300, 50); }, "its answer, then money"},
+        {game::pricedAt({4}), game::pricedAt({}), 2000, 40, true, false,
+         "as it was: the free coffee, not the pancakes"},
+        {game::pricedAt({4}), game::pricedAt({5}), 2000, 40, true, true,
+         "as it was: neither priced purchase"},
+        {game::pricedAt({}), game::pricedAt({}), 2000, 40, false, true,
+         "as it was, two free: the older"},
+        {game::pricedAt({4}), game::pricedAt({2}), 1998, 40, true, false,
+         "a fall of the second's price: the second"},
+        {game::pricedAt({4}), game::pricedAt({4}), 1996, 40, false, true,
+         "a fall both prices equal: the older"},
+        {game::pricedAt({0, 5}), game::pricedAt({5}), 1995, 40, true, false,
+         "five coins are not five TamberBucks"},
+        {game::pricedAt({4}), game::pricedAt({2}), 1993, 40, false, true,
+         "a fall no price equals: the older"},
+        {game::answeredBy("prize"), game::pricedAt({4}), 1993, 40, true, false,
+         "a fall no price equals: the older with a price"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         state.coins = 2000;
+        state.tb = 40;
+        game::Pending first, second;
+        game::hold(first, sendHeld, c.first);
+        game::hold(second, sendHeld, c.second);
+        wallet(c.coins, c.tb);
+        EXPECT_EQ(game::held(first), c.firstHeld);
+        EXPECT_EQ(game::held(second), c.secondHeld);
+        game::forgetHeld();
+    }
+}
+
+// An answer counts whenever it came: before the button is looked at again, followed by money
+// in the same poll, or after a rise that came first. A free purchase lets go on its own.
+TEST_F(Holds, AnAnswerCountsWhateverCameWithItOrAfter) {
+    struct Case {
+        void (*happen)();
+        Price price;
+        const char* why;
+    } cases[] = {
+        {[] { wallet(1990, 40); wallet(2300, 40); }, {10}, "the price paid, then money"},
+        {[] { wallet(2300, 40); wallet(2290, 40); }, {10}, "money, then the price paid from there"},
+        {[] { game::answer("prize"); wallet(2300, 50); }, {10}, "its answer, then money"},
+        {[] { wallet(2000, 40); }, {}, "a free purchase: a wallet as it was"},
+        {[] { game::answer("prize"); }, {}, "a free purchase: its own answer"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        state.coins = 2000;
+        state.tb = 40;
         game::Pending p;
-        game::hold(p, net::rtSend(R"({"t":"ping"})"), {"prize"});
+        game::hold(p, sendHeld, game::pricedAt(c.price, "prize"));
         c.happen();
         EXPECT_FALSE(game::held(p));
     }
@@ -113,9 +173,10 @@ TEST_F(Holds, AFateDecidesWhetherTheCitizenIsTold) {
         const char* told;
     } cases[] = {
         {nullptr, false, true, nullptr},
-        {R"({"path":"/rt/send","status":400})", false, false, game::kNotSent},
-        {R"({"path":"/rt/send","status":502,"after":true})", false, false, game::kMaybeLost},
-        {R"({"path":"/rt/send","status":502,"after":true})", true, false, nullptr},
+        {R"({"path":"/rt/send","contains":"\"held\"","status":400})", false, false,
+         game::kNotSent},
+        {kFault502, false, false, game::kMaybeLost},
+        {kFault502, true, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault ? c.fault : "no fault");
@@ -124,8 +185,8 @@ TEST_F(Holds, AFateDecidesWhetherTheCitizenIsTold) {
         town.control("faults/clear");
         if (c.fault) town.control("fault", c.fault);
         game::Pending p;
-        game::hold(p, net::rtSend(R"({"t":"ping"})"), {"ping"});
-        if (c.answered) game::answer("ping");
+        game::hold(p, sendHeld, game::answeredBy("held"));
+        if (c.answered) game::answer("held");
         // A kept ticket's fate reads pending for a moment after a 502.
         ASSERT_TRUE(testing_town::pumpUntil(
             [&] { return net::rtFate(game::heldTicket(p)) != net::Fate::Pending; }));
@@ -146,7 +207,8 @@ TEST_F(Holds, AFateDecidesWhetherTheCitizenIsTold) {
 
 // A send whose fate turns unknown and whose feature can ask for its record sends that request
 // and waits on it: the record's arrival tells the citizen, unless the send's own answer came
-// with it; the request itself lost tells at once.
+// with it; the request itself lost tells at once. The request is watched from the moment it is
+// queued, so what the town answers it, and when, decides, not how fast this thread looks.
 TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
     testing_town::Town town;
     const testing_town::Channel channel(town, "recheck");
@@ -165,24 +227,24 @@ TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
     for (const Case& c : cases) {
         state.toasts.clear();
         int asked = 0;
-        town.control("fault", R"({"path":"/rt/send","status":502,"times":1})");
+        town.control("fault", kFault502);
         game::Pending p;
-        game::hold(p, net::rtSend(R"({"t":"ping"})"),
-                   {"bank", false, [&] {
-                        ++asked;
-                        if (!c.record)
-                            town.control("fault", R"({"path":"/rt/send","status":502,"times":1})");
-                        return net::rtSend(R"({"t":"ping"})");
-                    }});
+        game::hold(p, sendHeld, game::recheckedBy("bank", [&] {
+                       ++asked;
+                       if (!c.record) town.control("fault", kFault502);
+                       return sendHeld();
+                   }));
         ASSERT_TRUE(testing_town::pumpUntil([&] {
             game::watchHeld();
             return asked == 1;
         }));
-        EXPECT_TRUE(game::held(p)) << "waits for the record it asked for";
-        EXPECT_TRUE(state.toasts.empty());
         if (c.record) {
+            // The request taken, the hold waits for the record it asked for, however long.
             ASSERT_TRUE(testing_town::pumpUntil(
                 [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Taken; }));
+            game::watchHeld();
+            EXPECT_TRUE(game::held(p)) << "waits for the record it asked for";
+            EXPECT_TRUE(state.toasts.empty());
             c.record();
         } else {
             ASSERT_TRUE(testing_town::pumpUntil([&] {
@@ -194,6 +256,50 @@ TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
         EXPECT_EQ(told(game::kMaybeLost), c.told != nullptr);
         EXPECT_EQ(asked, 1) << "asked once";
     }
+    town.control("faults/clear");
+}
+
+// A fate the channel reads unknown is decided only from the messages the game has applied:
+// while the dispatcher keeps messages back for a place that loads, the send's answer may be
+// among them, and nothing is told; once they are applied, its answer lets it go without a word,
+// and without it the citizen is told.
+TEST_F(Holds, AFateWaitsForTheMessagesTheDispatcherKeeps) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "behind");
+    const int32_t stage = state.clientStage;
+    std::vector<world::MapDone> loads;
+    game::setMapLoader([&](const std::string&, world::MapDone done) {
+        loads.push_back(std::move(done));
+    });
+    struct Case {
+        int32_t coins;  // the wallet kept behind the load
+        const char* told;
+    } cases[] = {
+        {1996, nullptr},              // the price paid: its answer
+        {2010, game::kMaybeLost},     // money: no answer
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coins);
+        state.toasts.clear();
+        state.coins = 2000;
+        town.control("fault", kFault502);
+        game::Pending p;
+        game::hold(p, sendHeld, game::pricedAt({4}));
+        game::onEvent(json::parse(R"({"t":"map","map":"diner"})"));
+        wallet(c.coins, 40);
+        ASSERT_EQ(game::heldMessages(), 1u);
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Unknown; }));
+        game::watchHeld();
+        EXPECT_TRUE(state.toasts.empty()) << "its answer may be behind the load";
+        EXPECT_TRUE(game::held(p));
+        loads.back()(nullptr);  // the load ends (failed): what it kept is applied
+        game::watchHeld();
+        EXPECT_FALSE(game::held(p));
+        EXPECT_EQ(told(game::kMaybeLost), c.told != nullptr);
+    }
+    game::setMapLoader(nullptr);
+    state.clientStage = stage;
     town.control("faults/clear");
 }
 

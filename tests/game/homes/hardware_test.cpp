@@ -243,17 +243,19 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilItsOwnAnswer) {
         const char* start;    // the inventory before
         const char* foreign;  // the inventory changed by something else
         const char* answer;   // the inventory the answer brings
+        std::optional<game::Price> price;  // as the button shows it; none: paid in materials
     } cases[] = {
         {"pack", [] { homes::workbench("lumber"); }, nullptr, "+5 \xC2\xB7 20",
          R"({"materials": {"wood": 5}})", R"({"materials": {"wood": 0}})",  // a craft used 5
-         R"({"materials": {"wood": 5}})"},
+         R"({"materials": {"wood": 5}})", game::Price{20}},
         {"piece", homes::openShowroom, "Stool", "Buy \xC2\xB7 40 coins",
          R"({"pieces": [{"id": 1, "item": "stool"}]})",
          R"({"pieces": [{"id": 2, "item": "lamp"}]})",  // the stool placed, a lamp bought
-         R"({"pieces": [{"id": 2, "item": "lamp"}, {"id": 3, "item": "stool"}]})"},
+         R"({"pieces": [{"id": 2, "item": "lamp"}, {"id": 3, "item": "stool"}]})",
+         game::Price{40}},
         {"craft", homes::openMake, "Table", "Make", R"({"materials": {"wood": 12}})",
          R"({"materials": {"wood": 20, "nails": 3}})",  // bought more
-         R"({"materials": {"wood": 16, "nails": 3}})"},
+         R"({"materials": {"wood": 16, "nails": 3}})", std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -271,7 +273,8 @@ TEST_F(Hardware, APurchaseHoldsItsButtonsUntilItsOwnAnswer) {
             {.tap = [&] { return tap(c.button); },
              .own = [&] { homes::onInventory(json::parse(c.answer)); },
              .foreign = [&] { homes::onInventory(json::parse(c.foreign)); },
-             .reopen = open});
+             .reopen = open,
+             .price = c.price});
         game::closeSheet();
         EXPECT_TRUE(homes::holdsCitizen());
         homes::signOut();

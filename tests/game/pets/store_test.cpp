@@ -204,7 +204,8 @@ TEST_F(PetsTest, AnAdoptionHoldsTheButtonUntilItsOwnAnswer) {
         {.tap = [&] { return pets::adopt(st) || pets::adoptHeld(); },
          .own = [] { pets::onPets(json::parse(R"({"pets":[{"id":1,"name":"A"},{"id":2}]})")); },
          .foreign = [] { pets::onPets(json::parse(R"({"pets":[{"id":1,"name":"B"}]})")); },
-         .reopen = open});
+         .reopen = open,
+         .price = game::Price{120}});
     game::closeSheet();
     EXPECT_TRUE(pets::holdsCitizen());
     pets::forget();

@@ -286,23 +286,24 @@ struct Buyer {
     bool (*enabled)();
     void (*press)();
     bool (*other)();  // another button of the panel, its own purchase; null: none
+    game::Price price;  // as its button shows it
 };
 const Buyer kBuyers[] = {
     {"food", "ogdiner", "food", [] { return places::foodRows()[1].buttons[1].enabled; },
      [] { places::pressFood(places::foodRows()[1], 1); },
-     [] { return places::foodRows()[1].buttons[0].enabled; }},
+     [] { return places::foodRows()[1].buttons[0].enabled; }, {3}},
     {"good", "bookshop", "shop", [] { return places::shopRows()[0].button.enabled; },
-     [] { places::pressShop(places::shopRows()[0]); }, nullptr},
+     [] { places::pressShop(places::shopRows()[0]); }, nullptr, {12}},
     {"piece", "bookshop", "pieces", [] { return places::shopRows()[0].button.enabled; },
-     [] { places::pressShop(places::shopRows()[0]); }, nullptr},
+     [] { places::pressShop(places::shopRows()[0]); }, nullptr, {30}},
     {"candle", "church", "candle", [] { return places::churchView(false).candleEnabled; },
-     [] { places::pressCandle(places::churchView(false)); }, nullptr},
+     [] { places::pressCandle(places::churchView(false)); }, nullptr, {3}},
 };
 
-// A purchase holds its buy button from the tap until its own answer, a wallet that rose no
-// balance (the price paid, 0 included) or a notice (refused), however long the long poll takes,
-// through the panel's close and the place's leaving; a rise of money or more candles lit by
-// others is not its answer, and another button of the panel buys on its own meanwhile.
+// A purchase holds its buy button from the tap until its answer, a wallet that pays its price as
+// the button shows it, or a notice (refused), however long the long poll takes, through the
+// panel's close and the place's leaving; a rise of money, a wallet as it was or more candles lit
+// by others is not its answer, and another button of the panel buys on its own meanwhile.
 TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
     data::store("business", R"({"kinds":[{"id":"books","goods":[{"id":"book","name":"Book",
         "price":12}]}]})");
@@ -324,7 +325,7 @@ TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
                  b.press();
                  return true;
              },
-             .own = [] { testing_spending::wallet(state.coins - 3, state.tb); },
+             .own = [&] { testing_spending::wallet(state.coins - b.price.coins, state.tb); },
              .foreign = [&] {
                  EXPECT_FALSE(b.enabled()) << "on its way: the button is off";
                  if (b.other) {
@@ -332,7 +333,8 @@ TEST_F(PlacesTest, ABuyHoldsTheButtonsUntilItsOwnAnswer) {
                  }
                  places::onPlace(parse(R"({"t":"place","id":"church","candles":1})"));
              },
-             .reopen = open});
+             .reopen = open,
+             .price = b.price});
         EXPECT_TRUE(places::holdsCitizen());
         places::forget();
         EXPECT_FALSE(places::holdsCitizen()) << "sign-out drops the wait";

@@ -66,10 +66,12 @@ TEST_F(TrainWindow, BuyWaitsForItsOwnAnswer) {
         {.tap = [&] { return k.tapSheetText("Buy a ticket, 1,500 coins"); },
          .own = [&] { tickets(1); },      // bought after the ride: one more than then
          .foreign = [&] { tickets(0); },  // a ride used one
-         .reopen = [] {
-             game::closeSheet();
-             game::train::window();
-         }});
+         .reopen =
+             [] {
+                 game::closeSheet();
+                 game::train::window();
+             },
+         .price = game::Price{1500}});
     EXPECT_TRUE(game::train::holdsCitizen());
     game::train::forget();
     EXPECT_FALSE(game::train::holdsCitizen()) << "sign-out drops the wait";

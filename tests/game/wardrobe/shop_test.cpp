@@ -195,7 +195,8 @@ TEST_F(Wardrobe, BuyHoldsUntilItsOwnAnswer) {
                  EXPECT_EQ(net::rtUnsent(), before + 1);
                  owned("shirt");  // its answer
              },
-             .reopen = open});
+             .reopen = open,
+             .price = game::Price{player ? 31 : 40}});
         game::forgetClothesBuying();
         state.owned.clear();
     }
