@@ -30,6 +30,9 @@ bool told(const char* sentence) {
 
 // What the held sends send: a type the town does not answer, so a fault can pick it out.
 uint64_t sendHeld() { return net::rtSend(R"({"t":"held"})"); }
+// How long a wait on the town may take: only a failure waits it out, and a loaded machine may
+// keep the town's answers a few seconds.
+constexpr int kTownMs = 30000;
 constexpr const char* kFault502 =
     R"({"path":"/rt/send","contains":"\"held\"","status":502,"after":true,"times":1})";
 
@@ -189,7 +192,7 @@ TEST_F(Holds, AFateDecidesWhetherTheCitizenIsTold) {
         if (c.answered) game::answer("held");
         // A kept ticket's fate reads pending for a moment after a 502.
         ASSERT_TRUE(testing_town::pumpUntil(
-            [&] { return net::rtFate(game::heldTicket(p)) != net::Fate::Pending; }));
+            [&] { return net::rtFate(game::heldTicket(p)) != net::Fate::Pending; }, kTownMs));
         game::watchHeld();  // every frame
         for (const char* sentence : {game::kNotSent, game::kMaybeLost})
             EXPECT_EQ(told(sentence), c.told == sentence) << "told at once: " << sentence;
@@ -237,11 +240,11 @@ TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
         ASSERT_TRUE(testing_town::pumpUntil([&] {
             game::watchHeld();
             return asked == 1;
-        }));
+        }, kTownMs));
         if (c.record) {
             // The request taken, the hold waits for the record it asked for, however long.
             ASSERT_TRUE(testing_town::pumpUntil(
-                [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Taken; }));
+                [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Taken; }, kTownMs));
             game::watchHeld();
             EXPECT_TRUE(game::held(p)) << "waits for the record it asked for";
             EXPECT_TRUE(state.toasts.empty());
@@ -250,7 +253,7 @@ TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
             ASSERT_TRUE(testing_town::pumpUntil([&] {
                 game::watchHeld();
                 return !state.toasts.empty();
-            }));
+            }, kTownMs));
         }
         EXPECT_FALSE(game::held(p));
         EXPECT_EQ(told(game::kMaybeLost), c.told != nullptr);
@@ -289,7 +292,7 @@ TEST_F(Holds, AFateWaitsForTheMessagesTheDispatcherKeeps) {
         wallet(c.coins, 40);
         ASSERT_EQ(game::heldMessages(), 1u);
         ASSERT_TRUE(testing_town::pumpUntil(
-            [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Unknown; }));
+            [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Unknown; }, kTownMs));
         game::watchHeld();
         EXPECT_TRUE(state.toasts.empty()) << "its answer may be behind the load";
         EXPECT_TRUE(game::held(p));
