@@ -11,8 +11,8 @@ The waits of 0.2 and 0.3 s are the player's timing under test; every wait for th
 import sys
 
 from harness import Session, check, sent_by
-from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, TOWN_LOADED, saved_session,
-                           sheet, sync)
+from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, TOWN_LOADED, post_office,
+                           saved_session, sheet, sync)
 from asking import done, tap
 
 BIG = ["--size", "1280x800"]
@@ -38,11 +38,7 @@ with Session() as s:
           "Note tapped 0.2 s after the amount keeps \"rent\": %s" % sends)
 
     # -- The postcard writer: Message just after the friend's chip, and a tab just after another
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "post", "startCell": [6, 5]})
-    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", mailSeed=True)
+    server, data = post_office(s, mailSeed=True)
     # Ann and Mara are friends before Ann comes in.
     server.control("join", {"name": "Mara", "map": "cafe", "cell": [8, 6]})
     server.control("act", {"user": "Mara", "messages": [{"t": "friendAsk", "name": "Ann"}]})
