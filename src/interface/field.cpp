@@ -6,6 +6,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/input.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "platform/platform.h"
 
@@ -63,12 +64,14 @@ void unfocus(Field& f) {
 
 bool field(ImDrawList* dl, const Rect& r, Field& f, const char* placeholder, int lines) {
     if (f.focused) setTyping();
-    const bool tap = tapped(r);
+    const bool tap = tapped(r, placeholder ? placeholder : "");
     if (tap && !f.focused) {
         f.focused = true;
         plat::textBegin(f.text, f.kind);
     } else if (f.focused && input.released && !input.dragged &&
-               !r.contains(input.pointer[0], input.pointer[1])) {
+               !r.contains(input.pointer[0], input.pointer[1]) && !tapRefused()) {
+        // A tap refused elsewhere (ui::steady) changes nothing: the focus, and what is typed
+        // next, stay here.
         unfocus(f);
     }
 

@@ -84,12 +84,17 @@ bool blocked() { return hits(gCommitted) || beneathNow(); }
 bool blockedAny() { return hits(gCommitted) || hits(gPending) || beneathNow(); }
 
 bool tapped(const Rect& r, std::string_view name) {
-    const bool still = steady(r, name);  // noted in every frame, tapped or not
-    if (!input.released || input.dragged || input.consumed || blocked() || !pointerAndPressIn(r)) {
+    const Still still = steady(r, name);  // noted in every frame, tapped or not
+    if (still == Still::unseen || input.dragged || input.consumed || !pointerAndPressIn(r) ||
+        blocked())
+        return false;
+    if (!input.released) {
+        if (input.down) notePress(still);  // what this press would take, for the fields
         return false;
     }
     input.consumed = true;
-    return still;
+    noteTap(still);
+    return still == Still::yes;
 }
 
 bool tappedAnywhere() {

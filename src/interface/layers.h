@@ -29,8 +29,9 @@ void block(const Rect& r);  // commits pending blocks, then registers r as pendi
 bool blocked();             // pointer or press inside a committed block
 bool blockedAny();          // ... inside a committed or pending block
 // Press and release inside r, no drag, not blocked: consumes the tap. Where ui::steady holds
-// taps to its rule, true only when the control (r and its name) lay there still since a moment
-// before the press began; a tap it took too soon answers nothing, and nothing else takes it.
+// taps to its rule, true only when the control (its name within its ui::IdScope items) did not
+// come under the pressed point within a moment before the press began; a tap refused answers
+// nothing, and nothing else takes it. A control outside the sheet's visible body takes none.
 bool tapped(const Rect& r, std::string_view name = {});
 bool tappedAnywhere();       // commits, then takes any tap that is not blocked
 bool pressedIn(const Rect& r);  // held on r, no drag, not blocked

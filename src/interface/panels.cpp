@@ -75,6 +75,12 @@ double answerAfter(const Shown& q, const ui::Rect& at) {
     return kAnswerAfter;
 }
 
+// Dragged, flung, eased or sprung back, or past an end.
+bool scrolling(const ui::Scroll& s) {
+    const float maxOffset = std::max(s.content - s.view, 0.0f);
+    return s.dragging || s.seeking || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset;
+}
+
 // Runs and drops the open panel's callback, then makes the slot hold the new one.
 void takeSlot(PanelKind kind, std::function<void()> onClose) {
     if (state.panel != panelNone && state.panelClose) {
@@ -120,6 +126,11 @@ bool isSheetOpen(const std::string& name) {
 bool sheetEscapable() { return state.panel != panelNamedSheet || gSheet.options.closable; }
 
 bool sheetSettled() { return gSettled && gSettledKey == sheetKey(); }
+
+bool sheetScrolling() {
+    const auto it = gScrolls.find(sheetKey());
+    return it != gScrolls.end() && scrolling(it->second);
+}
 
 std::string sheetKey() {
     if (state.panel == panelNamedSheet) return "c:" + gSheet.name;
@@ -200,14 +211,16 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     gFrameBody = body;
 
     // The close button and the content move with the panel and its scroll: once the sheet has come
-    // to rest after it showed, a tap counts only for what lay still under it (ui::steady). While
-    // it opens and takes its measured height, taps count as they come: what the citizen sees
-    // then is their first sight of it, not something that moved from where they saw it.
-    ui::holdSteady(true, gRested);
+    // to rest after it showed, a tap is refused where what lies under it came there a moment
+    // before the press by a move other than the player's own scrolling (ui::steady). While it
+    // opens and takes its measured height, taps count as they come: what the citizen sees then
+    // is their first sight of it, not something that moved from where they saw it. Only what
+    // shows in the body is noted, and takes taps.
+    ui::holdSteady(true, gRested, body, scroll.own);
     gClosableNow = closable;
     if (closable) {
         const ui::Rect close = ui::rect(panel.x1 - u(54), panel.y0 + u(10), u(44), u(44));
-        if (ui::tapped(close)) {
+        if (ui::tapped(close, "close")) {
             closeSheet();
         } else {
             const ui::Input& in = ui::input;
@@ -227,10 +240,7 @@ void endSheet(ImDrawList* dl, const Sheet& sheet) {
     const ui::Scroll& scroll = gScrolls[gFrameKey];
     float& height = gHeights[gFrameKey];
     const float measured = scroll.offset + (sheet.y - sheet.body.y0) + u(16);
-    const float maxOffset = std::max(scroll.content - scroll.view, 0.0f);
-    gSettled = gSettled && std::fabs(measured - height) < 0.5f && !scroll.dragging &&
-               scroll.velocity == 0 && !scroll.seeking && scroll.offset >= 0 &&
-               scroll.offset <= maxOffset;
+    gSettled = gSettled && std::fabs(measured - height) < 0.5f && !scrolling(scroll);
     height = measured;
     // A control or a question that has not lain still for its moment yet takes no tap: the sheet
     // is not settled, and frames come until it is.

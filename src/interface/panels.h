@@ -44,6 +44,8 @@ std::string sheetKey();        // "c:" + sheet name, or "p:" + panel kind
 // control in it had lain still for the moment (ui::steady) and any question in it
 // (revealWhenShown) for the moment it needs: its layout holds still and takes taps.
 bool sheetSettled();
+// The open sheet's body is being dragged, flung, eased or sprung back, or lies past an end.
+bool sheetScrolling();
 void resetSheetScroll();       // the current key's scroll state back to the top, at rest
 // Where the open panel lay when last framed, for what is drawn under it (ui::beneath): its
 // panel, or the whole screen when it dims it or has not been framed yet.

@@ -13,7 +13,9 @@ namespace {
 constexpr float kRubber = 0.45f;         // share of the drag past an end that moves the content
 constexpr float kFlingLimit = 9000;      // units per second
 constexpr float kFriction = 0.08f;       // velocity kept after one second
-constexpr float kStopSpeed = 8;          // units per second
+// Units per second: below it a fling stops rather than crawl on for a second at a pixel a frame
+// or less.
+constexpr float kStopSpeed = 60;
 constexpr float kWheelStep = 60;         // units per notch
 constexpr float kSpringRate = 12;        // per second
 constexpr float kOutBrake = 0.0001f;     // velocity kept after one second when moving further out
@@ -24,6 +26,8 @@ constexpr float kSnap = 0.5f;            // pixels
 void scroll(Scroll& s, const Rect& r, float dt) {
     s.view = r.y1 - r.y0;
     const float maxOffset = s.content > s.view ? s.content - s.view : 0;
+    const float start = s.offset;
+    float eased = 0;  // what the easing moved: not the player's
     const bool inside = r.contains(input.pointer[0], input.pointer[1]);
 
     // Each press decides the grab afresh: a press in the frame right after a release must not
@@ -50,6 +54,7 @@ void scroll(Scroll& s, const Rect& r, float dt) {
             o = maxOffset + (o - maxOffset) * kRubber;
         }
         s.offset = o;
+        s.theirs = true;
     }
     if (input.released && s.dragging) {
         s.dragging = false;
@@ -61,16 +66,20 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         s.velocity = 0;
         s.seeking = false;
         s.offset = std::clamp(s.offset - u(kWheelStep) * input.wheel, 0.0f, maxOffset);
+        s.theirs = true;
     }
 
     if (s.seeking && !s.dragging) {
         const float target = std::clamp(s.target, 0.0f, maxOffset);
+        const float was = s.offset;
         s.velocity = 0;
+        s.theirs = false;
         s.offset += (target - s.offset) * std::min(kSpringRate * dt, 1.0f);
         if (std::fabs(target - s.offset) < kSnap) {
             s.offset = target;
             s.seeking = false;
         }
+        eased = s.offset - was;
     }
     if (!s.dragging) {
         if (s.velocity != 0) {
@@ -91,7 +100,14 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         }
     }
 
-    if (s.dragging || s.seeking || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset) wake();
+    // A fling and its spring back are the player's when their drag or wheel began them; a spring
+    // back after the content shrank is not.
+    if (s.theirs) s.own += s.offset - start - eased;
+    if (s.dragging || s.seeking || s.velocity != 0 || s.offset < 0 || s.offset > maxOffset) {
+        wake();
+    } else {
+        s.theirs = false;  // at rest: what moves it next is not theirs until they move it
+    }
 }
 
 void scrollTo(Scroll& s, float offset) {

@@ -16,6 +16,10 @@ struct Scroll {
     float grabOffset = 0;  // offset when that press began
     bool seeking = false;  // easing toward target (ui::scrollTo) until there or touched
     float target = 0;      // the offset sought, kept within the content as it changes
+    // How far the player's own scrolling (drags, the wheel, flings and their spring back) has
+    // moved the offset in all: what it moves under a finger moved because the player moved it.
+    float own = 0;
+    bool theirs = false;   // the motion running now is the player's
 };
 
 // Advances the state for this frame (dt in seconds); content top = viewport top - offset.

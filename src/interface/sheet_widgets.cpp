@@ -241,7 +241,7 @@ int pillTabs(ImDrawList* dl, Sheet& s, const std::vector<std::string>& labels, i
         ui::fill(dl, tab, on ? ui::ink : ui::cream, u(18));
         ui::label(dl, ui::Medium, u(14), ImVec2((tab.x0 + tab.x1) / 2, (tab.y0 + tab.y1) / 2),
                   on ? ui::white : ui::dark, labels[i]);
-        if (ui::tapped(tab)) result = int(i);
+        if (ui::tapped(tab, labels[i])) result = int(i);
         x += w + u(6);
     }
     s.y += u(50);
@@ -265,7 +265,7 @@ bool optionCard(ImDrawList* dl, Sheet& s, std::string_view title, bool enabled,
         ui::text(dl, ui::Regular, u(13), ImVec2(card.x0 + u(14), top + u(22)), ui::grey,
                  ui::fit(ui::Regular, u(13), fitW, subtitle));
     }
-    return enabled && ui::tapped(card);
+    return enabled && ui::tapped(card, title);
 }
 
 namespace {
@@ -344,7 +344,7 @@ int listRow(ImDrawList* dl, Sheet& s, std::string_view title, std::string_view s
             result = int(i);
         x -= u(6);
     }
-    if (result < 0 && tappable && ui::tapped(row)) result = -2;
+    if (result < 0 && tappable && ui::tapped(row, title)) result = -2;
     return result;
 }
 

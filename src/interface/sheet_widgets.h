@@ -50,7 +50,8 @@ float sheetText(ImDrawList* dl, Sheet& s, std::string_view text, ui::Colour col,
 float sheetBullet(ImDrawList* dl, Sheet& s, std::string_view text);   // a dot, then the text
 float infoBox(ImDrawList* dl, Sheet& s, std::string_view text);       // cream box, left stripe
 
-// Input.
+// Input. Each control is known by its label (a tab's, a card's or a row's title, a field's
+// placeholder); what acts on an item is drawn within a ui::IdScope of it (interface/steady.h).
 bool checkLine(ImDrawList* dl, Sheet& s, bool* value, std::string_view label);  // changed
 bool textField(ImDrawList* dl, Sheet& s, std::string_view label, ui::Field& f,
                const std::string& placeholder, int lines = 1);  // submitted

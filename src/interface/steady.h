@@ -1,13 +1,21 @@
-// Taps on what holds still. A sheet's content moves under a resting finger as the sheet grows,
-// re-centres, eases to a question or is flung: there a tap counts only for a control that lay,
-// unmoved, where it lies since a moment before the press began, and stayed there until the
-// release. So the second tap of a double tap does not land on what the first moved under it,
-// nor does a tap on something that has just appeared. A control is known by its rectangle and
-// its name (a button's label; none for a plain area) as it is drawn frame after frame: the kit
-// keeps, for the controls of the last frame, since when each has lain where it lies. Controls
-// drawn outside a sheet (the town, the HUD, pages) are not held to it.
+// Taps on what the finger was on. A sheet's content moves under a resting finger as the sheet
+// grows, re-centres, eases to a question or fills a row with another item: there a tap is
+// refused where the control under it came under the pressed point within a moment before the
+// press began (or while it was held), by a move the player did not make. A control that shifted
+// a little and still lay under the point takes it; the player's own scrolling (a drag, the
+// wheel, a fling and its spring back) moves nothing under the finger, so once it stops, what lies
+// under the point takes a tap at once. So the second tap of a double tap does not land on what
+// the first moved under it, nor does a tap on something that has just appeared there.
+//
+// A control is known by its name (a button's label, a field's placeholder) within the items of
+// the scopes around it (ui::IdScope: a citizen, a request, a piece, a letter), so a row that now
+// acts on another item is a control that has just arrived. Controls of one identity in a frame
+// are told apart by their order. The kit keeps one record per control drawn in the last frame,
+// found by a hash lookup; only what meets the visible part of a sheet is recorded. Controls drawn
+// outside a sheet (the town, the HUD, pages) are not held to it.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,16 +23,45 @@
 
 namespace ui {
 
-inline constexpr double kSteadyMoment = 0.5;  // seconds on the frame clock
+// How long before the press a move under the point refuses it, on the frame clock: longer than
+// the gap of a double tap, shorter than a person takes to aim at what they now see.
+inline constexpr double kSteadyMoment = 0.25;
 
-void beginSteady();        // start of every frame (ui::beginInput): the last frame's record is kept
-// What is drawn from here on in this frame is noted (where it lies, since when), and held to the
-// rule when `enforced`; or, off, neither.
-void holdSteady(bool on, bool enforced = true);
+// While one lives, the controls drawn are known by its item too. Scopes nest.
+class IdScope {
+public:
+    explicit IdScope(std::string_view item);
+    explicit IdScope(int64_t item);
+    ~IdScope();
+    IdScope(const IdScope&) = delete;
+    IdScope& operator=(const IdScope&) = delete;
+};
+
+void beginSteady();  // start of every frame (ui::beginInput)
+// What is drawn from here on in this frame is noted, and held to the rule when `enforced`; off,
+// neither. `visible` is the part of the screen where it shows (a sheet's body): a control lying
+// wholly outside it is not noted, and neither it nor a press outside it takes a tap. `own` is how
+// far the player's own scrolling has moved the content up (ui::Scroll::own): positions are noted
+// with it taken out.
+void holdSteady(bool on, bool enforced = true, const Rect& visible = {-1e30f, -1e30f, 1e30f, 1e30f},
+                float own = 0);
+
+enum class Still {
+    yes,     // not held to the rule, or under the press since a moment before it began
+    no,      // it came under the pressed point within that moment: a tap on it is refused
+    unseen,  // held, but it or the press lies outside what shows: it takes no tap
+};
 // Called by every tappable control in each frame it is drawn, whether tapped or not (ui::tapped
-// does): notes where it lies. True when it is not held to the rule, or when it has lain there
-// since a moment before the current (or last) press began.
-bool steady(const Rect& r, std::string_view name = {});
+// does): notes where it lies, and says whether it may take the current (or last) press.
+Still steady(const Rect& r, std::string_view name = {});
+
+// The press being held has, in the frame before, the first control under it that would refuse
+// it; or a tap this frame was refused. A field that had the focus keeps it then.
+bool tapRefused();
+// For ui::tapped: the first control under a held press in this frame, and what a release did.
+void notePress(Still s);
+void noteTap(Still s);
+
 // Every control held to the rule in this frame has lain still for the moment: a deliberate tap
 // on any of them counts at once.
 bool allSteady();

@@ -109,7 +109,8 @@ bool swatch(ImDrawList* dl, ImVec2 c, float radius, Colour col, bool selected) {
     dl->AddCircleFilled(c, radius - u(1), col, kSegments);
     // Taps count a little outside the drawn ring, so small swatches stay easy to hit.
     const float reach = radius + u(3);
-    return tapped({c.x - reach, c.y - reach, c.x + reach, c.y + reach});
+    const IdScope colour(static_cast<int64_t>(col));  // known by the colour it stands for
+    return tapped({c.x - reach, c.y - reach, c.x + reach, c.y + reach}, "swatch");
 }
 
 // ---------------------------------------------------------------------------------------------

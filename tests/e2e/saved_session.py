@@ -57,6 +57,17 @@ def saved_session(s, server, name, password="password1", **record):
                         server, token)
 
 
+def post_office(s, **ann):
+    """A town server with the sync rule, its citizens arriving at the post office: Mara's account
+    and Ann's saved session (her record's other members as the account control takes them).
+    Returns the server and Ann's data folder."""
+    server = s.server()
+    server.control("react", SYNC_RULE)
+    server.control("config", {"startMap": "post", "startCell": [6, 5]})
+    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
+    return server, saved_session(s, server, "Ann", stage="done", **ann)
+
+
 def marker(n, tb=0):
     """A wallet message with n coins (and tb TamberBucks): sent by the server after the
     messages a step waits for, so that `until_marker(n)` holds the script until those have been

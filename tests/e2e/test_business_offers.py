@@ -52,11 +52,13 @@ with Session() as s:
                                                          offer(23, "Gus")]})
     server.control("business", {"user": "Dee", "offers": [offer(24, "Eve")]})
     server.control("config", {"startMap": "central", "startCell": [17, 22]})
-    board = ["game spot jobs"] + sheet("jobs") + [tap(SHOPWORK)]
-    run = s.run(TOWN_LOADED + board + sync(1) + [
+    # The board's jobs come with the town's answer: its tabs lie where they stay once that is in.
+    def board(n):
+        return ["game spot jobs"] + sheet("jobs") + sync(n) + [SETTLED, tap(SHOPWORK)]
+    run = s.run(TOWN_LOADED + board(10) + sync(1) + [
         SETTLED, "shot offers.png", tap(BLOCK_FAY)] + sync(2) + [SETTLED,
         tap(JOBS_TAB), SETTLED, "shot jobs.png", tap(SHOPWORK), SETTLED, "shot answered.png",
-        "game close", tap(MENU), tap(SIGN_OUT)] + sign_in("Dee") + board + sync(3) + [
+        "game close", tap(MENU), tap(SIGN_OUT)] + sign_in("Dee") + board(11) + sync(3) + [
         SETTLED, "shot dee.png", "quit"],
         args=["--server", server.url, "--size", "%dx%d" % (W, H)],
         data=session_data(os.path.join(s.folder, "offers-data"), server, tokens["Cy"]),

@@ -47,8 +47,8 @@ with Session() as s:
         "tap 672 418"] + sync(101) + ["key esc", 'until 30 state | !"panel":7,',
         # The writer at the desk: "ma" asks for names, the suggestion is picked, the card posted.
         "game spot desk", panel(8), "shot write.png", "tap 240 282", "type ma",
-        'until 30 state | !"suggested":0', "shot names.png", "tap 140 322", "tap 240 383",
-        "type Hello Mara", "tap 822 562",
+        'until 30 state | !"suggested":0', SETTLED, "shot names.png", "tap 140 322", "tap 240 383",
+        "type Hello Mara", SETTLED, "tap 822 562",
         'until 30 state | "toast":"Your postcard is on its way to Mara!"', panel(0),
         "game state", "shot sent.png",
         # The mailbox's gift wrapper.

@@ -12,6 +12,7 @@ import threading
 import time
 
 from harness import Session, check, sent_by, wait_for
+from saved_session import SETTLED
 from signed_in import IN_TOWN, coins, go_on, mark, marked, signed_in
 
 W, H = 900, 700
@@ -46,7 +47,7 @@ with Session() as s:
         IN_TOWN, coins(1),
         tap(BAG), 'until 30 state | "sheet":"bag"', tap(PLAY), 'until 30 state | "sheet":"pocket"',
         "shot panel.png",
-        tap(JAZZ), 'until 30 state | "busy":false', "shot list.png",
+        tap(JAZZ), 'until 30 state | "busy":false', SETTLED, "shot list.png",
         # The server's "pocket" answer closes the panel and starts the radio.
         tap(TONE_FM), 'until 30 state | "sheet":"",', "shot card.png",
         mark(1), coins(2), "shot gone.png",

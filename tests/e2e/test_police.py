@@ -49,7 +49,7 @@ with Session() as s:
         # Cy's arrest through the officer's menu, its minutes picked by chip.
         "game card %d" % cy, 'until 30 state | "card":%d,' % cy, NEXT_FRAME, "shot cy.png",
         "tap %d %d" % POLICE, 'until 20 state | "panel":12,', NEXT_FRAME, "tap %d %d" % ARREST,
-        "tap %d %d" % MIN30, "shot menu.png", "tap %d %d" % BOOK, 'until 20 state | "panel":0,',
+        SETTLED, "tap %d %d" % MIN30, "shot menu.png", "tap %d %d" % BOOK, 'until 20 state | "panel":0,',
         "game state", "shot town.png",
         # Ann's own arrest: a shot while the screen darkens (the jail place comes 300 ms after
         # the darkening starts), then one of the wake-up once its line has faded in (0.6 s).

@@ -17,7 +17,7 @@ import sys
 
 from asking import after_syncs, asks_twice, done, tap
 from harness import Session, check, sent_by
-from saved_session import (IN_TOWN, SETTLED, SYNC_RULE, TOWN_LOADED, saved_session, session_data,
+from saved_session import (IN_TOWN, SETTLED, SYNC_RULE, TOWN_LOADED, post_office, session_data,
                            sheet)
 
 W, H = 1280, 800
@@ -128,11 +128,7 @@ with Session() as s:
     check(got == want, "removing: neither double tap answers, the deliberate tap does: %s" % got)
 
     # -- Mail: a postcard thrown away --------------------------------------------------------
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "post", "startCell": [6, 5]})
-    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", mailSeed=True)
+    server, data = post_office(s, mailSeed=True)
     args[1] = server.url
     # Mara's postcard; its "Throw away", and the question's under the letter once it re-centred.
     CARD, THROW, KEEP, SURE = (640, 237), (1004, 591), (901, 681), (994, 681)
@@ -148,11 +144,7 @@ with Session() as s:
 
     # The gift wrapper: "Send the gift" asks under the form, below the fold, and the sheet eases
     # the question's "Post it" up into view.
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "post", "startCell": [6, 5]})
-    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done")
+    server, data = post_office(s)
     args[1] = server.url
     SEND, NOT_YET, POST_IT = (1002, 662), (932, 697), (1009, 697)
     run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED,

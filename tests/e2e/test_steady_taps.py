@@ -14,8 +14,8 @@ import sys
 
 from asking import after_syncs, asks_twice, done, tap
 from harness import Session, check, sent_by
-from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, TOWN_LOADED, saved_session,
-                           session_data, sheet, sync)
+from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, TOWN_LOADED, post_office,
+                           saved_session, session_data, sheet, sync)
 
 W, H = 1280, 800
 JOB = {"id": 7, "ownerName": "Ann", "business": "Peach Pie", "kindName": "Bakery",
@@ -140,11 +140,7 @@ with Session() as s:
     # -- 640 x 480: the letter's question where the link lay -------------------------------------
     # The postcard scrolled to its end; "Throw away" asks, and the sheet eases the question up
     # over "Report to staff". A tap aimed at the link a second after asking answers nothing.
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "post", "startCell": [6, 5]})
-    server.control("account", {"name": "Mara", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", mailSeed=True)
+    server, data = post_office(s, mailSeed=True)
     CARD, THROW, LINK, SURE = (300, 215), (575, 390), (585, 436), (564, 434)
     run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED,
                  tap(CARD), 'until 30 state | "letter":"1 ', SETTLED, "drag 300 440 300 40",

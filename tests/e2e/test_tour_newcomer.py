@@ -69,7 +69,7 @@ SCRIPT = SIGN_UP + [
     *lines("Welcome, %s!" % NAME, "We are glad you came.", "Thank you!",
            "Mayor Xu keeps the town running."),
     *lines("Every citizen signs the town rules.", "They are on the desk."),
-    "game spot rules", 'until 30 state | "panel":13,', "tap 158 397", "tap 699 444",
+    "game spot rules", 'until 30 state | "panel":13,', SETTLED, "tap 158 397", "tap 699 444",
     'until 30 state | "tourStage":"post"',
     # Once the talk ends (the HUD hides under a talk) the HUD has the mail button, with the
     # guide's gift unread in the box.

@@ -1,7 +1,8 @@
 """Trading and the bag against the town server. Ann wears an 8-slot bag: "Bag" shows her three
 stacks and five empty cells. The server-driven citizen Bo asks to trade; Ann's "Trade" answers
 yes, the window opens, a tap on her wood offers one (it adds a row to her side, and the bag's
-tiles move down), two quick taps more once they have settled send one offer of 3 wood, and
+tiles move down), two quick taps more once they have settled and that offer has gone out send
+one offer of 3 wood, and
 Ready echoes the trade's version. With both ticked and the server holding "tradeDone" back, the
 window stays open until it comes, and no "tradeCancel" follows. A second trade is cancelled
 when Ann walks through a door.
@@ -45,13 +46,14 @@ with Session() as s:
     server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
     server.control("trade", {"holdDone": True})
     # Each step Bo takes ends with a wallet marker (5000 and up) for the script to wait for;
-    # 5005 follows the server's answer to the offer of all three wood, which goes out once the
-    # taps have paused for the offer's delay.
+    # 5006 follows the first tap's offer of one wood, and 5005 the server's answer to the offer
+    # of all three, which goes out once the quick taps have paused for the offer's delay.
     script = TOWN_LOADED + [
         until_marker(5000), tap(BAG)] + sheet("bag") + [LOADED, "shot bag.png",
         "key esc", mark(1), until_marker(5001)] + sheet("tradeAsk") + [
         "shot ask.png", tap(YES)] + sheet("trade") + [LOADED, "shot trade.png",
-        tap(WOOD_FIRST), SETTLED, "frames", tap(WOOD_AFTER), tap(WOOD_AFTER), "frames",
+        tap(WOOD_FIRST), SETTLED, until_marker(5006), "frames", tap(WOOD_AFTER),
+        tap(WOOD_AFTER), "frames",
         until_marker(5005), SETTLED, "shot offer.png",
         tap(READY), mark(2), until_marker(5002), "shot held.png",
         mark(3), until_marker(5003), 'until 20 state | "sheet":"",', "shot done.png",
@@ -77,6 +79,11 @@ with Session() as s:
         if marked(1):
             bo({"t": "tradeAsk", "id": ANN})
             then(1)
+        # The first tap's offer of one wood has gone out: the quick taps come after it.
+        if wait_for(lambda: any(m.get("t") == "tradeOffer" and
+                                m["offer"].get("materials", {}).get("wood") == 1
+                                for m in trade_messages(server)), 150):
+            then(6)
         if wait_for(lambda: any(m.get("t") == "tradeOffer" and
                                 m["offer"].get("materials", {}).get("wood") == 3
                                 for m in trade_messages(server)), 150):

@@ -23,7 +23,7 @@ with Session() as s:
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
     # The hats' tab, the red cap, then "Wear this outfit"; the server's "look" puts it on.
     run = s.run([IN_TOWN, "tap 613 31", SHEET, "game state", "shot wardrobe.png",
-                 "tap 812 153", "tap 800 435", "wait 0.3", "shot cap.png", "tap 816 553",
+                 "tap 812 153", SETTLED, "tap 800 435", SETTLED, "shot cap.png", "tap 816 553",
                  'until 30 state | "cap-red"', "shot worn.png", "quit"],
                 args=args, data=data, name="wardrobe", timeout=120)
     st = run.states()
@@ -45,7 +45,7 @@ with Session() as s:
     data = saved_session(s, server, "Ann", stage="done")
     args = ["--server", server.url, "--size", "%dx%d" % (W, H)]
     # The search field, "velvet", the list scrolled to the coat (the fling settles), "Buy".
-    run = s.run([IN_TOWN, "game spot shop", SHEET, "tap 723 410", "type velvet",
+    run = s.run([IN_TOWN, "game spot shop", SHEET, SETTLED, "tap 723 410", "type velvet",
                  "tap 560 150", "drag 660 600 660 300", SETTLED, "shot dear.png",
                  "tap 659 580", 'until 30 state | "toast":"You don', "game state", "quit"],
                 args=args, data=data, name="dear", timeout=120)

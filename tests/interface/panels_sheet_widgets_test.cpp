@@ -3,6 +3,7 @@
 // sprite frames.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -16,6 +17,7 @@
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "find_text.h"
 #include "kit.h"
@@ -556,8 +558,8 @@ struct SheetFrames {
         game::state.screenW = 800;
         game::state.screenH = 600;
     }
-    ImDrawList* frame(ImVec2 at, bool down, double dt = 1.0 / 60) {
-        ImDrawList* dl = k.frame(at.x, at.y, down, 0, static_cast<float>(dt));
+    ImDrawList* frame(ImVec2 at, bool down, double dt = 1.0 / 60, float wheel = 0) {
+        ImDrawList* dl = k.frame(at.x, at.y, down, wheel, static_cast<float>(dt));
         kit::drawSheetLayer(dl);
         return dl;
     }
@@ -575,6 +577,23 @@ struct SheetFrames {
     }
     void idleFor(double seconds) {
         for (double t = 0; t < seconds; t += 1.0 / 60) idle();
+    }
+    // A press at `from`, the pointer moved to `to` over `steps` frames, then the release.
+    void drag(ImVec2 from, ImVec2 to, int steps) {
+        frame(from, true);
+        for (int i = 1; i <= steps; ++i) {
+            const float k = float(i) / float(steps);
+            frame({from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k}, true);
+        }
+        frame(to, false);
+    }
+    // Frames until the sheet's content no longer moves by a scroll; false when it never stops.
+    bool scrollStops() {
+        for (int i = 0; i < 600; ++i) {
+            if (!game::sheetScrolling()) return true;
+            idle();
+        }
+        return false;
     }
 };
 
@@ -613,6 +632,112 @@ TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
     ASSERT_TRUE(f.settle());
     f.tap(at);
     EXPECT_EQ(linked, 1) << "a deliberate tap once the sheet has settled";
+    game::closeSheet();
+}
+
+// The player's own scrolling moves nothing under the finger: once a drag past the end, the
+// wheel or a fling has stopped, the row under the finger takes a tap at once. The sheet easing
+// rows under it is no move of the player's: there the tap is refused.
+TEST(SheetWidgets, OnceThePlayersOwnScrollStopsWhatLiesUnderTheFingerTakesATapAtOnce) {
+    kit::Kit k;
+    SheetFrames f{k};
+    int taken = -1;
+    bool reveal = false;
+    float first = 0;  // where the first row lies
+    game::openSheet("rows", [&](ImDrawList* dl, game::Sheet& s) {
+        first = s.y;
+        for (int i = 0; i < 40; ++i) {  // rows without gaps: the finger is always on one
+            const ui::IdScope item(i);
+            const ui::Rect row{s.left, s.y, s.right, s.y + 58};
+            if (ui::tapped(row, "row")) taken = i;
+            if (reveal && i == 0) game::revealInSheet(row);
+            s.y = row.y1;
+        }
+        reveal = false;
+    }, {});
+    const ImVec2 finger{400, 300};
+    struct Case {
+        const char* name;
+        std::function<void()> scroll;
+        bool takes;
+    } cases[] = {
+        {"the wheel", [&] { f.frame(finger, false, 1.0 / 60, -3); }, true},
+        {"a fling", [&] { f.drag({400, 400}, {400, 340}, 3); }, true},
+        {"a drag past the end", [&] { f.drag({400, 500}, {400, -1500}, 8); }, true},
+        {"the sheet easing to its top", [&] { reveal = true; }, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(f.settle()) << c.name;
+        taken = -1;
+        const float before = first;
+        c.scroll();
+        f.idle();
+        ASSERT_TRUE(f.scrollStops()) << c.name;
+        ASSERT_GT(std::fabs(first - before), 100) << c.name << ": the content moved";
+        f.tap(finger);
+        EXPECT_EQ(taken >= 0, c.takes) << c.name;
+    }
+    game::closeSheet();
+}
+
+// Switching tabs re-centres the sheet, and its tabs move under the finger: the other tab, where
+// it now lies, takes a tap in a person's time.
+TEST(SheetWidgets, AfterATabSwitchTheOtherTabTakesATapInAPersonsTime) {
+    kit::Kit k;
+    SheetFrames f{k};
+    int tab = 0;
+    game::openSheet("board", [&](ImDrawList* dl, game::Sheet& s) {
+        tab = game::pillTabs(dl, s, {"Jobs", "Business"}, tab);
+        s.y += tab == 0 ? 100 : 400;
+    }, {});
+    ASSERT_TRUE(f.settle());
+    const ImVec2 business = kit::labelCentre(f.idle(), "Business");
+    const ImVec2 jobsBefore = kit::labelCentre(f.idle(), "Jobs");
+    f.tap(business);
+    ASSERT_EQ(tab, 1);
+    f.idleFor(0.3);
+    const ImVec2 jobs = kit::labelCentre(f.idle(), "Jobs");
+    ASSERT_GT(jobsBefore.y - jobs.y, 36) << "the tab moved up by more than its height";
+    f.tap(jobs);
+    EXPECT_EQ(tab, 0);
+    game::closeSheet();
+}
+
+// A row is known by the item it acts on: a request replaced in the same row, or a list sorted
+// anew, puts a control under the finger that was not there, and a tap on it just after is
+// refused; the same rows in the same order take it.
+TEST(SheetWidgets, ARowThatNowActsOnAnotherItemTakesNoTapAtOnce) {
+    kit::Kit k;
+    SheetFrames f{k};
+    std::vector<std::string> people{"Xena", "Walt"};
+    std::vector<std::string> declined;
+    game::openSheet("friends", [&](ImDrawList* dl, game::Sheet& s) {
+        s.y += 100;
+        for (const std::string& who : people) {
+            const ui::IdScope item(who);
+            if (game::listRow(dl, s, "A request", "", {game::Choice{"Decline", 1, true}}) == 0)
+                declined.push_back(who);
+        }
+    }, {});
+    struct Case {
+        const char* name;
+        std::vector<std::string> now;
+        std::vector<std::string> declined;
+    } cases[] = {
+        {"the same rows", {"Xena", "Walt"}, {"Xena"}},
+        {"Xena's request replaced by Yuri's", {"Yuri", "Walt"}, {}},
+        {"sorted anew", {"Walt", "Xena"}, {}},
+    };
+    for (const Case& c : cases) {
+        people = {"Xena", "Walt"};
+        ASSERT_TRUE(f.settle()) << c.name;
+        const ImVec2 at = kit::labelCentre(f.idle(), "Decline");
+        declined.clear();
+        people = c.now;
+        f.idleFor(0.15);
+        f.tap(at);
+        EXPECT_EQ(declined, c.declined) << c.name;
+    }
     game::closeSheet();
 }
 

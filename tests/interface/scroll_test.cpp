@@ -58,9 +58,15 @@ TEST(Scroll, FlickFlingsDecaysAndStops) {
     EXPECT_GT(s.velocity, 0);
     EXPECT_LE(s.velocity, 9000);
     const float released = s.offset;
-    settle(k, s, 1200);
+    float last = 0;  // the speed of the last frame it moved
+    for (int i = 0; i < 1200 && s.velocity != 0; ++i) {
+        last = s.velocity;
+        k.frame(10, 300, false);
+        ui::scroll(s, kView, 1.0f / 60);
+    }
     EXPECT_EQ(s.velocity, 0);
     EXPECT_GT(s.offset, released);
+    EXPECT_GE(last, 60) << "it stops at a pixel a frame rather than crawl on";
 }
 
 TEST(Scroll, FlingLimitIsNineThousandUnits) {

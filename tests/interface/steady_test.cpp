@@ -1,15 +1,18 @@
-// Taps on what holds still: a control held to the rule takes a tap only when it has lain,
-// unmoved and under the same name, where it lies since a moment before the press began.
+// Taps on what the finger was on: a control held to the rule refuses a tap where it came under
+// the pressed point, by a move or by arriving, within a moment before the press began.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "interface/field.h"
 #include "interface/layers.h"
 #include "interface/steady.h"
 #include "interface/widgets.h"
 #include "kit.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -17,76 +20,125 @@ constexpr double kFrame = 1.0 / 60;
 const ui::Rect kSpot{100, 100, 200, 140};  // where the control lies when the tap comes
 const ImVec2 kFinger{150, 120};
 
-// Where the control lies (and by what name) at a time after the first frame.
-struct Place {
-    ui::Rect at;
-    std::string name;
-};
+ui::Rect shifted(const ui::Rect& r, float dy) { return {r.x0, r.y0 + dy, r.x1, r.y1 + dy}; }
 
-// Frames at 60 a second drawing the control held to the rule, the pointer resting at the
-// finger from `pressAt`: pressed then, released a frame later. Whether the control took it.
-bool tapAt(kit::Kit& k, const std::function<Place(double)>& place, double pressAt,
-           bool held = true, bool enforced = true) {
+// Frames of `frame` seconds drawing a scene held to the rule, the finger away until `pressAt`,
+// then down on it until `releaseAt` (the next frame when 0). The scene draws what lies there at
+// a time after the first frame and says whether what it aims at took the tap.
+using Scene = std::function<bool(ImDrawList*, double)>;
+bool tapAt(kit::Kit& k, const Scene& scene, double pressAt, double releaseAt = 0,
+           double frame = kFrame, bool held = true, bool enforced = true) {
+    const int press = static_cast<int>(pressAt / frame + 0.5);
+    const int release = releaseAt > 0 ? static_cast<int>(releaseAt / frame + 0.5) : press + 1;
     bool took = false;
-    const int press = static_cast<int>(pressAt / kFrame + 0.5);
-    for (int i = 0; i <= press + 1; ++i) {
-        const bool down = i == press;
+    for (int i = 0; i <= release; ++i) {
         const bool near = i >= press;
-        k.frame(near ? kFinger.x : -100, near ? kFinger.y : -100, down);
+        k.frame(near ? kFinger.x : -100, near ? kFinger.y : -100, near && i < release, 0,
+                static_cast<float>(frame));
         ui::holdSteady(held, enforced);
-        const Place p = place(i * kFrame);
-        took = ui::tapped(p.at, p.name);
+        took = scene(k.dl, i * frame);
         ui::holdSteady(false);
     }
     return took;
 }
 
-ui::Rect shifted(const ui::Rect& r, float dy) { return {r.x0, r.y0 + dy, r.x1, r.y1 + dy}; }
+// A plain control named `name` that lies at place(t), within the scope of `item`.
+Scene control(std::function<ui::Rect(double)> place, std::string name = "Report to staff",
+              std::function<std::string(double)> item = nullptr) {
+    return [=](ImDrawList*, double t) {
+        const ui::IdScope scope(item ? item(t) : "");
+        return ui::tapped(place(t), name);
+    };
+}
 
-TEST(Steady, ATapCountsOnlyForWhatLayStillUnderThePressForAMoment) {
+// A time before `at`, a time after it.
+std::function<ui::Rect(double)> movedAt(double at, ui::Rect before, ui::Rect after) {
+    return [=](double t) { return t < at ? before : after; };
+}
+
+TEST(Steady, ATapIsRefusedOnlyWhereAControlCameUnderThePressAMomentBefore) {
+    const auto field = std::make_shared<ui::Field>();
+    const ui::Rect box{60, 90, 300, 136};  // a field 46 tall, the finger 30 below its top
     struct Case {
         const char* name;
-        std::function<Place(double)> place;
-        double pressAt;
+        Scene scene;
+        double pressAt, releaseAt = 0, frame = kFrame;
         bool took;
     } cases[] = {
-        {"lain there for a moment", [](double) { return Place{kSpot, "Report"}; }, 0.6, true},
-        {"shown too short a while before the press",
-         [](double) { return Place{kSpot, "Report"}; }, 0.3, false},
-        {"moved under the finger 0.2 s before the press",
-         [](double t) { return Place{t < 0.4 ? shifted(kSpot, 60) : kSpot, "Report"}; }, 0.6,
+        {"lain there all along", control(movedAt(0, kSpot, kSpot)), 0.6, 0, kFrame, true},
+        {"a field shifted 12 px 0.1 s before, the press inside it before and after",
+         [&](ImDrawList* dl, double t) {
+             ui::field(dl, t < 0.5 ? shifted(box, -12) : box, *field, "Note");
+             return field->focused;
+         },
+         0.6, 0, kFrame, true},
+        {"shifted 12 px, the press only in its new place",
+         control(movedAt(0.5, shifted(kSpot, 22), shifted(kSpot, 10))), 0.6, 0, kFrame, false},
+        {"a link slid under the press 0.2 s before", control(movedAt(0.4, shifted(kSpot, 60), kSpot)),
+         0.6, 0, kFrame, false},
+        {"slid there 0.3 s before: a person's time", control(movedAt(0.3, shifted(kSpot, 60), kSpot)),
+         0.6, 0, kFrame, true},
+        {"shown 0.1 s before the press", control(movedAt(0.5, ui::Rect{}, kSpot)), 0.6, 0, kFrame,
          false},
-        {"moved there 0.7 s before the press",
-         [](double t) { return Place{t < 0.1 ? shifted(kSpot, 60) : kSpot, "Report"}; }, 0.8,
-         true},
-        {"moved a few pixels as the press was held",
-         [](double t) { return Place{t < 0.6 + kFrame / 2 ? kSpot : shifted(kSpot, 3), "Report"}; },
-         0.6, false},
-        {"another control came to the same place 0.2 s before",
-         [](double t) { return Place{kSpot, t < 0.4 ? "Report" : "Keep it"}; }, 0.6, false},
-        {"creeping a tenth of a pixel a frame",
-         [](double t) { return Place{shifted(kSpot, float(t * 6)), "Report"}; }, 0.9, false},
-        {"still but for the last bits of its edges",
-         [](double t) { return Place{shifted(kSpot, t < 0.3 ? 0.0f : 0.001f), "Report"}; }, 0.6,
-         true},
+        {"a row of the same label now acting on another item 0.15 s before",
+         control(movedAt(0, kSpot, kSpot), "Decline",
+                 [](double t) { return std::string(t < 0.45 ? "Xena" : "Yuri"); }),
+         0.6, 0, kFrame, false},
+        {"the moment counts from the press's start: came under 0.1 s before it, held 0.5 s",
+         control(movedAt(0.5, shifted(kSpot, 60), kSpot)), 0.6, 1.1, kFrame, false},
+        {"came under while the press was held", control(movedAt(0.7, shifted(kSpot, 60), kSpot)),
+         0.6, 1.1, kFrame, false},
+        {"crept a tenth of a pixel a frame under the finger",
+         control([](double t) { return shifted(kSpot, float(t * 6)); }), 0.9, 0, kFrame, true},
+        {"slow frames: came under one frame of 0.3 s before the press",
+         control(movedAt(0.85, shifted(kSpot, 60), kSpot)), 1.2, 0, 0.3, true},
     };
     for (const Case& c : cases) {
         kit::Kit k;
-        EXPECT_EQ(tapAt(k, c.place, c.pressAt), c.took) << c.name;
+        *field = ui::Field{};
+        EXPECT_EQ(tapAt(k, c.scene, c.pressAt, c.releaseAt, c.frame), c.took) << c.name;
+        ui::unfocus(*field);
     }
 }
 
 // Outside a sheet nothing is held to the rule, and a sheet's first layout is noted but not held.
 TEST(Steady, WhatIsNotHeldTakesATapAtOnce) {
-    const auto fresh = [](double t) { return Place{t < 0.1 ? shifted(kSpot, 60) : kSpot, ""}; };
+    const Scene fresh = control(movedAt(0.1, shifted(kSpot, 60), kSpot), "");
     for (const bool held : {false, true}) {
         kit::Kit k;
-        EXPECT_TRUE(tapAt(k, fresh, 0.15, held, false)) << (held ? "noted only" : "not held");
+        EXPECT_TRUE(tapAt(k, fresh, 0.15, 0, kFrame, held, false)) << (held ? "noted only" : "not held");
     }
 }
 
-// A tap on a control that moved under the finger answers nothing, and nothing drawn after it
-// takes the tap in its place: not the row it lies on, however long that lay still.
+// Only what shows is held: a control wholly outside the visible body is not noted and takes no
+// tap, nor does the part of one that lies outside it; neither swallows the tap.
+TEST(Steady, WhatDoesNotShowTakesNoTap) {
+    const ui::Rect visible{0, 110, 400, 400};
+    struct Case {
+        const char* name;
+        ui::Rect at;
+        float y;  // where the finger comes down, above the body's top
+    } cases[] = {
+        {"wholly above the body", shifted(kSpot, -60), 70},
+        {"partly in view, pressed where it does not show", kSpot, 105},
+    };
+    for (const Case& c : cases) {
+        kit::Kit k;
+        bool took = true;
+        for (int i = 0; i <= 40; ++i) {
+            const bool near = i >= 39;
+            k.frame(near ? kFinger.x : -100, near ? c.y : -100, i == 39);
+            ui::holdSteady(true, true, visible);
+            took = ui::tapped(c.at, "Hidden");
+            ui::holdSteady(false);
+        }
+        EXPECT_FALSE(took) << c.name;
+        EXPECT_FALSE(ui::input.consumed) << c.name << ": the tap goes on to what lies there";
+    }
+}
+
+// A tap refused answers nothing, and nothing drawn after it takes the tap in its place: not the
+// row it lies on, however long that lay still.
 TEST(Steady, ATapRefusedIsSwallowed) {
     kit::Kit k;
     const ui::Rect row{50, 90, 400, 150};
@@ -96,12 +148,53 @@ TEST(Steady, ATapRefusedIsSwallowed) {
         k.frame(near ? kFinger.x : -100, near ? kFinger.y : -100, i == 37);
         ui::holdSteady(true);
         button = ui::tapped(i < 30 ? shifted(kSpot, 60) : kSpot, "Block");
-        rowTaken = ui::tapped(row);
+        rowTaken = ui::tapped(row, "row");
         ui::holdSteady(false);
     }
     EXPECT_FALSE(button);
     EXPECT_FALSE(rowTaken);
     EXPECT_TRUE(ui::input.consumed);
+}
+
+// A refused tap changes nothing else: the field drawn before the link keeps its focus, and what
+// is typed next goes on into it. A tap the link takes moves the focus away as ever.
+TEST(Steady, ARefusedTapLeavesTheFocusAndTheTextWhereTheyWere) {
+    struct Case {
+        const char* name;
+        double linkCame;  // when the link came under the finger
+        bool focused;
+        const char* text;
+    } cases[] = {
+        {"the link slid under the finger 0.1 s before the tap", 0.5, true, "12rent"},
+        {"the link lay there a while", 0.0, false, "12"},
+    };
+    const ui::Rect amount{60, 300, 220, 342};
+    for (const Case& c : cases) {
+        kit::Kit k;
+        ui::Field f;
+        const auto frame = [&](ImVec2 at, bool down, double t, const char* typed = nullptr) {
+            if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
+            k.frame(at.x, at.y, down);
+            plat::pumpText();
+            ui::holdSteady(true);
+            ui::field(k.dl, amount, f, "0");
+            ui::tapped(t < c.linkCame ? shifted(kSpot, 60) : kSpot, "Note link");
+            ui::holdSteady(false);
+        };
+        double t = 0;
+        for (; t < 0.3; t += kFrame) frame({-100, -100}, false, t);
+        frame({140, 320}, true, t);
+        frame({140, 320}, false, t += kFrame);
+        frame({-100, -100}, false, t += kFrame, "12");
+        ASSERT_TRUE(f.focused);
+        for (; t < 0.6; t += kFrame) frame({-100, -100}, false, t);
+        frame(kFinger, true, t);
+        frame(kFinger, false, t + kFrame);
+        frame({-100, -100}, false, t + 2 * kFrame, "rent");
+        EXPECT_EQ(f.focused, c.focused) << c.name;
+        EXPECT_EQ(f.text, c.text) << c.name;
+        ui::unfocus(f);
+    }
 }
 
 // The frame says when every control held to the rule has lain still for the moment.
@@ -116,8 +209,8 @@ TEST(Steady, AllSteadyAMomentAfterTheLastMove) {
         steady.push_back(ui::allSteady());
         ui::holdSteady(false);
     }
-    EXPECT_FALSE(steady[38]) << "28 frames after the move in frame 10";
-    EXPECT_TRUE(steady[42]) << "32 frames after it";
+    EXPECT_FALSE(steady[23]) << "13 frames after the move in frame 10";
+    EXPECT_TRUE(steady[27]) << "17 frames after it";
 }
 
 // A button switched off keeps its place: switched on where it has lain a moment, it takes a

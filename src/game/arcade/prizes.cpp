@@ -27,6 +27,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 #include "world/map.h"
 
 namespace game::arcade {
@@ -114,6 +115,7 @@ void prizesPanel(ImDrawList* dl, Sheet& s) {
         const ui::Rect r{x0, y0, x0 + g.cardWidth, y0 + 196 * u};
         if (r.y1 < 0 || r.y0 > screenH) continue;
         const json::Value& prize = prizes[i];
+        const ui::IdScope item(prize.get("id").str());  // its Take acts on this prize
         const PrizeCard c = prizeCard(prize);
         ui::fill(dl, r, c.shortOf ? 0xFFD4E7EF : 0xFFFFFFFF, 12 * u);
         ui::outline(dl, r, 0xFFC6DCE6, 1.5f * u, 12 * u);

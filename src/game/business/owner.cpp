@@ -16,6 +16,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 
 namespace game::business {
 
@@ -124,6 +125,7 @@ void catalogueTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& s
         const std::string& id = entry.get("id").str();
         const data::Item* piece = data::item(id);
         if (!piece) continue;  // counted above, not drawn
+        const ui::IdScope item(id);  // its buttons and price act on this piece
         ui::Field& field = priceField(st.prices, "item:" + id, whole(entry.get("price")));
         const std::string detail =
             filled("baseLine", {{"base", wholeText(entry.get("base"))}}) + kDot +
@@ -154,6 +156,7 @@ void catalogueTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& s
         piecesOffered(shop, st.slot, lowered(st.search.text));
     for (const data::Item* piece : offered) {
         const std::string id = piece->id;
+        const ui::IdScope item(id);
         if (listRow(dl, s, piece->name,
                     filled("baseLine", {{"base", std::to_string(piece->coins)}}),
                     {Choice{panelText("add"), 0, count < limit}},
@@ -167,6 +170,7 @@ void catalogueTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& s
 void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop) {
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
+        const ui::IdScope item(id);
         ui::Field& field = priceField(st.prices, "good:" + id, whole(good.get("price")));
         const bool restock = canRestock(good) && !held(restocking, id);
         const int pressed = listRow(
@@ -187,6 +191,7 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
 void servicesTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop) {
     for (const json::Value& service : shop.get("services").items()) {
         const std::string id = service.get("id").str();
+        const ui::IdScope item(id);
         ui::Field& field = priceField(st.prices, "svc:" + id, whole(service.get("price")));
         const int pressed = listRow(
             dl, s, service.get("name").str() + kDot + wholeText(service.get("price")),

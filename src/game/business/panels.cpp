@@ -17,6 +17,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 #include "world/loader.h"
 
 namespace game::business {
@@ -61,6 +62,7 @@ void drawRequest(ImDrawList* dl, Sheet& s, RequestState& st) {
             detail = T.get(type).str();
         }
         const std::string& id = kind.get("id").str();
+        const ui::IdScope item(id);
         if (listRow(dl, s, kind.get("name").str(), detail, {}, {}, true, id == st.kind) == -2)
             st.kind = id;
     }

@@ -6,6 +6,7 @@
 #include "game/town/walk.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 
 namespace game::business {
 
@@ -16,6 +17,7 @@ const char* kDot = " \u00b7 ";
 void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop) {
     for (const json::Value& good : shop.get("goods").items()) {
         const std::string id = good.get("id").str();
+        const ui::IdScope item(id);  // its buttons act on this good
         const bool restock = canRestock(good) && !held(restocking, id);
         const int pressed = listRow(
             dl, s, good.get("name").str() + kDot + wholeText(good.get("price")),

@@ -9,6 +9,7 @@
 #include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 
 namespace game::business {
 
@@ -83,6 +84,7 @@ void offersTab(ImDrawList* dl, Sheet& s) {
     const json::Value& offers = jobOffers();
     if (offers.items().empty()) sheetNote(dl, s, text("offers").get("none").str());
     for (const json::Value& offer : offers.items()) {
+        const ui::IdScope item(offer.get("id").asInt());  // its answers act on this offer
         const std::string owner = offer.get("ownerName").str();
         std::string detail =
             offerText("pays", {{"wage", std::to_string(offer.get("wage").asInt())}});

@@ -6,6 +6,7 @@
 #include "game/town/walk.h"
 #include "game/wardrobe/shop.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 
 namespace game::business {
 
@@ -87,6 +88,7 @@ void teamPanel(ImDrawList* dl, Sheet& s, const json::Value& shop, TeamForm& form
     if (team.empty()) sheetNote(dl, s, panelText("teamEmpty"));
     for (const json::Value& entry : team) {
         const int64_t id = whole(entry.get("id"), 0, true);
+        const ui::IdScope member(id);  // its buttons act on this member of the team
         const std::string name = entry.get("name").str();
         // 0 is "none" in the form: an entry without an id never matches it.
         const bool editing = id != 0 && id == form.editingId;

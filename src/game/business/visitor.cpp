@@ -18,6 +18,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 
 namespace game::business {
 
@@ -47,6 +48,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
     if (const std::string crew = crewNote(shop); !crew.empty()) sheetNote(dl, s, crew);
     for (const VisitorRow& row : visitorRows(shop)) {
         const std::string id = row.id;
+        const ui::IdScope item(id);
         const bool enabled = row.enabled && !held(goodBuying, id);
         const int tapped =
             listRow(dl, s, row.title, row.detail, {Choice{panelText("buy"), 3, enabled}},

@@ -348,6 +348,8 @@ std::string consoleCommand(const std::string& command) {
         appendBool(m, "typed", lineOpen && (box.lineShown || typedLength(shown, state.now - box.lineStart) >=
                                                                  shown.size()));
         appendBool(m, "settled", sheetSettled());
+        // The open sheet's content moves by a drag, a fling, an easing or a spring back.
+        appendBool(m, "scrolling", sheetScrolling());
         // The citizen stands still and the view has come to rest on them: taps at screen
         // points reach the map points a script computed for that place.
         appendBool(m, "still", mine && !mine->posAt(net::serverNow()).moving &&

@@ -16,6 +16,7 @@
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "game/friends/plug.h"
 
@@ -69,6 +70,7 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
     if (incomingList.size() > 0) {
         sheetHeading(dl, s, text("incoming"));
         for (const json::Value& req : incomingList.items()) {
+            const ui::IdScope request(req.get("id").asInt());
             const int b = listRow(dl, s, req.get("name").str(), "",
                                   {Choice{text("accept"), 0, true}, Choice{text("decline"), 1, true}},
                                   headIcon(req));
@@ -84,6 +86,7 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
         const bool on = online(*f);
         const std::string& name = f->get("name").str();
         const int32_t id = f->get("id").asInt();
+        const ui::IdScope citizen(id);  // rows sorted anew take no tap meant for another
         std::vector<Choice> buttons{Choice{text("remove"), 1, true}};
         if (reached("post")) buttons.push_back(Choice{text("postcard"), 1, true});
         // Cut first: the whole name would be copied into the label every frame.
@@ -107,6 +110,7 @@ void drawSheet(ImDrawList* dl, Sheet& s, St& st) {
     if (outgoingList.size() > 0) {
         sheetHeading(dl, s, text("outgoing"));
         for (const json::Value& req : outgoingList.items()) {
+            const ui::IdScope request(req.get("id").asInt());
             if (listRow(dl, s, req.get("name").str(), "", {Choice{text("cancel"), 1, true}}) == 0)
                 sendWithId("friendCancel", req.get("id"));
         }

@@ -16,6 +16,7 @@
 #include "imgui.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 
 namespace game::homes {
 
@@ -31,6 +32,7 @@ void openMaterials(std::vector<std::string> filter) {
         sheetTitle(dl, s, text("materialsTitle"));
         sheetBody(dl, s, text("materialsLead"));
         for (const MaterialRow& row : materialRows(*shown, state.coins)) {
+            const ui::IdScope item(row.id);  // its packs act on this material
             const bool free = !held(packBuying, row.id);
             std::vector<Choice> buttons;
             for (const Pack& p : row.packs) buttons.push_back({p.label, 1, free && p.enabled});

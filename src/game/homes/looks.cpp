@@ -256,7 +256,7 @@ void pickLayout(std::function<void()> then) {
             const float x = s.left + static_cast<float>(i % static_cast<size_t>(c.columns)) * (c.width + 10) * u;
             const float y = s.y + static_cast<float>(i / static_cast<size_t>(c.columns)) * (c.height + 10) * u;
             const ui::Rect card = ui::rect(x, y, c.width * u, c.height * u);
-            const bool tapped = ui::tapped(card);
+            const bool tapped = ui::tapped(card, e.get("id").str());
             ui::fill(dl, card, 0xffffffff, 14 * u);
             ui::outline(dl, card, ui::pressedIn(card) ? 0xff66b517 : 0xffc6dce6, 2 * u, 14 * u);
             layoutPicture(dl, e.get("id").str(),

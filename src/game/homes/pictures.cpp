@@ -14,6 +14,8 @@
 #include "imgui.h"
 #include "interface/colours.h"
 #include "interface/fonts.h"
+#include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "world/loader.h"
 #include "world/textures.h"
@@ -132,24 +134,23 @@ int drawTiles(ImDrawList* dl, Sheet& sheet, const std::vector<Tile>& tiles) {
     const int n = std::max(1, static_cast<int>(std::floor((width / s + 8) / 138)));
     const float tileW = n == 1 ? width : (width - 8 * s * static_cast<float>(n - 1)) / static_cast<float>(n);
     const float tileH = 150 * s, pitch = 158 * s;
-    const float screenH = ImGui::GetIO().DisplaySize.y;
     int tapped = -1;
     for (size_t i = 0; i < tiles.size(); ++i) {
         const Tile& t = tiles[i];
         const float x = sheet.left + static_cast<float>(i % n) * (tileW + 8 * s);
         const float y = sheet.y + static_cast<float>(i / n) * pitch;
         const ui::Rect r = ui::rect(x, y, tileW, tileH);
-        if (r.y1 >= 0 && r.y0 <= screenH) {
-            ui::fill(dl, r, t.picked ? ui::cream : ui::white, 12 * s);
-            ui::outline(dl, r, ui::pressedIn(r) ? ui::green : ui::border, 1.5f * s, 12 * s);
-            drawIcon(dl, t.item, t.finish, ui::rect(x + (tileW - 64 * s) / 2, y + 8 * s, 64 * s, 64 * s));
-            ui::label(dl, ui::Medium, 13 * s, ImVec2(x + tileW / 2, y + 86 * s), ui::ink,
-                      ui::fit(ui::Medium, 13 * s, tileW - 10 * s, t.label));
-            if (!t.note.empty())
-                ui::wrapped(dl, ui::Regular, 11 * s, ImVec2(x + 6 * s, y + 100 * s), tileW - 12 * s,
-                            t.picked ? 0xFF1F26A3 : ui::grey, t.note);
-        }
-        if (ui::tapped(r)) tapped = static_cast<int>(i);
+        if (!inView(sheet, r.y0, r.y1)) continue;  // scrolled away: not drawn, takes no tap
+        ui::fill(dl, r, t.picked ? ui::cream : ui::white, 12 * s);
+        ui::outline(dl, r, ui::pressedIn(r) ? ui::green : ui::border, 1.5f * s, 12 * s);
+        drawIcon(dl, t.item, t.finish, ui::rect(x + (tileW - 64 * s) / 2, y + 8 * s, 64 * s, 64 * s));
+        ui::label(dl, ui::Medium, 13 * s, ImVec2(x + tileW / 2, y + 86 * s), ui::ink,
+                  ui::fit(ui::Medium, 13 * s, tileW - 10 * s, t.label));
+        if (!t.note.empty())
+            ui::wrapped(dl, ui::Regular, 11 * s, ImVec2(x + 6 * s, y + 100 * s), tileW - 12 * s,
+                        t.picked ? 0xFF1F26A3 : ui::grey, t.note);
+        const ui::IdScope piece(t.item);  // a tile is known by the piece and finish it offers
+        if (ui::tapped(r, t.finish)) tapped = static_cast<int>(i);
     }
     sheet.y += std::ceil(static_cast<float>(tiles.size()) / static_cast<float>(n)) * pitch + 6 * s;
     return tapped;

@@ -13,6 +13,7 @@
 #include "game/town/walk.h"
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "game/jobs/plug.h"
 
 namespace game::jobs {
@@ -173,6 +174,7 @@ void openBoard(bool fromSpot, std::function<void()> closed) {
         if (*tab == 1) return c.vouchersTab ? c.vouchersTab(dl, s) : void();
         if (*tab == 2) return c.shopWorkTab ? c.shopWorkTab(dl, s) : void();
         for (const BoardRow& row : boardRows()) {
+            const ui::IdScope item(row.id);  // its button acts on this job
             const int pressed = listRow(dl, s, row.title, row.detail,
                                         {Choice{row.button, row.kind, row.enabled}}, {}, false,
                                         row.mine);

@@ -22,6 +22,7 @@
 #include "interface/look_textures.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "network/net.h"
 #include "world/loader.h"
@@ -288,7 +289,8 @@ void drawBox(ImDrawList* dl, float dt) {
         const std::string preview = l.kind == "gift" && !l.opened ? "Unwrap it to see what's inside."
                                                                   : drawable(l.text);
         ui::text(dl, 0, u(13), at(col, row.y0 + u(46)), ui::dark, ui::fit(0, u(13), colW, preview));
-        if (ui::tapped(row)) tappedLetter = &l;
+        const ui::IdScope letter(l.id);
+        if (ui::tapped(row, "letter")) tappedLetter = &l;
     }
     if (!any) {
         s.y += u(10);
@@ -322,6 +324,7 @@ void drawLetter(ImDrawList* dl, float dt) {
     const Letter l = *found;  // a copy: a handler may replace the list while this frame runs
     LetterView& v = md.view;
     Sheet s = sheetFrame(dl, dt, false, true, 860, true);
+    const ui::IdScope letter(l.id);  // what it offers acts on this letter
     const float contentW = s.right - s.left;
     const float cardW = std::min(contentW, u(480));
     const float centre = (s.left + s.right) / 2;
@@ -357,7 +360,7 @@ void drawLetter(ImDrawList* dl, float dt) {
             ui::shadow(dl, card, u(10), 6);
             drawArt(dl, sheetEntry("postcards").get(l.card).get("src"), card, ui::white);
         }
-        if (ui::tapped(card)) v.turned = !v.turned;
+        if (ui::tapped(card, "postcard")) v.turned = !v.turned;
         ui::label(dl, 0, u(13), at(centre, card.y1 + u(18) + u(7)), ui::grey,
                   "Tap the postcard to turn it over.");
         s.y = card.y1 + u(40);
@@ -477,8 +480,8 @@ void drawLetter(ImDrawList* dl, float dt) {
         const ui::Rect br = ui::rect(rr.x0 - u(18) - bw, s.y, bw, u(28));
         ui::text(dl, 1, u(14), at(rr.x0, s.y + u(4)), ui::grey, report);
         ui::text(dl, 1, u(14), at(br.x0, s.y + u(4)), ui::grey, block);
-        if (ui::tapped(br)) sendId("block", l.id);
-        if (ui::tapped(rr)) {
+        if (ui::tapped(br, "block")) sendId("block", l.id);
+        if (ui::tapped(rr, "report")) {
             v.reporting = true;
             v.confirming = false;
         }
@@ -562,6 +565,7 @@ void drawSettings(ImDrawList* dl, float dt) {
     int32_t unblock = 0;
     bool any = false;
     for (const Blocked& b : blocked) {
+        const ui::IdScope citizen(b.id);
         const ui::Rect row = ui::rect(s.left, s.y, w, u(50));
         s.y += u(58);
         if (!visible(s, row.y0, row.h())) continue;  // only rows on screen are drawn
@@ -610,7 +614,7 @@ void drawWrite(ImDrawList* dl, float dt) {
                 ui::rect(r.x0 + u(3), r.y0 + u(3), std::max(0.0f, r.w() - u(6)), std::max(0.0f, r.h() - u(6))),
                 ui::white);
         if (c.card == cards[i]) ui::outline(dl, r, 0xff66b517, u(3), u(8));
-        if (ui::tapped(r)) c.card = cards[i];
+        if (ui::tapped(r, cards[i])) c.card = cards[i];
     }
     const size_t rows = (cards.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols);
     s.y += static_cast<float>(rows) * (cardH + u(8)) + u(10);
@@ -651,7 +655,7 @@ void drawWrite(ImDrawList* dl, float dt) {
         drawArt(dl, sheetEntry("stamps").get(stamps[i]).get("src"),
                 ui::rect(r.x0 + u(4), r.y0 + u(4), r.w() - u(8), r.h() - u(8)), ui::white);
         if (selected) ui::outline(dl, r, 0xff66b517, u(2), u(8));
-        if (ui::tapped(r)) c.stamp = stamps[i];
+        if (ui::tapped(r, stamps[i])) c.stamp = stamps[i];
     }
     s.y += u(64);
 
@@ -671,7 +675,7 @@ void drawWrite(ImDrawList* dl, float dt) {
         ui::shadow(dl, card, u(10), 6);
         drawArt(dl, sheetEntry("postcards").get(c.card).get("src"), card, ui::white);
     }
-    if (ui::tapped(card)) c.showBack = !c.showBack;
+    if (ui::tapped(card, "back")) c.showBack = !c.showBack;
     s.y = std::max(s.y, card.y1 + u(14));
 
     const float pw = ui::buttonWidth("Post it", 15), cw = ui::buttonWidth("Cancel", 15);
@@ -817,7 +821,7 @@ void drawWrap(ImDrawList* dl, float dt) {
             const bool worn = slot >= 0 && state.look.outfit[static_cast<size_t>(slot)] == items[i]->id;
             ui::label(dl, 1, u(11), at(cx, r.y0 + u(122)), 0xff3e6e0f,
                       worn ? "Wearing it" : "In your wardrobe");
-            if (ui::tapped(r)) c.item = sel ? "" : items[i]->id;
+            if (ui::tapped(r, items[i]->id)) c.item = sel ? "" : items[i]->id;
         }
         col.y += static_cast<float>((items.size() + static_cast<size_t>(cols) - 1) / static_cast<size_t>(cols)) * u(144) + u(6);
     }

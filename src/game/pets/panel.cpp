@@ -12,6 +12,7 @@
 #include "interface/fonts.h"
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 
 namespace game::pets {
 
@@ -135,6 +136,7 @@ void panel() {
             for (size_t i = 0; i < row.buttons.size(); ++i)
                 buttons.push_back({row.buttons[i], row.kinds[i], true});
             const json::Value* pet = row.pet;
+            const ui::IdScope item(row.id);  // its buttons act on this pet
             const int tapped = listRow(
                 dl, s, row.title, row.subtitle, buttons,
                 [pet](ImDrawList* d, const ui::Rect& r) {

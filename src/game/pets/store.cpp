@@ -79,7 +79,7 @@ void listPage(ImDrawList* dl, Sheet& s, StoreState& st) {
         const bool canFollow = sp && sp->get("follows").flag();
         centred(dl, 0, 11, cx, y0 + ui::u(126), canFollow ? kFollows : kShort,
                 canFollow ? textString("follows") : std::string("A homebody"));
-        if (ui::tapped(r)) {
+        if (ui::tapped(r, card.id)) {
             st.chosenSpecies = card.id;
             st.chosenVariant = card.firstVariant;
             resetSheetScroll();
@@ -127,7 +127,7 @@ void speciesPage(ImDrawList* dl, Sheet& s, StoreState& st) {
                 {x0 + ui::u(6), y0 + ui::u(6), x0 + c - ui::u(6), y0 + ui::u(62)});
         centred(dl, 0, 11, x0 + c / 2, y0 + ui::u(76), kAfford,
                 ui::fit(0, ui::u(11), c - ui::u(6), member.second.get("name").str()));
-        if (ui::tapped(r)) st.chosenVariant = member.first;
+        if (ui::tapped(r, member.first)) st.chosenVariant = member.first;
         ++j;
     }
     s.y += static_cast<float>((j + columns - 1) / columns) * ui::u(104) + ui::u(4);

@@ -11,6 +11,7 @@
 #include "game/places/places.h"
 #include "game/state.h"
 #include "imgui.h"
+#include "interface/steady.h"
 
 namespace game::places {
 
@@ -84,6 +85,7 @@ void drawFood(ImDrawList* dl, Sheet& s) {
     sheetBody(dl, s, place.get("lead").str());
     for (const FoodRow& row : foodRows()) {
         const std::string good = row.good, id = row.id;
+        const ui::IdScope item(id);  // its buttons act on this dish
         const int tapped = listRow(dl, s, row.title, row.subtitle, row.buttons,
                                    [good, id](ImDrawList* d, const ui::Rect& r) {
                                        if (!good.empty()) bag::drawIcon(d, "good:" + good, r);

@@ -13,6 +13,7 @@
 #include "game/homes/homes.h"
 #include "game/places/places.h"
 #include "game/state.h"
+#include "interface/steady.h"
 
 namespace game::places {
 
@@ -95,6 +96,7 @@ void drawShop(ImDrawList* dl, Sheet& s) {
     sheetBody(dl, s, tab == 1 ? text("pieceLead") : place.get("lead").str());
     for (const ShopRow& row : shopRows()) {
         const std::string id = row.id, finish = row.finish;
+        const ui::IdScope item(id);  // its button and finishes act on this good or piece
         const int tapped = listRow(dl, s, row.title, {}, {row.button},
                                    [tab, id, finish](ImDrawList* d, const ui::Rect& r) {
                                        if (tab == 0) bag::drawIcon(d, "good:" + id, r);

@@ -11,6 +11,7 @@
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 
 namespace game::profile {
 
@@ -91,6 +92,7 @@ void clubPageBody(ImDrawList* dl, Sheet& s, const json::Value& club, bool onMyTa
     sheetHeading(dl, s, "Members \u00b7 " + std::to_string(club.get("people").size()));
     for (const json::Value& p : club.get("people").items()) {
         const int32_t pid = p.get("id").asInt();
+        const ui::IdScope member(pid);  // the row and its buttons act on this member
         const std::string role = p.get("role").str();
         const std::vector<std::string> labels = memberButtons(myRole, role, pid == state.myId);
         std::vector<Choice> buttons;
@@ -110,6 +112,7 @@ void clubPageBody(ImDrawList* dl, Sheet& s, const json::Value& club, bool onMyTa
 
     if (manager) {
         for (const json::Value& r : club.get("requests").items()) {
+            const ui::IdScope request(r.get("id").asInt());
             const int b = listRow(dl, s, r.get("name").str(), "Asking to join",
                                   {Choice{"Yes", 0, true}, Choice{"No", 1, true}});
             if (b == 0 || b == 1)
@@ -134,6 +137,7 @@ void browseTab(ImDrawList* dl, Sheet& s, ClubsSt& st) {
     const json::Value& clubsList = listing.get("clubs");
     if (clubsList.size() == 0) sheetNote(dl, s, "\u2014");
     for (const json::Value& club : clubsList.items()) {
+        const ui::IdScope item(club.get("id").asInt());
         const BrowseButton bb = browseButton(club, mine);
         std::vector<Choice> buttons;
         if (bb.shown) buttons.push_back(Choice{bb.label, 0, bb.enabled});
@@ -193,6 +197,7 @@ void drawClubs(ImDrawList* dl, Sheet& s, ClubsSt& st) {
         if (chosen == 1) townSend(R"({"t":"clubs"})");
     }
     for (const json::Value& inv : mine.get("invites").items()) {
+        const ui::IdScope invite(inv.get("id").asInt());
         const int b = listRow(dl, s, inv.get("name").str(),
                               "Invited \u00b7 " + std::string(ui::shown(inv.get("motto").str())),
                               {Choice{"Yes", 0, true}, Choice{"No", 1, true}}, emblemIcon(inv));

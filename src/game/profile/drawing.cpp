@@ -353,7 +353,7 @@ void drawCard(ImDrawList* dl, Sheet& s, const json::Value& c, bool preview) {
                      ui::fit(ui::Medium, u(15), chip.w() - u(66), ui::shown(club.get("name").str())));
             ui::text(dl, ui::Regular, u(12), ImVec2(chip.x0 + u(58), chip.y0 + u(32)), kGrey,
                      clubsDoc().get("roles").get(club.get("role").str()).str());
-            if (!preview && ui::tapped(chip)) clubs(0);
+            if (!preview && ui::tapped(chip, "club")) clubs(0);
             s.y += u(66);
         }
     }

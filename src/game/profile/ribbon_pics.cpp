@@ -287,7 +287,7 @@ void ribbonRow(ImDrawList* dl, Sheet& s, const std::vector<std::string>& ids, bo
         }
         const ui::Rect r{x, y, x + w, y + h};
         drawRects(dl, drawRibbon(findRibbon(id), false, false), r, 72, 24);
-        if (ui::tapped(r) && tap) tap(id);
+        if (ui::tapped(r, id) && tap) tap(id);
         x += gap + w;
     }
     s.y = y + u(10) + h;

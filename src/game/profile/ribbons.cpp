@@ -128,7 +128,7 @@ void drawSlots(ImDrawList* dl, Sheet& s, const json::Value& r) {
         const std::string id = slotId(r, i);
         if (findRibbon(id)) {
             drawRibbonAt(dl, id, slot, false);
-            if (ui::tapped(slot)) sendUnpin(i);
+            if (ui::tapped(slot, id)) sendUnpin(i);
         } else {
             ui::outline(dl, slot, 0xffc6dce6, u(2), u(6));
             ui::label(dl, ui::Regular, u(12), ImVec2((slot.x0 + slot.x1) / 2, (slot.y0 + slot.y1) / 2),
@@ -204,7 +204,7 @@ void bookRow(ImDrawList* dl, Sheet& s, const std::string& id, const json::Value&
 
     const ui::Rect pic = ui::rect(left + u(8), y0 + u(8), u(144), u(48));
     drawRects(dl, drawRibbon(&def, !earned, hidden), pic, 72, 24);
-    if (ui::tapped(pic)) detail(id, earnedAt);
+    if (ui::tapped(pic, id)) detail(id, earnedAt);
 
     ui::text(dl, ui::Medium, u(14), ImVec2(L, y0 + u(8)), 0xff1c1516,
              ui::fit(ui::Medium, u(14), W, hidden ? "???" : def.get("name").str()));

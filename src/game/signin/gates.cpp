@@ -45,7 +45,7 @@ void privacyLink(ImDrawList* dl, Sheet& s, const std::string& first, const std::
     const char* link = "Read the Privacy Notice";
     const float y = s.y - ui::u(6);
     ui::text(dl, ui::Medium, ui::u(14), {s.left, y}, ui::green, link);
-    if (ui::tapped(ui::rect(s.left, y, ui::textWidth(ui::Medium, ui::u(14), link), ui::u(24))))
+    if (ui::tapped(ui::rect(s.left, y, ui::textWidth(ui::Medium, ui::u(14), link), ui::u(24)), link))
         webpage::open("/privacy", "Privacy Notice");
     s.y += ui::u(26);
     if (!second.empty()) sheetNote(dl, s, second);

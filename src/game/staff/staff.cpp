@@ -11,6 +11,7 @@
 #include "interface/panels.h"
 #include "interface/sheet_widgets.h"
 #include "interface/widgets.h"
+#include "interface/steady.h"
 
 namespace game {
 
@@ -124,6 +125,7 @@ void whoPanel(const json::Value& message) {
         const float end = s.y;
         for (size_t i = span.first; i < span.last; ++i) {
             const json::Value& p = people.at(i);
+            const ui::IdScope citizen(p.get("id").asInt(0));  // its buttons act on this citizen
             const bool visitable = whoFlag(p.get("visitable"));
             s.y = span.top + step * static_cast<float>(i);
             const int tapped = listRow(dl, s, p.get("name").str(), whoSubtitle(p),

@@ -101,8 +101,10 @@ struct TileCursor {
 };
 
 void drawWindow(ImDrawList* dl, Sheet& s, ui::Field& money);
+// One tile of a side or a tab; `item` is what it acts on (a material, a piece's or a pet's id, a
+// piece of clothing, "coins"), part of its identity. True when tapped.
 bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std::string& title,
-          const std::string& subtitle, bool enabled);
+          const std::string& subtitle, bool enabled, const std::string& item);
 void clothesPreview(ImDrawList* dl, const std::string& itemId, const ui::Rect& r);
 int64_t moneyAmount(const std::string& typed, int64_t balance);  // digits only, held at balance
 void putEverything();  // every inventory material at its full count

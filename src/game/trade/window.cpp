@@ -16,12 +16,16 @@
 #include "interface/input.h"
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "world/person.h"
 
 namespace game::trade {
 
 namespace {
+
+// An id as the town sends it, for a tile's identity.
+std::string idText(const json::Value& id) { return std::to_string(id.asInt(0)); }
 
 using ui::u;
 
@@ -65,7 +69,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string title = std::to_string(count) + " \u00d7 " + bag::itemName(e.first);
         if (tile(dl, s, c, itemIcon(e.first), title,
-                 priceText({mulSat(count, unitPrice(e.first)), 0}), mine)) {
+                 priceText({mulSat(count, unitPrice(e.first)), 0}), mine, e.first)) {
             myOffer.materials.erase(e.first);
             changed();
         }
@@ -74,7 +78,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string item = piece.get("item").str(), finish = piece.get("finish").str();
         if (tile(dl, s, c, pieceIcon(item, finish), pieceTitle(piece),
-                 priceText(piecePrice(item, finish)), mine)) {
+                 priceText(piecePrice(item, finish)), mine, idText(piece.get("id")))) {
             std::erase(myOffer.pieces, piece.get("id").asInt(0));
             changed();
         }
@@ -83,7 +87,8 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         const data::Item* item = cl.kind == json::KindString ? data::item(cl.str()) : nullptr;
         if (!item) continue;
         any = true;
-        if (tile(dl, s, c, clothesIcon(cl.str()), item->name, priceText(clothesPrice(cl.str())), mine)) {
+        if (tile(dl, s, c, clothesIcon(cl.str()), item->name, priceText(clothesPrice(cl.str())), mine,
+                 cl.str())) {
             std::erase(myOffer.clothes, cl.str());
             changed();
         }
@@ -92,14 +97,14 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string species = pet.get("species").str();
         if (tile(dl, s, c, petIcon(species, pet.get("variant").str()), pet.get("name").str(),
-                 priceText(petPrice(species)), mine)) {
+                 priceText(petPrice(species)), mine, idText(pet.get("id")))) {
             std::erase(myOffer.pets, pet.get("id").asInt(0));
             changed();
         }
     }
     if (const int64_t coins = wholeNumber(record.get("coins").num(0)); coins != 0) {
         any = true;
-        if (tile(dl, s, c, coinIcon, thousands(coins) + " coins", "", mine)) {
+        if (tile(dl, s, c, coinIcon, thousands(coins) + " coins", "", mine, "coins")) {
             myOffer.coins = 0;
             money.text.clear();  // else the money tab reads the old amount back
             changed();
@@ -123,7 +128,7 @@ void bagTab(ImDrawList* dl, Sheet& s) {
         if (offered >= have) continue;
         any = true;
         if (tile(dl, s, c, itemIcon(e.first), bag::itemName(e.first),
-                 std::to_string(int64_t{have} - offered) + " left", true)) {
+                 std::to_string(int64_t{have} - offered) + " left", true, e.first)) {
             myOffer.materials[e.first] = offered + 1;
             changed();
         }
@@ -146,7 +151,7 @@ void furnitureTab(ImDrawList* dl, Sheet& s) {
         const json::Value* def = decor::findFurniture(item);
         const json::Value* fin = def ? decor::findFinish(*def, finish) : nullptr;
         if (tile(dl, s, c, pieceIcon(item, finish), def ? def->get("name").str() : item,
-                 fin ? fin->get("name").str() : "", true)) {
+                 fin ? fin->get("name").str() : "", true, std::to_string(id))) {
             myOffer.pieces.push_back(id);
             changed();
         }
@@ -169,7 +174,7 @@ void clothesTab(ImDrawList* dl, Sheet& s) {
             wearing(id) || std::find(myOffer.clothes.begin(), myOffer.clothes.end(), id) != myOffer.clothes.end())
             continue;
         any = true;
-        if (tile(dl, s, c, clothesIcon(id), item->name, "", true)) {
+        if (tile(dl, s, c, clothesIcon(id), item->name, "", true, id)) {
             myOffer.clothes.push_back(id);
             changed();
         }
@@ -187,7 +192,7 @@ void petsTab(ImDrawList* dl, Sheet& s) {
         any = true;
         const std::string species = pet.get("species").str(), variant = pet.get("variant").str();
         if (tile(dl, s, c, petIcon(species, variant), pet.get("name").str(),
-                 pets::variantName(species, variant), true)) {
+                 pets::variantName(species, variant), true, std::to_string(id))) {
             myOffer.pets.push_back(id);
             changed();
         }
@@ -223,7 +228,7 @@ void putEverything() {
 }
 
 bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std::string& title,
-          const std::string& subtitle, bool enabled) {
+          const std::string& subtitle, bool enabled, const std::string& item) {
     const float w = u(112), h = u(92);
     if (c.x + w > s.right && c.x > s.left) {
         c.x = s.left;
@@ -242,7 +247,8 @@ bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std
     if (!subtitle.empty())
         ui::label(dl, ui::Regular, u(11), {cx, r.y0 + u(72)}, 0xff626a6d,
                   ui::fit(ui::Regular, u(11), w - u(8), subtitle));
-    return enabled && ui::tapped(r);
+    const ui::IdScope scope(item);
+    return enabled && ui::tapped(r, title);
 }
 
 void clothesPreview(ImDrawList* dl, const std::string& itemId, const ui::Rect& r) {

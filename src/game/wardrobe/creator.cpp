@@ -63,7 +63,7 @@ ui::Rect drawPreview(ImDrawList* dl, Preview& p, const data::Look& look, float x
     const int facing = p.facing;
     drawKeyed(dl, p.tex, p.key, previewKey(look, facing, pose),
               [&] { return avatar::frameImage(look, facing, pose); }, fig);
-    if (ui::tapped(fig)) p.waveUntil = now + 1600;
+    if (ui::tapped(fig, "figure")) p.waveUntil = now + 1600;
     ui::wake();
     const float bw = (width - u(28)) / 2;
     const float by = fig.y1 + u(10);

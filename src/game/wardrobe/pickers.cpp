@@ -96,21 +96,20 @@ bool styleGrid(ImDrawList* dl, Sheet& s, const std::vector<data::Named>& list, d
         const float x = s.left + static_cast<float>(i % columns) * step;
         const float y = s.y + static_cast<float>(i / columns) * u(102);
         const ui::Rect card = ui::rect(x, y, u(76), u(94));
-        if (card.y1 >= 0 && card.y0 <= state.screenH) {
-            const bool selected = look.*field == entry.id;
-            ui::fill(dl, card, selected ? 0xfff5fbf1 : 0xffffffff, u(10));
-            ui::outline(dl, card, selected ? 0xff66b517 : 0xffc6dce6, selected ? u(2) : u(1), u(10));
-            data::Look head = look;
-            head.*field = entry.id;
-            const plat::Tex tex = headTexture(head);
-            ui::pixelated(dl, true);
-            ui::sprite(dl, tex, 0, 0, 72, 72,
-                       ui::rect(x + (u(76) - u(56)) / 2, y + u(2), u(56), u(56)), 0xffffffff);
-            ui::pixelated(dl, false);
-            ui::label(dl, 0, u(11), {x + u(38), card.y1 - u(10)}, 0xff42393a,
-                      ui::fit(0, u(11), u(72), entry.name));
-        }
-        if (ui::tapped(card)) {
+        if (!inView(s, card.y0, card.y1)) continue;  // scrolled away: not drawn, takes no tap
+        const bool selected = look.*field == entry.id;
+        ui::fill(dl, card, selected ? 0xfff5fbf1 : 0xffffffff, u(10));
+        ui::outline(dl, card, selected ? 0xff66b517 : 0xffc6dce6, selected ? u(2) : u(1), u(10));
+        data::Look head = look;
+        head.*field = entry.id;
+        const plat::Tex tex = headTexture(head);
+        ui::pixelated(dl, true);
+        ui::sprite(dl, tex, 0, 0, 72, 72,
+                   ui::rect(x + (u(76) - u(56)) / 2, y + u(2), u(56), u(56)), 0xffffffff);
+        ui::pixelated(dl, false);
+        ui::label(dl, 0, u(11), {x + u(38), card.y1 - u(10)}, 0xff42393a,
+                  ui::fit(0, u(11), u(72), entry.name));
+        if (ui::tapped(card, entry.id)) {
             look.*field = entry.id;
             changed = true;
         }

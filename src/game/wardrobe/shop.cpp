@@ -17,6 +17,8 @@
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/panels.h"
+#include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/widgets.h"
 #include "world/person.h"
 
@@ -335,31 +337,28 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
         const bool buyable = item && hasBuy(st, *item, prices);
         const bool free = buyable && !buyHeld(item->id);
         const ui::Rect buyRect = ui::rect(x + (cw - u(60)) / 2, card.y1 - u(4) - u(26), u(60), u(26));
+        if (!inView(s, card.y0, card.y1)) continue;  // scrolled away: not drawn, takes no tap
+        const ui::IdScope piece(id);                // its Buy and the card act on this piece
+        const bool selected = st.tryOn.outfit[slot] == id;
+        ui::fill(dl, card, selected ? 0xfff5fbf1 : 0xffffffff, u(14));
+        ui::outline(dl, card, selected ? 0xff66b517 : 0xffc6dce6, u(2), u(14));
+        data::Look figure = wornLook();
+        figure.outfit[slot] = id;
+        const plat::Tex tex = figureTexture(figure);
+        ui::pixelated(dl, true);
+        ui::sprite(dl, tex, 0, 0, 52, 88, ui::rect(x + (cw - u(52)) / 2, y + u(6), u(52), u(88)),
+                   0xffffffff);
+        ui::pixelated(dl, false);
+        ui::label(dl, 1, u(13), {x + cw / 2, y + u(106)}, 0xff1c1516,
+                  ui::fit(1, u(13), cw - u(10), item ? item->name : "Nothing"));
+        const PriceLine line = priceLine(st, item, prices);
+        ui::label(dl, 1, u(12), {x + cw / 2, y + u(124)}, line.colour, line.text);
         bool bought = false;
-        if (card.y1 >= 0 && card.y0 <= state.screenH) {
-            const bool selected = st.tryOn.outfit[slot] == id;
-            ui::fill(dl, card, selected ? 0xfff5fbf1 : 0xffffffff, u(14));
-            ui::outline(dl, card, selected ? 0xff66b517 : 0xffc6dce6, u(2), u(14));
-            data::Look figure = wornLook();
-            figure.outfit[slot] = id;
-            const plat::Tex tex = figureTexture(figure);
-            ui::pixelated(dl, true);
-            ui::sprite(dl, tex, 0, 0, 52, 88, ui::rect(x + (cw - u(52)) / 2, y + u(6), u(52), u(88)),
-                       0xffffffff);
-            ui::pixelated(dl, false);
-            ui::label(dl, 1, u(13), {x + cw / 2, y + u(106)}, 0xff1c1516,
-                      ui::fit(1, u(13), cw - u(10), item ? item->name : "Nothing"));
-            const PriceLine line = priceLine(st, item, prices);
-            ui::label(dl, 1, u(12), {x + cw / 2, y + u(124)}, line.colour, line.text);
-            if (buyable && ui::button(dl, buyRect, "Buy", 3, free)) {
-                buy(st, *item, prices);
-                bought = true;
-            }
-        } else if (buyable && free && ui::tapped(buyRect)) {
+        if (buyable && ui::button(dl, buyRect, "Buy", 3, free)) {
             buy(st, *item, prices);
             bought = true;
         }
-        if (!bought && ui::tapped(card)) st.tryOn.outfit[slot] = id;
+        if (!bought && ui::tapped(card, "card")) st.tryOn.outfit[slot] = id;
     }
     const size_t rows = (list.size() + columns - 1) / columns;
     s.y += static_cast<float>(rows) * u(168) + u(8);
