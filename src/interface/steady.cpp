@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "interface/input.h"
+#include "interface/widgets.h"
 
 namespace ui {
 namespace {
@@ -40,6 +41,8 @@ float gOwn = 0;
 float gOwnLast = 0;         // the last frame's
 double gFrameAt = 0;        // ui::now at this frame's start
 double gPressAt = kNever;   // when the current (or last) press began
+double gPressFrom = kNever;  // what lay under it since then may take it
+float gPressX = 0, gPressY = 0;  // where it began
 uint64_t gPress = 0;        // which press that is
 float gPressOwn = 0;        // the player's own scroll when it began
 double gYoungest = kNever;  // the latest "since" among this frame's controls
@@ -91,7 +94,14 @@ void beginSteady() {
     ++gFrame;
     gFrameAt = now();
     if (input.pressed) {
+        const bool second = gFrameAt - gPressAt <= kDoubleTapGap &&
+                            std::fabs(input.press[0] - gPressX) <= u(kDoubleTapSlop) &&
+                            std::fabs(input.press[1] - gPressY) <= u(kDoubleTapSlop);
+        gPressFrom = gFrameAt - kSteadyMoment;
+        if (second) gPressFrom = std::fmin(gPressFrom, gPressAt);
         gPressAt = gFrameAt;
+        gPressX = input.press[0];
+        gPressY = input.press[1];
         ++gPress;
     }
     gClaimLast = gClaimNow;
@@ -161,7 +171,7 @@ Still steady(const Rect& r, std::string_view name) {
     const float qx = input.press[0], qy = input.press[1] + gPressOwn;
     if (rec->press != gPress) {
         rec->press = gPress;
-        const double from = gPressAt - kSteadyMoment;
+        const double from = gPressFrom;
         rec->ok = rec->born <= from && rec->at.contains(qx, qy) &&
                   (rec->since <= from || rec->before.contains(qx, qy));
     } else if (moved) {

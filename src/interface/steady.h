@@ -23,9 +23,14 @@
 
 namespace ui {
 
-// How long before the press a move under the point refuses it, on the frame clock: longer than
-// the gap of a double tap, shorter than a person takes to aim at what they now see.
+// How long before the press a move under the point refuses it, on the frame clock: shorter than a
+// person takes to aim at what they now see.
 inline constexpr double kSteadyMoment = 0.25;
+// A press this soon after the last one began, and this near it (units), is the second tap of a
+// double tap: it takes only what lay under the point when the first began, however its gap
+// compares with the moment, so what the first tap moved under the finger takes neither.
+inline constexpr double kDoubleTapGap = 0.5;
+inline constexpr float kDoubleTapSlop = 24;
 
 // While one lives, the controls drawn are known by its item too. Scopes nest.
 class IdScope {

@@ -1,7 +1,7 @@
 """Nothing in a sheet takes a tap that moved under the finger, against the town server. At
 interface scale 2 the letter's sheet grows by the question and re-centres, bringing "Report to
-staff" under a double tap on "Throw away" (and on an unopened gift's "Send it back"); the second
-tap opens no reasons and a third where "Keep it" shows reports nothing. A question left asked on the job board, the
+staff" under a double tap on "Throw away" 0.2 s apart (and on an unopened gift's "Send it back",
+0.45 s apart, past the moment a new tap waits); the second tap opens no reasons and a third where "Keep it" shows reports nothing. A question left asked on the job board, the
 board closed and opened again, takes no tap the moment it is back. The room's layout question
 takes no tap meant for the chip that asked it, and at 640 x 480 eases into view whole. There
 the letter's question comes to rest where "Report to staff" lay, and a tap aimed at the link a
@@ -52,17 +52,18 @@ with Session() as s:
     CARD, THROW, KEEP, SURE = (1290, 474), (2008, 1182), (1802, 1362), (1988, 1362)
     GIFT, SEND_BACK, KEEP_GIFT, SURE_GIFT = (1280, 560), (2006, 924), (1800, 1080), (1986, 1080)
 
-    def double_and_keep(ask, keep, shot):
-        """A double tap 0.2 s apart on what asks, then the shot, then a tap where the question's
-        "Keep it" shows 0.9 s later."""
-        return [tap(ask), "wait 0.2", tap(ask), "wait 0.9", "shot %s" % shot, tap(keep), SETTLED]
+    def double_and_keep(ask, keep, shot, gap):
+        """A double tap `gap` seconds apart on what asks, then the shot, then a tap where the
+        question's "Keep it" shows 0.9 s later."""
+        return [tap(ask), "wait %.2f" % gap, tap(ask), "wait 0.9", "shot %s" % shot, tap(keep),
+                SETTLED]
 
     run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED,
                  tap(CARD), 'until 30 state | "letter":"1 ', SETTLED] +
-                double_and_keep(THROW, KEEP, "letter.png") + sync(1) +
+                double_and_keep(THROW, KEEP, "letter.png", 0.2) + sync(1) +
                 [SETTLED, tap(THROW), SETTLED, tap(SURE), 'until 20 state | "panel":5,', SETTLED,
                  tap(GIFT), 'until 30 state | "letter":"2 ', SETTLED] +
-                double_and_keep(SEND_BACK, KEEP_GIFT, "gift.png") + sync(2) +
+                double_and_keep(SEND_BACK, KEEP_GIFT, "gift.png", 0.45) + sync(2) +
                 [SETTLED, tap(SEND_BACK), SETTLED, tap(SURE_GIFT), 'until 20 state | "panel":5,',
                  "quit"],
                 args=args, data=data, name="scale2", timeout=150, env={"TC_UI_SCALE": "2"})

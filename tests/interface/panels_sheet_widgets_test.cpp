@@ -298,7 +298,9 @@ TEST(SheetWidgets, ACutBodyEndsInAnEllipsis) {
         game::sheetBody(k.dl, s, c.text);
         const ImVec2 at = kit::textCentre(k.dl, ellipsis, 0, ui::Regular, 15);
         EXPECT_EQ(at.x >= 0, c.cut) << c.text.size();
-        if (c.cut) EXPECT_GT(at.y, 300) << "on the last line";
+        if (c.cut) {
+            EXPECT_GT(at.y, 300) << "on the last line";
+        }
     }
 }
 

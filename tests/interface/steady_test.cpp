@@ -156,6 +156,49 @@ TEST(Steady, ATapRefusedIsSwallowed) {
     EXPECT_TRUE(ui::input.consumed);
 }
 
+// The second tap of a double tap lands where the first did: it takes only what lay under the
+// point when the first began, however long the gap, so the link that the first tap's answer
+// (the sheet grown by a question) brought under the finger takes neither tap. A tap elsewhere,
+// or one after the gap of a double tap, waits only the moment.
+TEST(Steady, TheSecondTapOfADoubleTapTakesOnlyWhatTheFirstFound) {
+    struct Case {
+        const char* name;
+        double gap;     // from the first press to the second
+        float second;   // how far below the first the second comes down
+        bool took;
+    } cases[] = {
+        {"0.2 s apart, on the same spot", 0.2, 0, false},
+        {"0.45 s apart, on the same spot", 0.45, 0, false},
+        {"0.45 s apart, a few pixels off", 0.45, 6, false},
+        {"0.4 s apart, aimed lower on the link where it now lies", 0.4, 30, true},
+        {"0.7 s apart: a tap of its own", 0.7, 0, true},
+    };
+    for (const Case& c : cases) {
+        kit::Kit k;
+        // "Throw away" lies under the finger; its tap grows the sheet, which slides the link
+        // (40 tall) from 60 below to where the finger is, and the button down out of the way.
+        bool thrown = false, threw = false, reported = false;
+        const ui::Rect link{kSpot.x0, kSpot.y0, kSpot.x1, kSpot.y0 + 80};
+        const int first = 30, second = first + static_cast<int>(c.gap / kFrame + 0.5);
+        for (int i = 0; i <= second + 1; ++i) {
+            const bool down = i == first || i == second;
+            const float y = i >= second ? kFinger.y + c.second : kFinger.y;
+            k.frame(kFinger.x, y, down);
+            ui::holdSteady(true);
+            if (thrown) {
+                reported = ui::tapped(link, "Report to staff") || reported;
+            } else {
+                threw = ui::tapped(shifted(link, 60), "Report to staff");
+                thrown = ui::tapped(kSpot, "Throw away");
+            }
+            ui::holdSteady(false);
+        }
+        EXPECT_FALSE(threw) << c.name;
+        EXPECT_TRUE(thrown) << c.name;
+        EXPECT_EQ(reported, c.took) << c.name;
+    }
+}
+
 // A refused tap changes nothing else: the field drawn before the link keeps its focus, and what
 // is typed next goes on into it. A tap the link takes moves the focus away as ever.
 TEST(Steady, ARefusedTapLeavesTheFocusAndTheTextWhereTheyWere) {
