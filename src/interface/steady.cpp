@@ -40,6 +40,7 @@ Rect gVisible;
 float gOwn = 0;
 float gOwnLast = 0;         // the last frame's
 double gFrameAt = 0;        // ui::now at this frame's start
+double gReleaseAt = kNever;  // ... of the frame that took the last release
 double gPressAt = kNever;   // when the current (or last) press began
 double gPressFrom = kNever;  // what lay under it since then may take it
 float gPressX = 0, gPressY = 0;  // where it began
@@ -92,9 +93,11 @@ IdScope::~IdScope() {
 
 void beginSteady() {
     ++gFrame;
+    const double lastFrameAt = gFrameAt;
     gFrameAt = now();
+    if (gFrameAt < lastFrameAt) gReleaseAt = kNever;  // a clock set anew: no tap lies behind
     if (input.pressed) {
-        const bool second = gFrameAt - gPressAt <= kDoubleTapGap &&
+        const bool second = lastFrameAt - gReleaseAt <= kDoubleTapGap &&
                             std::fabs(input.press[0] - gPressX) <= u(kDoubleTapSlop) &&
                             std::fabs(input.press[1] - gPressY) <= u(kDoubleTapSlop);
         gPressFrom = gFrameAt - kSteadyMoment;
@@ -104,6 +107,7 @@ void beginSteady() {
         gPressY = input.press[1];
         ++gPress;
     }
+    if (input.released) gReleaseAt = gFrameAt;
     gClaimLast = gClaimNow;
     gClaimNow = gTapNow = 0;
     gRectsLast.swap(gRectsNow);

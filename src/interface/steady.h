@@ -26,10 +26,12 @@ namespace ui {
 // How long before the press a move under the point refuses it, on the frame clock: shorter than a
 // person takes to aim at what they now see.
 inline constexpr double kSteadyMoment = 0.25;
-// A press this soon after the last one began, and this near it (units), is the second tap of a
-// double tap: it takes only what lay under the point when the first began, however its gap
-// compares with the moment, so what the first tap moved under the finger takes neither.
-inline constexpr double kDoubleTapGap = 0.5;
+// A press this soon after the last release, and this near the last press (units), is the second
+// tap of a double tap: it takes only what lay under the point when the first began, however its
+// gap compares with the moment, so what the first tap moved under the finger takes neither. The
+// gap counts from the start of the frame before the press's, the earliest the press can have
+// come: a slow frame hands input over late, and a double tap then still reads as one.
+inline constexpr double kDoubleTapGap = 0.45;
 inline constexpr float kDoubleTapSlop = 24;
 
 // While one lives, the controls drawn are known by its item too. Scopes nest.

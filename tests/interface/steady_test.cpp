@@ -166,12 +166,14 @@ TEST(Steady, TheSecondTapOfADoubleTapTakesOnlyWhatTheFirstFound) {
         double gap;     // from the first press to the second
         float second;   // how far below the first the second comes down
         bool took;
+        double frame = kFrame;
     } cases[] = {
         {"0.2 s apart, on the same spot", 0.2, 0, false},
         {"0.45 s apart, on the same spot", 0.45, 0, false},
         {"0.45 s apart, a few pixels off", 0.45, 6, false},
         {"0.4 s apart, aimed lower on the link where it now lies", 0.4, 30, true},
         {"0.7 s apart: a tap of its own", 0.7, 0, true},
+        {"frames of 0.3 s hand the second press over 0.9 s after the first", 0.9, 0, false, 0.3},
     };
     for (const Case& c : cases) {
         kit::Kit k;
@@ -179,11 +181,12 @@ TEST(Steady, TheSecondTapOfADoubleTapTakesOnlyWhatTheFirstFound) {
         // (40 tall) from 60 below to where the finger is, and the button down out of the way.
         bool thrown = false, threw = false, reported = false;
         const ui::Rect link{kSpot.x0, kSpot.y0, kSpot.x1, kSpot.y0 + 80};
-        const int first = 30, second = first + static_cast<int>(c.gap / kFrame + 0.5);
+        const int first = static_cast<int>(0.5 / c.frame + 0.5);
+        const int second = first + static_cast<int>(c.gap / c.frame + 0.5);
         for (int i = 0; i <= second + 1; ++i) {
             const bool down = i == first || i == second;
             const float y = i >= second ? kFinger.y + c.second : kFinger.y;
-            k.frame(kFinger.x, y, down);
+            k.frame(kFinger.x, y, down, 0, static_cast<float>(c.frame));
             ui::holdSteady(true);
             if (thrown) {
                 reported = ui::tapped(link, "Report to staff") || reported;
