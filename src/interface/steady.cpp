@@ -42,7 +42,7 @@ float gOwnLast = 0;         // the last frame's
 double gFrameAt = 0;        // ui::now at this frame's start
 double gReleaseAt = kNever;  // ... of the frame that took the last release
 double gPressAt = kNever;   // when the current (or last) press began
-double gPressFrom = kNever;  // what lay under it since then may take it
+double gPressFrom = kNever;  // what slid under it after this takes it not
 float gPressX = 0, gPressY = 0;  // where it began
 uint64_t gPress = 0;        // which press that is
 float gPressOwn = 0;        // the player's own scroll when it began
@@ -175,8 +175,13 @@ Still steady(const Rect& r, std::string_view name) {
     const float qx = input.press[0], qy = input.press[1] + gPressOwn;
     if (rec->press != gPress) {
         rec->press = gPress;
-        const double from = gPressFrom;
-        rec->ok = rec->born <= from && rec->at.contains(qx, qy) &&
+        // Shown within the moment: it has just arrived. Slid under the point within the moment,
+        // or, when it was there before the first tap of a double tap began, since then: it moved
+        // under the finger. What that tap's answer showed waits the moment only, however it
+        // settles.
+        const double moment = gPressAt - kSteadyMoment;
+        const double from = rec->born <= gPressFrom ? gPressFrom : moment;
+        rec->ok = rec->born <= moment && rec->at.contains(qx, qy) &&
                   (rec->since <= from || rec->before.contains(qx, qy));
     } else if (moved) {
         rec->ok = rec->ok && rec->at.contains(qx, qy);  // moved while held

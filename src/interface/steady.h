@@ -27,10 +27,13 @@ namespace ui {
 // person takes to aim at what they now see.
 inline constexpr double kSteadyMoment = 0.25;
 // A press this soon after the last release, and this near the last press (units), is the second
-// tap of a double tap: it takes only what lay under the point when the first began, however its
-// gap compares with the moment, so what the first tap moved under the finger takes neither. The
-// gap counts from the start of the frame before the press's, the earliest the press can have
-// come: a slow frame hands input over late, and a double tap then still reads as one.
+// tap of a double tap: nothing that lay elsewhere when the first began and has slid under the
+// point since takes it, however its gap compares with the moment, so what the first tap's answer
+// moved under the finger takes neither tap. What the answer showed (a page's next button, a
+// piece's finishes), however it then settles, waits only the moment: quick taps on what appears
+// are a person's. The gap counts from the start of
+// the frame before the press's, the earliest the press can have come: a slow frame hands input
+// over late, and a double tap then still reads as one.
 inline constexpr double kDoubleTapGap = 0.45;
 inline constexpr float kDoubleTapSlop = 24;
 

@@ -156,17 +156,21 @@ TEST(Steady, ATapRefusedIsSwallowed) {
     EXPECT_TRUE(ui::input.consumed);
 }
 
-// The second tap of a double tap lands where the first did: it takes only what lay under the
-// point when the first began, however long the gap, so the link that the first tap's answer
-// (the sheet grown by a question) brought under the finger takes neither tap. A tap elsewhere,
-// or one after the gap of a double tap, waits only the moment.
-TEST(Steady, TheSecondTapOfADoubleTapTakesOnlyWhatTheFirstFound) {
+// The second tap of a double tap lands where the first did: nothing that lay elsewhere when the
+// first began and has slid under the point since takes it, however long the gap, so the link
+// that the first tap's answer (the sheet grown by a question) brought under the finger takes
+// neither tap. A tap elsewhere, one after the gap of a double tap, and a quick tap on what the
+// answer showed (the next page's button), however it then settled, wait only the moment.
+TEST(Steady, TheSecondTapOfADoubleTapTakesNothingTheFirstSlidUnderIt) {
+    // How the link comes under the finger once "Throw away" is tapped.
+    enum Comes { slides, shows, showsThenSlides };
     struct Case {
         const char* name;
         double gap;     // from the first press to the second
         float second;   // how far below the first the second comes down
         bool took;
         double frame = kFrame;
+        Comes comes = slides;
     } cases[] = {
         {"0.2 s apart, on the same spot", 0.2, 0, false},
         {"0.45 s apart, on the same spot", 0.45, 0, false},
@@ -174,24 +178,32 @@ TEST(Steady, TheSecondTapOfADoubleTapTakesOnlyWhatTheFirstFound) {
         {"0.4 s apart, aimed lower on the link where it now lies", 0.4, 30, true},
         {"0.7 s apart: a tap of its own", 0.7, 0, true},
         {"frames of 0.3 s hand the second press over 0.9 s after the first", 0.9, 0, false, 0.3},
+        {"0.35 s apart on a button the answer showed where the finger is", 0.35, 0, true, kFrame,
+         shows},
+        {"0.2 s apart on it: it has just arrived", 0.2, 0, false, kFrame, shows},
+        {"0.4 s apart on one the answer showed below, that the sheet then slid up", 0.4, 0, true,
+         kFrame, showsThenSlides},
     };
     for (const Case& c : cases) {
         kit::Kit k;
-        // "Throw away" lies under the finger; its tap grows the sheet, which slides the link
-        // (40 tall) from 60 below to where the finger is, and the button down out of the way.
+        // "Throw away" lies under the finger; its tap grows the sheet, which brings the link
+        // (80 tall) to where the finger is, and the button down out of the way.
         bool thrown = false, threw = false, reported = false;
         const ui::Rect link{kSpot.x0, kSpot.y0, kSpot.x1, kSpot.y0 + 80};
         const int first = static_cast<int>(0.5 / c.frame + 0.5);
         const int second = first + static_cast<int>(c.gap / c.frame + 0.5);
+        int shown = 0;  // frames the link has been drawn since the tap
         for (int i = 0; i <= second + 1; ++i) {
             const bool down = i == first || i == second;
             const float y = i >= second ? kFinger.y + c.second : kFinger.y;
             k.frame(kFinger.x, y, down, 0, static_cast<float>(c.frame));
             ui::holdSteady(true);
             if (thrown) {
-                reported = ui::tapped(link, "Report to staff") || reported;
+                const bool below = c.comes == showsThenSlides && shown++ < 2;
+                reported = ui::tapped(below ? shifted(link, 60) : link, "Report to staff") ||
+                           reported;
             } else {
-                threw = ui::tapped(shifted(link, 60), "Report to staff");
+                if (c.comes == slides) threw = ui::tapped(shifted(link, 60), "Report to staff");
                 thrown = ui::tapped(kSpot, "Throw away");
             }
             ui::holdSteady(false);
