@@ -31,7 +31,6 @@ struct Record {
 std::unordered_map<uint64_t, Record> gRecords;
 std::vector<uint64_t> gScopes{0};  // the items of the IdScopes alive, each mixed with the one out
 uint64_t gFrame = 1;
-size_t gDrawnNow = 0, gDrawnLast = 0;
 std::vector<Rect> gRectsNow, gRectsLast;  // this frame's held controls, and the last frame's
 
 bool gHeld = false;
@@ -112,11 +111,9 @@ void beginSteady() {
     gClaimNow = gTapNow = 0;
     gRectsLast.swap(gRectsNow);
     gRectsNow.clear();
-    gDrawnLast = gDrawnNow;
-    gDrawnNow = 0;
     // Records of controls the last frame did not draw are over; they are swept once they
     // outnumber the living, so a frame pays for them in proportion to what it draws.
-    if (gRecords.size() > 2 * gDrawnLast + 64) {
+    if (gRecords.size() > 2 * gRectsLast.size() + 64) {
         for (auto it = gRecords.begin(); it != gRecords.end();)
             it = it->second.frame + 1 < gFrame ? gRecords.erase(it) : std::next(it);
     }
@@ -163,7 +160,6 @@ Still steady(const Rect& r, std::string_view name) {
     }
     rec->frame = gFrame;
     rec->twins = 0;
-    ++gDrawnNow;
     gRectsNow.push_back(r);
     if (rec->since > gYoungest) gYoungest = rec->since;
 

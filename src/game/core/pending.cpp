@@ -46,7 +46,6 @@ void settle(Watch& w) {
             const net::KeepSends keep;
             w.ticket = w.answer.recheck();
         }
-        net::rtKeep(w.ticket);
         net::rtRelease(lost);
         return;
     }
@@ -95,7 +94,6 @@ void hold(Pending& p, const std::function<uint64_t()>& send, Answer answer) {
     }
     p.watch = gNextWatch++;
     gWatches[p.watch] = Watch{ticket, std::move(answer)};
-    net::rtKeep(ticket);  // a ticket given some other way than the channel's queue
 }
 
 bool held(Pending& p) {
