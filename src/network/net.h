@@ -114,11 +114,16 @@ Fate rtFate(uint64_t ticket);
 // With `awaitsAnswer` (the caller waits for the server's answer to what it sent), a ticket taken
 // under a session that has since ended (the server forgot it, or the channel stopped) reads
 // unknown once every message that session delivered has been taken: its answer cannot come.
-// Also with `awaitsAnswer`: a ticket taken (or on its way) when a poll's answer was lost (cut, a
-// 5xx, dropped) may have lost its answer there: it reads unknown once the next poll answered
-// whole has been taken, when an answer sent before the loss would have come.
+// Also with `awaitsAnswer`: a ticket taken whose answer is overdue reads unknown: the answer wait
+// has passed since the server took it while the last poll came back whole (a failing channel
+// holds its answer up, and the wait goes on until a poll comes back), and every message received
+// by then has been taken. So an answer lost with a poll's answer (cut, a 5xx, a closed
+// connection), or never sent, is told after the wait, and a slow town's answer within it is
+// never taken for a lost one.
 void rtKeep(uint64_t ticket, bool awaitsAnswer = true);
 void rtRelease(uint64_t ticket);
+inline constexpr int kAnswerWaitMs = 30000;
+void rtSetAnswerWait(int ms);  // another answer wait than kAnswerWaitMs (tests)
 // While one lives, what this thread queues is kept (as by rtKeep) from the moment it is queued,
 // so that no fate of it is decided before its caller watches it: a caller that keeps what it
 // sends builds one around the send.

@@ -6,7 +6,8 @@
 // open, and a batch answered so goes again on the new session: the server did not take it.
 // A caller that still waits on a ticket keeps it (rtKeep, or KeepSends around the send): its fate
 // is then remembered until the caller lets it go, and it reads unknown once its answer can no
-// longer come or may have been lost with a poll's answer.
+// longer come (its session ended) or is overdue (none within the answer wait after the server
+// took it, while the polls came back whole).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,7 @@ constexpr size_t kFateRuns = 64;  // runs of taken and of refused tickets kept f
 // sent before that status is on the poll, a moment behind.
 constexpr int kSettleMs = 1000;
 constexpr int kMaxReopenPauseMs = 30000;
+constexpr int kPollRetryMs = 1500;  // after a failed poll
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
 struct Outgoing {
@@ -77,13 +79,11 @@ struct Kept {
     Fate fate = Fate::Pending;
     bool awaitsAnswer = true;  // taken under a session that ended, its answer cannot come
     uint64_t session = 0;      // the session that took it
-    // Taken under a session that has since ended, or when a poll's answer was lost: an answer
-    // the server sent before then is among the first `answeredBy` messages received; once those
-    // are handed out, none can come (or it was lost).
+    Clock::time_point takenAt{};  // when it was taken (or first kept, already taken)
+    // Taken under a session that has since ended, or its answer overdue: an answer the server
+    // sent before then is among the first `answeredBy` messages received; once those are handed
+    // out, none can come (or it was lost).
     std::optional<uint64_t> answeredBy;
-    // Taken or on its way when a poll's answer was lost: its answer may have been in it. The next
-    // poll answered whole brings what the server sent since, and then decides it.
-    bool pollLost = false;
     Clock::time_point unknownFrom{};  // unknown: read so from then
 };
 
@@ -102,6 +102,10 @@ Runs& gRefused = *new Runs;
 std::map<uint64_t, Kept>& gKept = *new std::map<uint64_t, Kept>;
 uint64_t gSession = 0;  // raised with each session id stored
 uint64_t gReceived = 0, gHandedOut = 0;  // messages put in the inbound queue, taken from it
+// The last poll that ended came back whole (or none has ended yet): what the server sent has been
+// reaching the client, so an answer that has not come is overdue rather than held up.
+bool gPollsWhole = true;
+int gAnswerWaitMs = kAnswerWaitMs;
 int gSendForgets = 0;  // sends answered 401 or 410 since a batch was last taken
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
@@ -141,6 +145,7 @@ void decide(uint64_t ticket, Fate fate, uint64_t session = 0, bool settle = fals
     Kept& k = it->second;
     k.fate = fate;
     k.session = session;
+    if (fate == Fate::Taken) k.takenAt = Clock::now();
     k.unknownFrom = settle ? Clock::now() + milliseconds(kSettleMs) : Clock::time_point{};
 }
 
@@ -185,11 +190,9 @@ void boundOutbound() {
 }
 
 // Puts a batch the server did not take back at the front of the queue, ahead of anything
-// queued meanwhile; the lock is held. It was not taken, so no answer to it was lost.
+// queued meanwhile; the lock is held.
 void putBack(std::vector<Outgoing>& batch) {
     gInFlight.clear();
-    for (const Outgoing& o : batch)
-        if (const auto it = gKept.find(o.ticket); it != gKept.end()) it->second.pollLost = false;
     gOutbound.insert(gOutbound.begin(), std::make_move_iterator(batch.begin()),
                      std::make_move_iterator(batch.end()));
     boundOutbound();
@@ -204,31 +207,23 @@ void clearSession() {
     gInbound.clear();
     for (const Outgoing& o : gOutbound) refuse(o.ticket);
     gOutbound.clear();
+    gPollsWhole = true;  // the next session's polls are judged afresh
+    gSendForgets = 0;    // and its forgotten sessions counted afresh
     for (const uint64_t ticket : gInFlight) decide(ticket, Fate::Unknown);
     gInFlight.clear();
     for (auto& [ticket, k] : gKept)
         if (k.awaitsAnswer && k.fate == Fate::Taken) decide(ticket, Fate::Unknown);
 }
 
-// A poll of the open session lost its answer (cut, a 5xx, no answer): what the server had
-// queued for it is gone, answers to what it took included. The lock is held.
-void pollAnswerLost() {
-    for (auto& [ticket, k] : gKept) {
-        const bool onItsWay =
-            std::find(gInFlight.begin(), gInFlight.end(), ticket) != gInFlight.end();
-        const bool taken = k.fate == Fate::Taken && k.session == gSession;
-        if (k.awaitsAnswer && !k.answeredBy && (taken || onItsWay)) k.pollLost = true;
-    }
-}
-
-// A poll answered whole has brought what the server sent since a lost one: an answer to a taken
-// ticket that is not among the messages received by now was lost. The lock is held.
-void pollAnswered() {
-    for (auto& [ticket, k] : gKept) {
-        if (!k.pollLost || k.fate != Fate::Taken) continue;  // on its way: the next poll decides
-        k.pollLost = false;
-        if (!k.answeredBy) k.answeredBy = gReceived;
-    }
+// A kept ticket taken and awaiting its answer whose answer is overdue: the answer wait has passed
+// since the server took it, and the polls are coming back whole, so the answer is not held up on
+// its way. A poll's answer that was lost (cut, a 5xx, a closed connection) may have carried it,
+// or the server never sent one; either way it is not coming, once everything received by now
+// has been handed out. A slow town's answer within the wait, after a lost poll or not, comes on
+// a later poll and decides nothing here. The lock is held.
+void noteOverdue(Kept& k) {
+    if (k.fate != Fate::Taken || !k.awaitsAnswer || k.answeredBy || !gPollsWhole) return;
+    if (Clock::now() - k.takenAt >= milliseconds(gAnswerWaitMs)) k.answeredBy = gReceived;
 }
 
 // Forgets the shared session id when it is still `sid`, a session the server no longer knows:
@@ -297,7 +292,8 @@ uint64_t rtSend(const std::string& text) { return queueOutbound(text); }
 Fate rtFate(uint64_t ticket) {
     std::lock_guard<std::mutex> lock(gLock);
     if (const auto it = gKept.find(ticket); it != gKept.end()) {
-        const Kept& k = it->second;
+        Kept& k = it->second;
+        noteOverdue(k);
         if (k.fate == Fate::Taken && k.answeredBy && gHandedOut >= *k.answeredBy)
             return Fate::Unknown;
         if (k.fate == Fate::Unknown && Clock::now() < k.unknownFrom) return Fate::Pending;
@@ -312,8 +308,16 @@ void rtKeep(uint64_t ticket, bool awaitsAnswer) {
     Kept& k = gKept[ticket];
     k.awaitsAnswer = awaitsAnswer;
     k.fate = fateOf(ticket);
-    if (k.fate == Fate::Taken) k.session = gSession;  // just taken: by the session now open
+    if (k.fate == Fate::Taken) {
+        k.session = gSession;  // just taken: by the session now open
+        k.takenAt = Clock::now();  // its wait counts from now, the latest it can have been taken
+    }
     if (k.fate == Fate::Unknown) k.fate = Fate::Pending;  // not yet decided, or long forgotten
+}
+
+void rtSetAnswerWait(int ms) {
+    std::lock_guard<std::mutex> lock(gLock);
+    gAnswerWaitMs = ms;
 }
 
 void rtRelease(uint64_t ticket) {
@@ -374,6 +378,7 @@ void rtPollThread(uint64_t generation) {
     plat::crashHandlerForThread();
     std::string sid;
     int pollForgets = 0;  // polls answered 401 or 410 since one was last answered
+    int closedInARow = 0;  // polls closed unanswered since one was last answered or failed
     while (current(generation)) {
         if (!sid.empty()) {
             // The send thread forgets the shared id when a send is answered 401 or 410: the
@@ -426,33 +431,37 @@ void rtPollThread(uint64_t generation) {
             json::Value answer = json::parseRange(r.body.data(), r.body.data() + r.body.size());
             if (answer.kind == json::KindArray) {
                 pollForgets = 0;
+                closedInARow = 0;
                 for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
                 std::lock_guard<std::mutex> lock(gLock);
                 if (!current(generation)) return;
-                pollAnswered();
+                gPollsWhole = true;
                 continue;
             }
         }
+        // A poll whose connection closed before any byte of its answer came is asked again at
+        // once, on a fresh connection: a front that closes kept connections drops such polls
+        // unread. Once in a row only: a server that closes every connection waits like any
+        // failure. What the server may have answered into the closed connection is lost like a
+        // cut answer's, and the answer wait tells a send whose answer was among it.
+        if (r.closedUnanswered && ++closedInARow == 1) continue;
+        closedInARow = 0;
         // Anything but a whole JSON array, an empty or cut 200 answer included, is a failure
         // and waits like one: a server answering garbage at once is not polled in a tight loop.
         gStatus = 3;
-        if (r.status != 401 && r.status != 410) {
-            // What the server had queued for this poll may have gone with it.
+        {
             std::lock_guard<std::mutex> lock(gLock);
             if (!current(generation)) return;
-            if (gSid == sid) pollAnswerLost();
+            gPollsWhole = false;
+            // Nothing more goes out under an id the server no longer knows: the send thread
+            // waits for the new one.
+            if (r.status == 401 || r.status == 410) forgetSid(sid);
         }
         if (r.status == 401 || r.status == 410) {
-            {
-                // Nothing more goes out under the old id: the send thread waits for the new one.
-                std::lock_guard<std::mutex> lock(gLock);
-                if (!current(generation)) return;
-                forgetSid(sid);
-            }
             sid.clear();  // the next pass opens a new session
             pause(generation, reopenPauseMs(++pollForgets));
         } else {
-            pause(generation, 1500);
+            pause(generation, kPollRetryMs);
         }
     }
 }

@@ -48,6 +48,7 @@ struct Transfer {
     bool connected = false;
     bool once = false;  // it acts on the server: once it went out, it is not repeated
     bool uploaded = false;
+    bool answering = false;  // some byte of an answer (a header line or the body) has come
     bool retryRefused = false;
     bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
@@ -62,6 +63,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     t->out->body.insert(t->out->body.end(), data, data + n);
     t->uploaded = true;  // the server is answering, so the request has gone out
+    t->answering = true;
     t->lastActivity = Clock::now();
     return n;
 }
@@ -69,6 +71,7 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char*, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     t->uploaded = true;
+    t->answering = true;
     t->lastActivity = Clock::now();
     return size * count;
 }
@@ -226,6 +229,7 @@ Response transfer(const std::string& method, const std::string& address,
 
     CURLM* multi = threadMulti();
     bool complete = false;
+    CURLcode result = CURLE_OK;  // how curl ended the transfer, when it did
     if (curl_multi_add_handle(multi, easy) == CURLM_OK) {
         for (;;) {
             int running = 0;
@@ -235,7 +239,8 @@ Response transfer(const std::string& method, const std::string& address,
             while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
                 if (m->msg == CURLMSG_DONE && m->easy_handle == easy) {
                     done = true;
-                    complete = m->data.result == CURLE_OK;
+                    result = m->data.result;
+                    complete = result == CURLE_OK;
                 }
             }
             if (done) break;
@@ -254,6 +259,13 @@ Response transfer(const std::string& method, const std::string& address,
     curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &bodySent);
     // A body cut short cannot have been acted on; one that went out whole may have been.
     const bool sent = t.connected && (t.uploaded || static_cast<size_t>(bodySent) >= t.uploadSize);
+    // The peer closed or reset the connection after the request went out and before any byte of
+    // an answer: a front that closes kept connections does so. Our own time-outs and a refused
+    // connection are not such a close.
+    const bool closedEarly = result == CURLE_GOT_NOTHING || result == CURLE_RECV_ERROR ||
+                             result == CURLE_SEND_ERROR;
+    const bool closedUnanswered =
+        sent && !t.answering && status == 0 && (t.retryRefused || closedEarly);
     char* next = nullptr;
     if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
         *location = next;
@@ -275,6 +287,7 @@ Response transfer(const std::string& method, const std::string& address,
     out.status = static_cast<int32_t>(status);
     out.complete = complete && out.status != 0;
     out.sent = sent || out.status != 0;
+    out.closedUnanswered = closedUnanswered;
     if (out.status == 0) out.body.clear();
     return out;
 }

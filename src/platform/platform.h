@@ -101,6 +101,8 @@ struct Response {
     bool complete = false;       // the whole answer arrived (false: none, or its body was cut)
     bool sent = false;           // the request went out whole: even without an answer, the
                                  // server may have acted on it, so it is not to be repeated
+    bool closedUnanswered = false;  // it went out and the peer closed the connection (or reset
+                                    // it) before any byte of an answer came: no status, no body
 };
 
 // Blocking request on the calling thread. Header lines are "Name: value" without line ends.
@@ -108,7 +110,8 @@ struct Response {
 // body follows them only as secretMayFollow allows, else the redirect answer is the result.
 // A request whose body went out is never sent again by itself; with `once`, neither is one that
 // acts on the server without a body (a long poll takes what it answers with): once it went out,
-// a connection that closes without an answer ends it without one.
+// a connection that closes without an answer ends it without one (closedUnanswered), and the
+// caller decides whether to ask again.
 Response request(const std::string& method, const std::string& address,
                  const std::vector<std::string>& headers, const std::string& body,
                  int receiveTimeoutMs, bool once = false);

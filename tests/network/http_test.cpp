@@ -135,18 +135,47 @@ TEST_F(Http, SentTellsWhetherTheRequestWentOutWhole) {
 // A kept connection that closes without an answer: curl tries a plain request again on a new
 // one (the server may only have closed an idle connection), but not one that acts on the
 // server, which may have acted already (a long poll that took what it answers with).
+// A request that acts is not repeated when its connection closes before any byte of an answer
+// came (a front closing a kept connection, or the server dropping it on a fresh one): it ends
+// without an answer, and says it closed unanswered, so that its caller can decide. A plain GET
+// is tried again by the HTTP library on a fresh connection. No close is no such close: a refused
+// connection, a time-out, a cut body.
 TEST_F(Http, ARequestThatActsIsNotRepeatedWhenItsConnectionClosesUnanswered) {
-    for (const bool once : {false, true}) {
-        SCOPED_TRACE(once ? "acts" : "plain");
-        town.control("clear");
-        ASSERT_EQ(plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000).status,
-                  200);  // the connection kept for the next request
-        town.control("fault", R"({"path":"/shared/game.json","drop":true,"times":1})");
-        const plat::Response r =
-            plat::request("GET", town.url() + "/shared/game.json", {}, "", 5000, once);
-        EXPECT_EQ(r.status, once ? 0 : 200);
-        EXPECT_EQ(town.requests("/shared/game.json").size(), once ? 1u : 2u);
+    const std::string game = town.url() + "/shared/game.json";
+    for (const bool kept : {true, false}) {
+        for (const bool once : {false, true}) {
+            SCOPED_TRACE(std::string(kept ? "kept" : "fresh") + (once ? ", acts" : ", plain"));
+            town.control("clear");
+            town.control("fault", R"({"path":"/shared/game.json","drop":true,"times":1})");
+            plat::Response r;
+            // Each thread keeps its own connections: a new one has none to reuse.
+            std::thread([&] {
+                if (kept)  // a connection kept for the next request
+                    plat::request("GET", town.url() + "/shared/looks.json", {}, "", 5000);
+                r = plat::request("GET", game, {}, "", 5000, once);
+            }).join();
+            const bool repeated = kept && !once;
+            EXPECT_EQ(r.status, repeated ? 200 : 0);
+            EXPECT_EQ(r.closedUnanswered, !repeated);
+            EXPECT_EQ(town.requests("/shared/game.json").size(), repeated ? 2u : 1u);
+        }
     }
+    struct Case {
+        const char* fault;
+        int timeoutMs;
+        const char* why;
+    } others[] = {
+        {R"({"path":"/shared/game.json","truncate":10,"times":1})", 5000, "a cut body"},
+        {R"({"path":"/shared/game.json","delay":3,"times":1})", 300, "our own time-out"},
+        {R"({"path":"/shared/game.json","status":502,"times":1})", 5000, "a 502"},
+    };
+    for (const Case& c : others) {
+        town.control("fault", c.fault);
+        EXPECT_FALSE(plat::request("GET", game, {}, "", c.timeoutMs, true).closedUnanswered)
+            << c.why;
+    }
+    EXPECT_FALSE(plat::request("GET", "http://127.0.0.1:1/x", {}, "", 5000, true).closedUnanswered)
+        << "a refused connection";
 }
 
 TEST_F(Http, AnswersOverTheSizeLimitAreRefused) {

@@ -36,7 +36,10 @@ protected:
     }
     void TearDown() override { stopNet(); }
 
-    void signIn() { net::setToken(town.signIn(uniqueName("rt"))); }
+    void signIn() {
+        name = uniqueName("rt");
+        net::setToken(town.signIn(name));
+    }
 
     // Takes received messages (without pumping, so no pings go out) until one has type t;
     // the others are kept in `seen`.
@@ -92,6 +95,7 @@ protected:
     }
 
     Town town;
+    std::string name;  // the citizen signed in last
     std::vector<json::Value> seen;
 };
 
@@ -290,37 +294,110 @@ TEST_F(Realtime, AKeptTicketAnswered5xxReadsPendingAMomentFirst) {
     town.control("faults/clear");
 }
 
-// A poll whose answer is lost (cut, a 5xx, dropped) may have carried the answer to what the
-// server had taken: a ticket kept for its answer and taken before then reads unknown once the
-// next poll answered whole has been taken, not before. One kept without awaiting an answer, and
-// one taken after the loss, stay taken.
-TEST_F(Realtime, ATakenTicketWhosePollAnswerWasLostReadsUnknown) {
+// A kept ticket taken by the server waits for its answer however many polls are lost meanwhile:
+// a lost poll's answer (cut, a 5xx, dropped) may have carried it, but a slow town sends it later,
+// so only the answer wait decides. Past it, with the polls coming back whole, the ticket reads
+// unknown; before it never, the next whole poll after a loss included. One kept without awaiting
+// an answer stays taken.
+TEST_F(Realtime, AKeptTicketReadsUnknownOnlyOnceItsAnswerIsOverdue) {
+    constexpr int kWaitMs = 3000;
+    net::rtSetAnswerWait(kWaitMs);
     const auto sendKept = [](const std::string& x, bool awaitsAnswer) {
         const net::KeepSends keep(awaitsAnswer);
         return net::rtSend(msg(x));
     };
-    for (const char* how : {"truncate", "502", "drop"}) {
-        SCOPED_TRACE(how);
-        connect();  // a session of its own: a lost poll leaves the status retrying
+    for (const char* how : {"truncate", "502", "drop", ""}) {
+        SCOPED_TRACE(*how ? how : "no poll lost");
+        connect();
+        const auto sent = Clock::now();  // the server takes it after this
         const uint64_t awaits = sendKept("awaits", true);
         const uint64_t plain = sendKept("plain", false);
         ASSERT_EQ(settled(awaits), net::Fate::Taken);
         ASSERT_EQ(settled(plain), net::Fate::Taken);
-        town.control("cut", std::string(R"({"carrying":"answer","how":")") + how + "\"}");
-        queue(R"([{"t":"answer"}])");
-        ASSERT_TRUE(until([] { return net::rtStatus() == 3; })) << "the poll lost its answer";
-        const uint64_t after = sendKept("after", true);
-        ASSERT_EQ(settled(after), net::Fate::Taken);
-        EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "its answer may be on the next poll";
+        if (*how) {
+            town.control("cut", R"({"user":")" + name + R"(","carrying":"other","how":")" +
+                                    how + "\"}");
+            queue(R"([{"t":"other"}])");
+            ASSERT_TRUE(until([&] {
+                for (const json::Value& session : town.control("sessions").items())
+                    if (session.get("user").str() == name && session.get("cutting").boolean)
+                        return false;
+                return true;
+            })) << "a poll lost its answer";
+        }
         queue(R"([{"t":"next"}])");
-        ASSERT_EQ(waitFor("next").get("t").str(), "next");
-        EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }));
+        ASSERT_EQ(waitFor("next").get("t").str(), "next");  // a poll answered whole since
+        EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "its answer may still come";
+        EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }, 20000));
+        EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(kWaitMs)) << "not before the wait";
         EXPECT_EQ(net::rtFate(plain), net::Fate::Taken);
-        EXPECT_EQ(net::rtFate(after), net::Fate::Taken);
-        for (const uint64_t t : {awaits, plain, after}) net::rtRelease(t);
+        for (const uint64_t t : {awaits, plain}) net::rtRelease(t);
         seen.clear();
         net::rtStop();
     }
+    net::rtSetAnswerWait(net::kAnswerWaitMs);
+}
+
+// While the polls fail, an answer cannot come: a ticket past its wait reads taken until a poll
+// comes back whole, and what it brought has been taken, with no answer among it.
+TEST_F(Realtime, TheAnswerWaitEndsOnlyWhileThePollsComeBackWhole) {
+    constexpr int kWaitMs = 1500;
+    net::rtSetAnswerWait(kWaitMs);
+    town.control("config", R"({"pollHold":0.2})");
+    connect();
+    uint64_t awaits = 0;
+    {
+        const net::KeepSends keep;
+        awaits = net::rtSend(msg("awaits"));
+    }
+    ASSERT_EQ(settled(awaits), net::Fate::Taken);
+    town.control("fault", R"({"path":"/rt/poll","status":502})");
+    ASSERT_TRUE(until([] { return net::rtStatus() == 3; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs + 1000));
+    json::Value m;
+    while (net::rtPoll(m)) {  // everything received has been taken
+    }
+    EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "the polls fail: its answer is held up";
+    queue(R"([{"t":"held up"}])");
+    town.control("faults/clear");
+    ASSERT_EQ(waitFor("held up").get("t").str(), "held up");
+    EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }));
+    net::rtRelease(awaits);
+    net::rtSetAnswerWait(net::kAnswerWaitMs);
+}
+
+// Behind a front that closes kept connections without saying so (a poll that comes on a kept
+// connection is closed unread), each such poll is asked again at once on a fresh connection:
+// every message comes, and the channel never counts a failure (nor pauses for one). A server
+// that closes every poll unanswered is asked again once, then waited for like any failure.
+TEST_F(Realtime, APollClosedUnansweredIsAskedAgainAtOnce) {
+    town.control("config", R"({"pollHold":0.3,"front":{"paths":["/rt/poll"]}})");
+    connect();
+    bool failed = false;
+    for (int i = 0; i < 6; ++i) {
+        const std::string t = "n" + std::to_string(i);
+        queue(R"([{"t":")" + t + R"("}])");
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        json::Value m;
+        bool got = false;
+        while (!got && Clock::now() < deadline) {
+            failed = failed || net::rtStatus() != 2;
+            while (!got && net::rtPoll(m)) got = m.get("t").str() == t;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(got) << t;
+    }
+    EXPECT_FALSE(failed) << "a poll the front closed counted as a failure";
+    EXPECT_GE(town.control("front").get("dropped").num(), 3.0) << "the front closed polls";
+
+    town.control("config", R"({"front":null})");
+    town.control("fault", R"({"path":"/rt/poll","drop":true})");
+    ASSERT_TRUE(until([] { return net::rtStatus() == 3; }));
+    const size_t before = town.requests("/rt/poll").size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // Each pair of closed polls waits 1.5 s; without the wait they repeat hundreds of times.
+    EXPECT_LE(town.requests("/rt/poll").size() - before, 3u);
+    town.control("faults/clear");
 }
 
 // A kept ticket taken under a session the server then forgot (a restart) can no longer be

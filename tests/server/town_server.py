@@ -55,7 +55,8 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     GET  /_control/requests             every request received: [{method, path, query,
                                         headers: [[name, value], ...], body, time}]
     GET  /_control/messages             every real-time message received: [{sid, user, msg}]
-    GET  /_control/sessions             [{sid, user, queued, map, cell}]
+    GET  /_control/sessions             [{sid, user, queued, map, cell, cutting}] (cutting: a
+                                        cut waits for its poll answer)
     POST /_control/clear                forgets the request and message logs
     POST /_control/queue                {messages: [...], sid?: s, user?: name} queues messages
                                         to one session, a citizen's sessions, or all sessions
@@ -93,9 +94,15 @@ Control interface for tests (JSON over HTTP, all under /_control/; not logged as
     POST /_control/account              {name, password, ...user members} creates or replaces
                                         a citizen; answers {token, user}
     POST /_control/config               {pollHold?, startMap?, startCell?: [i, j],
-                                        openMessages?: [...]}: openMessages replaces what
-                                        follows "welcome" on open (the town then keeps no
-                                        place for that session)
+                                        openMessages?: [...], front?: {paths, how?}}:
+                                        openMessages replaces what follows "welcome" on open
+                                        (the town then keeps no place for that session);
+                                        front stands a front before the town that closes kept
+                                        connections without saying so: a request to one of
+                                        `paths` that comes on a connection which already
+                                        carried one is closed unread ("drop", the default) or
+                                        reset ("reset") and never reaches the town (null: none)
+    GET  /_control/front                {dropped}: the requests the front closed unread
     POST /_control/join                 {name, cell?: [i, j], map?, look?}: a citizen with no
                                         client (created when missing) enters a map; the
                                         citizens there get "join". Answers {sid, id}
@@ -158,6 +165,8 @@ import re
 import runpy
 import secrets
 import shutil
+import socket
+import struct
 import sys
 import tempfile
 import threading
@@ -297,6 +306,8 @@ class Town:
             self.reactions = []
             self.next_id = 1
             self.poll_hold = self.default_poll_hold
+            self.front = None
+            self.front_dropped = 0
             self.start_map = "central"
             self.start_cell = [0, 0]
             self.open_messages = None
@@ -588,6 +599,19 @@ class Handler(BaseHTTPRequestHandler):
             return self.control(path[len("/_control/"):], body, query)
         body_in = body
         town = self.town
+        kept = getattr(self, "served", 0) > 0  # this connection already carried a request
+        self.served = getattr(self, "served", 0) + 1
+        with town.lock:
+            front = town.front
+            closing = bool(front) and kept and path in front.get("paths", [])
+            if closing:
+                town.front_dropped += 1
+        if closing:
+            if front.get("how") == "reset":
+                self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                           struct.pack("ii", 1, 0))
+            self.close_connection = True
+            return
         with town.lock:
             town.requests.append({
                 "method": method, "path": path, "query": url.query,
@@ -836,9 +860,12 @@ class Handler(BaseHTTPRequestHandler):
                 return self.answer(200, town.requests)
             if what == "messages":
                 return self.answer(200, town.messages)
+            if what == "front":
+                return self.answer(200, {"dropped": town.front_dropped})
             if what == "sessions":
                 return self.answer(200, [{"sid": s.sid, "user": s.name, "queued": len(s.queue),
-                                          "map": s.map, "cell": s.cell}
+                                          "map": s.map, "cell": s.cell,
+                                          "cutting": s.cut is not None}
                                          for s in town.sessions.values()])
             if what == "clear":
                 town.requests, town.messages = [], []
@@ -926,6 +953,8 @@ class Handler(BaseHTTPRequestHandler):
                     town.start_cell = [int(v) for v in req["startCell"][:2]]
                 if "openMessages" in req:
                     town.open_messages = req["openMessages"]
+                if "front" in req:
+                    town.front = req["front"]
                 for hook in feature_hooks("config"):
                     hook(town, req)
                 return self.answer(200, {})

@@ -58,7 +58,8 @@ extern Pendings goodBuying;  // a visitor's Buy, by good: the good's stock lower
 extern Pendings restocking;  // the owner's or an employee's restock, by good: its stock higher
 extern Pending cutPaying;    // the barber's Pay: the citizen's hair, colour or beard changed, or
                              // the price paid
-std::string stockMoved(const std::string& good, bool up);  // the answer of that move
+// The answer of a good's stock moving in one shop (its id): only a send made there waits for it.
+std::string stockMoved(const std::string& shop, const std::string& good, bool up);
 inline constexpr const char* kCutAnswer = "cut";
 // After the citizen's own "look" replaced `before`: a change of hair, its colour or the beard
 // is a cut (clothes worn meanwhile are not).

@@ -183,7 +183,7 @@ void goodsTab(ImDrawList* dl, Sheet& s, OwnerState& st, const json::Value& shop)
         priceBox(dl, s, field);
         if ((pressed == 0 || pressed == 1) && restock)
             hold(restocking[id], [&] { return sendStock(id, pressed == 0 ? 10 : 5); },
-                 answeredBy(stockMoved(id, true)));
+                 answeredBy(stockMoved(shop.get("id").str(), id, true)));
         if (pressed == 2) sendPrice("good", id, field);
     }
 }

@@ -1,6 +1,7 @@
 // The business records the server replaces whole ("business", "shop", "lots" and the place
 // snapshot), the "business." wording and the small look-ups the panels, the tabs and the lots
 // share: lot names, status words, permissions and the document's limits.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,9 +22,15 @@ json::Value gBusiness, gJob, gOffers, gShop, gLots;
 
 // What the town last said of each shop's stock, by shop id, kept when the citizen leaves the
 // shop: a sale or restock answered while the citizen is elsewhere is judged against the stock the
-// town gave before it, not against the record on screen (none outside the shop).
+// town gave before it, not against the record on screen (none outside the shop). The shops seen
+// longest ago are forgotten first.
 using Stock = std::map<std::string, int64_t>;
-std::map<std::string, Stock> gStockSaid;
+struct StockSaid {
+    Stock stock;
+    uint64_t seen = 0;  // when the town last spoke of the shop, in records received
+};
+std::map<std::string, StockSaid> gStockSaid;
+uint64_t gRecordsSeen = 0;
 constexpr size_t kShopsRemembered = 32;
 
 }  // namespace
@@ -37,8 +44,10 @@ json::Value& shopLots() { return gLots; }
 Pendings goodBuying, restocking;
 Pending cutPaying;
 
-std::string stockMoved(const std::string& good, bool up) {
-    return (up ? "stock up:" : "stock down:") + good;
+std::string stockMoved(const std::string& shop, const std::string& good, bool up) {
+    // The shop's id with its length first, so no pair of ids reads as another.
+    return (up ? "stock up:" : "stock down:") + std::to_string(shop.size()) + ":" + shop + ":" +
+           good;
 }
 
 void onOwnLook(const data::Look& before) {
@@ -81,19 +90,24 @@ Stock stockByGood(const json::Value& shop) {
 }
 
 // A shop record the town sent (a "shop" message or a place's snapshot): each good whose stock
-// moved since the town last spoke of that shop answers the sends waiting for that move.
+// moved since the town last spoke of that shop answers the sends made in that shop waiting for
+// that move.
 void stockSaid(const json::Value& shop) {
     if (shop.kind != json::KindObject) return;
     const std::string id = shop.get("id").str();
     Stock now = stockByGood(shop);
     if (const auto said = gStockSaid.find(id); said != gStockSaid.end()) {
+        const Stock& before = said->second.stock;
         for (const auto& [good, n] : now)
-            if (const auto it = said->second.find(good); it != said->second.end() && n != it->second)
-                answer(stockMoved(good, n > it->second));
+            if (const auto it = before.find(good); it != before.end() && n != it->second)
+                answer(stockMoved(id, good, n > it->second));
     } else if (gStockSaid.size() >= kShopsRemembered) {
-        gStockSaid.erase(gStockSaid.begin());
+        const auto oldest = std::min_element(
+            gStockSaid.begin(), gStockSaid.end(),
+            [](const auto& a, const auto& b) { return a.second.seen < b.second.seen; });
+        gStockSaid.erase(oldest);
     }
-    gStockSaid[id] = std::move(now);
+    gStockSaid[id] = StockSaid{std::move(now), ++gRecordsSeen};
 }
 
 }  // namespace

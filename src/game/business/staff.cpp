@@ -32,7 +32,7 @@ void stockTab(ImDrawList* dl, Sheet& s, StaffState& st, const json::Value& shop)
             json::addString(m, "good", id);
             json::addNumber(m, "n", pressed == 0 ? 10 : 5);
             hold(restocking[id], [&] { return townSend(json::wrapObject(m)); },
-                 answeredBy(stockMoved(id, true)));
+                 answeredBy(stockMoved(shop.get("id").str(), id, true)));
         }
     }
 }

@@ -58,7 +58,7 @@ void drawVisitor(ImDrawList* dl, Sheet& s) {
             json::addString(m, "t", "shopBuy");
             json::addString(m, "good", id);
             hold(goodBuying[id], [&] { return townSend(json::wrapObject(m)); },
-                 pricedAt({row.price}, stockMoved(id, false)));
+                 pricedAt({row.price}, stockMoved(shop.get("id").str(), id, false)));
         }
     }
 }

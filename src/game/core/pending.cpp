@@ -2,6 +2,7 @@
 #include "game/core/pending.h"
 
 #include <utility>
+#include <vector>
 
 #include "game/core/toasts.h"
 #include "game/town/town.h"
@@ -127,16 +128,29 @@ void answer(const std::string& what) {
 
 void paid(Price fell) {
     const bool moved = fell.coins > 0 || fell.tb > 0;
-    Watch* oldest = nullptr;  // the oldest waiting hold with a price (watches go in send order)
+    // Watches go in send order, so the first found are the oldest.
+    std::vector<Watch*> priced;  // waiting holds with a price other than 0
     for (auto& [number, w] : gWatches) {
         if (w.done || !w.answer.price) continue;
         if (*w.answer.price == fell) {
             finish(w);
             return;
         }
-        if (!oldest) oldest = &w;
+        if (*w.answer.price != Price{}) priced.push_back(&w);
     }
-    if (moved && oldest) finish(*oldest);
+    if (!moved || priced.empty()) return;
+    // One wallet for several purchases the town handled together: a fall equal to the prices of
+    // the oldest waiting ones, summed, answers each of them.
+    Price sum;
+    for (size_t n = 0; n < priced.size(); ++n) {
+        sum.coins += priced[n]->answer.price->coins;
+        sum.tb += priced[n]->answer.price->tb;
+        if (sum == fell) {
+            for (size_t i = 0; i <= n; ++i) finish(*priced[i]);
+            return;
+        }
+    }
+    finish(*priced.front());
 }
 
 void noticed() {

@@ -69,8 +69,9 @@ uint64_t heldTicket(const Pending& p);  // the channel's ticket it waits on; 0 w
 // What the handlers of the town's messages saw, as it happens.
 void answer(const std::string& what);    // the feature's own answer `what`
 // A "wallet" whose balances fell by `fell` and rose nowhere else, or moved nothing ({0, 0}): it
-// answers one waiting hold, the one it can be the price of. Nothing moved: the oldest priced 0.
-// A fall: the oldest whose price it equals, else the oldest with a price, so a town that charged
+// answers the waiting holds it can be the price of. Nothing moved: the oldest priced 0. A fall:
+// the oldest whose price it equals, else the oldest priced ones whose prices sum to it (one
+// wallet for purchases handled together), else the oldest with a price, so a town that charged
 // other than the button showed keeps none waiting.
 void paid(Price fell);
 void noticed();                          // a "notice"

@@ -69,12 +69,12 @@ void snapshot(const char* shop) {
 
 // A shop's stock moved is judged against what the town last said of that shop, wherever the
 // citizen is when it comes: a sale answered on another map, or in the snapshot of the shop
-// entered again, answers the Buy that waits for it; another shop's record or the same stock
-// again does not.
-TEST_F(Business, AStockMoveIsSeenWhereverTheCitizenIsWhenItComes) {
+// entered again, answers the Buy made there that waits for it. Another shop's sale of the same
+// good (its cakes fewer since the citizen was last there), the same stock again or a restock
+// does not.
+TEST_F(Business, AStockMoveAnswersOnlyASendMadeInThatShopWhereverTheCitizenIs) {
     game::townSentCapture = nullptr;  // held sends wait in the stopped channel's queue
     net::rtStop();
-    const char* at20 = R"({"id":"s1","goods":[{"id":"cake","n":20}]})";
     struct Case {
         void (*away)();  // what comes after the citizen left the shop for the street
         bool answered;
@@ -84,20 +84,54 @@ TEST_F(Business, AStockMoveIsSeenWhereverTheCitizenIsWhenItComes) {
          "the sale's record on the street"},
         {[] { snapshot(R"({"id":"s1","goods":[{"id":"cake","n":19}]})"); }, true,
          "the shop entered again, sold"},
-        {[] { shop(R"({"id":"s2","goods":[{"id":"cake","n":19}]})"); }, false, "another shop's"},
+        {[] { snapshot(R"({"id":"s2","goods":[{"id":"cake","n":19}]})"); }, false,
+         "another shop, its cakes fewer since the last visit"},
+        {[] { shop(R"({"id":"s3","goods":[{"id":"cake","n":19}]})"); }, false,
+         "a shop never seen"},
         {[] { snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20}]})"); }, false,
          "the shop entered again, not yet sold"},
+        {[] { shop(R"({"id":"s1","goods":[{"id":"cake","n":30}]})"); }, false, "a restock"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         game::business::forget();
-        snapshot(at20);
+        snapshot(R"({"id":"s2","goods":[{"id":"cake","n":20}]})");
+        snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20}]})");
         game::Pending p;
         game::hold(p, [] { return net::rtSend(R"({"t":"shopBuy","good":"cake"})"); },
-                   game::answeredBy(business::stockMoved("cake", false)));
+                   game::answeredBy(business::stockMoved("s1", "cake", false)));
         snapshot("null");  // on mainstreet: no shop on screen
         EXPECT_EQ(business::currentShop().kind, json::KindNull);
         c.away();
+        EXPECT_EQ(game::held(p), !c.answered);
+    }
+    game::forgetHeld();
+    net::rtStop();
+}
+
+// The town's word is kept for 32 shops; past that, the shop seen longest ago is forgotten (its
+// moves then answer nothing until it is seen again), not the one first in order.
+TEST_F(Business, TheShopSeenLongestAgoIsForgottenFirst) {
+    game::townSentCapture = nullptr;
+    net::rtStop();
+    game::business::forget();
+    const auto seen = [](const std::string& id, int cakes) {
+        shop(R"({"id":")" + id + R"(","goods":[{"id":"cake","n":)" + std::to_string(cakes) + "}]}");
+    };
+    const auto name = [](int i) { return "s" + std::to_string(100 + i); };
+    for (int i = 0; i < 32; ++i) seen(name(i), 20);
+    seen(name(0), 20);   // the first seen again: now the second is the oldest
+    seen(name(32), 20);  // one more than is kept
+    struct Case {
+        int shop;
+        bool answered;
+    } cases[] = {{0, true}, {2, true}, {32, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(name(c.shop));
+        game::Pending p;
+        game::hold(p, [] { return net::rtSend(R"({"t":"shopBuy","good":"cake"})"); },
+                   game::answeredBy(business::stockMoved(name(c.shop), "cake", false)));
+        seen(name(c.shop), 19);
         EXPECT_EQ(game::held(p), !c.answered);
     }
     game::forgetHeld();

@@ -1,6 +1,7 @@
 // A held send: what answers it, whenever it comes, and what lets it go when no answer can come.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -94,11 +95,11 @@ TEST_F(Holds, OnlyWhatTheSendDoesAnswersIt) {
     }
 }
 
-// With two purchases waiting, a wallet answers the one it can be the price of: a wallet that
-// moved nothing only one priced 0, a fall the one whose price it equals (the older first), and a
-// fall no waiting price equals the older one with a price, so no purchase waits for the session
-// on a price the town charged otherwise than its button showed.
-TEST_F(Holds, AWalletAnswersTheOnePurchaseItCanBeThePriceOf) {
+// With two purchases waiting, a wallet answers those it can be the price of: a wallet that moved
+// nothing only one priced 0, a fall the one whose price it equals (the older first), or both when
+// it is their prices together, and a fall no waiting price equals the older one with a price, so
+// no purchase waits on a price the town charged otherwise than its button showed.
+TEST_F(Holds, AWalletAnswersThePurchasesItCanBeThePriceOf) {
     struct Case {
         game::Answer first, second;  // the first sent first
         int32_t coins, tb;           // the wallet then
@@ -121,6 +122,12 @@ TEST_F(Holds, AWalletAnswersTheOnePurchaseItCanBeThePriceOf) {
          "a fall no price equals: the older"},
         {game::answeredBy("prize"), game::pricedAt({4}), 1993, 40, true, false,
          "a fall no price equals: the older with a price"},
+        {game::pricedAt({4}), game::pricedAt({2}), 1994, 40, false, false,
+         "a fall of both prices: one wallet for both"},
+        {game::pricedAt({4}), game::pricedAt({0, 2}), 1996, 38, false, false,
+         "both prices in coins and TamberBucks"},
+        {game::pricedAt({}), game::pricedAt({4}), 1996, 40, true, false,
+         "a fall is never a free purchase's price"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -206,6 +213,97 @@ TEST_F(Holds, AFateDecidesWhetherTheCitizenIsTold) {
     game::forgetHeld();
     EXPECT_FALSE(game::holdsWatched());
     town.control("faults/clear");
+}
+
+// A send the town took waits for its answer as long as the answer wait, a lost poll's answer
+// meanwhile or not: a slow town's answer within it lets go without a word, and the send went
+// once. With no answer by then (a free purchase the town charged, a lost answer, a town that
+// never answers), the citizen is told, and the button is back; where the feature can ask for its
+// record, it asks first.
+TEST_F(Holds, AHoldWaitsForItsAnswerUntilItIsOverdue) {
+    constexpr int kWaitMs = 2500;
+    testing_town::Town town(1);
+    const testing_town::Channel channel(town, "overdue");
+    net::rtSetAnswerWait(kWaitMs);
+    bool nextCame = false;
+    // A frame: the messages received are handed out (none of them answers), and held sends
+    // watched.
+    const auto frame = [&] {
+        json::Value m;
+        while (net::rtPoll(m)) nextCame = nextCame || m.get("t").str() == "next";
+        game::watchHeld();
+    };
+    const auto queue = [&](const char* t) {
+        town.control("queue", R"({"messages":[{"t":")" + std::string(t) + R"("}]})");
+    };
+    // An unrelated poll answer is lost, and then a poll comes back whole.
+    const auto losePoll = [&] {
+        town.control("cut", R"({"user":")" + channel.name + R"(","carrying":"other"})");
+        queue("other");
+        ASSERT_TRUE(testing_town::pumpUntil([&] {
+            for (const json::Value& session : town.control("sessions").items())
+                if (session.get("user").str() == channel.name && session.get("cutting").boolean)
+                    return false;
+            return true;
+        }, kTownMs));
+        nextCame = false;
+        queue("next");
+        ASSERT_TRUE(testing_town::pumpUntil([&] { frame(); return nextCame; }, kTownMs));
+    };
+    struct Case {
+        game::Answer answer;
+        bool lost;        // an unrelated poll answer is lost after the town took the send
+        bool answerSoon;  // its own answer comes after the next whole poll, within the wait
+        bool recheck;     // its feature asks for its record once its fate is unknown
+        const char* why;
+    } cases[] = {
+        {game::answeredBy("held"), true, true, false, "a slow answer after a lost poll"},
+        {game::answeredBy("held"), true, false, false, "its answer lost with the poll"},
+        {game::pricedAt({}), false, false, false, "a free purchase, charged: no answer"},
+        {game::answeredBy("held"), false, false, true, "no answer: its record asked for"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        state.toasts.clear();
+        game::forgetHeld();
+        town.control("clear");
+        int asked = 0;
+        game::Answer answer = c.answer;
+        if (c.recheck) answer.recheck = [&] { ++asked; return sendHeld(); };
+        game::Pending p;
+        const auto sent = std::chrono::steady_clock::now();  // the town takes it after this
+        game::hold(p, sendHeld, answer);
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Taken; }, kTownMs));
+        if (c.lost) losePoll();
+        wallet(state.coins - 4, state.tb);  // no price of a free purchase
+        if (c.answerSoon) {
+            frame();
+            EXPECT_TRUE(game::held(p)) << "waits past the lost poll";
+            EXPECT_TRUE(state.toasts.empty());
+            game::answer("held");
+        }
+        ASSERT_TRUE(testing_town::pumpUntil([&] {
+            frame();
+            return !game::held(p) || asked > 0;
+        }, kTownMs));
+        if (c.recheck) {
+            EXPECT_TRUE(game::held(p)) << "waits for its record";
+            game::recorded("held");
+            EXPECT_FALSE(game::held(p));
+        }
+        EXPECT_EQ(told(game::kMaybeLost), !c.answerSoon);
+        if (!c.answerSoon) {
+            EXPECT_GE(std::chrono::steady_clock::now() - sent,
+                      std::chrono::milliseconds(kWaitMs)) << "not before the wait";
+        }
+        const size_t sends = c.recheck ? 2 : 1;
+        testing_town::pumpUntil([&] { return testing_town::received(town, "held") >= sends; },
+                                kTownMs);
+        EXPECT_EQ(testing_town::received(town, "held"), sends) << "sent once";
+    }
+    net::rtSetAnswerWait(net::kAnswerWaitMs);
+    game::forgetHeld();
 }
 
 // A send whose fate turns unknown and whose feature can ask for its record sends that request

@@ -11,6 +11,7 @@
 #include "game/core/pending.h"
 #include "game/mail/mail.h"
 #include "game/state.h"
+#include "game/town/town.h"
 #include "game/town/walk.h"
 #include "interface/find_text.h"
 #include "interface/kit.h"
@@ -876,6 +877,45 @@ TEST_F(PostItTest, ARefusedOrStrandedPostIsToldAndKeptForTheNextSheet) {
             // The next session is open before the next post.
             ASSERT_TRUE(testing_town::pumpUntil([] { return net::rtStatus() != 3; }));
         }
+}
+
+// A post whose fate the channel reads unknown while the dispatcher keeps messages back for a
+// place that loads is not yet decided: its "sent" may be among them. Once they are applied, the
+// "sent" among them frees posting without a word; without it, the citizen is told.
+TEST_F(PostItTest, APostsFateWaitsForTheMessagesTheDispatcherKeeps) {
+    testing_town::Town town;
+    const testing_town::Channel channel(town, "behind");
+    kit::Kit k;
+    tallScreen();
+    const int32_t stage = state.clientStage;
+    std::vector<world::MapDone> loads;
+    game::setMapLoader([&](const std::string&, world::MapDone done) {
+        loads.push_back(std::move(done));
+    });
+    const Poster& card = kPosters[0];
+    for (const bool sentBehind : {true, false}) {
+        SCOPED_TRACE(sentBehind ? "its sent behind the load" : "another message behind it");
+        state.toasts.clear();
+        card.open();
+        town.control("fault", R"({"path":"/rt/send","status":504,"after":true,"times":1})");
+        ASSERT_TRUE(tapPostIt(k, card));
+        game::closeSheet();
+        game::onEvent(json::parse(R"({"t":"map","map":"diner"})"));
+        game::onEvent(json::parse(sentBehind ? R"({"t":"sent","to":"B","kind":"postcard"})"
+                                             : R"({"t":"mailCount","n":1})"));
+        ASSERT_EQ(game::heldMessages(), 1u);
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return net::rtFate(mail::compose().post) == net::Fate::Unknown; }));
+        mail::watchPost();
+        EXPECT_TRUE(state.posting) << "its answer may be behind the load";
+        EXPECT_EQ(toldMaybeLost(), 0u);
+        loads.back()(nullptr);  // the load ends (failed): what it kept is applied
+        mail::watchPost();
+        EXPECT_FALSE(state.posting);
+        EXPECT_EQ(toldMaybeLost(), sentBehind ? 0u : 1u);
+    }
+    game::setMapLoader(nullptr);
+    state.clientStage = stage;
 }
 
 // The sheet that posted says its card or gift is on its way while it waits. A writer or wrapper
