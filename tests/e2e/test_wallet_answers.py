@@ -1,5 +1,6 @@
 """A held purchase lets go on what can be its answer only, wherever that answer comes, and a send
-whose answer a lost poll carried is told; one run that the town moves from place to place.
+whose answer a lost poll carried is told once it is overdue; one run that the town moves from
+place to place.
 
 Diner: the town holds the answer to "Eat here" on the pancakes (4 coins) and sends a wallet that
 moved nothing: the button stays off and a second tap buys nothing. The held wallet, 4 coins
@@ -9,9 +10,10 @@ the street, where that answer (the shop one cake fewer) comes; Bo restocks meanw
 bakery she is moved back into shows more cakes than before the sale: only the answer on the
 street can have let Buy go, and it buys again. That purchase's answer is held for good; out and
 back, the bakery's snapshot, one cake fewer, lets Buy go, and it buys a third time.
-Post office: for each way a poll's answer is lost (cut short, answered 502, closed unanswered)
-a card's "sent" goes with it. Ann reads that it may not have reached the town, the writer opened
-again holds the card, and posted as it stands it reaches the town and its "sent" comes.
+Post office: the poll answer carrying a card's "sent" is lost (its connection closed unanswered,
+which the client asks again at once), and nothing comes after it. Once the answer is overdue
+(30 s after the town took the card) Ann reads that it may not have reached the town, the writer
+opened again holds the card, and posted as it stands it reaches the town and its "sent" comes.
 Every purchase and card is counted by the town."""
 import sys
 import threading
@@ -31,10 +33,11 @@ BUY_CAKE = (834, 472)
 CAKE, PIE = (816, 472), (816, 542)
 POST_CARD = "tap 822 712"
 FILL_CARD = ["tap 240 432", "type Mara", "tap 240 533"]
-CUTS = ["truncate", "502", "drop"]
-
-LOST = ('until 20 state | "toast":"That may not have reached the town: check before you '
-        'try again."')
+CUTS = ["drop"]
+MAYBE_LOST = "That may not have reached the town: check before you try again."
+ANSWER_WAIT = 30  # seconds a held send waits for its answer
+# Posting is free again: the post's own state, whichever toast is newest.
+POST_FREE = 'until %d state | "posting":false' % (ANSWER_WAIT + 30)
 CARD_SENT = 'until 20 state | "toast":"Your postcard is on its way to Mara!"'
 
 
@@ -93,7 +96,8 @@ with Session() as s:
     for i, how in enumerate(CUTS):
         # The town's marker says the poll carrying the card's "sent" will be lost.
         post += ([mark(10 + i), until_marker(500 + i)] + desk + FILL_CARD +
-                 ["type lost-%s" % how, POST_CARD, LOST, "game state"] + closed + desk +
+                 ["type lost-%s" % how, POST_CARD, 'until 20 state | "posting":true',
+                  POST_FREE, "game state"] + closed + desk +
                  ["shot kept-%s.png" % how, POST_CARD, CARD_SENT] + closed)
     script = TOWN_LOADED + diner + shop + post + ["quit"]
 
@@ -162,7 +166,7 @@ with Session() as s:
     driver = threading.Thread(target=drive, daemon=True)
     driver.start()
     run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
-                name="answers", timeout=150)
+                name="answers", timeout=200)
     driver.join(5)
     check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
 
@@ -191,6 +195,11 @@ with Session() as s:
              if m["user"] == "Ann" and m["msg"].get("t") == "send"]
     check(cards == ["lost-%s" % how for how in CUTS for _ in range(2)],
           "each card whose sent was lost posts again as it was kept: %s" % cards)
-    check([st.get("posting") for st in run.states()] == [False] * len(CUTS),
-          "posting is free once Ann is told: %s" % [st.get("posting") for st in run.states()])
+    told = [(st.get("posting"), st.get("toast")) for st in run.states()]
+    check(told == [(False, MAYBE_LOST)] * len(CUTS),
+          "posting is free once Ann is told, and she is told in that frame: %s" % told)
+    waits = [float(line.split(" -> ok after ")[1].split(" s")[0]) for line in run.game_log()
+             if line.startswith("until state | \"posting\":false -> ok after ")]
+    check(len(waits) == len(CUTS) and all(w >= ANSWER_WAIT - 1 for w in waits),
+          "told once the answer is overdue, not at the next poll: %s s" % waits)
 sys.exit(0)

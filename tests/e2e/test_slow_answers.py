@@ -1,0 +1,120 @@
+"""A slow town's answer is waited for, whatever the channel meets meanwhile: one run in the diner.
+
+A lost poll: Ann taps "Eat here" on the pancakes (4 coins) and the town holds its answer. A
+poll answer carrying something else is then cut short, and a citizen walks in (a poll answered
+whole since). Nothing is told, and a second tap sends nothing. The town answers 12 s after the
+tap: one purchase, 196 coins.
+A front that closes kept connections: from then on every poll that comes on a kept connection
+is closed unread. Ann taps again, the town holds the answer 12 s, citizens walk in and out
+meanwhile (polls that the front closes and the client asks again), and a second tap sends
+nothing. One more purchase, 192 coins, and never the sentence that it may not have reached the
+town."""
+import sys
+import threading
+import time
+
+from harness import Session, check, sent_by, wait_for
+from saved_session import LOADED, SETTLED, TOWN_LOADED, next_line, saved_session, sheet
+
+W, H = 900, 1000
+EAT_HERE = (798, 410)  # "Eat here" on the pancakes, the day's special
+LATE = 12  # seconds the town takes to answer
+MAYBE_LOST = "That may not have reached the town: check before you try again."
+
+
+def tap(point):
+    return "tap %d %d" % point
+
+
+def mark(n):
+    return 'game send {"t":"mark","n":%d}' % n
+
+
+def people(n):
+    return 'until 30 state | "people":%d,' % n
+
+
+with Session() as s:
+    server = s.server()
+    server.control("config", {"startMap": "ogdiner", "startCell": [5, 6], "pollHold": 1})
+    data = saved_session(s, server, "Ann", stage="done", coins=200)
+    server.control("hold", {"user": "Ann", "answers": ["placeFood"]})
+
+    script = (TOWN_LOADED + ["game npc mae", 'until 30 state | "talking":true'] + next_line(0) +
+              sheet("place-food") + [LOADED,
+              # A lost poll, then a whole one: Cy walks in.
+              tap(EAT_HERE), SETTLED, mark(1), people(2), SETTLED, "game state",
+              tap(EAT_HERE), SETTLED, "game state", mark(2),
+              'until 40 state | "coins":196,', SETTLED, "game state",
+              # Behind the front: Di walks in once it stands.
+              mark(3), people(3), SETTLED, tap(EAT_HERE), SETTLED, mark(4),
+              # Polls closed by the front and asked again: Eve comes and goes.
+              people(4), people(3), SETTLED, "game state", tap(EAT_HERE), SETTLED,
+              "game state", mark(5), 'until 40 state | "coins":192,', SETTLED, "game state",
+              "quit"])
+
+    def foods():
+        return len([m for m in sent_by(server, "Ann")
+                    if m == {"t": "placeFood", "item": "pancakes", "go": False}])
+
+    seen = {}
+
+    def drive():
+        """The town's side: each mark of the script lets the town take its next step."""
+        def marked(n):
+            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 120)
+
+        def answer_late(since):
+            time.sleep(max(0.0, since + LATE - time.time()))
+            server.control("hold", {"user": "Ann", "answers": []})
+
+        if not marked(1):
+            return
+        tapped = time.time()
+        server.control("cut", {"user": "Ann", "carrying": "mailCount", "how": "truncate"})
+        server.control("queue", {"user": "Ann", "messages": [{"t": "mailCount", "n": 1}]})
+        if not wait_for(lambda: not any(x["cutting"] for x in server.control("sessions")
+                                        if x["user"] == "Ann"), 60):
+            return
+        server.control("join", {"name": "Cy", "map": "ogdiner", "cell": [3, 6]})
+        if not marked(2):
+            return
+        seen["lost poll, tapped twice"] = foods()
+        answer_late(tapped)
+        if not marked(3):
+            return
+        server.control("hold", {"user": "Ann", "answers": ["placeFood"]})
+        server.control("config", {"front": {"paths": ["/rt/poll"]}})
+        server.control("join", {"name": "Di", "map": "ogdiner", "cell": [3, 7]})
+        if not marked(4):
+            return
+        tapped = time.time()
+        time.sleep(2)  # the town is slow; the channel polls on meanwhile
+        server.control("join", {"name": "Eve", "map": "ogdiner", "cell": [4, 7]})
+        time.sleep(2)
+        server.control("kick", {"user": "Eve"})
+        if not marked(5):
+            return
+        seen["front, tapped twice"] = foods()
+        answer_late(tapped)
+
+    driver = threading.Thread(target=drive, daemon=True)
+    driver.start()
+    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
+                name="slow", timeout=150)
+    driver.join(5)
+    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
+
+    check(seen.get("lost poll, tapped twice") == 1,
+          "a lost poll decides nothing: the held purchase's button stays off: %s" % seen)
+    check(seen.get("front, tapped twice") == 2,
+          "behind the front, the held purchase's button stays off: %s" % seen)
+    check(foods() == 2, "two purchases in all, each once: %d" % foods())
+    states = run.states()
+    check([st.get("coins") for st in states][-1:] == [192],
+          "each purchase paid once: %s" % [st.get("coins") for st in states])
+    check(all(st.get("toast") != MAYBE_LOST for st in states),
+          "never told it may not have reached the town: %s" % [st.get("toast") for st in states])
+    dropped = server.control("front")["dropped"]
+    check(dropped >= 2, "the front closed polls on kept connections: %d" % dropped)
+sys.exit(0)
