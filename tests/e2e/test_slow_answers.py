@@ -15,6 +15,7 @@ import time
 
 from harness import Session, check, sent_by, wait_for
 from saved_session import LOADED, SETTLED, TOWN_LOADED, next_line, saved_session, sheet
+from signed_in import mark, marked, until
 
 W, H = 900, 1000
 EAT_HERE = (798, 410)  # "Eat here" on the pancakes, the day's special
@@ -26,12 +27,8 @@ def tap(point):
     return "tap %d %d" % point
 
 
-def mark(n):
-    return 'game send {"t":"mark","n":%d}' % n
-
-
 def people(n):
-    return 'until 30 state | "people":%d,' % n
+    return until('"people":%d,' % n)
 
 
 with Session() as s:
@@ -45,12 +42,12 @@ with Session() as s:
               # A lost poll, then a whole one: Cy walks in.
               tap(EAT_HERE), SETTLED, mark(1), people(2), SETTLED, "game state",
               tap(EAT_HERE), SETTLED, "game state", mark(2),
-              'until 40 state | "coins":196,', SETTLED, "game state",
+              until('"coins":196,', 40), SETTLED, "game state",
               # Behind the front: Di walks in once it stands.
               mark(3), people(3), SETTLED, tap(EAT_HERE), SETTLED, mark(4),
               # Polls closed by the front and asked again: Eve comes and goes.
               people(4), people(3), SETTLED, "game state", tap(EAT_HERE), SETTLED,
-              "game state", mark(5), 'until 40 state | "coins":192,', SETTLED, "game state",
+              "game state", mark(5), until('"coins":192,', 40), SETTLED, "game state",
               "quit"])
 
     def foods():
@@ -61,14 +58,11 @@ with Session() as s:
 
     def drive():
         """The town's side: each mark of the script lets the town take its next step."""
-        def marked(n):
-            return wait_for(lambda: {"t": "mark", "n": n} in sent_by(server, "Ann"), 120)
-
         def answer_late(since):
             time.sleep(max(0.0, since + LATE - time.time()))
             server.control("hold", {"user": "Ann", "answers": []})
 
-        if not marked(1):
+        if not marked(server, 1):
             return
         tapped = time.time()
         server.control("cut", {"user": "Ann", "carrying": "mailCount", "how": "truncate"})
@@ -77,23 +71,23 @@ with Session() as s:
                                         if x["user"] == "Ann"), 60):
             return
         server.control("join", {"name": "Cy", "map": "ogdiner", "cell": [3, 6]})
-        if not marked(2):
+        if not marked(server, 2):
             return
         seen["lost poll, tapped twice"] = foods()
         answer_late(tapped)
-        if not marked(3):
+        if not marked(server, 3):
             return
         server.control("hold", {"user": "Ann", "answers": ["placeFood"]})
         server.control("config", {"front": {"paths": ["/rt/poll"]}})
         server.control("join", {"name": "Di", "map": "ogdiner", "cell": [3, 7]})
-        if not marked(4):
+        if not marked(server, 4):
             return
         tapped = time.time()
         time.sleep(2)  # the town is slow; the channel polls on meanwhile
         server.control("join", {"name": "Eve", "map": "ogdiner", "cell": [4, 7]})
         time.sleep(2)
         server.control("kick", {"user": "Eve"})
-        if not marked(5):
+        if not marked(server, 5):
             return
         seen["front, tapped twice"] = foods()
         answer_late(tapped)

@@ -317,13 +317,9 @@ TEST_F(Realtime, AKeptTicketReadsUnknownOnlyOnceItsAnswerIsOverdue) {
         if (*how) {
             town.control("cut", R"({"user":")" + name + R"(","carrying":"other","how":")" +
                                     how + "\"}");
+            ASSERT_TRUE(cutting(town, name));
             queue(R"([{"t":"other"}])");
-            ASSERT_TRUE(until([&] {
-                for (const json::Value& session : town.control("sessions").items())
-                    if (session.get("user").str() == name && session.get("cutting").boolean)
-                        return false;
-                return true;
-            })) << "a poll lost its answer";
+            ASSERT_TRUE(until([&] { return !cutting(town, name); })) << "a poll lost its answer";
         }
         queue(R"([{"t":"next"}])");
         ASSERT_EQ(waitFor("next").get("t").str(), "next");  // a poll answered whole since

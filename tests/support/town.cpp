@@ -203,4 +203,11 @@ size_t received(Town& town, const std::string& type) {
     return n;
 }
 
+bool cutting(Town& town, const std::string& user) {
+    const json::Value sessions = town.control("sessions");
+    for (const json::Value& s : sessions.items())
+        if (s.get("user").str() == user && s.get("cutting").boolean) return true;
+    return false;
+}
+
 }  // namespace testing_town

@@ -61,5 +61,7 @@ struct Channel {
     const std::string name;  // the citizen's
 };
 size_t received(Town& town, const std::string& type);  // real-time messages of that "t" taken
+// Whether a cut (control "cut") still waits for a poll answer of that citizen's sessions.
+bool cutting(Town& town, const std::string& user);
 
 }  // namespace testing_town

@@ -1,8 +1,9 @@
 // A press that spends coins, TamberBucks or items, held from its send until the server's answer:
 // its button stays off meanwhile, so a second press cannot spend twice. The answer comes on the
-// long poll, which may be slow: no wait is long enough to send again. Only the send's own
-// answer, the channel's refusal of the send (it never reached the server) or the channel losing
-// track of it (or of its answer) lets go; in the last two cases the citizen is told.
+// long poll, which may be slow: a lost poll says nothing of it. Only the send's own answer, the
+// channel's refusal of the send (it never reached the server), the channel losing track of it,
+// or its answer overdue (net::kAnswerWaitMs after the server took it, while the polls came back
+// whole) lets go; in the last three cases the citizen is told.
 // A feature keeps its holds for the session, not in a sheet: a close and reopen keeps them.
 // UI thread only.
 #pragma once

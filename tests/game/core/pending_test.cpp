@@ -239,13 +239,10 @@ TEST_F(Holds, AHoldWaitsForItsAnswerUntilItIsOverdue) {
     // An unrelated poll answer is lost, and then a poll comes back whole.
     const auto losePoll = [&] {
         town.control("cut", R"({"user":")" + channel.name + R"(","carrying":"other"})");
+        ASSERT_TRUE(testing_town::cutting(town, channel.name));
         queue("other");
-        ASSERT_TRUE(testing_town::pumpUntil([&] {
-            for (const json::Value& session : town.control("sessions").items())
-                if (session.get("user").str() == channel.name && session.get("cutting").boolean)
-                    return false;
-            return true;
-        }, kTownMs));
+        ASSERT_TRUE(testing_town::pumpUntil(
+            [&] { return !testing_town::cutting(town, channel.name); }, kTownMs));
         nextCame = false;
         queue("next");
         ASSERT_TRUE(testing_town::pumpUntil([&] { frame(); return nextCame; }, kTownMs));
