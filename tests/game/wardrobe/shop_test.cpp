@@ -265,8 +265,8 @@ TEST_F(Wardrobe, OnlyTheCardsThatShowAreDrawn) {
     for (const int shown : {36, 1080}) {
         auto st = std::make_shared<game::ShopState>();
         st->shown = shown;
-        game::openSheet("shop", [st](ImDrawList* dl, game::Sheet& s) { game::drawShop(dl, s, *st); },
-                        {});
+        game::openSheet(
+            "shop", [st](ImDrawList* dl, game::Sheet& s) { game::drawShop(dl, s, *st); }, {});
         for (int i = 0; i < 3; ++i) k.sheetFrame(-100, -100, false);
         figures.clear();
         painted = 0;
