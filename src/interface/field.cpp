@@ -64,7 +64,7 @@ void unfocus(Field& f) {
 
 bool field(ImDrawList* dl, const Rect& r, Field& f, const char* placeholder, int lines) {
     if (f.focused) setTyping();
-    const bool tap = tapped(r, placeholder ? placeholder : "");
+    const bool tap = tappedToFocus(r, placeholder ? placeholder : "");
     if (tap && !f.focused) {
         f.focused = true;
         plat::textBegin(f.text, f.kind);

@@ -59,6 +59,22 @@ bool pointerAndPressIn(const Rect& r) {
            r.contains(input.press[0], input.press[1]);
 }
 
+// `acts`: the control does something when tapped, and is held to the whole of ui::steady.
+bool tap(const Rect& r, std::string_view name, bool acts) {
+    Still still = steady(r, name);  // noted in every frame, tapped or not
+    if (!acts && still == Still::no) still = Still::yes;
+    if (still == Still::unseen || input.dragged || input.consumed || !pointerAndPressIn(r) ||
+        blocked())
+        return false;
+    if (!input.released) {
+        if (input.down) notePress(still);  // what this press would take, for the fields
+        return false;
+    }
+    input.consumed = true;
+    noteTap(still);
+    return still == Still::yes;
+}
+
 }  // namespace
 
 void splitLayers(ImDrawList* dl) { dl->_Splitter.Split(dl, 3); }
@@ -83,19 +99,8 @@ void blockNow(const Rect& r) {
 bool blocked() { return hits(gCommitted) || beneathNow(); }
 bool blockedAny() { return hits(gCommitted) || hits(gPending) || beneathNow(); }
 
-bool tapped(const Rect& r, std::string_view name) {
-    const Still still = steady(r, name);  // noted in every frame, tapped or not
-    if (still == Still::unseen || input.dragged || input.consumed || !pointerAndPressIn(r) ||
-        blocked())
-        return false;
-    if (!input.released) {
-        if (input.down) notePress(still);  // what this press would take, for the fields
-        return false;
-    }
-    input.consumed = true;
-    noteTap(still);
-    return still == Still::yes;
-}
+bool tapped(const Rect& r, std::string_view name) { return tap(r, name, true); }
+bool tappedToFocus(const Rect& r, std::string_view name) { return tap(r, name, false); }
 
 bool tappedAnywhere() {
     commit();

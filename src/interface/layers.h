@@ -31,8 +31,12 @@ bool blockedAny();          // ... inside a committed or pending block
 // Press and release inside r, no drag, not blocked: consumes the tap. Where ui::steady holds
 // taps to its rule, true only when the control (its name within its ui::IdScope items) did not
 // come under the pressed point within a moment before the press began; a tap refused answers
-// nothing, and nothing else takes it. A control outside the sheet's visible body takes none.
+// nothing, and nothing else takes it. A control outside the sheet's visible body takes none, nor
+// does any under a press that stopped the sheet's own scrolling.
 bool tapped(const Rect& r, std::string_view name = {});
+// ui::tapped for a field taking the focus, which acts on nothing: it is not refused for having
+// come under the pressed point, only where ui::tapped takes none at all.
+bool tappedToFocus(const Rect& r, std::string_view name = {});
 bool tappedAnywhere();       // commits, then takes any tap that is not blocked
 bool pressedIn(const Rect& r);  // held on r, no drag, not blocked
 bool hovered(const Rect& r);    // resting over r with the button up, not blocked

@@ -215,8 +215,9 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     // before the press by a move other than the player's own scrolling (ui::steady). While it
     // opens and takes its measured height, taps count as they come: what the citizen sees then
     // is their first sight of it, not something that moved from where they saw it. Only what
-    // shows in the body is noted, and takes taps.
-    ui::holdSteady(true, gRested, body, scroll.own);
+    // shows in the body is noted, and takes taps; a press that stopped the body's fling or
+    // spring back takes none, from the first frame on.
+    ui::holdSteady(true, gRested, body, scroll.own, scroll.stopped);
     gClosableNow = closable;
     if (closable) {
         const ui::Rect close = ui::rect(panel.x1 - u(54), panel.y0 + u(10), u(44), u(44));

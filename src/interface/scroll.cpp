@@ -33,11 +33,13 @@ void scroll(Scroll& s, const Rect& r, float dt) {
     // Each press decides the grab afresh: a press in the frame right after a release must not
     // inherit the last gesture's grab (a claimed stroke would scroll the sheet).
     if (input.pressed) {
+        // A touch on content still moving after the player let go stops it, as on a phone, and
+        // is no tap: the player aimed at nothing under it. An easing (scrollTo) runs on under a
+        // tap; what it moves under the finger is held to the steady rule instead.
+        s.stopped = inside && (s.velocity != 0 || s.offset < 0 || s.offset > maxOffset);
         s.grabbed = inside && !dragClaimed(input.press[0], input.press[1]);
-        if (s.grabbed) {
-            s.grabOffset = s.offset;
-            s.velocity = 0;  // a touch stops a fling; a tap lets an easing run on
-        }
+        if (s.grabbed) s.grabOffset = s.offset;
+        if (inside) s.velocity = 0;  // a touch stops a fling; a tap lets an easing run on
     }
     if (!input.down && !input.released) s.grabbed = false;
 

@@ -20,6 +20,9 @@ struct Scroll {
     // moved the offset in all: what it moves under a finger moved because the player moved it.
     float own = 0;
     bool theirs = false;   // the motion running now is the player's
+    // The current (or last) press came down in the viewport while the content moved on its own
+    // (a fling, a spring back): it stopped the fling, and nothing under it takes it as a tap.
+    bool stopped = false;
 };
 
 // Advances the state for this frame (dt in seconds); content top = viewport top - offset.

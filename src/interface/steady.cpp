@@ -35,6 +35,7 @@ std::vector<Rect> gRectsNow, gRectsLast;  // this frame's held controls, and the
 
 bool gHeld = false;
 bool gEnforced = false;
+bool gStopped = false;     // the current press stopped the content's own motion
 Rect gVisible;
 float gOwn = 0;
 float gOwnLast = 0;         // the last frame's
@@ -119,13 +120,14 @@ void beginSteady() {
     }
     gScopes.resize(1);
     gOwnLast = gOwn;
-    gHeld = gEnforced = false;
+    gHeld = gEnforced = gStopped = false;
     gYoungest = kNever;
 }
 
-void holdSteady(bool on, bool enforced, const Rect& visible, float own) {
+void holdSteady(bool on, bool enforced, const Rect& visible, float own, bool stopped) {
     gHeld = on;
     gEnforced = on && enforced;
+    gStopped = on && stopped;
     if (!on) return;
     gVisible = visible;
     gOwn = own;
@@ -166,6 +168,7 @@ Still steady(const Rect& r, std::string_view name) {
     if (!gVisible.contains(input.press[0], input.press[1]) ||
         !gVisible.contains(input.pointer[0], input.pointer[1]))
         return Still::unseen;
+    if (gStopped) return Still::stopped;
     if (!gEnforced) return Still::yes;
     // The pressed point where the player's own scroll stood when the press began.
     const float qx = input.press[0], qy = input.press[1] + gPressOwn;

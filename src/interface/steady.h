@@ -5,7 +5,13 @@
 // a little and still lay under the point takes it; the player's own scrolling (a drag, the
 // wheel, a fling and its spring back) moves nothing under the finger, so once it stops, what lies
 // under the point takes a tap at once. So the second tap of a double tap does not land on what
-// the first moved under it, nor does a tap on something that has just appeared there.
+// the first moved under it, nor does a tap on something that has just appeared there. A press
+// that comes down while the content still moves on its own after the player let go (a fling,
+// its spring back) stops it and takes nothing, as on a phone.
+//
+// The rule is for controls that act (buttons, links, rows, tabs, chips, swatches, tiles). A
+// field takes the focus from any tap that lands on it (ui::tappedToFocus): focusing acts on
+// nothing, and what is typed next goes where the player tapped.
 //
 // A control is known by its name (a button's label, a field's placeholder) within the items of
 // the scopes around it (ui::IdScope: a citizen, a request, a piece, a letter), so a row that now
@@ -52,21 +58,23 @@ void beginSteady();  // start of every frame (ui::beginInput)
 // neither. `visible` is the part of the screen where it shows (a sheet's body): a control lying
 // wholly outside it is not noted, and neither it nor a press outside it takes a tap. `own` is how
 // far the player's own scrolling has moved the content up (ui::Scroll::own): positions are noted
-// with it taken out.
+// with it taken out. `stopped`: the current press stopped the content moving on its own
+// (ui::Scroll::stopped), enforced or not.
 void holdSteady(bool on, bool enforced = true, const Rect& visible = {-1e30f, -1e30f, 1e30f, 1e30f},
-                float own = 0);
+                float own = 0, bool stopped = false);
 
 enum class Still {
-    yes,     // not held to the rule, or under the press since a moment before it began
-    no,      // it came under the pressed point within that moment: a tap on it is refused
-    unseen,  // held, but it or the press lies outside what shows: it takes no tap
+    yes,      // not held to the rule, or under the press since a moment before it began
+    no,       // it came under the pressed point within that moment: a tap on it is refused
+    unseen,   // held, but it or the press lies outside what shows: it takes no tap
+    stopped,  // the press stopped the content's own motion: nothing takes it, a field neither
 };
 // Called by every tappable control in each frame it is drawn, whether tapped or not (ui::tapped
 // does): notes where it lies, and says whether it may take the current (or last) press.
 Still steady(const Rect& r, std::string_view name = {});
 
 // The press being held has, in the frame before, the first control under it that would refuse
-// it; or a tap this frame was refused. A field that had the focus keeps it then.
+// it; or a tap this frame was refused. A field that had the focus keeps it then, as after a drag.
 bool tapRefused();
 // For ui::tapped: the first control under a held press in this frame, and what a release did.
 void notePress(Still s);

@@ -1,13 +1,14 @@
 """Honest taps after ordinary moves, against the town server. At 1280 x 800: the bank's "Note"
-tapped 0.2 s after the amount was typed (the fee line grows the side sheet, which re-centres and
-moves every field 12 px) takes the note; the postcard writer's Message tapped 0.2 s after the
+tapped 0.05 s after the amount was typed (the fee line grows the side sheet, which re-centres and
+moves every field 12 px) takes the focus, and "2 rent" typed then goes into the note, none of it
+into the amount; the postcard writer's Message tapped 0.2 s after the
 friend's chip (the chip row goes, the sheet shrinks and Message moves up 32 px) takes the
 message; in the mailbox, "City" tapped 0.3 s after "Friends" opened, where the re-centred sheet
 now shows it, opens the city's letters. At 640 x 480 the room sheet dragged to its end takes a
 tap on "Blue" 0.3 s after the player's scroll has stopped.
 
-The waits of 0.2 and 0.3 s are the player's timing under test; every wait for the machine is an
-`until`."""
+The waits of 0.05, 0.2 and 0.3 s are the player's timing under test; every wait for the machine
+is an `until`."""
 import sys
 
 from harness import Session, check, sent_by
@@ -18,24 +19,25 @@ from asking import done, tap
 BIG = ["--size", "1280x800"]
 
 with Session() as s:
-    # -- The bank: Note just after the amount -----------------------------------------------
+    # -- The bank: Note just after the amount, a field that slides under the finger ------------
     server = s.server()
     server.control("react", SYNC_RULE)
     server.control("config", {"startMap": "bank", "startCell": [6, 6]})
     server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
     data = saved_session(s, server, "Ann", stage="done", coins=2000)
-    # The fields where they lie once the fee line shows; the note's lay 12 px lower before.
-    SEND_TAB, SEND_TO, COINS, NOTE, SEND = (858, 230), (993, 309), (993, 389), (993, 540), \
+    # The fields where they lie once the fee line shows. The note's lay 12 px lower before: the
+    # tap comes near its top (516), where only its new place lies, on its label before.
+    SEND_TAB, SEND_TO, COINS, NOTE, SEND = (858, 230), (993, 309), (993, 389), (993, 521), \
         (1218, 618)
     run = s.run(TOWN_LOADED + ["game spot teller"] + sheet("bank") + sync(2000) + [
                 SETTLED, tap(SEND_TAB), SETTLED, tap(SEND_TO), "type Bo", tap(COINS), "type 100",
-                "wait 0.2", tap(NOTE), "type rent", SETTLED, "shot filled.png", tap(SEND)] +
+                "wait 0.05", tap(NOTE), "type 2 rent", SETTLED, "shot filled.png", tap(SEND)] +
                 sync(1898) + ["quit"],
                 args=["--server", server.url] + BIG, data=data, name="bank", timeout=90)
     done(run, "bank")
     sends = [m for m in sent_by(server, "Ann") if m["t"] == "bankSend"]
-    check(sends == [{"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "rent"}],
-          "Note tapped 0.2 s after the amount keeps \"rent\": %s" % sends)
+    check(sends == [{"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "2 rent"}],
+          "Note tapped 0.05 s after the amount takes \"2 rent\", the amount stays 100: %s" % sends)
 
     # -- The postcard writer: Message just after the friend's chip, and a tab just after another
     server, data = post_office(s, mailSeed=True)

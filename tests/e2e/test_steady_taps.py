@@ -1,7 +1,10 @@
 """Nothing in a sheet takes a tap that moved under the finger, against the town server. At
 interface scale 2 the letter's sheet grows by the question and re-centres, bringing "Report to
 staff" under a double tap on "Throw away" 0.2 s apart (and on an unopened gift's "Send it back",
-0.45 s apart, past the moment a new tap waits); the second tap opens no reasons and a third where "Keep it" shows reports nothing. A question left asked on the job board, the
+0.45 s apart: its question shows whole at once, so the link has lain still under the finger for
+longer than the moment a new tap waits, and only the double tap's rule refuses the second tap);
+the second tap opens no reasons and a third where "Keep it" shows reports nothing. A question
+left asked on the job board, the
 board closed and opened again, takes no tap the moment it is back. The room's layout question
 takes no tap meant for the chip that asked it, and at 640 x 480 eases into view whole. There
 the letter's question comes to rest where "Report to staff" lay, and a tap aimed at the link a
@@ -53,10 +56,11 @@ with Session() as s:
     GIFT, SEND_BACK, KEEP_GIFT, SURE_GIFT = (1280, 560), (2006, 924), (1800, 1080), (1986, 1080)
 
     def double_and_keep(ask, keep, shot, gap):
-        """A double tap `gap` seconds apart on what asks, then the shot, then a tap where the
-        question's "Keep it" shows 0.9 s later."""
-        return [tap(ask), "wait %.2f" % gap, tap(ask), "wait 0.9", "shot %s" % shot, tap(keep),
-                SETTLED]
+        """Once every picture of the letter has come (none moves it after), a double tap `gap`
+        seconds apart on what asks, then the shot, then a tap where the question's "Keep it"
+        shows 0.9 s later."""
+        return [LOADED, SETTLED, tap(ask), "wait %.2f" % gap, tap(ask), "wait 0.9",
+                "shot %s" % shot, tap(keep), SETTLED]
 
     run = s.run([IN_TOWN, 'game send {"t":"mailbox"}', 'until 30 state | "panel":5,', SETTLED,
                  tap(CARD), 'until 30 state | "letter":"1 ', SETTLED] +

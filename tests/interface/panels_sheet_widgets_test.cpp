@@ -638,9 +638,11 @@ TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
 }
 
 // The player's own scrolling moves nothing under the finger: once a drag past the end, the
-// wheel or a fling has stopped, the row under the finger takes a tap at once. The sheet easing
-// rows under it is no move of the player's: there the tap is refused.
-TEST(SheetWidgets, OnceThePlayersOwnScrollStopsWhatLiesUnderTheFingerTakesATapAtOnce) {
+// wheel or a fling has stopped, the row under the finger takes a tap at once. A press while the
+// content still moves on its own after the player let go (a fling, its spring back) stops it
+// and takes nothing; the tap after it takes the row. The sheet easing rows under the finger is
+// no move of the player's: there the tap is refused.
+TEST(SheetWidgets, OnceTheContentIsStillATapCountsAndThePressThatStopsItTakesNothing) {
     kit::Kit k;
     SheetFrames f{k};
     int taken = -1;
@@ -658,15 +660,27 @@ TEST(SheetWidgets, OnceThePlayersOwnScrollStopsWhatLiesUnderTheFingerTakesATapAt
         reveal = false;
     }, {});
     const ImVec2 finger{400, 300};
+    const auto fling = [&] { f.drag({400, 400}, {400, 340}, 3); };
+    // Pulled 2,000 px up past the end and held still before the release: no fling, a spring back.
+    const auto pull = [&] {
+        for (int i = 0; i <= 8; ++i) f.frame({400, 500 - 250.0f * float(i)}, true);
+        for (int i = 0; i < 10; ++i) f.frame({400, -1500}, true);
+        f.frame({400, -1500}, false);
+    };
+    enum When { still, moving };
     struct Case {
         const char* name;
         std::function<void()> scroll;
+        When tap;
         bool takes;
     } cases[] = {
-        {"the wheel", [&] { f.frame(finger, false, 1.0 / 60, -3); }, true},
-        {"a fling", [&] { f.drag({400, 400}, {400, 340}, 3); }, true},
-        {"a drag past the end", [&] { f.drag({400, 500}, {400, -1500}, 8); }, true},
-        {"the sheet easing to its top", [&] { reveal = true; }, false},
+        {"the wheel, then a click", [&] { f.frame(finger, false, 1.0 / 60, -3); }, still, true},
+        {"a fling, once still", fling, still, true},
+        {"a drag past the end, once sprung back", [&] { f.drag({400, 500}, {400, -1500}, 8); },
+         still, true},
+        {"the sheet easing to its top", [&] { reveal = true; }, still, false},
+        {"a press during a fling", fling, moving, false},
+        {"a press during the spring back", pull, moving, false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(f.settle()) << c.name;
@@ -674,11 +688,57 @@ TEST(SheetWidgets, OnceThePlayersOwnScrollStopsWhatLiesUnderTheFingerTakesATapAt
         const float before = first;
         c.scroll();
         f.idle();
+        if (c.tap == moving) {
+            ASSERT_TRUE(game::sheetScrolling()) << c.name;
+            f.frame(finger, true);
+            f.frame(finger, false);
+            EXPECT_EQ(taken, -1) << c.name;
+        }
         ASSERT_TRUE(f.scrollStops()) << c.name;
-        ASSERT_GT(std::fabs(first - before), 100) << c.name << ": the content moved";
+        ASSERT_GT(std::fabs(first - before), 50) << c.name << ": the content moved";
         f.tap(finger);
-        EXPECT_EQ(taken >= 0, c.takes) << c.name;
+        EXPECT_EQ(taken >= 0, c.takes || c.tap == moving) << c.name << ": the tap once still";
     }
+    // The press stops a fling where it is (back up, away from the end the last case left).
+    ASSERT_TRUE(f.settle());
+    f.drag({400, 340}, {400, 400}, 3);
+    f.idle();
+    ASSERT_TRUE(game::sheetScrolling());
+    f.frame(finger, true);
+    const float stopped = first;
+    f.frame(finger, true);
+    f.frame(finger, false);
+    EXPECT_FALSE(game::sheetScrolling());
+    EXPECT_EQ(first, stopped);
+    game::closeSheet();
+}
+
+// Only what shows is recorded: scrolled into the middle of 1,080 cards, the kit keeps the
+// records of those that meet the body (and of the close button), not of every card.
+TEST(SheetWidgets, ALongSheetRecordsOnlyWhatShows) {
+    kit::Kit k;
+    SheetFrames f{k};
+    size_t shown = 0;
+    game::openSheet("cards", [&](ImDrawList*, game::Sheet& s) {
+        shown = 0;
+        const float w = (s.right - s.left) / 3;
+        for (int i = 0; i < 1080; ++i) {
+            const ui::IdScope item(i);
+            const float y = s.y + static_cast<float>(i / 3) * 110;
+            const ui::Rect card = ui::rect(s.left + static_cast<float>(i % 3) * w, y, w - 8, 100);
+            if (game::inView(s, card.y0, card.y1)) ++shown;
+            ui::tapped(card, "card");
+        }
+        s.y += 360 * 110;
+    }, {});
+    ASSERT_TRUE(f.settle());
+    for (int i = 0; i < 60; ++i) f.frame({400, 300}, false, 1.0 / 60, -5);
+    ASSERT_TRUE(f.settle());
+    f.idle();
+    ASSERT_GT(shown, 3u);
+    ASSERT_LT(shown, 30u);
+    k.frame(-100, -100, false);
+    EXPECT_EQ(ui::steadyLastFrame().size(), shown + 1);
     game::closeSheet();
 }
 

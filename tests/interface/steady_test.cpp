@@ -214,29 +214,41 @@ TEST(Steady, TheSecondTapOfADoubleTapTakesNothingTheFirstSlidUnderIt) {
     }
 }
 
-// A refused tap changes nothing else: the field drawn before the link keeps its focus, and what
-// is typed next goes on into it. A tap the link takes moves the focus away as ever.
-TEST(Steady, ARefusedTapLeavesTheFocusAndTheTextWhereTheyWere) {
+// The keys go where the player tapped. A refused tap changes nothing else: the field drawn
+// before the link keeps its focus, and what is typed next goes on into it; a tap the link takes
+// moves the focus away as ever. A field is no link: focusing acts on nothing, so one that has
+// just slid under the finger takes the focus and the keys, unless the press stopped the sheet's
+// own scrolling.
+TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
     struct Case {
         const char* name;
-        double linkCame;  // when the link came under the finger
-        bool focused;
-        const char* text;
+        bool field;    // what comes under the finger: the Note field, else a link
+        double came;   // when it came there; the tap is at 0.6 s
+        bool stopped;  // the tap's press stopped the sheet's own scrolling
+        const char* amount;
+        const char* note;
     } cases[] = {
-        {"the link slid under the finger 0.1 s before the tap", 0.5, true, "12rent"},
-        {"the link lay there a while", 0.0, false, "12"},
+        {"a link slid under the finger 0.1 s before the tap", false, 0.5, false, "12rent", ""},
+        {"a link that lay there a while", false, 0.0, false, "12", ""},
+        {"the Note slid under the finger 0.1 s before the tap", true, 0.5, false, "12", "rent"},
+        {"the Note under a press that stopped a fling", true, 0.0, true, "12rent", ""},
     };
-    const ui::Rect amount{60, 300, 220, 342};
+    const ui::Rect box{60, 300, 220, 342};
     for (const Case& c : cases) {
         kit::Kit k;
-        ui::Field f;
+        ui::Field amount, note;
         const auto frame = [&](ImVec2 at, bool down, double t, const char* typed = nullptr) {
             if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
             k.frame(at.x, at.y, down);
             plat::pumpText();
-            ui::holdSteady(true);
-            ui::field(k.dl, amount, f, "0");
-            ui::tapped(t < c.linkCame ? shifted(kSpot, 60) : kSpot, "Note link");
+            ui::holdSteady(true, true, {-1e30f, -1e30f, 1e30f, 1e30f}, 0, c.stopped && t >= 0.6);
+            ui::field(k.dl, box, amount, "0");
+            const ui::Rect there = t < c.came ? shifted(kSpot, 60) : kSpot;
+            if (c.field) {
+                ui::field(k.dl, there, note, "Note");
+            } else {
+                ui::tapped(there, "Note link");
+            }
             ui::holdSteady(false);
         };
         double t = 0;
@@ -244,14 +256,16 @@ TEST(Steady, ARefusedTapLeavesTheFocusAndTheTextWhereTheyWere) {
         frame({140, 320}, true, t);
         frame({140, 320}, false, t += kFrame);
         frame({-100, -100}, false, t += kFrame, "12");
-        ASSERT_TRUE(f.focused);
+        ASSERT_TRUE(amount.focused);
         for (; t < 0.6; t += kFrame) frame({-100, -100}, false, t);
         frame(kFinger, true, t);
         frame(kFinger, false, t + kFrame);
         frame({-100, -100}, false, t + 2 * kFrame, "rent");
-        EXPECT_EQ(f.focused, c.focused) << c.name;
-        EXPECT_EQ(f.text, c.text) << c.name;
-        ui::unfocus(f);
+        EXPECT_EQ(amount.text, c.amount) << c.name;
+        EXPECT_EQ(note.text, c.note) << c.name;
+        EXPECT_EQ(note.focused, std::string(c.note) == "rent") << c.name;
+        ui::unfocus(amount);
+        ui::unfocus(note);
     }
 }
 

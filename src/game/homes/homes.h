@@ -44,6 +44,7 @@ struct Tile {
     std::string label;
     std::string finish;
     std::string item;
+    std::string id;  // an owned piece's own id (its entry's, as JSON text); else empty
 };
 
 const json::Value* spriteDef(const std::string& itemId);  // null until the sheet is loaded

@@ -23,6 +23,7 @@
 #include "imgui.h"
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/volumes.h"
 #include "interface/widgets.h"
 #include "network/net.h"
@@ -175,6 +176,7 @@ void drawRadioTab(ImDrawList* dl, Sheet& s, const std::shared_ptr<MusicPanel>& p
         radioQuery(p, genreQuery(genres[static_cast<size_t>(genre)]));
     if (!p->status.empty()) sheetNote(dl, s, p->status);
     for (const json::Value& station : p->stations.items()) {
+        const ui::IdScope item(toText(station.get("id")));  // the row tunes in to this station
         if (listRow(dl, s, station.get("name").str(), stationSubtitle(station), {}, {}, true) == -2) {
             townSend(stationMessage(station));
             closeSheet();

@@ -149,7 +149,10 @@ int drawTiles(ImDrawList* dl, Sheet& sheet, const std::vector<Tile>& tiles) {
         if (!t.note.empty())
             ui::wrapped(dl, ui::Regular, 11 * s, ImVec2(x + 6 * s, y + 100 * s), tileW - 12 * s,
                         t.picked ? 0xFF1F26A3 : ui::grey, t.note);
-        const ui::IdScope piece(t.item);  // a tile is known by the piece and finish it offers
+        // A tile is known by the piece and finish it offers, and an owned one by its own id:
+        // twins keep their names when a row of them scrolls out of view.
+        const ui::IdScope piece(t.item);
+        const ui::IdScope own(t.id);
         if (ui::tapped(r, t.finish)) tapped = static_cast<int>(i);
     }
     sheet.y += std::ceil(static_cast<float>(tiles.size()) / static_cast<float>(n)) * pitch + 6 * s;

@@ -26,6 +26,7 @@ std::vector<Tile> tilesOf(const json::Value& list, bool stockroom,
         }
         t.item = e.get("item").str();
         t.finish = e.get("finish").str();
+        t.id = toText(e.get("id"));  // told apart from its twins by it
         tiles.push_back(std::move(t));
         entries.push_back(&e);
     }

@@ -7,6 +7,7 @@
 #include "game/core/helpers.h"
 #include "game/town/walk.h"
 #include "game/library/plug.h"
+#include "interface/steady.h"
 
 namespace game::library {
 
@@ -127,6 +128,7 @@ void shelfPage(ImDrawList* dl, Sheet& s) {
     sheetTitle(dl, s, drawn(text("title")));
     sheetBody(dl, s, drawn(shelfLead()));
     for (const ShelfCard& card : shelfCards()) {
+        const ui::IdScope book(card.id);  // the card opens this book
         const std::string& title = drawn(card.title);  // kept before its line, as drawn
         if (optionCard(dl, s, title, true, drawn(card.line))) pickBook(card);
     }

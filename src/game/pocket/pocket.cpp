@@ -15,6 +15,7 @@
 #include "interface/colours.h"
 #include "interface/fonts.h"
 #include "interface/sheet_widgets.h"
+#include "interface/steady.h"
 #include "interface/volumes.h"
 #include "interface/widgets.h"
 #include "network/net.h"
@@ -73,6 +74,7 @@ void drawPanel(ImDrawList* dl, Sheet& s, const std::shared_ptr<St>& st, const js
         if (const int g = chips(dl, s, genres, -1); g >= 0)
             askRadio(st, goodId, "tag=" + urlEncode(lowered(genres[size_t(g)])), false);
         for (const json::Value& station : st->stations.items()) {
+            const ui::IdScope item(toText(station.get("id")));  // the row tunes in to this station
             if (listRow(dl, s, station.get("name").str(), subtitle(station), {}, {}, true) == -2)
                 sendDevice(goodId, "radio", "station", toText(station.get("id")));
         }

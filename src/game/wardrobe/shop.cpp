@@ -330,14 +330,14 @@ void cards(ImDrawList* dl, Sheet& s, ShopState& st, const PriceList& prices,
     const float cw = (width - static_cast<float>(columns - 1) * u(8)) / static_cast<float>(columns);
     for (size_t i = 0; i < list.size(); ++i) {
         const data::Item* item = list[i];
-        const std::string id = item ? item->id : "";
         const float x = s.left + static_cast<float>(i % columns) * (cw + u(8));
         const float y = s.y + static_cast<float>(i / columns) * u(168);
         const ui::Rect card = ui::rect(x, y, cw, u(160));
+        if (!inView(s, card.y0, card.y1)) continue;  // scrolled away: not drawn, takes no tap
+        const std::string id = item ? item->id : "";
         const bool buyable = item && hasBuy(st, *item, prices);
         const bool free = buyable && !buyHeld(item->id);
         const ui::Rect buyRect = ui::rect(x + (cw - u(60)) / 2, card.y1 - u(4) - u(26), u(60), u(26));
-        if (!inView(s, card.y0, card.y1)) continue;  // scrolled away: not drawn, takes no tap
         const ui::IdScope piece(id);                // its Buy and the card act on this piece
         const bool selected = st.tryOn.outfit[slot] == id;
         ui::fill(dl, card, selected ? 0xfff5fbf1 : 0xffffffff, u(14));

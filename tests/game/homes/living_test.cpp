@@ -14,6 +14,7 @@
 #include "game/town/walk.h"
 #include "imgui.h"
 #include "interface/fonts.h"
+#include "interface/kit.h"
 #include "interface/input.h"
 #include "interface/layers.h"
 #include "interface/panels.h"
@@ -449,6 +450,37 @@ TEST_F(Living, ThingsPanelListsCataloguedPiecesAndTheStockroom) {
     hold(R"({"id": 9, "item": "plant", "finish": "oak"})");
     EXPECT_FALSE(game::panelOpen());
     EXPECT_EQ(homes::held()->id, 9);
+    homes::onInventory(json::Value());
+}
+
+// Twin tiles, pieces of one kind and finish, are each known by the piece's own id: when a row
+// of them scrolls out of view the next keeps its own record, and a tap right after the wheel is
+// taken as on a piece of its own kind.
+TEST_F(Living, TwinTilesTakeATapRightAfterTheWheel) {
+    mine();
+    std::string pieces;
+    for (int i = 1; i <= 24; ++i)
+        pieces += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) +
+                  R"(, "item": "table", "finish": "oak"})";
+    homes::onInventory(json::parse(R"({"pieces": [)" + pieces + "]}"));
+    game::state.screenW = 800;
+    game::state.screenH = 600;
+    static double now = 0;
+    ui::setClock([] { return now; });
+    homes::openThings();
+    const auto frame = [&](float y, bool down, float wheel = 0) {
+        now += 1.0 / 60;
+        if (wheel != 0) ImGui::GetIO().AddMouseWheelEvent(0, wheel);
+        kit::drawSheetLayer(pointerFrame(y < 0 ? -100 : 680, y, down));
+    };
+    for (int i = 0; i < 120 && !game::sheetSettled(); ++i) frame(-1, false);
+    ASSERT_TRUE(game::sheetSettled());
+    frame(300, false, -5);  // 300 px: the first row of tables scrolls out of view
+    frame(300, true);
+    frame(300, false);
+    ui::setClock(nullptr);
+    ASSERT_TRUE(homes::held()) << "the table under the finger took the tap";
+    EXPECT_GT(homes::held()->id, 2);
     homes::onInventory(json::Value());
 }
 

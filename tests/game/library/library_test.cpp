@@ -166,6 +166,28 @@ TEST_F(LibraryTest, TheSheetKeepsTheTextsItDrewInOrder) {
     EXPECT_EQ(library::drawnTexts(), (std::deque<std::string>{"Owls", "Al", "One", "Page 1 of 3"}));
 }
 
+// A card is known by the book it opens: the shelf sent anew with another book of the same title
+// under the resting finger opens nothing at once; the same shelf sent again opens its book.
+TEST_F(LibraryTest, ACardThatNowOpensAnotherBookTakesNoTapAtOnce) {
+    kit::Kit k;
+    state.screenW = 800;
+    state.screenH = 600;
+    library::open();
+    for (const char* id : {"b1", "b2"}) {
+        library::onLibrary(json::parse(R"({"books":[{"id":"b1","title":"Cats"}]})"));
+        for (int i = 0; i < 40; ++i) k.sheetFrame(-100, -100, false);
+        const ImVec2 at = kit::labelCentre(k.sheetFrame(-100, -100, false), "Cats");
+        ASSERT_GT(at.x, 0);
+        library::onLibrary(json::parse(std::string(R"({"books":[{"id":")") + id +
+                                       R"(","title":"Cats"}]})"));
+        for (int i = 0; i < 6; ++i) k.sheetFrame(-100, -100, false);  // 0.1 s
+        k.sheetFrame(at.x, at.y, true);
+        k.sheetFrame(at.x, at.y, false);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{R"({"t":"libShelf"})",
+                                              R"({"t":"libRead","id":"b1"})"}));
+}
+
 TEST_F(LibraryTest, TheSheetDrawsEveryViewWithOddRecords) {
     kit::Kit k;
     state.screenW = 800;

@@ -4,6 +4,8 @@
 #include "game/town/town.h"
 #include "game/wardrobe/shop.h"
 #include "game/town/walk.h"
+#include "interface/kit.h"
+#include "interface/look_textures.h"
 #include "interface/panels.h"
 #include "network/net.h"
 #include "support/spending.h"
@@ -235,6 +237,47 @@ TEST_F(Wardrobe, TheButtonsFollowTheTriedOnOutfitAndTheBag) {
     EXPECT_EQ(game::bagPrice(), 15) << "the cheapest open bag with a coin price";
     data::items.clear();
     EXPECT_EQ(game::bagPrice(), 1073741824);
+}
+
+// Cards scrolled away are laid out but not drawn: a frame of the shop with 1,080 cards shown
+// paints as many figures as one with 36, those of the cards that meet the body.
+TEST_F(Wardrobe, OnlyTheCardsThatShowAreDrawn) {
+    std::string items;
+    for (int i = 0; i < 1080; ++i)
+        items += (i ? "," : "") + std::string(R"({"id":"top-)") + std::to_string(i) +
+                 R"(","slot":"top","name":"Top","price":{"coins":10}})";
+    data::loadLooks(R"({"slotNames":{"top":"Tops"},"items":[)" + items + "]}",
+                    game::toText(data::gameDoc));
+    game::LookTextures& figures = game::figureTextures();
+    figures.clear();
+    const auto paint = figures.paint;
+    const auto upload = figures.upload;
+    int painted = 0;
+    figures.paint = [&](const data::Look&) {
+        ++painted;
+        return avatar::Image{};
+    };
+    figures.upload = [](const avatar::Image&) { return plat::Tex{}; };
+    kit::Kit k;
+    state.screenW = 1280;
+    state.screenH = 800;
+    std::vector<int> paints;
+    for (const int shown : {36, 1080}) {
+        auto st = std::make_shared<game::ShopState>();
+        st->shown = shown;
+        game::openSheet(
+            "shop", [st](ImDrawList* dl, game::Sheet& s) { game::drawShop(dl, s, *st); }, {});
+        for (int i = 0; i < 3; ++i) k.sheetFrame(-100, -100, false);
+        figures.clear();
+        painted = 0;
+        k.sheetFrame(-100, -100, false);
+        paints.push_back(painted);
+    }
+    EXPECT_EQ(paints[0], paints[1]);
+    EXPECT_LT(paints[1], 36);
+    figures.clear();
+    figures.paint = paint;
+    figures.upload = upload;
 }
 
 TEST_F(Wardrobe, ClosingTheShopDropsThePendingHookAndReportsShoppedOnlyInTheTour) {
