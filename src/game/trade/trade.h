@@ -102,7 +102,8 @@ struct TileCursor {
 
 void drawWindow(ImDrawList* dl, Sheet& s, ui::Field& money);
 // One tile of a side or a tab; `item` is what it acts on (a material, a piece's or a pet's id, a
-// piece of clothing, "coins"), part of its identity. True when tapped.
+// piece of clothing, "coins"), and so its identity within the scopes around it: a count or a name
+// that changes is no other tile. True when tapped.
 bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std::string& title,
           const std::string& subtitle, bool enabled, const std::string& item);
 void clothesPreview(ImDrawList* dl, const std::string& itemId, const ui::Rect& r);

@@ -62,6 +62,8 @@ void endTiles(Sheet& s, const TileCursor& c, bool any) {
 void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value& record, bool mine,
           bool ready, ui::Field& money) {
     sheetHeading(dl, s, ready ? "\u2713 " + label : label);
+    // What is offered, by kind: the tabs below show the same items as what may be added.
+    const ui::IdScope offered("offered");
     TileCursor c{s.left, s.y};
     bool any = false;
     for (const json::Entry& e : record.get("materials").members()) {
@@ -69,7 +71,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string title = std::to_string(count) + " \u00d7 " + bag::itemName(e.first);
         if (tile(dl, s, c, itemIcon(e.first), title,
-                 priceText({mulSat(count, unitPrice(e.first)), 0}), mine, e.first)) {
+                 priceText({mulSat(count, unitPrice(e.first)), 0}), mine, "material:" + e.first)) {
             myOffer.materials.erase(e.first);
             changed();
         }
@@ -78,7 +80,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string item = piece.get("item").str(), finish = piece.get("finish").str();
         if (tile(dl, s, c, pieceIcon(item, finish), pieceTitle(piece),
-                 priceText(piecePrice(item, finish)), mine, idText(piece.get("id")))) {
+                 priceText(piecePrice(item, finish)), mine, "piece:" + idText(piece.get("id")))) {
             std::erase(myOffer.pieces, piece.get("id").asInt(0));
             changed();
         }
@@ -88,7 +90,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         if (!item) continue;
         any = true;
         if (tile(dl, s, c, clothesIcon(cl.str()), item->name, priceText(clothesPrice(cl.str())), mine,
-                 cl.str())) {
+                 "clothes:" + cl.str())) {
             std::erase(myOffer.clothes, cl.str());
             changed();
         }
@@ -97,7 +99,7 @@ void side(ImDrawList* dl, Sheet& s, const std::string& label, const json::Value&
         any = true;
         const std::string species = pet.get("species").str();
         if (tile(dl, s, c, petIcon(species, pet.get("variant").str()), pet.get("name").str(),
-                 priceText(petPrice(species)), mine, idText(pet.get("id")))) {
+                 priceText(petPrice(species)), mine, "pet:" + idText(pet.get("id")))) {
             std::erase(myOffer.pets, pet.get("id").asInt(0));
             changed();
         }
@@ -248,7 +250,7 @@ bool tile(ImDrawList* dl, Sheet& s, TileCursor& c, const IconFn& icon, const std
         ui::label(dl, ui::Regular, u(11), {cx, r.y0 + u(72)}, 0xff626a6d,
                   ui::fit(ui::Regular, u(11), w - u(8), subtitle));
     const ui::IdScope scope(item);
-    return enabled && ui::tapped(r, title);
+    return enabled && ui::tapped(r);
 }
 
 void clothesPreview(ImDrawList* dl, const std::string& itemId, const ui::Rect& r) {

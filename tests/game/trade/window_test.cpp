@@ -214,6 +214,17 @@ TEST_F(Tiles, EachTabShowsWhatCanStillBeOfferedAndOnlyOwnTilesTakeBack) {
     dl = frame();
     EXPECT_EQ(count(dl, "1 \u00d7 Paint"), 0);
     EXPECT_EQ(count(dl, "Paint"), 1) << "back in the bag tab";
+
+    // A tile whose count has just changed is the same tile, known by its material: a tap on it
+    // at once takes it out.
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_EQ(count(frame(), "2 \u00d7 Wood"), 1);
+    trade::myOffer.materials["wood"] = 3;
+    const ImVec2 at = title(frame(), "3 \u00d7 Wood");
+    ASSERT_GE(at.x, 0);
+    frame(at.x, at.y, true);
+    frame(at.x, at.y, false);
+    EXPECT_EQ(trade::myOffer.materials.count("wood"), 0u);
 }
 
 }  // namespace
