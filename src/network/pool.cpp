@@ -114,7 +114,12 @@ void shutdown() {
     rtStop();
     // Requests in flight end within a second instead of running to their time-outs.
     plat::httpShutdown();
-    gQuit = true;
+    {
+        // Raised under the lock: a worker between its look at the queue and its wait cannot
+        // miss it, or the join below would wait for ever.
+        std::lock_guard<std::mutex> lock(gJobLock);
+        gQuit = true;
+    }
     gJobSignal.notify_all();
     for (std::thread& w : gWorkers) w.join();
     gWorkers.clear();

@@ -278,8 +278,10 @@ void rtStart() {
 void rtStop() {
     gGeneration.fetch_add(1);
     gStatus = 0;
-    gSignal.notify_all();
     clearSession();
+    // After the lock was taken and let go: a thread between its look at the generation and its
+    // wait has reached the wait, so it hears this and a stop never waits out a pause.
+    gSignal.notify_all();
 }
 
 bool rtWaitEnded(int timeoutMs) {
