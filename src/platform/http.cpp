@@ -48,7 +48,6 @@ struct Transfer {
     bool connected = false;
     bool once = false;  // it acts on the server: once it went out, it is not repeated
     bool uploaded = false;
-    bool answering = false;  // some byte of an answer (a header line or the body) has come
     bool retryRefused = false;
     bool tooLarge = false;
     Clock::time_point lastActivity = Clock::now();
@@ -63,7 +62,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     }
     t->out->body.insert(t->out->body.end(), data, data + n);
     t->uploaded = true;  // the server is answering, so the request has gone out
-    t->answering = true;
     t->lastActivity = Clock::now();
     return n;
 }
@@ -71,7 +69,6 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
 size_t onHeader(char*, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     t->uploaded = true;
-    t->answering = true;
     t->lastActivity = Clock::now();
     return size * count;
 }
@@ -260,12 +257,11 @@ Response transfer(const std::string& method, const std::string& address,
     // A body cut short cannot have been acted on; one that went out whole may have been.
     const bool sent = t.connected && (t.uploaded || static_cast<size_t>(bodySent) >= t.uploadSize);
     // The peer closed or reset the connection after the request went out and before any byte of
-    // an answer: a front that closes kept connections does so. Our own time-outs and a refused
-    // connection are not such a close.
+    // an answer (no status line came): a front that closes kept connections does so. Our own
+    // time-outs and a refused connection are not such a close.
     const bool closedEarly = result == CURLE_GOT_NOTHING || result == CURLE_RECV_ERROR ||
                              result == CURLE_SEND_ERROR;
-    const bool closedUnanswered =
-        sent && !t.answering && status == 0 && (t.retryRefused || closedEarly);
+    const bool closedUnanswered = sent && status == 0 && (t.retryRefused || closedEarly);
     char* next = nullptr;
     if (location && curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next) {
         *location = next;
