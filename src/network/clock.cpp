@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cmath>
 
-#include "data/json_write.h"
 #include "network/net.h"
 #include "network/session.h"
 
@@ -60,6 +59,7 @@ bool clockIntake(const json::Value& message) {
     }
     if (t == "pong" && message.get("c").kind == json::KindNumber) {
         onPong(message.get("c").number, message.get("s").num(0));
+        notePong(message.get("c").number);
         return true;
     }
     return false;
@@ -73,10 +73,7 @@ void pingTimer() {
     if (!due) return;
     gLastPing = t;
     ++gPingsSent;
-    std::string m;
-    json::addString(m, "t", "ping");
-    json::addNumber(m, "c", t);
-    queueOutbound(json::wrapObject(m));
+    queuePing();
 }
 
 }  // namespace net

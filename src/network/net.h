@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -108,34 +109,40 @@ enum class Fate {
 // The last 64 runs of consecutive taken tickets and of refused ones are kept: a ticket older
 // than those of its fate reads unknown, never taken, unless somebody keeps it.
 Fate rtFate(uint64_t ticket);
+// What a caller keeping a ticket waits for once the server took it: nothing more, the server's
+// answer to what it did, or a record the server answers at once.
+enum class Awaits { Nothing, Answer, Record };
 // A caller that still waits on a ticket keeps it until it lets it go: its fate is remembered
 // however many others follow. A kept ticket answered 5xx or not at all reads pending for a
 // second first (an answer the server sent before that status is on the poll, a moment behind).
-// With `awaitsAnswer` (the caller waits for the server's answer to what it sent), a ticket taken
-// under a session that has since ended (the server forgot it, or the channel stopped) reads
-// unknown once every message that session delivered has been taken: its answer cannot come.
-// Also with `awaitsAnswer`: a ticket taken whose answer is overdue reads unknown: the answer wait
-// has passed since the server took it while the last poll came back whole (a failing channel
-// holds its answer up, and the wait goes on until a poll comes back), and every message received
-// by then has been taken. So an answer lost with a poll's answer (cut, a 5xx, a closed
+// Awaiting an answer or a record, a ticket taken under a session that has since ended (the
+// server forgot it, or the channel stopped) reads unknown once every message that session
+// delivered has been taken: its answer cannot come. And a ticket taken whose answer is overdue
+// reads unknown: its wait (kAnswerWaitMs, or kRecordWaitMs for a record) has passed since the
+// server took it, word the server sent after that has come (a poll asked later came back whole,
+// or the pong of a ping queued later), and every message received by then has been taken. Past
+// the wait the channel sends such a ping itself (again every 5 s while no word comes), so a
+// healthy channel tells within a round trip; while the polls fail, or the one open hangs, no
+// word comes and the wait runs on. So an answer lost with a poll's answer (cut, a 5xx, a closed
 // connection), or never sent, is told after the wait, and a slow town's answer within it is
 // never taken for a lost one.
-void rtKeep(uint64_t ticket, bool awaitsAnswer = true);
+void rtKeep(uint64_t ticket, Awaits awaits = Awaits::Answer);
 void rtRelease(uint64_t ticket);
 inline constexpr int kAnswerWaitMs = 30000;
-void rtSetAnswerWait(int ms);  // another answer wait than kAnswerWaitMs (tests)
+inline constexpr int kRecordWaitMs = 10000;
+void rtSetAnswerWait(int answerMs, int recordMs = kRecordWaitMs);  // other waits (tests)
 // While one lives, what this thread queues is kept (as by rtKeep) from the moment it is queued,
 // so that no fate of it is decided before its caller watches it: a caller that keeps what it
 // sends builds one around the send.
 class KeepSends {
 public:
-    explicit KeepSends(bool awaitsAnswer = true);
+    explicit KeepSends(Awaits awaits = Awaits::Answer);
     ~KeepSends();
     KeepSends(const KeepSends&) = delete;
     KeepSends& operator=(const KeepSends&) = delete;
 
 private:
-    int outer_;  // the keeping in force before this one
+    std::optional<Awaits> outer_;  // the keeping in force before this one
 };
 
 void rtPollThread(uint64_t generation);   // receive thread body: open, then long polls

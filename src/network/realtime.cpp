@@ -6,8 +6,8 @@
 // open, and a batch answered so goes again on the new session: the server did not take it.
 // A caller that still waits on a ticket keeps it (rtKeep, or KeepSends around the send): its fate
 // is then remembered until the caller lets it go, and it reads unknown once its answer can no
-// longer come (its session ended) or is overdue (none within the answer wait after the server
-// took it, while the polls came back whole).
+// longer come (its session ended) or is overdue: its wait has passed since the server took it,
+// and word the server sent after that has come without it.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -41,6 +41,10 @@ constexpr size_t kFateRuns = 64;  // runs of taken and of refused tickets kept f
 constexpr int kSettleMs = 1000;
 constexpr int kMaxReopenPauseMs = 30000;
 constexpr int kPollRetryMs = 1500;  // after a failed poll
+// A ticket past its wait asks the server for word sent after it with a ping: again after this
+// long while none has come (the ping or its pong lost, or the polls failing).
+constexpr int kProbeGapMs = 5000;
+constexpr size_t kPingsKept = 16;  // pings whose pongs are still looked for
 constexpr const char* kSessionEnded = "Your session has ended. Sign in again.";
 
 struct Outgoing {
@@ -77,7 +81,7 @@ struct Runs {
 // What is known of a ticket somebody keeps.
 struct Kept {
     Fate fate = Fate::Pending;
-    bool awaitsAnswer = true;  // taken under a session that ended, its answer cannot come
+    Awaits awaits = Awaits::Answer;  // what the caller waits for once the server took it
     uint64_t session = 0;      // the session that took it
     Clock::time_point takenAt{};  // when it was taken (or first kept, already taken)
     // Taken under a session that has since ended, or its answer overdue: an answer the server
@@ -85,6 +89,13 @@ struct Kept {
     // out, none can come (or it was lost).
     std::optional<uint64_t> answeredBy;
     Clock::time_point unknownFrom{};  // unknown: read so from then
+};
+
+// A ping queued by this client: the local time it carries, and when it was queued (it reached
+// the server later).
+struct Ping {
+    double c = 0;
+    Clock::time_point queuedAt{};
 };
 
 // The detached real-time threads may still run while the process exits, so what they share
@@ -102,16 +113,21 @@ Runs& gRefused = *new Runs;
 std::map<uint64_t, Kept>& gKept = *new std::map<uint64_t, Kept>;
 uint64_t gSession = 0;  // raised with each session id stored
 uint64_t gReceived = 0, gHandedOut = 0;  // messages put in the inbound queue, taken from it
-// The last poll that ended came back whole (or none has ended yet): what the server sent has been
-// reaching the client, so an answer that has not come is overdue rather than held up.
-bool gPollsWhole = true;
+// Everything the server sent before this moment has been received, or was lost on the way: a
+// poll asked at it came back whole, or the pong of a ping queued at it arrived (the server
+// answers in order, so what it queued before the ping comes before the pong). An answer that
+// has not come by then is not coming; a poll still open says nothing.
+Clock::time_point gHeardUpTo{};
+std::deque<Ping>& gPings = *new std::deque<Ping>;  // oldest first
+Clock::time_point gLastProbe{};  // when a ticket past its wait last sent a ping
 int gAnswerWaitMs = kAnswerWaitMs;
+int gRecordWaitMs = kRecordWaitMs;
 int gSendForgets = 0;  // sends answered 401 or 410 since a batch was last taken
 uint64_t gNextTicket = 1;  // never reset, so no ticket of an old session is given again
 int gLiveThreads = 0;  // real-time threads started and not yet ended; guarded by gLock
-// What this thread queues is kept from the moment it is queued (net::KeepSends): 0 not, else
-// 1 + whether the caller awaits an answer.
-thread_local int tKeeping = 0;
+// What this thread queues is kept from the moment it is queued (net::KeepSends), and what its
+// caller awaits.
+thread_local std::optional<Awaits> tKeeping;
 std::atomic<uint64_t> gGeneration{0};
 std::atomic<int32_t> gStatus{0};
 
@@ -156,7 +172,8 @@ void refuse(uint64_t ticket) { decide(ticket, Fate::Refused); }
 // one already received. The lock is held.
 void endSession(uint64_t session) {
     for (auto& [ticket, k] : gKept)
-        if (k.awaitsAnswer && k.fate == Fate::Taken && k.session == session && !k.answeredBy)
+        if (k.awaits != Awaits::Nothing && k.fate == Fate::Taken && k.session == session &&
+            !k.answeredBy)
             k.answeredBy = gReceived;
 }
 
@@ -207,23 +224,61 @@ void clearSession() {
     gInbound.clear();
     for (const Outgoing& o : gOutbound) refuse(o.ticket);
     gOutbound.clear();
-    gPollsWhole = true;  // the next session's polls are judged afresh
+    gHeardUpTo = {};  // word from the next session is judged afresh
+    gPings.clear();
     gSendForgets = 0;    // and its forgotten sessions counted afresh
     for (const uint64_t ticket : gInFlight) decide(ticket, Fate::Unknown);
     gInFlight.clear();
     for (auto& [ticket, k] : gKept)
-        if (k.awaitsAnswer && k.fate == Fate::Taken) decide(ticket, Fate::Unknown);
+        if (k.awaits != Awaits::Nothing && k.fate == Fate::Taken) decide(ticket, Fate::Unknown);
 }
 
-// A kept ticket taken and awaiting its answer whose answer is overdue: the answer wait has passed
-// since the server took it, and the polls are coming back whole, so the answer is not held up on
-// its way. A poll's answer that was lost (cut, a 5xx, a closed connection) may have carried it,
-// or the server never sent one; either way it is not coming, once everything received by now
-// has been handed out. A slow town's answer within the wait, after a lost poll or not, comes on
-// a later poll and decides nothing here. The lock is held.
+// Appends a text to the send queue; its ticket. The lock is held; the caller wakes the send
+// thread once it lets the lock go.
+uint64_t enqueue(std::string text) {
+    const uint64_t ticket = gNextTicket++;
+    // Kept before the send thread can see it, so its fate is never decided unwatched.
+    if (tKeeping) gKept[ticket].awaits = *tKeeping;
+    gOutbound.push_back({ticket, std::move(text)});
+    boundOutbound();
+    return ticket;
+}
+
+// Queues {"t":"ping","c":now} and notes it, so its pong tells how far the server's word has
+// come. The lock is held.
+void enqueuePing() {
+    const double c = now();
+    std::string m;
+    json::addString(m, "t", "ping");
+    json::addNumber(m, "c", c);
+    enqueue(json::wrapObject(m));
+    gPings.push_back({c, Clock::now()});
+    if (gPings.size() > kPingsKept) gPings.pop_front();
+}
+
+int waitMs(const Kept& k) { return k.awaits == Awaits::Record ? gRecordWaitMs : gAnswerWaitMs; }
+
+// A kept ticket taken and awaiting its answer whose answer is overdue: its wait has passed since
+// the server took it, and word the server sent after that has come (a poll asked later came back
+// whole, or the pong of a ping queued later arrived) without the answer. The answer was then lost
+// on the way (a cut poll answer, a 5xx, a closed connection) or never sent; either way it is not
+// coming, once everything received by now has been handed out. While no such word comes (the
+// polls fail, or the one open hangs) nothing is decided, however long it takes. Past the wait, a
+// ping asks for that word, so a healthy channel tells within a round trip whatever the server's
+// poll hold. The lock is held.
 void noteOverdue(Kept& k) {
-    if (k.fate != Fate::Taken || !k.awaitsAnswer || k.answeredBy || !gPollsWhole) return;
-    if (Clock::now() - k.takenAt >= milliseconds(gAnswerWaitMs)) k.answeredBy = gReceived;
+    if (k.fate != Fate::Taken || k.awaits == Awaits::Nothing || k.answeredBy) return;
+    const Clock::time_point due = k.takenAt + milliseconds(waitMs(k));
+    if (gHeardUpTo >= due) {
+        k.answeredBy = gReceived;
+        return;
+    }
+    const Clock::time_point t = Clock::now();
+    if (t < due) return;
+    if (gLastProbe >= due && t - gLastProbe < milliseconds(kProbeGapMs)) return;
+    gLastProbe = t;
+    enqueuePing();
+    gSignal.notify_all();
 }
 
 // Forgets the shared session id when it is still `sid`, a session the server no longer knows:
@@ -250,14 +305,27 @@ uint64_t queueOutbound(std::string text) {
     uint64_t ticket = 0;
     {
         std::lock_guard<std::mutex> lock(gLock);
-        ticket = gNextTicket++;
-        // Kept before the send thread can see it, so its fate is never decided unwatched.
-        if (tKeeping) gKept[ticket].awaitsAnswer = tKeeping > 1;
-        gOutbound.push_back({ticket, std::move(text)});
-        boundOutbound();
+        ticket = enqueue(std::move(text));
     }
     gSignal.notify_all();
     return ticket;
+}
+
+void queuePing() {
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        enqueuePing();
+    }
+    gSignal.notify_all();
+}
+
+void notePong(double c) {
+    std::lock_guard<std::mutex> lock(gLock);
+    const auto it =
+        std::find_if(gPings.begin(), gPings.end(), [c](const Ping& p) { return p.c == c; });
+    if (it == gPings.end()) return;  // none of this session's, or long forgotten
+    gHeardUpTo = std::max(gHeardUpTo, it->queuedAt);
+    gPings.erase(gPings.begin(), it + 1);  // the pongs of older pings can only say less
 }
 
 void rtStart() {
@@ -304,11 +372,11 @@ Fate rtFate(uint64_t ticket) {
     return fateOf(ticket);
 }
 
-void rtKeep(uint64_t ticket, bool awaitsAnswer) {
+void rtKeep(uint64_t ticket, Awaits awaits) {
     std::lock_guard<std::mutex> lock(gLock);
     if (ticket == 0 || ticket >= gNextTicket || gKept.count(ticket)) return;  // none given
     Kept& k = gKept[ticket];
-    k.awaitsAnswer = awaitsAnswer;
+    k.awaits = awaits;
     k.fate = fateOf(ticket);
     if (k.fate == Fate::Taken) {
         k.session = gSession;  // just taken: by the session now open
@@ -317,9 +385,10 @@ void rtKeep(uint64_t ticket, bool awaitsAnswer) {
     if (k.fate == Fate::Unknown) k.fate = Fate::Pending;  // not yet decided, or long forgotten
 }
 
-void rtSetAnswerWait(int ms) {
+void rtSetAnswerWait(int answerMs, int recordMs) {
     std::lock_guard<std::mutex> lock(gLock);
-    gAnswerWaitMs = ms;
+    gAnswerWaitMs = answerMs;
+    gRecordWaitMs = recordMs;
 }
 
 void rtRelease(uint64_t ticket) {
@@ -327,7 +396,7 @@ void rtRelease(uint64_t ticket) {
     gKept.erase(ticket);
 }
 
-KeepSends::KeepSends(bool awaitsAnswer) : outer_(tKeeping) { tKeeping = awaitsAnswer ? 2 : 1; }
+KeepSends::KeepSends(Awaits awaits) : outer_(tKeeping) { tKeeping = awaits; }
 KeepSends::~KeepSends() { tKeeping = outer_; }
 
 bool rtPoll(json::Value& out) {
@@ -427,6 +496,7 @@ void rtPollThread(uint64_t generation) {
             pause(generation, 3000);
             continue;
         }
+        const Clock::time_point asked = Clock::now();
         plat::Response r = rtRequest("GET", "/rt/poll?sid=" + sid, "", kPollReceiveMs);
         if (!current(generation)) return;
         if (r.status == 200 && r.complete) {
@@ -437,7 +507,7 @@ void rtPollThread(uint64_t generation) {
                 for (json::Value& m : answer.elements) rtIntake(std::move(m), generation);
                 std::lock_guard<std::mutex> lock(gLock);
                 if (!current(generation)) return;
-                gPollsWhole = true;
+                gHeardUpTo = std::max(gHeardUpTo, asked);
                 continue;
             }
         }
@@ -445,7 +515,7 @@ void rtPollThread(uint64_t generation) {
         // once, on a fresh connection: a front that closes kept connections drops such polls
         // unread. Once in a row only: a server that closes every connection waits like any
         // failure. What the server may have answered into the closed connection is lost like a
-        // cut answer's, and the answer wait tells a send whose answer was among it.
+        // cut answer's, and the next word from the server past a send's wait tells it.
         if (r.closedUnanswered && ++closedInARow == 1) continue;
         closedInARow = 0;
         // Anything but a whole JSON array, an empty or cut 200 answer included, is a failure
@@ -454,7 +524,6 @@ void rtPollThread(uint64_t generation) {
         {
             std::lock_guard<std::mutex> lock(gLock);
             if (!current(generation)) return;
-            gPollsWhole = false;
             // Nothing more goes out under an id the server no longer knows: the send thread
             // waits for the new one.
             if (r.status == 401 || r.status == 410) forgetSid(sid);

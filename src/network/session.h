@@ -20,6 +20,10 @@ extern const char* const kRefusedText;  // why such a request was not sent
 
 // Appends to the send queue and wakes the send thread; the text's ticket (see rtFate).
 uint64_t queueOutbound(std::string text);
+// Queues {"t":"ping","c":now()} as queueOutbound does, and notes it: its pong says that what the
+// server sent before it took the ping has come (the answer wait reads it).
+void queuePing();
+void notePong(double c);  // a pong of the current generation arrived carrying c
 // Waits until every real-time thread has ended (they end on their own after rtStop and
 // plat::httpShutdown); false when some still run after the time-out.
 bool rtWaitEnded(int timeoutMs);

@@ -296,22 +296,22 @@ TEST_F(Realtime, AKeptTicketAnswered5xxReadsPendingAMomentFirst) {
 
 // A kept ticket taken by the server waits for its answer however many polls are lost meanwhile:
 // a lost poll's answer (cut, a 5xx, dropped) may have carried it, but a slow town sends it later,
-// so only the answer wait decides. Past it, with the polls coming back whole, the ticket reads
-// unknown; before it never, the next whole poll after a loss included. One kept without awaiting
-// an answer stays taken.
+// so only the answer wait decides. Past it, once word the server sent later has come, the ticket
+// reads unknown; before it never, the next whole poll after a loss included. One kept without
+// awaiting an answer stays taken.
 TEST_F(Realtime, AKeptTicketReadsUnknownOnlyOnceItsAnswerIsOverdue) {
     constexpr int kWaitMs = 3000;
     net::rtSetAnswerWait(kWaitMs);
-    const auto sendKept = [](const std::string& x, bool awaitsAnswer) {
-        const net::KeepSends keep(awaitsAnswer);
+    const auto sendKept = [](const std::string& x, net::Awaits awaits) {
+        const net::KeepSends keep(awaits);
         return net::rtSend(msg(x));
     };
     for (const char* how : {"truncate", "502", "drop", ""}) {
         SCOPED_TRACE(*how ? how : "no poll lost");
         connect();
         const auto sent = Clock::now();  // the server takes it after this
-        const uint64_t awaits = sendKept("awaits", true);
-        const uint64_t plain = sendKept("plain", false);
+        const uint64_t awaits = sendKept("awaits", net::Awaits::Answer);
+        const uint64_t plain = sendKept("plain", net::Awaits::Nothing);
         ASSERT_EQ(settled(awaits), net::Fate::Taken);
         ASSERT_EQ(settled(plain), net::Fate::Taken);
         if (*how) {
@@ -334,9 +334,104 @@ TEST_F(Realtime, AKeptTicketReadsUnknownOnlyOnceItsAnswerIsOverdue) {
     net::rtSetAnswerWait(net::kAnswerWaitMs);
 }
 
-// While the polls fail, an answer cannot come: a ticket past its wait reads taken until a poll
-// comes back whole, and what it brought has been taken, with no answer among it.
-TEST_F(Realtime, TheAnswerWaitEndsOnlyWhileThePollsComeBackWhole) {
+// Only word the server sent after a ticket's wait had passed tells that its answer is not
+// coming: a poll asked after then that came back whole, or the pong of a ping queued after then
+// (the server answers in order). A poll or a pong from before the wait says nothing, and a poll
+// held open past the wait says nothing until it ends: the answer it brings then comes first.
+// Past the wait the channel sends a ping of its own, so the word comes within a round trip
+// while the server holds its polls for long.
+TEST_F(Realtime, AnAnswerIsOverdueOnlyOnWordTheServerSentAfterTheWait) {
+    static constexpr int kWaitMs = 1500;
+    net::rtSetAnswerWait(kWaitMs);
+    // Each case gets a connected channel (the town holds a poll 25 s) and the ticket of a text
+    // the server took, kept awaiting its answer; `sent` is before the server took it.
+    struct Case {
+        const char* why;
+        std::function<void()> before;  // before connecting
+        std::function<void(uint64_t ticket, Clock::time_point sent)> run;
+    } cases[] = {
+        {"a poll held past the wait brings the answer, which comes before any verdict",
+         [] {},
+         [this](uint64_t ticket, Clock::time_point sent) {
+             // The poll after "held" is held 4 s before the town answers it; the answer waits
+             // at the town meanwhile.
+             town.control("fault", R"({"path":"/rt/poll","delay":4,"times":1})");
+             queue(R"([{"t":"held"}])");
+             ASSERT_EQ(waitFor("held").get("t").str(), "held");
+             queue(R"([{"t":"answer"}])");
+             bool answered = false;
+             while (!answered && Clock::now() - sent < std::chrono::seconds(20)) {
+                 ASSERT_EQ(net::rtFate(ticket), net::Fate::Taken) << "the poll in flight hangs";
+                 json::Value m;
+                 while (!answered && net::rtPoll(m)) answered = m.get("t").str() == "answer";
+                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
+             }
+             ASSERT_TRUE(answered);
+             EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(kWaitMs + 1000))
+                 << "the held poll outlasted the wait";
+         }},
+        {"a poll asked after the wait comes back whole without the answer",
+         [this] { town.control("react", R"({"t":"ping","reply":[]})"); },  // no pongs
+         [this](uint64_t ticket, Clock::time_point sent) {
+             while (Clock::now() - sent < std::chrono::milliseconds(kWaitMs + 300)) {
+                 ASSERT_EQ(net::rtFate(ticket), net::Fate::Taken) << "no word yet";
+                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             }
+             queue(R"([{"t":"before"}])");  // ends the poll asked before the wait
+             ASSERT_EQ(waitFor("before").get("t").str(), "before");
+             EXPECT_EQ(net::rtFate(ticket), net::Fate::Taken) << "a poll from before the wait";
+             queue(R"([{"t":"after"}])");  // ends the poll asked after it
+             ASSERT_EQ(waitFor("after").get("t").str(), "after");
+             EXPECT_TRUE(until([&] { return net::rtFate(ticket) == net::Fate::Unknown; }));
+         }},
+        {"the pong of the ping the channel sends past the wait",
+         [] {},
+         [](uint64_t ticket, Clock::time_point sent) {
+             // The poll open since before the wait brings the pong; the next would be held 25 s.
+             EXPECT_TRUE(until([&] { return net::rtFate(ticket) == net::Fate::Unknown; },
+                               kWaitMs + 5000));
+             EXPECT_GE(Clock::now() - sent, std::chrono::milliseconds(kWaitMs));
+         }},
+        {"a pong of a ping queued before the wait",
+         [this] { town.control("hold", R"({"user":")" + name + R"(","answers":["ping"]})"); },
+         [this](uint64_t ticket, Clock::time_point sent) {
+             net::queuePing();  // its pong waits at the town
+             std::this_thread::sleep_until(sent + std::chrono::milliseconds(kWaitMs + 300));
+             town.control("hold", R"({"user":")" + name +
+                                      R"(","answers":[],"then":[{"t":"after"}]})");
+             ASSERT_EQ(waitFor("after").get("t").str(), "after");  // the pong came first
+             EXPECT_EQ(net::rtFate(ticket), net::Fate::Taken) << "that pong says nothing";
+             EXPECT_TRUE(until([&] { return net::rtFate(ticket) == net::Fate::Unknown; }))
+                 << "the ping asked for just now brings the word";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        town.control("reset");
+        signIn();
+        c.before();
+        net::rtStart();
+        ASSERT_EQ(waitFor("welcome").get("t").str(), "welcome");
+        queue(R"([{"t":"go"}])");  // the poll asked after it is open before anything below
+        ASSERT_EQ(waitFor("go").get("t").str(), "go");
+        const auto sent = Clock::now();
+        uint64_t ticket = 0;
+        {
+            const net::KeepSends keep;
+            ticket = net::rtSend(msg("awaits"));
+        }
+        ASSERT_EQ(settled(ticket), net::Fate::Taken);
+        c.run(ticket, sent);
+        net::rtRelease(ticket);
+        seen.clear();
+        net::rtStop();
+    }
+    net::rtSetAnswerWait(net::kAnswerWaitMs);
+}
+
+// While the polls fail, the server's word cannot come: a ticket past its wait reads taken until
+// a poll comes back whole, and what it brought has been taken, with no answer among it.
+TEST_F(Realtime, TheAnswerWaitRunsOnWhileThePollsFail) {
     constexpr int kWaitMs = 1500;
     net::rtSetAnswerWait(kWaitMs);
     town.control("config", R"({"pollHold":0.2})");
@@ -349,15 +444,19 @@ TEST_F(Realtime, TheAnswerWaitEndsOnlyWhileThePollsComeBackWhole) {
     ASSERT_EQ(settled(awaits), net::Fate::Taken);
     town.control("fault", R"({"path":"/rt/poll","status":502})");
     ASSERT_TRUE(until([] { return net::rtStatus() == 3; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs + 1000));
-    json::Value m;
-    while (net::rtPoll(m)) {  // everything received has been taken
+    const auto failing = Clock::now();
+    // Asked throughout, as the game does every frame: the pings it sends meanwhile are answered,
+    // but their pongs wait behind the failing polls.
+    while (Clock::now() - failing < std::chrono::milliseconds(kWaitMs + 1000)) {
+        EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "the polls fail: no word can come";
+        json::Value m;
+        while (net::rtPoll(m)) {  // everything received has been taken
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    EXPECT_EQ(net::rtFate(awaits), net::Fate::Taken) << "the polls fail: its answer is held up";
-    queue(R"([{"t":"held up"}])");
     town.control("faults/clear");
-    ASSERT_EQ(waitFor("held up").get("t").str(), "held up");
-    EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }));
+    EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }))
+        << "the first whole poll brings the pong, even at status 3";
     net::rtRelease(awaits);
     net::rtSetAnswerWait(net::kAnswerWaitMs);
 }
@@ -404,7 +503,7 @@ TEST_F(Realtime, ATicketTakenUnderASessionThatEndedReadsUnknownOnceItsMessagesAr
     const uint64_t awaits = net::rtSend(msg("awaits"));
     const uint64_t plain = net::rtSend(msg("plain"));
     net::rtKeep(awaits);
-    net::rtKeep(plain, false);
+    net::rtKeep(plain, net::Awaits::Nothing);
     ASSERT_EQ(settled(awaits), net::Fate::Taken);
     ASSERT_EQ(settled(plain), net::Fate::Taken);
     // The town's last message to the session, then it forgets it; a new session opens.

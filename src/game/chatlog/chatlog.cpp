@@ -132,7 +132,7 @@ void chatClear() {
 void chatWatch(uint64_t ticket) {
     if (ticket == 0) return;
     chat.watched.push_back(ticket);
-    net::rtKeep(ticket, false);  // its fate stays known however many sends follow
+    net::rtKeep(ticket, net::Awaits::Nothing);  // its fate stays known however many sends follow
     while (chat.watched.size() > kWatched) {
         net::rtRelease(chat.watched.front());
         chat.watched.pop_front();

@@ -44,7 +44,9 @@ void settle(Watch& w) {
         const uint64_t lost = w.ticket;
         w.rechecking = true;
         {
-            const net::KeepSends keep;
+            // The town answers a record's request at once: its own wait is short, so the
+            // button is back within the send's wait and this one, its record lost or not.
+            const net::KeepSends keep(net::Awaits::Record);
             w.ticket = w.answer.recheck();
         }
         net::rtRelease(lost);

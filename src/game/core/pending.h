@@ -2,8 +2,8 @@
 // its button stays off meanwhile, so a second press cannot spend twice. The answer comes on the
 // long poll, which may be slow: a lost poll says nothing of it. Only the send's own answer, the
 // channel's refusal of the send (it never reached the server), the channel losing track of it,
-// or its answer overdue (net::kAnswerWaitMs after the server took it, while the polls came back
-// whole) lets go; in the last three cases the citizen is told.
+// or its answer overdue (net::kAnswerWaitMs after the server took it, and word the server sent
+// later has come without it) lets go; in the last three cases the citizen is told.
 // A feature keeps its holds for the session, not in a sheet: a close and reopen keeps them.
 // UI thread only.
 #pragma once
@@ -39,7 +39,8 @@ struct Answer {
     std::optional<Price> price;
     // When the send's fate turns unknown: asks the town for the feature's current record (its
     // ticket), whose arrival (recorded(what)) then decides: it shows the send's own answer, or
-    // the citizen is told it may not have reached the town. Empty: told at once.
+    // the citizen is told it may not have reached the town. The request waits for the record
+    // net::kRecordWaitMs as the send waits for its answer, then tells. Empty: told at once.
     std::function<uint64_t()> recheck;
 };
 

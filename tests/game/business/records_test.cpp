@@ -70,8 +70,8 @@ void snapshot(const char* shop) {
 // A shop's stock moved is judged against what the town last said of that shop, wherever the
 // citizen is when it comes: a sale answered on another map, or in the snapshot of the shop
 // entered again, answers the Buy made there that waits for it. Another shop's sale of the same
-// good (its cakes fewer since the citizen was last there), the same stock again or a restock
-// does not.
+// good (its cakes fewer since the citizen was last there), the same stock again, a restock,
+// or a good of another shop whose ids joined read alike, does not.
 TEST_F(Business, AStockMoveAnswersOnlyASendMadeInThatShopWhereverTheCitizenIs) {
     game::townSentCapture = nullptr;  // held sends wait in the stopped channel's queue
     net::rtStop();
@@ -79,6 +79,7 @@ TEST_F(Business, AStockMoveAnswersOnlyASendMadeInThatShopWhereverTheCitizenIs) {
         void (*away)();  // what comes after the citizen left the shop for the street
         bool answered;
         const char* why;
+        const char* heldShop = "s1";  // where the Buy of cake waits
     } cases[] = {
         {[] { shop(R"({"id":"s1","goods":[{"id":"cake","n":19}]})"); }, true,
          "the sale's record on the street"},
@@ -91,15 +92,17 @@ TEST_F(Business, AStockMoveAnswersOnlyASendMadeInThatShopWhereverTheCitizenIs) {
         {[] { snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20}]})"); }, false,
          "the shop entered again, not yet sold"},
         {[] { shop(R"({"id":"s1","goods":[{"id":"cake","n":30}]})"); }, false, "a restock"},
+        {[] { shop(R"({"id":"s1","goods":[{"id":"cake","n":20},{"id":"x:cake","n":19}]})"); },
+         false, "shop s1's x:cake is not shop s1:x's cake", "s1:x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         game::business::forget();
         snapshot(R"({"id":"s2","goods":[{"id":"cake","n":20}]})");
-        snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20}]})");
+        snapshot(R"({"id":"s1","goods":[{"id":"cake","n":20},{"id":"x:cake","n":20}]})");
         game::Pending p;
         game::hold(p, [] { return net::rtSend(R"({"t":"shopBuy","good":"cake"})"); },
-                   game::answeredBy(business::stockMoved("s1", "cake", false)));
+                   game::answeredBy(business::stockMoved(c.heldShop, "cake", false)));
         snapshot("null");  // on mainstreet: no shop on screen
         EXPECT_EQ(business::currentShop().kind, json::KindNull);
         c.away();

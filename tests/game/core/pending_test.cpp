@@ -101,44 +101,46 @@ TEST_F(Holds, OnlyWhatTheSendDoesAnswersIt) {
 // no purchase waits on a price the town charged otherwise than its button showed.
 TEST_F(Holds, AWalletAnswersThePurchasesItCanBeThePriceOf) {
     struct Case {
-        game::Answer first, second;  // the first sent first
-        int32_t coins, tb;           // the wallet then
-        bool firstHeld, secondHeld;
+        std::vector<game::Answer> sent;  // in the order sent
+        int32_t coins, tb;               // the wallet then
+        std::vector<bool> held;          // each afterwards
         const char* why;
     } cases[] = {
-        {game::pricedAt({4}), game::pricedAt({}), 2000, 40, true, false,
+        {{game::pricedAt({4}), game::pricedAt({})}, 2000, 40, {true, false},
          "as it was: the free coffee, not the pancakes"},
-        {game::pricedAt({4}), game::pricedAt({5}), 2000, 40, true, true,
+        {{game::pricedAt({4}), game::pricedAt({5})}, 2000, 40, {true, true},
          "as it was: neither priced purchase"},
-        {game::pricedAt({}), game::pricedAt({}), 2000, 40, false, true,
+        {{game::pricedAt({}), game::pricedAt({})}, 2000, 40, {false, true},
          "as it was, two free: the older"},
-        {game::pricedAt({4}), game::pricedAt({2}), 1998, 40, true, false,
+        {{game::pricedAt({4}), game::pricedAt({2})}, 1998, 40, {true, false},
          "a fall of the second's price: the second"},
-        {game::pricedAt({4}), game::pricedAt({4}), 1996, 40, false, true,
+        {{game::pricedAt({4}), game::pricedAt({4})}, 1996, 40, {false, true},
          "a fall both prices equal: the older"},
-        {game::pricedAt({0, 5}), game::pricedAt({5}), 1995, 40, true, false,
+        {{game::pricedAt({0, 5}), game::pricedAt({5})}, 1995, 40, {true, false},
          "five coins are not five TamberBucks"},
-        {game::pricedAt({4}), game::pricedAt({2}), 1993, 40, false, true,
+        {{game::pricedAt({4}), game::pricedAt({2})}, 1993, 40, {false, true},
          "a fall no price equals: the older"},
-        {game::answeredBy("prize"), game::pricedAt({4}), 1993, 40, true, false,
+        {{game::answeredBy("prize"), game::pricedAt({4})}, 1993, 40, {true, false},
          "a fall no price equals: the older with a price"},
-        {game::pricedAt({4}), game::pricedAt({2}), 1994, 40, false, false,
+        {{game::pricedAt({4}), game::pricedAt({2})}, 1994, 40, {false, false},
          "a fall of both prices: one wallet for both"},
-        {game::pricedAt({4}), game::pricedAt({0, 2}), 1996, 38, false, false,
+        {{game::pricedAt({4}), game::pricedAt({0, 2})}, 1996, 38, {false, false},
          "both prices in coins and TamberBucks"},
-        {game::pricedAt({}), game::pricedAt({4}), 1996, 40, true, false,
+        {{game::pricedAt({4}), game::pricedAt({2}), game::pricedAt({3})}, 1994, 40,
+         {false, false, true}, "a fall of the two oldest prices: those two"},
+        {{game::pricedAt({}), game::pricedAt({4})}, 1996, 40, {true, false},
          "a fall is never a free purchase's price"},
+        {{game::pricedAt({}), game::pricedAt({4})}, 1997, 40, {true, false},
+         "a fall no price equals: the older with a price other than 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         state.coins = 2000;
         state.tb = 40;
-        game::Pending first, second;
-        game::hold(first, sendHeld, c.first);
-        game::hold(second, sendHeld, c.second);
+        std::vector<game::Pending> pending(c.sent.size());
+        for (size_t i = 0; i < c.sent.size(); ++i) game::hold(pending[i], sendHeld, c.sent[i]);
         wallet(c.coins, c.tb);
-        EXPECT_EQ(game::held(first), c.firstHeld);
-        EXPECT_EQ(game::held(second), c.secondHeld);
+        for (size_t i = 0; i < c.sent.size(); ++i) EXPECT_EQ(game::held(pending[i]), c.held[i]) << i;
         game::forgetHeld();
     }
 }
@@ -305,39 +307,49 @@ TEST_F(Holds, AHoldWaitsForItsAnswerUntilItIsOverdue) {
 
 // A send whose fate turns unknown and whose feature can ask for its record sends that request
 // and waits on it: the record's arrival tells the citizen, unless the send's own answer came
-// with it; the request itself lost tells at once. The request is watched from the moment it is
-// queued, so what the town answers it, and when, decides, not how fast this thread looks.
+// with it; the request itself lost tells at once, and one taken whose record never comes tells
+// once the record's own short wait has passed, not the send's. The request is watched from the
+// moment it is queued, so what the town answers it, and when, decides, not how fast this thread
+// looks.
 TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
+    constexpr int kRecordWaitMs = 1000;
     testing_town::Town town;
     const testing_town::Channel channel(town, "recheck");
+    enum Request { Answered, Lost, Unanswered };
     struct Case {
-        void (*record)();  // what the town answers to the recheck; null: the recheck is lost
+        void (*record)();  // what the town's record does when it comes
+        Request request;
         const char* told;
     } cases[] = {
-        {[] { game::recorded("bank"); }, game::kMaybeLost},
+        {[] { game::recorded("bank"); }, Answered, game::kMaybeLost},
         {[] {
              game::answer("bank");
              game::recorded("bank");
          },
-         nullptr},
-        {nullptr, game::kMaybeLost},
+         Answered, nullptr},
+        {nullptr, Lost, game::kMaybeLost},
+        {nullptr, Unanswered, game::kMaybeLost},
     };
+    net::rtSetAnswerWait(net::kAnswerWaitMs, kRecordWaitMs);
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.request);
         state.toasts.clear();
         int asked = 0;
+        std::chrono::steady_clock::time_point askedAt{};
         town.control("fault", kFault502);
         game::Pending p;
         game::hold(p, sendHeld, game::recheckedBy("bank", [&] {
                        ++asked;
-                       if (!c.record) town.control("fault", kFault502);
+                       askedAt = std::chrono::steady_clock::now();
+                       if (c.request == Lost) town.control("fault", kFault502);
                        return sendHeld();
                    }));
         ASSERT_TRUE(testing_town::pumpUntil([&] {
             game::watchHeld();
             return asked == 1;
         }, kTownMs));
-        if (c.record) {
-            // The request taken, the hold waits for the record it asked for, however long.
+        if (c.request == Answered) {
+            // The request taken, the hold waits for the record it asked for.
             ASSERT_TRUE(testing_town::pumpUntil(
                 [&] { return net::rtFate(game::heldTicket(p)) == net::Fate::Taken; }, kTownMs));
             game::watchHeld();
@@ -345,15 +357,25 @@ TEST_F(Holds, AnUnknownFateIsRecheckedWhereTheFeatureCanAsk) {
             EXPECT_TRUE(state.toasts.empty());
             c.record();
         } else {
+            // Well within the send's own wait: only the record's wait can end it. A frame: the
+            // messages received are handed out (none of them answers), and held sends watched.
             ASSERT_TRUE(testing_town::pumpUntil([&] {
+                json::Value m;
+                while (net::rtPoll(m)) {
+                }
                 game::watchHeld();
                 return !state.toasts.empty();
-            }, kTownMs));
+            }, net::kAnswerWaitMs / 2));
+            if (c.request == Unanswered) {
+                EXPECT_GE(std::chrono::steady_clock::now() - askedAt,
+                          std::chrono::milliseconds(kRecordWaitMs)) << "not before its wait";
+            }
         }
         EXPECT_FALSE(game::held(p));
         EXPECT_EQ(told(game::kMaybeLost), c.told != nullptr);
         EXPECT_EQ(asked, 1) << "asked once";
     }
+    net::rtSetAnswerWait(net::kAnswerWaitMs);
     town.control("faults/clear");
 }
 
