@@ -434,7 +434,6 @@ TEST_F(Realtime, AnAnswerIsOverdueOnlyOnWordTheServerSentAfterTheWait) {
 TEST_F(Realtime, TheAnswerWaitRunsOnWhileThePollsFail) {
     constexpr int kWaitMs = 1500;
     net::rtSetAnswerWait(kWaitMs);
-    town.control("config", R"({"pollHold":0.2})");
     connect();
     uint64_t awaits = 0;
     {
@@ -443,6 +442,7 @@ TEST_F(Realtime, TheAnswerWaitRunsOnWhileThePollsFail) {
     }
     ASSERT_EQ(settled(awaits), net::Fate::Taken);
     town.control("fault", R"({"path":"/rt/poll","status":502})");
+    queue(R"([{"t":"nudge"}])");  // ends the poll open now; the next ones fail
     ASSERT_TRUE(until([] { return net::rtStatus() == 3; }));
     const auto failing = Clock::now();
     // Asked throughout, as the game does every frame: the pings it sends meanwhile are answered,
@@ -455,8 +455,10 @@ TEST_F(Realtime, TheAnswerWaitRunsOnWhileThePollsFail) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     town.control("faults/clear");
-    EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }))
-        << "the first whole poll brings the pong, even at status 3";
+    // The town holds a poll 25 s when it has nothing to send: the pong of the ping sent past
+    // the wait, at status 3, ends the first one that reaches it.
+    EXPECT_TRUE(until([&] { return net::rtFate(awaits) == net::Fate::Unknown; }, 10000))
+        << "the first poll after the failures brings the pong";
     net::rtRelease(awaits);
     net::rtSetAnswerWait(net::kAnswerWaitMs);
 }
