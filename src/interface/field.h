@@ -21,8 +21,8 @@ struct Field {
 // Draws the field; lines 1 is a single-line field (true in the frame Enter submitted it), more
 // is a box of that many lines that never submits. The field is known by its placeholder (within
 // the ui::IdScope items around it). Any tap on it takes the focus, one on a field that has just
-// slid under the finger too (ui::tappedToFocus). A release elsewhere takes the focus away, unless
-// the tap there was refused (ui::tapRefused).
+// slid under the finger, or whose press stopped the sheet's scrolling, too (ui::tappedToFocus).
+// A release elsewhere takes the focus away, unless the tap there was refused (ui::tapRefused).
 bool field(ImDrawList* dl, const Rect& r, Field& f, const char* placeholder, int lines = 1);
 void unfocus(Field& f);  // drops focus and ends the platform input when focused
 

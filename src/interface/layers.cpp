@@ -62,7 +62,9 @@ bool pointerAndPressIn(const Rect& r) {
 // `acts`: the control does something when tapped, and is held to the whole of ui::steady.
 bool tap(const Rect& r, std::string_view name, bool acts) {
     Still still = steady(r, name);  // noted in every frame, tapped or not
-    if (!acts && still == Still::no) still = Still::yes;
+    // Focusing acts on nothing: a field takes any press that lands on it where it shows, one
+    // that came under the point or stopped the content's own motion too.
+    if (!acts && still != Still::unseen) still = Still::yes;
     if (still == Still::unseen || input.dragged || input.consumed || !pointerAndPressIn(r) ||
         blocked())
         return false;

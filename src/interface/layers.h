@@ -35,7 +35,8 @@ bool blockedAny();          // ... inside a committed or pending block
 // does any under a press that stopped the sheet's own scrolling.
 bool tapped(const Rect& r, std::string_view name = {});
 // ui::tapped for a field taking the focus, which acts on nothing: it is not refused for having
-// come under the pressed point, only where ui::tapped takes none at all.
+// come under the pressed point, nor for a press that stopped the sheet's own scrolling; only
+// where it does not show.
 bool tappedToFocus(const Rect& r, std::string_view name = {});
 bool tappedAnywhere();       // commits, then takes any tap that is not blocked
 bool pressedIn(const Rect& r);  // held on r, no drag, not blocked

@@ -216,7 +216,7 @@ Sheet sheetFrame(ImDrawList* dl, float dt, bool side, bool closable, float width
     // opens and takes its measured height, taps count as they come: what the citizen sees then
     // is their first sight of it, not something that moved from where they saw it. Only what
     // shows in the body is noted, and takes taps; a press that stopped the body's fling or
-    // spring back takes none, from the first frame on.
+    // spring back takes none but a field's, from the first frame on.
     ui::holdSteady(true, gRested, body, scroll.own, scroll.stopped);
     gClosableNow = closable;
     if (closable) {

@@ -21,7 +21,8 @@ struct Scroll {
     float own = 0;
     bool theirs = false;   // the motion running now is the player's
     // The current (or last) press came down in the viewport while the content moved on its own
-    // (a fling, a spring back): it stopped the fling, and nothing under it takes it as a tap.
+    // (a fling, a spring back): it stopped the fling, and no control under it that acts takes
+    // it as a tap (a field takes the focus from it).
     bool stopped = false;
 };
 

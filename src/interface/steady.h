@@ -10,8 +10,9 @@
 // its spring back) stops it and takes nothing, as on a phone.
 //
 // The rule is for controls that act (buttons, links, rows, tabs, chips, swatches, tiles). A
-// field takes the focus from any tap that lands on it (ui::tappedToFocus): focusing acts on
-// nothing, and what is typed next goes where the player tapped.
+// field takes the focus from any tap that lands on it (ui::tappedToFocus), one whose press
+// stopped the content too: focusing acts on nothing, and what is typed next goes where the
+// player tapped.
 //
 // A control is known by its name (a button's label, a field's placeholder) within the items of
 // the scopes around it (ui::IdScope: a citizen, a request, a piece, a letter), so a row that now
@@ -67,7 +68,7 @@ enum class Still {
     yes,      // not held to the rule, or under the press since a moment before it began
     no,       // it came under the pressed point within that moment: a tap on it is refused
     unseen,   // held, but it or the press lies outside what shows: it takes no tap
-    stopped,  // the press stopped the content's own motion: nothing takes it, a field neither
+    stopped,  // the press stopped the content's own motion: no control that acts takes it
 };
 // Called by every tappable control in each frame it is drawn, whether tapped or not (ui::tapped
 // does): notes where it lies, and says whether it may take the current (or last) press.

@@ -14,6 +14,7 @@
 #include "data/catalogue.h"
 #include "data/json.h"
 #include "game/state.h"
+#include "interface/claims.h"
 #include "interface/fonts.h"
 #include "interface/look_textures.h"
 #include "interface/sheet_widgets.h"
@@ -640,15 +641,21 @@ TEST(SheetWidgets, ALinkThatMovesUnderTheFingerTakesNoTap) {
 // The player's own scrolling moves nothing under the finger: once a drag past the end, the
 // wheel or a fling has stopped, the row under the finger takes a tap at once. A press while the
 // content still moves on its own after the player let go (a fling, its spring back) stops it
-// and takes nothing; the tap after it takes the row. The sheet easing rows under the finger is
-// no move of the player's: there the tap is refused.
+// and takes nothing; the tap after it takes the row. So from the sheet's first frame, settled or
+// not, and where a drawing pad claims the strokes that begin under the finger. The sheet easing
+// rows under the finger is no move of the player's: there the tap is refused; but the easing is
+// the kit's own, no motion a press stops: it runs on, and a sheet that has not settled yet takes
+// the press as it takes every tap then.
 TEST(SheetWidgets, OnceTheContentIsStillATapCountsAndThePressThatStopsItTakesNothing) {
     kit::Kit k;
     SheetFrames f{k};
     int taken = -1;
     bool reveal = false;
+    bool restless = false;  // a line of the sheet changes its height every frame
+    bool pad = false;       // a drawing pad under the finger claims the strokes begun on it
+    int frames = 0;
     float first = 0;  // where the first row lies
-    game::openSheet("rows", [&](ImDrawList* dl, game::Sheet& s) {
+    const auto rows = [&](ImDrawList*, game::Sheet& s) {
         first = s.y;
         for (int i = 0; i < 40; ++i) {  // rows without gaps: the finger is always on one
             const ui::IdScope item(i);
@@ -657,8 +664,11 @@ TEST(SheetWidgets, OnceTheContentIsStillATapCountsAndThePressThatStopsItTakesNot
             if (reveal && i == 0) game::revealInSheet(row);
             s.y = row.y1;
         }
+        if (restless) s.y += static_cast<float>(++frames % 2);
+        if (pad) ui::claimDrag({340, 260, 460, 340});
         reveal = false;
-    }, {});
+    };
+    game::openSheet("rows", rows, {});
     const ImVec2 finger{400, 300};
     const auto fling = [&] { f.drag({400, 400}, {400, 340}, 3); };
     // Pulled 2,000 px up past the end and held still before the release: no fling, a spring back.
@@ -667,23 +677,43 @@ TEST(SheetWidgets, OnceTheContentIsStillATapCountsAndThePressThatStopsItTakesNot
         for (int i = 0; i < 10; ++i) f.frame({400, -1500}, true);
         f.frame({400, -1500}, false);
     };
+    const auto ease = [&] { reveal = true; };
     enum When { still, moving };
+    enum Sheet { settled, unsettled, padded };
     struct Case {
         const char* name;
         std::function<void()> scroll;
         When tap;
-        bool takes;
+        bool takes;          // the tap once the content is still takes the row
+        bool stops = false;  // the press while it moves stops the content there and then
+        Sheet sheet = settled;
+        bool pressTakes = false;  // that press takes the row under it
     } cases[] = {
         {"the wheel, then a click", [&] { f.frame(finger, false, 1.0 / 60, -3); }, still, true},
         {"a fling, once still", fling, still, true},
         {"a drag past the end, once sprung back", [&] { f.drag({400, 500}, {400, -1500}, 8); },
          still, true},
-        {"the sheet easing to its top", [&] { reveal = true; }, still, false},
-        {"a press during a fling", fling, moving, false},
-        {"a press during the spring back", pull, moving, false},
+        {"the sheet easing to its top", ease, still, false},
+        {"a press during a fling", fling, moving, true, true},
+        {"a press during the spring back", pull, moving, true},
+        {"a press during the sheet's easing", ease, moving, false},
+        {"a press during a fling on a sheet that has not settled since it opened", fling, moving,
+         true, true, unsettled},
+        {"a press on a drawing pad during a fling", fling, moving, true, true, padded},
+        {"a press during the easing of a sheet that has not settled since it opened", ease,
+         moving, true, false, unsettled, true},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(f.settle()) << c.name;
+        if (c.sheet == unsettled) {
+            restless = true;
+            game::openSheet("rows", rows, {});  // shown afresh, where it was scrolled to
+            for (int i = 0; i < 30; ++i) f.idle();
+            ASSERT_FALSE(game::sheetSettled()) << c.name;
+        } else {
+            ASSERT_TRUE(f.settle()) << c.name;
+        }
+        pad = c.sheet == padded;
+        f.idle();
         taken = -1;
         const float before = first;
         c.scroll();
@@ -691,17 +721,20 @@ TEST(SheetWidgets, OnceTheContentIsStillATapCountsAndThePressThatStopsItTakesNot
         if (c.tap == moving) {
             ASSERT_TRUE(game::sheetScrolling()) << c.name;
             f.frame(finger, true);
+            EXPECT_EQ(!game::sheetScrolling(), c.stops) << c.name;
             f.frame(finger, false);
-            EXPECT_EQ(taken, -1) << c.name;
+            EXPECT_EQ(taken >= 0, c.pressTakes) << c.name;
+            taken = -1;
         }
         ASSERT_TRUE(f.scrollStops()) << c.name;
         ASSERT_GT(std::fabs(first - before), 50) << c.name << ": the content moved";
         f.tap(finger);
-        EXPECT_EQ(taken >= 0, c.takes || c.tap == moving) << c.name << ": the tap once still";
+        EXPECT_EQ(taken >= 0, c.takes) << c.name << ": the tap once still";
+        restless = pad = false;
     }
-    // The press stops a fling where it is (back up, away from the end the last case left).
+    // The press stops a fling where it is (on down, away from the top the last case left).
     ASSERT_TRUE(f.settle());
-    f.drag({400, 340}, {400, 400}, 3);
+    f.drag({400, 400}, {400, 340}, 3);
     f.idle();
     ASSERT_TRUE(game::sheetScrolling());
     f.frame(finger, true);

@@ -217,8 +217,8 @@ TEST(Steady, TheSecondTapOfADoubleTapTakesNothingTheFirstSlidUnderIt) {
 // The keys go where the player tapped. A refused tap changes nothing else: the field drawn
 // before the link keeps its focus, and what is typed next goes on into it; a tap the link takes
 // moves the focus away as ever. A field is no link: focusing acts on nothing, so one that has
-// just slid under the finger takes the focus and the keys, unless the press stopped the sheet's
-// own scrolling.
+// just slid under the finger takes the focus and the keys, and so does one under a press that
+// stopped the sheet's own scrolling, where a link takes nothing.
 TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
     struct Case {
         const char* name;
@@ -231,7 +231,8 @@ TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
         {"a link slid under the finger 0.1 s before the tap", false, 0.5, false, "12rent", ""},
         {"a link that lay there a while", false, 0.0, false, "12", ""},
         {"the Note slid under the finger 0.1 s before the tap", true, 0.5, false, "12", "rent"},
-        {"the Note under a press that stopped a fling", true, 0.0, true, "12rent", ""},
+        {"the Note under a press that stopped a fling", true, 0.0, true, "12", "rent"},
+        {"a link under a press that stopped a fling", false, 0.0, true, "12rent", ""},
     };
     const ui::Rect box{60, 300, 220, 342};
     for (const Case& c : cases) {
