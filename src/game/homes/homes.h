@@ -44,7 +44,7 @@ struct Tile {
     std::string label;
     std::string finish;
     std::string item;
-    std::string id;  // an owned piece's own id (its entry's, as JSON text); else empty
+    int32_t id = 0;  // an owned piece's own id; 0 for a tile of what is offered
 };
 
 const json::Value* spriteDef(const std::string& itemId);  // null until the sheet is loaded

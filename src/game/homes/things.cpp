@@ -15,18 +15,21 @@ std::vector<Tile> tilesOf(const json::Value& list, bool stockroom,
                           std::vector<const json::Value*>& entries) {
     std::vector<Tile> tiles;
     for (const json::Value& e : list.items()) {
-        const json::Value* item = decor::findFurniture(e.get("item").str());
+        // Each member looked up once: the panel is built for every piece in every frame.
+        const std::string& itemId = e.get("item").str();
+        const json::Value* item = decor::findFurniture(itemId);
         if (!item) continue;
+        const std::string& finish = e.get("finish").str();
         Tile t;
         t.label = item->get("name").str();
         if (stockroom) {
             t.note = game::text("business.decor.came");
-        } else if (const json::Value* f = decor::findFinish(*item, e.get("finish").str())) {
+        } else if (const json::Value* f = decor::findFinish(*item, finish)) {
             t.note = f->get("name").str();
         }
-        t.item = e.get("item").str();
-        t.finish = e.get("finish").str();
-        t.id = toText(e.get("id"));  // told apart from its twins by it
+        t.item = itemId;
+        t.finish = finish;
+        t.id = e.get("id").asInt(0);  // told apart from its twins by it
         tiles.push_back(std::move(t));
         entries.push_back(&e);
     }
