@@ -8,42 +8,24 @@ since no word the town sent after the wait has come, and nothing is sent. Once t
 the poll up, the next one brings the answer: one purchase, 196 coins, and never the sentence
 that it may not have reached the town."""
 import sys
-import threading
 import time
 
-from harness import Session, check, sent_by
-from saved_session import LOADED, SETTLED, TOWN_LOADED, next_line, saved_session, sheet
+from diner import EAT_HERE, OPEN, counter, foods, paid_once_untold, run_with_town, tap
+from harness import Session, check
+from saved_session import SETTLED
 from signed_in import mark, marked
 
-W, H = 900, 1000
-EAT_HERE = (798, 410)  # "Eat here" on the pancakes, the day's special
 LATE = 10  # seconds after the tap the town queues its answer
 HANG = 45  # seconds the town's next poll hangs
 PAST_THE_WAIT = 33  # seconds after the first tap the second comes: the answer wait is 30
-MAYBE_LOST = "That may not have reached the town: check before you try again."
-
-
-def tap(point):
-    return "tap %d %d" % point
-
 
 with Session() as s:
-    server = s.server()
-    server.control("config", {"startMap": "ogdiner", "startCell": [5, 6], "pollHold": 1})
-    data = saved_session(s, server, "Ann", stage="done", coins=200)
-    server.control("hold", {"user": "Ann", "answers": ["placeFood"]})
-
-    script = (TOWN_LOADED + ["game npc mae", 'until 30 state | "talking":true'] + next_line(0) +
-              sheet("place-food") + [LOADED,
-              tap(EAT_HERE), SETTLED, mark(1),
-              # The scenario's own time: the second tap comes once the answer wait has passed.
-              "wait %d" % PAST_THE_WAIT, "game state", tap(EAT_HERE), SETTLED, "game state",
-              mark(2), 'until 60 state | "coins":196,', SETTLED, "game state", "quit"])
-
-    def foods():
-        return len([m for m in sent_by(server, "Ann")
-                    if m == {"t": "placeFood", "item": "pancakes", "go": False}])
-
+    server, data = counter(s)
+    script = OPEN + [
+        tap(EAT_HERE), SETTLED, mark(1),
+        # The scenario's own time: the second tap comes once the answer wait has passed.
+        "wait %d" % PAST_THE_WAIT, "game state", tap(EAT_HERE), SETTLED, "game state", mark(2),
+        'until 60 state | "coins":196,', SETTLED, "game state", "quit"]
     seen = {}
 
     def drive():
@@ -57,23 +39,13 @@ with Session() as s:
         server.control("hold", {"user": "Ann", "answers": []})
         if not marked(server, 2, timeout=60):
             return
-        seen["tapped past the wait"] = foods()
+        seen["tapped past the wait"] = foods(server)
 
-    driver = threading.Thread(target=drive, daemon=True)
-    driver.start()
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
-                name="hanging", timeout=150)
-    driver.join(5)
-    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
-
+    run = run_with_town(s, server, data, script, drive, "hanging")
     check(seen.get("tapped past the wait") == 1,
           "a hanging poll decides nothing: the held purchase's button stays off: %s" % seen)
-    check(foods() == 1, "one purchase: %d" % foods())
-    states = run.states()
-    check([st.get("coins") for st in states][-1:] == [196],
-          "paid once: %s" % [st.get("coins") for st in states])
-    check(all(st.get("toast") != MAYBE_LOST for st in states),
-          "never told it may not have reached the town: %s" % [st.get("toast") for st in states])
+    check(foods(server) == 1, "one purchase: %d" % foods(server))
+    paid_once_untold(run, 196)
     polls = sorted(r["time"] for r in server.control("requests") if r["path"] == "/rt/poll")
     gap = max((b - a for a, b in zip(polls, polls[1:])), default=0)
     check(gap >= 39, "a poll hung past the client's limit: the longest gap %.1f s" % gap)

@@ -10,21 +10,14 @@ meanwhile (polls that the front closes and the client asks again), and a second 
 nothing. One more purchase, 192 coins, and never the sentence that it may not have reached the
 town."""
 import sys
-import threading
 import time
 
-from harness import Session, check, sent_by, wait_for
-from saved_session import LOADED, SETTLED, TOWN_LOADED, next_line, saved_session, sheet
+from diner import EAT_HERE, OPEN, counter, foods, paid_once_untold, run_with_town, tap
+from harness import Session, check, wait_for
+from saved_session import SETTLED
 from signed_in import mark, marked, until
 
-W, H = 900, 1000
-EAT_HERE = (798, 410)  # "Eat here" on the pancakes, the day's special
 LATE = 12  # seconds the town takes to answer
-MAYBE_LOST = "That may not have reached the town: check before you try again."
-
-
-def tap(point):
-    return "tap %d %d" % point
 
 
 def people(n):
@@ -32,27 +25,18 @@ def people(n):
 
 
 with Session() as s:
-    server = s.server()
-    server.control("config", {"startMap": "ogdiner", "startCell": [5, 6], "pollHold": 1})
-    data = saved_session(s, server, "Ann", stage="done", coins=200)
-    server.control("hold", {"user": "Ann", "answers": ["placeFood"]})
-
-    script = (TOWN_LOADED + ["game npc mae", 'until 30 state | "talking":true'] + next_line(0) +
-              sheet("place-food") + [LOADED,
-              # A lost poll, then a whole one: Cy walks in.
-              tap(EAT_HERE), SETTLED, mark(1), people(2), SETTLED, "game state",
-              tap(EAT_HERE), SETTLED, "game state", mark(2),
-              until('"coins":196,', 40), SETTLED, "game state",
-              # Behind the front: Di walks in once it stands.
-              mark(3), people(3), SETTLED, tap(EAT_HERE), SETTLED, mark(4),
-              # Polls closed by the front and asked again: Eve comes and goes.
-              people(4), people(3), SETTLED, "game state", tap(EAT_HERE), SETTLED,
-              "game state", mark(5), until('"coins":192,', 40), SETTLED, "game state",
-              "quit"])
-
-    def foods():
-        return len([m for m in sent_by(server, "Ann")
-                    if m == {"t": "placeFood", "item": "pancakes", "go": False}])
+    server, data = counter(s)
+    script = OPEN + [
+        # A lost poll, then a whole one: Cy walks in.
+        tap(EAT_HERE), SETTLED, mark(1), people(2), SETTLED, "game state",
+        tap(EAT_HERE), SETTLED, "game state", mark(2),
+        until('"coins":196,', 40), SETTLED, "game state",
+        # Behind the front: Di walks in once it stands.
+        mark(3), people(3), SETTLED, tap(EAT_HERE), SETTLED, mark(4),
+        # Polls closed by the front and asked again: Eve comes and goes.
+        people(4), people(3), SETTLED, "game state", tap(EAT_HERE), SETTLED,
+        "game state", mark(5), until('"coins":192,', 40), SETTLED, "game state",
+        "quit"]
 
     seen = {}
 
@@ -73,7 +57,7 @@ with Session() as s:
         server.control("join", {"name": "Cy", "map": "ogdiner", "cell": [3, 6]})
         if not marked(server, 2):
             return
-        seen["lost poll, tapped twice"] = foods()
+        seen["lost poll, tapped twice"] = foods(server)
         answer_late(tapped)
         if not marked(server, 3):
             return
@@ -89,26 +73,16 @@ with Session() as s:
         server.control("kick", {"user": "Eve"})
         if not marked(server, 5):
             return
-        seen["front, tapped twice"] = foods()
+        seen["front, tapped twice"] = foods(server)
         answer_late(tapped)
 
-    driver = threading.Thread(target=drive, daemon=True)
-    driver.start()
-    run = s.run(script, args=["--server", server.url, "--size", "%dx%d" % (W, H)], data=data,
-                name="slow", timeout=150)
-    driver.join(5)
-    check(run.rc == 0, "client exits 0 (rc %s)" % run.rc)
-
+    run = run_with_town(s, server, data, script, drive, "slow")
     check(seen.get("lost poll, tapped twice") == 1,
           "a lost poll decides nothing: the held purchase's button stays off: %s" % seen)
     check(seen.get("front, tapped twice") == 2,
           "behind the front, the held purchase's button stays off: %s" % seen)
-    check(foods() == 2, "two purchases in all, each once: %d" % foods())
-    states = run.states()
-    check([st.get("coins") for st in states][-1:] == [192],
-          "each purchase paid once: %s" % [st.get("coins") for st in states])
-    check(all(st.get("toast") != MAYBE_LOST for st in states),
-          "never told it may not have reached the town: %s" % [st.get("toast") for st in states])
+    check(foods(server) == 2, "two purchases in all, each once: %d" % foods(server))
+    paid_once_untold(run, 192)
     dropped = server.control("front")["dropped"]
     check(dropped >= 2, "the front closed polls on kept connections: %d" % dropped)
 sys.exit(0)
