@@ -5,12 +5,20 @@ the list has carried under the finger (each tap lands on a Buy about every other
 back to its top, a tap on the first Buy once the list is still buys at once. (A spring back from
 an end is held by the kit's unit tests: on a slow frame it ends within that frame.)
 
-The wait of 0.1 s after each flick is the player's timing under test; every wait for the machine
-is an `until`."""
+A press that stops a moving sheet on a field gives that field the focus: at 640 x 480 the bank's
+Send tab scrolls; with "Bo" and "100" typed, the sheet flicked up to show the Note and, once
+still, pulled 40 px past its end, the Note tapped right after the release where it rests, while
+the sheet still springs back: "2 rent" typed goes into the note, and 100 coins go with the note
+"2 rent" (with the focus left in Coins, 1,002 coins and no note). The pull keeps the sheet within
+some 25 px of its rest at any frame rate, so the tap lands on the Note, where a flick's reach
+would follow the frame rate.
+
+The waits of 0.1 s after each flick are the player's timing under test; every wait for the
+machine is an `until`."""
 import sys
 
 from harness import Session, check, sent_by
-from saved_session import SYNC_RULE, TOWN_LOADED, saved_session, sheet, sync
+from saved_session import SETTLED, SYNC_RULE, TOWN_LOADED, saved_session, sheet, sync
 from asking import done, tap
 
 W, H = 900, 700
@@ -57,4 +65,30 @@ with Session() as s:
     check(got == [{"t": "shopBuy", "good": "good-0"}],
           "the taps that stopped the list bought nothing, the tap once still bought the first "
           "good: %s" % got)
+
+    # -- The bank at 640 x 480: the Note tapped while the pulled sheet springs back --------------
+    server = s.server()
+    server.control("react", SYNC_RULE)
+    server.control("config", {"startMap": "bank", "startCell": [6, 6]})
+    server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
+    data = saved_session(s, server, "Ann", stage="done", coins=2000)
+    # The Send tab at its top; Coins, and the Note near its top and Send where they rest once the
+    # tab is scrolled to its end with the fee line shown: the tap lands on the Note from its rest
+    # to 35 px above it.
+    SEND_TAB, SEND_TO, COINS, NOTE, SEND = (135, 169), (320, 280), (320, 360), (320, 305), \
+        (594, 400)
+    run = s.run(TOWN_LOADED + ["game spot teller"] + sheet("bank") + sync(2000) + [
+                SETTLED, tap(SEND_TAB), SETTLED, tap(SEND_TO), "type Bo", tap(COINS), "type 100",
+                SETTLED, "drag 320 450 320 150", STILL, SETTLED, "drag 320 420 320 380",
+                "game state", tap(NOTE), "type 2 rent", SETTLED, "shot filled.png", tap(SEND)] +
+                sync(1898) + ["quit"],
+                args=["--server", server.url, "--size", "640x480"], data=data, name="bank",
+                timeout=90)
+    done(run, "bank")
+    moving = [st.get("scrolling") for st in run.states()]
+    check(moving == [True], "the sheet still sprang back when the Note was tapped: %s" % moving)
+    sends = [m for m in sent_by(server, "Ann") if m["t"] == "bankSend"]
+    check(sends == [{"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "2 rent"}],
+          "the Note tapped as the pulled sheet springs back takes \"2 rent\", the amount "
+          "stays 100: %s" % sends)
 sys.exit(0)
