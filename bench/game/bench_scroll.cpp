@@ -20,9 +20,9 @@
 #include "game/wardrobe/shop.h"
 #include "imgui.h"
 #include "interface/input.h"
-#include "interface/kit.h"
 #include "interface/panels.h"
 #include "interface/steady.h"
+#include "sheet_frames.h"
 #include "support/headless_gui.h"
 
 namespace {
@@ -40,18 +40,6 @@ std::string catalogue(int pieces) {
               "items":[)" + items + "]}";
 }
 
-// A frame with the pointer resting in the sheet's body and the wheel turned by `wheel` notches.
-void frame(float wheel) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.AddMousePosEvent(640, 420);
-    if (wheel != 0) io.AddMouseWheelEvent(0, wheel);
-    ImGui::NewFrame();
-    ui::beginFrame();
-    ui::beginInput();
-    kit::drawSheetLayer(ImGui::GetForegroundDrawList());
-    ImGui::Render();
-}
-
 void run(benchmark::State& state, bool scrolled, int shown) {
     testing_gui::startHeadless(1280, 800);
     ImGui::GetIO().ConfigInputTrickleEventQueue = false;
@@ -62,14 +50,7 @@ void run(benchmark::State& state, bool scrolled, int shown) {
     st->shown = shown;
     game::openSheet("shop", [st](ImDrawList* dl, game::Sheet& s) { game::drawShop(dl, s, *st); },
                     {});
-    // Down into the cards, and both places the scroll alternates between drawn once, so their
-    // figure textures are made before the timing starts.
-    for (int i = 0; i < 8; ++i) frame(-1);
-    frame(-1);
-    frame(1);
-    for (int i = 0; i < 30; ++i) frame(0);
-    int n = 0;
-    for (auto _ : state) frame(scrolled ? (n++ % 2 ? 1.0f : -1.0f) : 0.0f);
+    bench_sheets::time(state, {640, 420}, scrolled);  // the cards' figures made before
     game::closeSheet();
     data::loadLooks(R"({"items":[]})", "null");
     testing_gui::stopHeadless();

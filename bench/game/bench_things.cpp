@@ -15,9 +15,8 @@
 #include "game/homes/living.h"
 #include "game/state.h"
 #include "imgui.h"
-#include "interface/input.h"
-#include "interface/kit.h"
 #include "interface/panels.h"
+#include "sheet_frames.h"
 #include "support/headless_gui.h"
 #include "world/loader.h"
 
@@ -47,18 +46,6 @@ std::string inventory(int pieces, bool ids) {
     return R"({"t":"inventory","pieces":[)" + list + R"(],"materials":{"wood":3,"nails":12}})";
 }
 
-// A frame with the pointer resting in the panel's body and the wheel turned by `wheel` notches.
-void frame(float wheel) {
-    ImGuiIO& io = ImGui::GetIO();
-    io.AddMousePosEvent(1000, 420);
-    if (wheel != 0) io.AddMouseWheelEvent(0, wheel);
-    ImGui::NewFrame();
-    ui::beginFrame();
-    ui::beginInput();
-    kit::drawSheetLayer(ImGui::GetForegroundDrawList());
-    ImGui::Render();
-}
-
 void run(benchmark::State& state, bool scrolled, int pieces, bool ids = true) {
     testing_gui::startHeadless(1280, 800);
     ImGui::GetIO().ConfigInputTrickleEventQueue = false;
@@ -73,13 +60,7 @@ void run(benchmark::State& state, bool scrolled, int pieces, bool ids = true) {
     game::state.furnitureSheet = sheet;
     game::homes::onInventory(json::parse(inventory(pieces, ids)));
     game::homes::openThings();
-    // Down into the tiles, and both places the scroll alternates between drawn once.
-    for (int i = 0; i < 8; ++i) frame(-1);
-    frame(-1);
-    frame(1);
-    for (int i = 0; i < 30; ++i) frame(0);
-    int n = 0;
-    for (auto _ : state) frame(scrolled ? (n++ % 2 ? 1.0f : -1.0f) : 0.0f);
+    bench_sheets::time(state, {1000, 420}, scrolled);  // the pointer in the side sheet
     state.counters["tiles"] = static_cast<double>(game::homes::thingsTiles().size());
     game::closeSheet();
     game::homes::onInventory(json::Value());
