@@ -19,7 +19,7 @@ import sys
 
 from harness import Session, check, sent_by
 from saved_session import SETTLED, SYNC_RULE, TOWN_LOADED, saved_session, sheet, sync
-from asking import done, tap
+from asking import AT_TELLER, RENT, bank_teller, done, tap, transfers
 
 W, H = 900, 700
 # The Buy column, and the first good's Buy with the list at its top.
@@ -67,17 +67,13 @@ with Session() as s:
           "good: %s" % got)
 
     # -- The bank at 640 x 480: the Note tapped while the pulled sheet springs back --------------
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "bank", "startCell": [6, 6]})
-    server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", coins=2000)
+    server, data = bank_teller(s)
     # The Send tab at its top; Coins, and the Note near its top and Send where they rest once the
     # tab is scrolled to its end with the fee line shown: the tap lands on the Note from its rest
     # to 35 px above it.
     SEND_TAB, SEND_TO, COINS, NOTE, SEND = (135, 169), (320, 280), (320, 360), (320, 305), \
         (594, 400)
-    run = s.run(TOWN_LOADED + ["game spot teller"] + sheet("bank") + sync(2000) + [
+    run = s.run(AT_TELLER + [
                 SETTLED, tap(SEND_TAB), SETTLED, tap(SEND_TO), "type Bo", tap(COINS), "type 100",
                 SETTLED, "drag 320 450 320 150", STILL, SETTLED, "drag 320 420 320 380",
                 "game state", tap(NOTE), "type 2 rent", SETTLED, "shot filled.png", tap(SEND)] +
@@ -87,8 +83,7 @@ with Session() as s:
     done(run, "bank")
     moving = [st.get("scrolling") for st in run.states()]
     check(moving == [True], "the sheet still sprang back when the Note was tapped: %s" % moving)
-    sends = [m for m in sent_by(server, "Ann") if m["t"] == "bankSend"]
-    check(sends == [{"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "2 rent"}],
-          "the Note tapped as the pulled sheet springs back takes \"2 rent\", the amount "
-          "stays 100: %s" % sends)
+    sends = transfers(server)
+    check(sends == [RENT], "the Note tapped as the pulled sheet springs back takes \"2 rent\", "
+          "the amount stays 100: %s" % sends)
 sys.exit(0)

@@ -12,31 +12,27 @@ is an `until`."""
 import sys
 
 from harness import Session, check, sent_by
-from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, TOWN_LOADED, post_office,
+from saved_session import (IN_TOWN, LOADED, SETTLED, SYNC_RULE, post_office,
                            saved_session, sheet, sync)
-from asking import done, tap
+from asking import AT_TELLER, RENT, bank_teller, done, tap, transfers
 
 BIG = ["--size", "1280x800"]
 
 with Session() as s:
     # -- The bank: Note just after the amount, a field that slides under the finger ------------
-    server = s.server()
-    server.control("react", SYNC_RULE)
-    server.control("config", {"startMap": "bank", "startCell": [6, 6]})
-    server.control("account", {"name": "Bo", "password": "password1", "stage": "done"})
-    data = saved_session(s, server, "Ann", stage="done", coins=2000)
+    server, data = bank_teller(s)
     # The fields where they lie once the fee line shows. The note's lay 12 px lower before: the
     # tap comes near its top (516), where only its new place lies, on its label before.
     SEND_TAB, SEND_TO, COINS, NOTE, SEND = (858, 230), (993, 309), (993, 389), (993, 521), \
         (1218, 618)
-    run = s.run(TOWN_LOADED + ["game spot teller"] + sheet("bank") + sync(2000) + [
+    run = s.run(AT_TELLER + [
                 SETTLED, tap(SEND_TAB), SETTLED, tap(SEND_TO), "type Bo", tap(COINS), "type 100",
                 "wait 0.05", tap(NOTE), "type 2 rent", SETTLED, "shot filled.png", tap(SEND)] +
                 sync(1898) + ["quit"],
                 args=["--server", server.url] + BIG, data=data, name="bank", timeout=90)
     done(run, "bank")
-    sends = [m for m in sent_by(server, "Ann") if m["t"] == "bankSend"]
-    check(sends == [{"t": "bankSend", "to": "Bo", "coins": 100, "tb": 0, "note": "2 rent"}],
+    sends = transfers(server)
+    check(sends == [RENT],
           "Note tapped 0.05 s after the amount takes \"2 rent\", the amount stays 100: %s" % sends)
 
     # -- The postcard writer: Message just after the friend's chip, and a tab just after another
