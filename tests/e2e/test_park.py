@@ -2,7 +2,7 @@
 buttons; a tap on Sled sends {"t":"sled","kind":"sled"} and the server's "sled" carries her down
 the hill sitting on the sled, ending on the server's cell; on the ice a tap on Spin sends the act
 "spin", at the slide's foot Slide sends "slide"; Bob on the swing and the ducks stand elsewhere
-in two screenshots a second apart."""
+in screenshots a second apart (and a third 0.6 s after the second)."""
 import threading
 
 from harness import Session, check, sent_by, wait_for
@@ -20,8 +20,9 @@ with Session() as s:
     data, _ = signed_in(s, server, "Ann", "park")
     server.control("join", {"name": "Bob", "map": "riverpark-winter", "cell": [9, 4]})
     # Rides run on the server's clock from 150 ms after its answer: the sled's lasts 2.6 s, the
-    # slide's 2.3 s. The waits after the camera moves are its glide; the swing's two shots a
-    # second apart come once the view rests on Ann.
+    # slide's 2.3 s. The waits after the camera moves are its glide; the swing's shots come once
+    # the view rests on Ann. Two shots taken either side of a swing's turn show it in one place,
+    # so a third, at another gap, shows it elsewhere whenever those two chance to.
     script = [
         IN_TOWN, "tap 745 31", "tap 175 621", mark(1), coins(1), "wait 1", "shot top.png",
         "tap %d %d" % SLED, coins(2), "wait 1", "shot ride.png", 'until 30 state | "cell":[7,2]',
@@ -31,7 +32,7 @@ with Session() as s:
         "game cell 4 7", 'until 30 state | "cell":[4,7]', "wait 1", "shot foot.png",
         "tap %d %d" % SECOND, coins(3), "wait 1", "shot slide.png",
         'until 30 state | "cell":[2,6]', STILL, "shot swing1.png", "wait 1",
-        "shot swing2.png",
+        "shot swing2.png", "wait 0.6", "shot swing3.png",
         "game npc mo", 'until 30 state | "talking":true', "game state", "quit",
     ]
     result = {}
@@ -78,15 +79,16 @@ with Session() as s:
         red = count(ride, lambda p: near(p, (192, 57, 43)), town)
         check(red > 20 and count(top, lambda p: near(p, (192, 57, 43)), town) == 0,
               "the sled is under Ann mid-ride (%d red pixels)" % red)
-        one, two = run.image("swing1.png"), run.image("swing2.png")
+        one, two, three = (run.image("swing%d.png" % i) for i in (1, 2, 3))
 
-        def moved(box):
+        def moved(box, a=one, b=two):
             return sum(
                 1 for y in range(box[1], box[3]) for x in range(box[0], box[2])
-                if one.pixel(x, y) != two.pixel(x, y))
+                if a.pixel(x, y) != b.pixel(x, y))
         still = moved((0, 240, 120, 420))  # the park's left corner
         check(still == 0, "the camera stands still between them (%d pixels changed)" % still)
-        swing = moved((620, 180, 820, 400))
+        seat = (620, 180, 820, 400)
+        swing = max(moved(seat), moved(seat, two, three), moved(seat, one, three))
         ducks = moved((100, 400, 700, 560))  # the pond, wherever on their loop the ducks are
-        check(swing > 50, "Bob swings between the two screenshots (%d pixels changed)" % swing)
+        check(swing > 50, "Bob swings between the screenshots (%d pixels changed)" % swing)
         check(ducks > 20, "the ducks paddle on (%d pixels changed)" % ducks)
