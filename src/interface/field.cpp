@@ -59,15 +59,17 @@ std::string cutChars(const std::string& s, int maxChars) {
 void unfocus(Field& f) {
     if (!f.focused) return;
     f.focused = false;
-    plat::textEnd();
+    plat::textEnd(f.turn);
 }
 
 bool field(ImDrawList* dl, const Rect& r, Field& f, const char* placeholder, int lines) {
+    // Another field has taken the input since this one began it: the focus is there now.
+    if (f.focused && !plat::textOwned(f.turn)) f.focused = false;
     if (f.focused) setTyping();
     const bool tap = tappedToFocus(r, placeholder ? placeholder : "");
     if (tap && !f.focused) {
         f.focused = true;
-        plat::textBegin(f.text, f.kind);
+        f.turn = plat::textBegin(f.text, f.kind);
     } else if (f.focused && input.released && !input.dragged &&
                !r.contains(input.pointer[0], input.pointer[1]) && !tapRefused()) {
         // A tap refused elsewhere (ui::steady) changes nothing: the focus, and what is typed

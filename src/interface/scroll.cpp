@@ -21,6 +21,14 @@ constexpr float kSpringRate = 12;        // per second
 constexpr float kOutBrake = 0.0001f;     // velocity kept after one second when moving further out
 constexpr float kSnap = 0.5f;            // pixels
 
+// The offset a drag would have to reach for the rubber band to show `offset`: a drag begun on
+// content held past an end goes on from where it shows.
+float unstretched(float offset, float maxOffset) {
+    if (offset < 0) return offset / kRubber;
+    if (offset > maxOffset) return maxOffset + (offset - maxOffset) / kRubber;
+    return offset;
+}
+
 }  // namespace
 
 void scroll(Scroll& s, const Rect& r, float dt) {
@@ -38,10 +46,13 @@ void scroll(Scroll& s, const Rect& r, float dt) {
         // tap; what it moves under the finger is held to the steady rule instead.
         s.stopped = inside && (s.velocity != 0 || s.offset < 0 || s.offset > maxOffset);
         s.grabbed = inside && !dragClaimed(input.press[0], input.press[1]);
-        if (s.grabbed) s.grabOffset = s.offset;
-        if (inside) s.velocity = 0;  // a touch stops a fling; a tap lets an easing run on
+        if (s.grabbed) s.grabOffset = unstretched(s.offset, maxOffset);
+        // A touch stops a fling and holds a spring back until the release; a tap lets an
+        // easing run on.
+        s.held = inside;
+        if (inside) s.velocity = 0;
     }
-    if (!input.down && !input.released) s.grabbed = false;
+    if (!input.down && !input.released) s.grabbed = s.held = false;
 
     if (s.grabbed && input.down && input.dragged && s.seeking) {
         s.seeking = false;  // a drag takes over from the easing where it got to
@@ -49,6 +60,7 @@ void scroll(Scroll& s, const Rect& r, float dt) {
     }
     if (s.grabbed && input.down && input.dragged && input.axis == 2) {
         s.dragging = true;
+        s.held = false;  // the drag moves it now, and its release lets it spring back
         float o = s.grabOffset - (input.pointer[1] - input.press[1]);
         if (o < 0) {
             o *= kRubber;
@@ -89,7 +101,7 @@ void scroll(Scroll& s, const Rect& r, float dt) {
             s.velocity *= std::pow(kFriction, dt);
             if (std::fabs(s.velocity) < u(kStopSpeed)) s.velocity = 0;
         }
-        if (s.offset < 0 || s.offset > maxOffset) {
+        if ((s.offset < 0 || s.offset > maxOffset) && !s.held) {
             const float target = s.offset < 0 ? 0 : maxOffset;
             if ((s.offset < 0 && s.velocity < 0) || (s.offset > maxOffset && s.velocity > 0)) {
                 s.velocity *= std::pow(kOutBrake, dt);

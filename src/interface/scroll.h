@@ -24,6 +24,9 @@ struct Scroll {
     // (a fling, a spring back): it stopped the fling, and no control under it that acts takes
     // it as a tap (a field takes the focus from it).
     bool stopped = false;
+    // The current press came down in the viewport: until its release the content springs back
+    // from past an end no more than a fling runs on, so what lies under the finger stays there.
+    bool held = false;
 };
 
 // Advances the state for this frame (dt in seconds); content top = viewport top - offset.

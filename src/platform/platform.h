@@ -137,8 +137,12 @@ inline constexpr size_t kMaxResponseBody = size_t{64} << 20;  // larger answers:
 // [SECTION] Text input
 // ---------------------------------------------------------------------------------------------
 
-void textBegin(const std::string& text, int kind);  // kind 2 = password
-void textEnd();
+// There is one text input for the program. Each begin hands out a new turn, and the text input
+// belongs to the latest: a field that began it ends it only while it is still its own, so a
+// field drawn after the one just tapped cannot end the input that field began.
+uint64_t textBegin(const std::string& text, int kind);  // kind 2 = password
+void textEnd(uint64_t turn);     // ends the input when it is still that turn's
+bool textOwned(uint64_t turn);   // the input is active and that turn's
 bool textPoll(std::string& text, bool& submitted);
 void pumpText();  // once per frame, after the GUI library's new frame
 void textEvent(const void* sdlEvent);  // the loop hands each SDL event here first

@@ -20,6 +20,7 @@ constexpr size_t kMaxPaste = 16 * 1024;
 
 std::mutex gLock;
 bool gActive = false;
+uint64_t gTurn = 0;  // of the latest begin
 int gKind = 0;
 std::string gText;
 bool gChanged = false;
@@ -65,8 +66,9 @@ void imeForKind(int kind) {
 
 }  // namespace
 
-void textBegin(const std::string& text, int kind) {
+uint64_t textBegin(const std::string& text, int kind) {
     std::lock_guard<std::mutex> hold(gLock);
+    // A password's text is wiped whoever takes the input from it.
     if (gKind == kPassword) wipe(gText);
     gActive = true;
     gKind = kind;
@@ -74,10 +76,12 @@ void textBegin(const std::string& text, int kind) {
     gChanged = false;
     gSubmitted = false;
     imeForKind(kind);
+    return ++gTurn;
 }
 
-void textEnd() {
+void textEnd(uint64_t turn) {
     std::lock_guard<std::mutex> hold(gLock);
+    if (!gActive || turn != gTurn) return;  // another field has begun the input since
     gActive = false;
     gChanged = false;
     gSubmitted = false;
@@ -86,6 +90,11 @@ void textEnd() {
         gKind = 0;
         imeForKind(0);
     }
+}
+
+bool textOwned(uint64_t turn) {
+    std::lock_guard<std::mutex> hold(gLock);
+    return gActive && turn == gTurn;
 }
 
 bool textPoll(std::string& text, bool& submitted) {

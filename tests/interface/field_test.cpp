@@ -1,6 +1,9 @@
 #include "interface/field.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "kit.h"
 #include "platform/platform.h"
@@ -95,14 +98,124 @@ TEST(Field, FocusEndsOnATapElsewhereButNotAfterADrag) {
     EXPECT_FALSE(f.focused);
 }
 
+// Two fields drawn one above the other every frame: "Name" above "Password", drawn in the order
+// given, as a form draws them, or as a sheet's field and the chat box drawn after the sheets.
+struct TwoFields {
+    kit::Kit& k;
+    Field name, password;
+    bool nameFirst = true;
+    static constexpr float kNameY = 120, kPasswordY = 220;
+
+    void frame(float x, float y, bool down, const char* typed = nullptr) {
+        if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
+        k.frame(x, y, down);
+        plat::pumpText();
+        const auto drawName = [&] { ui::field(k.dl, ui::rect(100, 100, 200, 40), name, "Name"); };
+        const auto drawPassword = [&] {
+            ui::field(k.dl, ui::rect(100, 200, 200, 40), password, "Password");
+        };
+        if (nameFirst) {
+            drawName();
+            drawPassword();
+        } else {
+            drawPassword();
+            drawName();
+        }
+    }
+    // A tap on the field at that height, then the text typed in the frame after.
+    void tapAndType(float y, const char* typed) {
+        frame(150, y, true);
+        frame(150, y, false);
+        frame(-100, -100, false, typed);
+    }
+};
+
+// With SDL's dummy video driver the IME's state can be read: composition (SDL_TEXTEDITING)
+// stays off while a password has the input.
+struct DummyVideo {
+    DummyVideo() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    ~DummyVideo() {
+        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    bool ok = false;
+};
+
+// Fill a form, go back to a field and fix it: what is typed goes into the field that shows the
+// focus, whichever field had it before and whichever of the two is drawn first; the other shows
+// no focus, and the IME composes nothing for a password.
+TEST(Field, TheKeysGoIntoTheFieldTappedLastWhicheverIsDrawnFirst) {
+    DummyVideo video;
+    ASSERT_TRUE(video.ok) << SDL_GetError();
+    struct Case {
+        const char* name;
+        bool nameFirst;      // Name is drawn before Password
+        int passwordKind;    // 2: a password, shown as stars
+        bool backToName;     // Name, Password, then Name again; else Password, Name, Password
+        const char* wantName;
+        const char* wantPassword;
+    } cases[] = {
+        {"back up to a field drawn before the focused one", true, 0, true, "marax", "secret123"},
+        {"back down to a field drawn after it", true, 0, false, "mara", "secret123x"},
+        {"back up to Name from a password drawn after it", true, 2, true, "marax", "secret123"},
+        {"back to a password drawn before the focused Name", false, 2, false, "mara",
+         "secret123x"},
+        {"back to Name drawn after the password", false, 2, true, "marax", "secret123"},
+    };
+    for (const Case& c : cases) {
+        kit::Kit k;
+        TwoFields f{k};
+        f.nameFirst = c.nameFirst;
+        f.password.kind = c.passwordKind;
+        const float first = c.backToName ? f.kNameY : f.kPasswordY;
+        const float second = c.backToName ? f.kPasswordY : f.kNameY;
+        f.tapAndType(first, c.backToName ? "mara" : "secret123");
+        f.tapAndType(second, c.backToName ? "secret123" : "mara");
+        f.frame(150, first, true);
+        f.frame(150, first, false);
+        const Field& back = c.backToName ? f.name : f.password;
+        const Field& left = c.backToName ? f.password : f.name;
+        EXPECT_TRUE(back.focused && !left.focused) << c.name << ": one field shows the focus";
+        f.frame(-100, -100, false, "x");
+        EXPECT_EQ(f.name.text, c.wantName) << c.name;
+        EXPECT_EQ(f.password.text, c.wantPassword) << c.name;
+        EXPECT_TRUE(back.focused && !left.focused) << c.name;
+        const bool composing = SDL_GetEventState(SDL_TEXTEDITING) == SDL_ENABLE;
+        EXPECT_EQ(composing, back.kind != 2) << c.name;
+        ui::unfocus(f.name);
+        ui::unfocus(f.password);
+    }
+}
+
+// A field not drawn while another takes the focus (its sheet hidden, say) shows no focus when
+// it is drawn again, and its owner unfocusing it leaves the other's input alone.
+TEST(Field, AFieldThatLostTheInputUnseenShowsNoFocusAndEndsNothing) {
+    kit::Kit k;
+    TwoFields f{k};
+    f.tapAndType(f.kNameY, "mara");
+    k.tap(150, f.kPasswordY);  // the frames draw only the Password field
+    ui::field(k.dl, ui::rect(100, 200, 200, 40), f.password, "Password");
+    ASSERT_TRUE(f.password.focused);
+    ASSERT_TRUE(f.name.focused) << "not drawn, it has not seen the release";
+    f.frame(-100, -100, false, "pw");
+    EXPECT_FALSE(f.name.focused);
+    ui::unfocus(f.name);
+    f.frame(-100, -100, false, "3");
+    EXPECT_EQ(f.password.text, "pw3");
+    EXPECT_EQ(f.name.text, "mara");
+    ui::unfocus(f.password);
+}
+
 // The vertices of one field drawn with these settings, after the field is set up.
 int vertices(Field f, const char* placeholder) {
     kit::Kit k;
     k.frame(0, 0, false);
-    if (f.focused) plat::textBegin(f.text, f.kind);
+    if (f.focused) f.turn = plat::textBegin(f.text, f.kind);
     const int before = k.dl->VtxBuffer.Size;
     ui::field(k.dl, kBox, f, placeholder, 1);
-    plat::textEnd();
+    plat::textEnd(f.turn);
     return k.dl->VtxBuffer.Size - before;
 }
 
@@ -138,7 +251,7 @@ TEST(Field, EnterAloneAnswersThePollOnce) {
     kit::Kit k;
     std::string out = "kept";
     bool submitted = false;
-    plat::textBegin("", 0);
+    const uint64_t turn = plat::textBegin("", 0);
     ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, true);
     k.frame(0, 0, false);
     plat::pumpText();
@@ -149,7 +262,7 @@ TEST(Field, EnterAloneAnswersThePollOnce) {
     EXPECT_FALSE(plat::textPoll(out, submitted));
     EXPECT_FALSE(submitted);
     EXPECT_EQ(out, "kept");
-    plat::textEnd();
+    plat::textEnd(turn);
     ImGui::GetIO().AddKeyEvent(ImGuiKey_Enter, false);
 }
 

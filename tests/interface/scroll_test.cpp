@@ -96,6 +96,62 @@ TEST(Scroll, FlingPastTheEndIsBrakedAndLandsExactlyOnIt) {
     EXPECT_EQ(s.velocity, 0);
 }
 
+// A press in the viewport holds content springing back from past an end where it is until the
+// release, as it stops a fling; then it springs back. A drag begun from there goes on from where
+// the content shows. A press outside the viewport holds nothing.
+TEST(Scroll, APressHoldsASpringBackUntilItsRelease) {
+    for (float pull : {60.0f, 120.0f, 240.0f, -240.0f}) {  // past the top; the last past the end
+        for (int after : {0, 6}) {  // frames from the release to the press
+            for (int held : {1, 15}) {
+                for (bool inside : {true, false}) {
+                    SCOPED_TRACE(testing::Message() << "pull " << pull << ", pressed " << after
+                                                    << " frames after, held " << held
+                                                    << (inside ? "" : ", outside"));
+                    kit::Kit k;
+                    ui::Scroll s;
+                    s.content = pull > 0 ? 200 : 600;  // maxOffset 0, or 200 scrolled to its end
+                    s.offset = pull > 0 ? 0 : 200;
+                    const auto step = [&](float y, bool down) {
+                        k.frame(inside ? 10 : 310, y, down);
+                        ui::scroll(s, kView, 1.0f / 60);
+                    };
+                    k.frame(10, 250, true);
+                    ui::scroll(s, kView, 1.0f / 60);
+                    for (int i = 1; i <= 10; ++i) {
+                        k.frame(10, 250 + pull * float(std::min(i, 5)) / 5, true);
+                        ui::scroll(s, kView, 1.0f / 60);
+                    }
+                    k.frame(10, 250 + pull, false);  // let go, held still: no fling
+                    ui::scroll(s, kView, 1.0f / 60);
+                    for (int i = 0; i < after; ++i) step(300, false);
+                    const float at = s.offset;
+                    ASSERT_GT(std::fabs(at - (pull > 0 ? 0 : 200)), 5);
+                    for (int i = 0; i < held; ++i) step(300, true);
+                    step(300, false);
+                    if (inside) {
+                        EXPECT_EQ(s.offset, at) << "held through the release frame";
+                        EXPECT_TRUE(s.stopped);
+                    } else {
+                        EXPECT_NE(s.offset, at);
+                    }
+                    settle(k, s);
+                    EXPECT_EQ(s.offset, pull > 0 ? 0 : 200) << "it springs back after";
+                }
+            }
+        }
+        kit::Kit k;
+        ui::Scroll s;
+        s.content = 200;
+        s.offset = -0.45f * pull;
+        k.frame(10, 250, true);
+        ui::scroll(s, kView, 1.0f / 60);
+        k.frame(10, 262, true);  // a drag of 12 px down: the content follows at 45 %
+        ui::scroll(s, kView, 1.0f / 60);
+        ASSERT_TRUE(s.dragging);
+        EXPECT_NEAR(s.offset, -0.45f * pull - 0.45f * 12, 0.01f) << "pull " << pull;
+    }
+}
+
 TEST(Scroll, PressInsideStopsAFlingPressOutsideDoesNotScroll) {
     kit::Kit k;
     ui::Scroll s;

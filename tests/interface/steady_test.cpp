@@ -227,12 +227,14 @@ TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
         bool stopped;  // the tap's press stopped the sheet's own scrolling
         const char* amount;
         const char* note;
+        bool outside = false;  // the pressed point lies outside the sheet's body
     } cases[] = {
         {"a link slid under the finger 0.1 s before the tap", false, 0.5, false, "12rent", ""},
         {"a link that lay there a while", false, 0.0, false, "12", ""},
         {"the Note slid under the finger 0.1 s before the tap", true, 0.5, false, "12", "rent"},
         {"the Note under a press that stopped a fling", true, 0.0, true, "12", "rent"},
         {"a link under a press that stopped a fling", false, 0.0, true, "12rent", ""},
+        {"the Note where it does not show, outside the body", true, 0.0, false, "12", "", true},
     };
     const ui::Rect box{60, 300, 220, 342};
     for (const Case& c : cases) {
@@ -242,7 +244,9 @@ TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
             if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
             k.frame(at.x, at.y, down);
             plat::pumpText();
-            ui::holdSteady(true, true, {-1e30f, -1e30f, 1e30f, 1e30f}, 0, c.stopped && t >= 0.6);
+            const ui::Rect body = c.outside ? ui::Rect{0, 130, 800, 600}
+                                            : ui::Rect{-1e30f, -1e30f, 1e30f, 1e30f};
+            ui::holdSteady(true, true, body, 0, c.stopped && t >= 0.6);
             ui::field(k.dl, box, amount, "0");
             const ui::Rect there = t < c.came ? shifted(kSpot, 60) : kSpot;
             if (c.field) {

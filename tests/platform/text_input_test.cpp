@@ -19,9 +19,10 @@ struct Gui {
     }
     ~Gui() {
         if (inFrame) ImGui::EndFrame();
-        plat::textEnd();
+        plat::textEnd(turn);
         testing_gui::stopHeadless();
     }
+    void begin(const std::string& text = "", int kind = 0) { turn = plat::textBegin(text, kind); }
     // One frame: the events queued before it apply, then `extra` goes straight into the
     // library's character queue (values the library itself would never queue), then the pump.
     // Returns the text when the poll answers.
@@ -37,6 +38,7 @@ struct Gui {
         return text;
     }
     bool inFrame = false;
+    uint64_t turn = 0;
 };
 
 TEST(TextInput, TypedCharactersArriveAsUtf8) {
@@ -54,24 +56,41 @@ TEST(TextInput, TypedCharactersArriveAsUtf8) {
         {0xDFFF, "(no change)"},
     };
     for (const Case& c : cases) {
-        plat::textBegin("", 0);
+        gui.begin();
         ImGui::GetIO().AddInputCharacter(c.c);
         EXPECT_EQ(gui.frame(), c.bytes) << std::hex << uint32_t(c.c);
     }
     // Past U+10FFFF: the library queues U+FFFD for such a value itself; the pump drops it too.
-    plat::textBegin("", 0);
+    gui.begin();
     EXPECT_EQ(gui.frame(U"\U0010FFFF" + std::u32string(1, char32_t(0x110000))),
               "\xF4\x8F\xBF\xBF");
 }
 
 TEST(TextInput, ATypedLineKeepsEveryCharacterAndBackspaceTakesAWholeOne) {
     Gui gui;
-    plat::textBegin("", 0);
+    gui.begin();
     ImGui::GetIO().AddInputCharactersUTF8("a\xF0\x9F\x98\x80\xE4\xB8\xAD\xF0\x9F\x98\x80");
     EXPECT_EQ(gui.frame(), "a\xF0\x9F\x98\x80\xE4\xB8\xAD\xF0\x9F\x98\x80");
     ImGui::GetIO().AddKeyEvent(ImGuiKey_Backspace, true);
     EXPECT_EQ(gui.frame(), "a\xF0\x9F\x98\x80\xE4\xB8\xAD");  // the emoji's four bytes go
     ImGui::GetIO().AddKeyEvent(ImGuiKey_Backspace, false);
+}
+
+// The input is the latest begin's: a field that began it earlier ends nothing, so the order in
+// which two fields trade the focus within a frame does not matter.
+TEST(TextInput, OnlyTheLatestBeginEndsTheInput) {
+    Gui gui;
+    const uint64_t earlier = plat::textBegin("mara", 0);
+    gui.begin("Bo", 0);
+    EXPECT_FALSE(plat::textOwned(earlier));
+    EXPECT_TRUE(plat::textOwned(gui.turn));
+    plat::textEnd(earlier);
+    ImGui::GetIO().AddInputCharactersUTF8("x");
+    EXPECT_EQ(gui.frame(), "Box");
+    plat::textEnd(gui.turn);
+    EXPECT_FALSE(plat::textOwned(gui.turn));
+    ImGui::GetIO().AddInputCharactersUTF8("y");
+    EXPECT_EQ(gui.frame(), "(no change)") << "nothing is collected once it ended";
 }
 
 // Ctrl+V reads SDL's clipboard, which the dummy video driver keeps in memory.
@@ -91,7 +110,7 @@ TEST(TextInput, PastedTextArrivesAsUtf8) {
         ImGuiIO& io = ImGui::GetIO();
         for (const Case& c : cases) {
             ASSERT_EQ(SDL_SetClipboardText(c.clipboard), 0) << SDL_GetError();
-            plat::textBegin("", 0);
+            gui.begin();
             io.AddKeyEvent(ImGuiMod_Ctrl, true);
             io.AddKeyEvent(ImGuiKey_V, true);
             EXPECT_EQ(gui.frame(), c.text) << c.clipboard;
