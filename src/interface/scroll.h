@@ -24,8 +24,9 @@ struct Scroll {
     // (a fling, a spring back): it stopped the fling, and no control under it that acts takes
     // it as a tap (a field takes the focus from it).
     bool stopped = false;
-    // The current press came down in the viewport: until its release the content springs back
-    // from past an end no more than a fling runs on, so what lies under the finger stays there.
+    // The current press came down in the viewport: until its release, content past an end stays
+    // where it is instead of springing back (as a fling stops), so what lies under the finger
+    // stays there. A drag begun from there moves it on; once the press ends it springs back.
     bool held = false;
 };
 
