@@ -2,8 +2,9 @@
 tapped last, whichever field had the focus before it. The sign-up form: Name "mara", Password
 "secret123", then Name tapped again and "x" typed: the citizen made is "marax" (the keys went
 nowhere before, since the password field, drawn after the name, ended the input the name had just
-begun). The bank at 1280 x 800: To "Bo", Note "2 rent", then Coins tapped and "100" typed above
-the note: 100 coins go with the note "2 rent"."""
+begun). The bank at 1280 x 800: "hi" in the chat box (drawn after the sheets), then To "Bo",
+Note "2 rent", then Coins tapped and "100" typed above the note: 100 coins go to Bo with the note
+"2 rent"."""
 import json
 import os
 import sys
@@ -35,8 +36,10 @@ with Session() as s:
     # under the amounts shows.
     SEND_TAB, SEND_TO, COINS, NOTE, SEND = (858, 230), (993, 309), (993, 389), (993, 549), \
         (1218, 618)
+    CHAT = (600, 762)
     run = s.run(AT_TELLER + [
-                SETTLED, tap(SEND_TAB), SETTLED, "shot send.png", tap(SEND_TO), "type Bo",
+                SETTLED, tap(SEND_TAB), SETTLED, "shot send.png", tap(CHAT), "type hi",
+                tap(SEND_TO), "type Bo",
                 tap(NOTE), "type 2 rent", SETTLED, "shot noted.png", tap(COINS), "type 100",
                 SETTLED, "shot filled.png", tap(SEND), "quit"],
                 args=["--server", server.url, "--size", "1280x800"], data=data, name="bank",
