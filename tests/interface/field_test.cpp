@@ -3,10 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "kit.h"
 #include "platform/platform.h"
+#include "support/dummy_video.h"
 
 namespace {
 
@@ -25,10 +24,8 @@ void focus(kit::Kit& k, Field& f, int lines = 1) {
 bool typeFrame(kit::Kit& k, Field& f, const char* typed, ImGuiKey key = ImGuiKey_None,
                int lines = 1) {
     ImGuiIO& io = ImGui::GetIO();
-    if (typed) io.AddInputCharactersUTF8(typed);
     if (key != ImGuiKey_None) io.AddKeyEvent(key, true);
-    k.frame(150, 120, false);
-    plat::pumpText();
+    k.typingFrame(150, 120, false, typed);
     const bool submitted = ui::field(k.dl, kBox, f, "Name", lines);
     if (key != ImGuiKey_None) io.AddKeyEvent(key, false);
     return submitted;
@@ -104,50 +101,31 @@ struct TwoFields {
     kit::Kit& k;
     Field name, password;
     bool nameFirst = true;
-    static constexpr float kNameY = 120, kPasswordY = 220;
+    const ui::Rect nameBox = ui::rect(100, 100, 200, 40);
+    const ui::Rect passwordBox = ui::rect(100, 200, 200, 40);
 
     void frame(float x, float y, bool down, const char* typed = nullptr) {
-        if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
-        k.frame(x, y, down);
-        plat::pumpText();
-        const auto drawName = [&] { ui::field(k.dl, ui::rect(100, 100, 200, 40), name, "Name"); };
-        const auto drawPassword = [&] {
-            ui::field(k.dl, ui::rect(100, 200, 200, 40), password, "Password");
-        };
-        if (nameFirst) {
-            drawName();
-            drawPassword();
-        } else {
-            drawPassword();
-            drawName();
-        }
+        k.typingFrame(x, y, down, typed);
+        if (nameFirst) ui::field(k.dl, nameBox, name, "Name");
+        ui::field(k.dl, passwordBox, password, "Password");
+        if (!nameFirst) ui::field(k.dl, nameBox, name, "Name");
     }
-    // A tap on the field at that height, then the text typed in the frame after.
-    void tapAndType(float y, const char* typed) {
+    // A tap in the middle of the box, then the text typed in the frame after.
+    void tapAndType(const ui::Rect& box, const char* typed) {
+        const float y = (box.y0 + box.y1) / 2;
         frame(150, y, true);
         frame(150, y, false);
         frame(-100, -100, false, typed);
     }
 };
 
-// With SDL's dummy video driver the IME's state can be read: composition (SDL_TEXTEDITING)
-// stays off while a password has the input.
-struct DummyVideo {
-    DummyVideo() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    }
-    ~DummyVideo() {
-        if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    bool ok = false;
-};
-
 // Fill a form, go back to a field and fix it: what is typed goes into the field that shows the
 // focus, whichever field had it before and whichever of the two is drawn first; the other shows
 // no focus, and the IME composes nothing for a password.
 TEST(Field, TheKeysGoIntoTheFieldTappedLastWhicheverIsDrawnFirst) {
-    DummyVideo video;
+    // SDL's dummy video driver lets the IME's state be read: composition (SDL_TEXTEDITING)
+    // stays off while a password has the input.
+    testing_gui::DummyVideo video;
     ASSERT_TRUE(video.ok) << SDL_GetError();
     struct Case {
         const char* name;
@@ -169,14 +147,14 @@ TEST(Field, TheKeysGoIntoTheFieldTappedLastWhicheverIsDrawnFirst) {
         TwoFields f{k};
         f.nameFirst = c.nameFirst;
         f.password.kind = c.passwordKind;
-        const float first = c.backToName ? f.kNameY : f.kPasswordY;
-        const float second = c.backToName ? f.kPasswordY : f.kNameY;
-        f.tapAndType(first, c.backToName ? "mara" : "secret123");
-        f.tapAndType(second, c.backToName ? "secret123" : "mara");
-        f.frame(150, first, true);
-        f.frame(150, first, false);
         const Field& back = c.backToName ? f.name : f.password;
         const Field& left = c.backToName ? f.password : f.name;
+        const ui::Rect& first = c.backToName ? f.nameBox : f.passwordBox;
+        const ui::Rect& second = c.backToName ? f.passwordBox : f.nameBox;
+        f.tapAndType(first, c.backToName ? "mara" : "secret123");
+        f.tapAndType(second, c.backToName ? "secret123" : "mara");
+        f.frame(150, (first.y0 + first.y1) / 2, true);
+        f.frame(150, (first.y0 + first.y1) / 2, false);
         EXPECT_TRUE(back.focused && !left.focused) << c.name << ": one field shows the focus";
         f.frame(-100, -100, false, "x");
         EXPECT_EQ(f.name.text, c.wantName) << c.name;
@@ -194,9 +172,9 @@ TEST(Field, TheKeysGoIntoTheFieldTappedLastWhicheverIsDrawnFirst) {
 TEST(Field, AFieldThatLostTheInputUnseenShowsNoFocusAndEndsNothing) {
     kit::Kit k;
     TwoFields f{k};
-    f.tapAndType(f.kNameY, "mara");
-    k.tap(150, f.kPasswordY);  // the frames draw only the Password field
-    ui::field(k.dl, ui::rect(100, 200, 200, 40), f.password, "Password");
+    f.tapAndType(f.nameBox, "mara");
+    k.tap(150, 220);  // the frames draw only the Password field
+    ui::field(k.dl, f.passwordBox, f.password, "Password");
     ASSERT_TRUE(f.password.focused);
     ASSERT_TRUE(f.name.focused) << "not drawn, it has not seen the release";
     f.frame(-100, -100, false, "pw");

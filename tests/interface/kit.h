@@ -8,6 +8,7 @@
 #include "interface/input.h"
 #include "interface/layers.h"
 #include "interface/panels.h"
+#include "platform/platform.h"
 #include "support/headless_gui.h"
 
 namespace kit {
@@ -66,6 +67,14 @@ struct Kit {
         ui::beginInput();
         dl = ImGui::GetForegroundDrawList();
         return dl;
+    }
+    // One frame as above in which `typed` (when given) arrives through the input queue and the
+    // platform's text input takes it, as the client's loop pumps it right after the new frame.
+    ImDrawList* typingFrame(float x, float y, bool down, const char* typed = nullptr) {
+        if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
+        ImDrawList* list = frame(x, y, down);
+        plat::pumpText();
+        return list;
     }
     // One frame as above with the open sheet drawn in it.
     ImDrawList* sheetFrame(float x, float y, bool down) {

@@ -8,7 +8,6 @@
 #include "interface/panels.h"
 #include "interface/steady.h"
 #include "kit.h"
-#include "platform/platform.h"
 #include "sheet_frames.h"
 
 namespace {
@@ -24,6 +23,9 @@ struct Teller {
     ui::Rect coinsBox, noteBox, title;
     const ui::Rect chatBox = ui::rect(20, 540, 300, 44);
 
+    Teller() {
+        f.below = [this](ImDrawList* dl) { ui::field(dl, chatBox, chat, "Say something"); };
+    }
     void open() {
         game::openSheet("teller", [this](ImDrawList* dl, game::Sheet& s) {
             title = {s.left, s.y, s.right, s.y + 60};
@@ -42,26 +44,9 @@ struct Teller {
         ui::unfocus(chat);
         game::closeSheet();
     }
-    // One frame: what is typed arrives, the sheet (when open) is drawn, then the chat box.
-    void frame(ImVec2 at, bool down, const char* typed = nullptr) {
-        if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
-        ImDrawList* dl = k.frame(at.x, at.y, down);
-        plat::pumpText();
-        kit::drawSheetLayer(dl);
-        ui::field(dl, chatBox, chat, "Say something");
-    }
-    void idle(const char* typed = nullptr) { frame({-100, -100}, false, typed); }
-    bool settle() {
-        for (int i = 0; i < 300; ++i) {
-            idle();
-            if (game::sheetSettled()) return true;
-        }
-        return false;
-    }
     void tapAndType(const ui::Rect& r, const char* typed) {
-        frame(centre(r), true);
-        frame(centre(r), false);
-        idle(typed);
+        f.tap(centre(r));
+        f.type(typed);
     }
 };
 
@@ -76,7 +61,7 @@ TEST(SheetFields, TheKeysGoIntoTheFieldTappedWhicheverFieldHadTheFocus) {
             ASSERT_TRUE(t.chat.focused);
         }
         t.open();
-        ASSERT_TRUE(t.settle());
+        ASSERT_TRUE(t.f.settle());
         if (!chatFirst) t.tapAndType(t.noteBox, "2 rent");
         t.tapAndType(t.coinsBox, "100");
         EXPECT_EQ(t.coins.text, "100");
@@ -98,23 +83,24 @@ TEST(SheetFields, APressHoldsTheSpringBackSoTheFieldUnderTheFingerTakesTheKeys) 
                                                 << " frames after, held " << held);
                 Teller t;
                 t.open();
-                ASSERT_TRUE(t.settle());
+                ASSERT_TRUE(t.f.settle());
                 const ui::Rect rest = t.noteBox;
                 t.tapAndType(t.coinsBox, "12");
                 const ImVec2 from = centre(t.title);
-                t.frame(from, true);
-                for (int i = 1; i <= 5; ++i) t.frame({from.x, from.y + pull * float(i) / 5}, true);
-                for (int i = 0; i < 10; ++i) t.frame({from.x, from.y + pull}, true);
-                t.frame({from.x, from.y + pull}, false);  // let go, held still: no fling
-                for (int i = 0; i < after; ++i) t.idle();
+                t.f.frame(from, true);
+                for (int i = 1; i <= 5; ++i)
+                    t.f.frame({from.x, from.y + pull * float(i) / 5}, true);
+                for (int i = 0; i < 10; ++i) t.f.frame({from.x, from.y + pull}, true);
+                t.f.frame({from.x, from.y + pull}, false);  // let go, held still: no fling
+                for (int i = 0; i < after; ++i) t.f.idle();
                 ASSERT_TRUE(game::sheetScrolling());
                 const ImVec2 finger = centre(t.noteBox);
-                for (int i = 0; i < held; ++i) t.frame(finger, true);
-                t.frame(finger, false);
-                t.idle("rent");
+                for (int i = 0; i < held; ++i) t.f.frame(finger, true);
+                t.f.frame(finger, false);
+                t.f.type("rent");
                 EXPECT_EQ(t.note.text, "rent");
                 EXPECT_EQ(t.coins.text, "12");
-                for (int i = 0; i < 120 && game::sheetScrolling(); ++i) t.idle();
+                for (int i = 0; i < 120 && game::sheetScrolling(); ++i) t.f.idle();
                 EXPECT_NEAR(t.noteBox.y0, rest.y0, 0.5f) << "sprung back to its rest";
             }
         }

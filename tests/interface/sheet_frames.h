@@ -1,6 +1,8 @@
 // Frames of the open sheet for the panel tests: a press, a drag, frames until it settles.
 #pragma once
 
+#include <functional>
+
 #include "game/state.h"
 #include "interface/panels.h"
 #include "kit.h"
@@ -8,19 +10,27 @@
 namespace kit {
 
 // Frames of the open sheet on an 800 x 600 screen with the pointer at `at`, each dt seconds on
-// the test clock.
+// the test clock; the text input is pumped in each, as the client's loop does.
 struct SheetFrames {
     kit::Kit& k;
+    std::function<void(ImDrawList*)> below;  // drawn after the sheets, as the HUD is
     explicit SheetFrames(kit::Kit& kit) : k(kit) {
         game::state.screenW = 800;
         game::state.screenH = 600;
     }
     ImDrawList* frame(ImVec2 at, bool down, double dt = 1.0 / 60, float wheel = 0) {
         ImDrawList* dl = k.frame(at.x, at.y, down, wheel, static_cast<float>(dt));
+        plat::pumpText();
         kit::drawSheetLayer(dl);
+        if (below) below(dl);
         return dl;
     }
     ImDrawList* idle(double dt = 1.0 / 60) { return frame({-100, -100}, false, dt); }
+    // A frame with the pointer away in which `typed` arrives.
+    void type(const char* typed) {
+        ImGui::GetIO().AddInputCharactersUTF8(typed);
+        idle();
+    }
     void tap(ImVec2 at) {
         frame(at, true);
         frame(at, false);

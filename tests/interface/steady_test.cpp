@@ -12,7 +12,6 @@
 #include "interface/steady.h"
 #include "interface/widgets.h"
 #include "kit.h"
-#include "platform/platform.h"
 
 namespace {
 
@@ -241,9 +240,7 @@ TEST(Steady, TheKeysGoIntoTheFieldThePlayerTapped) {
         kit::Kit k;
         ui::Field amount, note;
         const auto frame = [&](ImVec2 at, bool down, double t, const char* typed = nullptr) {
-            if (typed) ImGui::GetIO().AddInputCharactersUTF8(typed);
-            k.frame(at.x, at.y, down);
-            plat::pumpText();
+            k.typingFrame(at.x, at.y, down, typed);
             const ui::Rect body = c.outside ? ui::Rect{0, 130, 800, 600}
                                             : ui::Rect{-1e30f, -1e30f, 1e30f, 1e30f};
             ui::holdSteady(true, true, body, 0, c.stopped && t >= 0.6);

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "imgui.h"
 #include "platform/platform.h"
+#include "support/dummy_video.h"
 #include "support/headless_gui.h"
 
 namespace {
@@ -95,8 +95,8 @@ TEST(TextInput, OnlyTheLatestBeginEndsTheInput) {
 
 // Ctrl+V reads SDL's clipboard, which the dummy video driver keeps in memory.
 TEST(TextInput, PastedTextArrivesAsUtf8) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    testing_gui::DummyVideo video;
+    ASSERT_TRUE(video.ok) << SDL_GetError();
     {
         Gui gui;
         struct Case {
@@ -119,7 +119,6 @@ TEST(TextInput, PastedTextArrivesAsUtf8) {
             gui.frame();
         }
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 }  // namespace
