@@ -10,7 +10,7 @@ import os
 import sys
 
 from harness import Session, check
-from saved_session import FORM, IN_TOWN, SETTLED
+from saved_session import FORM, IN_TOWN, SETTLED, sync
 from asking import AT_TELLER, RENT, bank_teller, done, tap, transfers
 
 with Session() as s:
@@ -41,7 +41,7 @@ with Session() as s:
                 SETTLED, tap(SEND_TAB), SETTLED, "shot send.png", tap(CHAT), "type hi",
                 tap(SEND_TO), "type Bo",
                 tap(NOTE), "type 2 rent", SETTLED, "shot noted.png", tap(COINS), "type 100",
-                SETTLED, "shot filled.png", tap(SEND), "quit"],
+                SETTLED, "shot filled.png", tap(SEND)] + sync(1898) + ["quit"],
                 args=["--server", server.url, "--size", "1280x800"], data=data, name="bank",
                 timeout=90)
     done(run, "bank")
